@@ -1,0 +1,34 @@
+#ifndef VORNAK_CORE_ZCONSOLE_H
+#define VORNAK_CORE_ZCONSOLE_H
+
+#include <cstdarg>
+
+// Sets the console colour from an (attribute, foreground, background) triple,
+// numbered as the build's console takes it (ANSI numbers on POSIX).
+void ChangeConsoleColor(int attribute, int foreground, int background);
+
+// The single output channel of the system: standard output, standard error for
+// errors, and optionally a mirror of everything in "logfile.txt".
+class ZConsole {
+ public:
+  ZConsole() = default;
+  virtual ~ZConsole() = default;
+
+  static bool UseLogFile(bool use);
+  static void SetInfo(bool enabled);
+  static void SetError(bool enabled);
+
+  static void VPrint(const char* format, va_list args);
+  static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  static void CPrint(int attribute, int foreground, int background, const char* format, ...)
+      __attribute__((format(printf, 4, 5)));
+  static void Info(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  static void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  static void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+  static void ResetColor();
+  static void Flush();
+  static void DisplayCurrentDir();
+};
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef VORNAK_CORE_ZMEM_H
+#define VORNAK_CORE_ZMEM_H
+
+#include <cstdint>
+
+// Heap conventions of the system. Buffers are obtained zero-filled (calloc)
+// and released through FreeSimple. Beside that, a counted allocator with a
+// size limit, statistics and a record of live blocks serves the test harness.
+class ZMem {
+ public:
+  static bool IsValid(const void* p);
+  static void FreeSimple(void* p);
+
+  static bool AllowMaxAllocationSize(long limit);
+  static void* Calloc(long long count, long long size);
+  static void Free(void* p);
+  static void* Realloc(void* p, long long size);
+
+  static bool UsePointerCheckTable(bool use);
+  static bool PointerCheckTableStatus();
+  static bool FreeAll();
+
+  static bool Mark();
+  static bool Check();
+  static void PrintStatus();
+  static bool LogMemDetails(bool detail);
+  static uint32_t GetCurrentAllocatedBytes();
+  static long GetAllocationLimit();
+};
+
+#endif

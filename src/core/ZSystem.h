@@ -1,0 +1,52 @@
+#ifndef VORNAK_CORE_ZSYSTEM_H
+#define VORNAK_CORE_ZSYSTEM_H
+
+#include <cstdint>
+
+#include "core/ZThread.h"
+
+struct tZDate {
+  int day;    // 1-31
+  int month;  // 1-12
+  int year;   // four digits
+};
+
+// What the system asks of the operating system: start-up of the base library,
+// the time base, sleeping, the current directory, file commands, the system's
+// name, today's date and threads.
+class ZSystem {
+ public:
+  ZSystem() = default;
+  virtual ~ZSystem() = default;
+
+  static void Init();
+  static void Shutdown();
+
+  static uint32_t GetExecutionTime();
+  static void Sleep(uint32_t ms);
+  static void DSleep(uint32_t ms);
+  // Writes "hh:mm.ss,mmm" (13 bytes with the terminating zero) into buffer.
+  static void TimeToString(uint32_t ms, char* buffer);
+  static tZDate GetDate();
+  static bool InitRandom(int seed);
+  static void GlobalTimerInit();
+  static uint32_t GlobelTimerGetElapsedMillis();
+
+  static char* GetOperatingSystemName();
+  static char* ZSys_GetCurrentDirectory();
+  static bool ZSys_SetCurrentDirectory(const char* path);
+
+  // File commands through the operating system; each returns its real result
+  // and prints the reason of a failure.
+  static bool CreateDirectory(const char* path);
+  static bool RemoveDirectory(const char* path);
+  static bool DeleteFile(const char* path);
+  static bool RenameFile(const char* from, const char* to);
+  static bool MoveFiles(const char* from, const char* to);
+
+  static int Round(float f);
+  static bool DebugBreak();
+  static ZThread* StartThread(tZThreadFunction function, void* argument = nullptr);
+};
+
+#endif

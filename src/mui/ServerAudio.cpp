@@ -1,0 +1,5 @@
+#include "mui/ServerAudio.h"
+
+#include "platform/FSound.h"
+
+float ServerAudio::QuickTestFMOD() { return FSOUND_GetVersion(); }

@@ -1,0 +1,46 @@
+#ifndef VORNAK_PLATFORM_ZPLATFORM_H
+#define VORNAK_PLATFORM_ZPLATFORM_H
+
+// What differs between operating systems. The POSIX forms are built on Linux;
+// the Win32 forms live behind _WIN32 in ZPlatformWin32.cpp. Nothing outside
+// this folder includes a system header of one platform.
+
+#include <string>
+
+namespace ZPlatform {
+
+// Console colour from an (attribute, foreground, background) triple in the
+// numbering of the build: ANSI numbers on POSIX, console attributes on Win32.
+void SetConsoleColor(int attribute, int foreground, int background);
+
+void SleepMillis(unsigned int ms);
+
+// Wall-clock time split into whole seconds and milliseconds.
+void Now(long long* seconds, int* millis);
+
+bool GetCurrentDir(std::string* out);
+bool SetCurrentDir(const char* path);
+
+// "<system> <release>" on POSIX, "<label> <major>.<minor>.<build> <sp>" on Win32.
+std::string OperatingSystemName();
+
+typedef void* (*tThreadFunc)(void*);
+// Starts a detached thread; false when the system refuses one.
+bool StartDetachedThread(tThreadFunc function, void* argument);
+
+// File commands, straight through the operating system. Each returns its real
+// result and, on failure, fills *error with the system's reason.
+bool CreateDirectories(const std::string& path, std::string* error);
+bool RemoveDirectory(const std::string& path, std::string* error);
+bool DeleteFile(const std::string& path, std::string* error);
+bool RenameFile(const std::string& from, const std::string& to, std::string* error);
+// Moves a file or directory; an existing target file is replaced, an existing
+// target directory receives the source under its own name.
+bool MoveFiles(const std::string& from, const std::string& to, std::string* error);
+
+// Names built with '\' separators work on every platform.
+std::string NativePath(const char* path);
+
+}  // namespace ZPlatform
+
+#endif

@@ -1,0 +1,137 @@
+#ifndef _WIN32
+
+#include "platform/ZPlatform.h"
+
+#include <pthread.h>
+#include <sys/time.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace ZPlatform {
+
+void SetConsoleColor(int attribute, int foreground, int background) {
+  std::printf("%c[%d;%d;%dm", 27, attribute, 30 + foreground, 40 + background);
+}
+
+void SleepMillis(unsigned int ms) {
+  usleep(static_cast<useconds_t>(ms) * 1000u);
+}
+
+void Now(long long* seconds, int* millis) {
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  *seconds = static_cast<long long>(tv.tv_sec);
+  *millis = static_cast<int>(tv.tv_usec / 1000);
+}
+
+bool GetCurrentDir(std::string* out) {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) {
+      out->clear();
+      return false;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  *out = buffer.data();
+  return true;
+}
+
+bool SetCurrentDir(const char* path) {
+  return path != nullptr && chdir(NativePath(path).c_str()) == 0;
+}
+
+std::string OperatingSystemName() {
+  utsname info{};
+  if (uname(&info) != 0) return "Unknown";
+  return std::string(info.sysname) + " " + info.release;
+}
+
+bool StartDetachedThread(tThreadFunc function, void* argument) {
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, function, argument) != 0) return false;
+  pthread_detach(thread);
+  return true;
+}
+
+std::string NativePath(const char* path) {
+  std::string result = path != nullptr ? path : "";
+  for (char& c : result) {
+    if (c == '\\') c = '/';
+  }
+  return result;
+}
+
+namespace {
+bool Fail(std::string* error, const std::error_code& ec) {
+  if (error != nullptr) *error = ec.message();
+  return false;
+}
+}  // namespace
+
+bool CreateDirectories(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (path.empty()) return Fail(error, std::make_error_code(std::errc::invalid_argument));
+  fs::create_directories(fs::path(path), ec);
+  if (ec) return Fail(error, ec);
+  if (!fs::is_directory(fs::path(path), ec)) {
+    return Fail(error, std::make_error_code(std::errc::not_a_directory));
+  }
+  return true;
+}
+
+bool RemoveDirectory(const std::string& path, std::string* error) {
+  if (rmdir(path.c_str()) != 0) return Fail(error, std::error_code(errno, std::generic_category()));
+  return true;
+}
+
+bool DeleteFile(const std::string& path, std::string* error) {
+  if (unlink(path.c_str()) != 0) return Fail(error, std::error_code(errno, std::generic_category()));
+  return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string* error) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(fs::path(from), ec))) {
+    return Fail(error, std::make_error_code(std::errc::no_such_file_or_directory));
+  }
+  if (fs::exists(fs::symlink_status(fs::path(to), ec))) {
+    return Fail(error, std::make_error_code(std::errc::file_exists));
+  }
+  fs::rename(fs::path(from), fs::path(to), ec);
+  if (ec) return Fail(error, ec);
+  return true;
+}
+
+bool MoveFiles(const std::string& from, const std::string& to, std::string* error) {
+  std::error_code ec;
+  fs::path source(from);
+  if (!fs::exists(fs::symlink_status(source, ec))) {
+    return Fail(error, std::make_error_code(std::errc::no_such_file_or_directory));
+  }
+  fs::path target(to);
+  if (fs::is_directory(target, ec)) target /= source.filename();
+  fs::rename(source, target, ec);
+  if (!ec) return true;
+  if (ec != std::errc::cross_device_link) return Fail(error, ec);
+  // Another file system: copy, then remove the source.
+  ec.clear();
+  fs::copy(source, target,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) return Fail(error, ec);
+  fs::remove_all(source, ec);
+  if (ec) return Fail(error, ec);
+  return true;
+}
+
+}  // namespace ZPlatform
+
+#endif  // !_WIN32

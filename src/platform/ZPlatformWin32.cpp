@@ -1,0 +1,119 @@
+#ifdef _WIN32
+
+#include "platform/ZPlatform.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/timeb.h>
+
+namespace fs = std::filesystem;
+
+namespace ZPlatform {
+
+void SetConsoleColor(int /*attribute*/, int foreground, int background) {
+  SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE),
+                          static_cast<WORD>(foreground | (background << 4)));
+}
+
+void SleepMillis(unsigned int ms) { ::Sleep(ms); }
+
+void Now(long long* seconds, int* millis) {
+  _timeb tb;
+  _ftime(&tb);
+  *seconds = static_cast<long long>(tb.time);
+  *millis = tb.millitm;
+}
+
+bool GetCurrentDir(std::string* out) {
+  char buffer[MAX_PATH + 1] = {0};
+  DWORD n = GetCurrentDirectoryA(MAX_PATH, buffer);
+  if (n == 0 || n > MAX_PATH) {
+    out->clear();
+    return false;
+  }
+  *out = buffer;
+  return true;
+}
+
+bool SetCurrentDir(const char* path) {
+  return path != nullptr && SetCurrentDirectoryA(path) != 0;
+}
+
+std::string OperatingSystemName() {
+  OSVERSIONINFOA info;
+  ZeroMemory(&info, sizeof(info));
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!GetVersionExA(&info)) return "Windows";
+  char text[256];
+  std::snprintf(text, sizeof(text), "%s %lu.%lu.%lu %s", "MinGW32/Win", info.dwMajorVersion,
+                info.dwMinorVersion, info.dwBuildNumber, info.szCSDVersion);
+  return text;
+}
+
+namespace {
+struct ThreadStart {
+  tThreadFunc function;
+  void* argument;
+};
+DWORD WINAPI Trampoline(LPVOID p) {
+  ThreadStart start = *static_cast<ThreadStart*>(p);
+  delete static_cast<ThreadStart*>(p);
+  start.function(start.argument);
+  return 0;
+}
+bool Fail(std::string* error, const std::error_code& ec) {
+  if (error != nullptr) *error = ec.message();
+  return false;
+}
+}  // namespace
+
+bool StartDetachedThread(tThreadFunc function, void* argument) {
+  ThreadStart* start = new ThreadStart{function, argument};
+  HANDLE h = CreateThread(nullptr, 0, Trampoline, start, 0, nullptr);
+  if (h == nullptr) {
+    delete start;
+    return false;
+  }
+  CloseHandle(h);
+  return true;
+}
+
+std::string NativePath(const char* path) { return path != nullptr ? path : ""; }
+
+bool CreateDirectories(const std::string& path, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(fs::path(path), ec);
+  if (ec) return Fail(error, ec);
+  return true;
+}
+
+bool RemoveDirectory(const std::string& path, std::string* error) {
+  if (!RemoveDirectoryA(path.c_str())) return Fail(error, std::error_code(GetLastError(), std::system_category()));
+  return true;
+}
+
+bool DeleteFile(const std::string& path, std::string* error) {
+  if (!DeleteFileA(path.c_str())) return Fail(error, std::error_code(GetLastError(), std::system_category()));
+  return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string* error) {
+  if (!MoveFileA(from.c_str(), to.c_str())) return Fail(error, std::error_code(GetLastError(), std::system_category()));
+  return true;
+}
+
+bool MoveFiles(const std::string& from, const std::string& to, std::string* error) {
+  fs::path target(to);
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) target /= fs::path(from).filename();
+  if (!MoveFileExA(from.c_str(), target.string().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+    return Fail(error, std::error_code(GetLastError(), std::system_category()));
+  }
+  return true;
+}
+
+}  // namespace ZPlatform
+
+#endif  // _WIN32

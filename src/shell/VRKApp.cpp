@@ -1,0 +1,217 @@
+#include "shell/VRKApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ZConsole.h"
+#include "core/ZMem.h"
+#include "core/ZSystem.h"
+
+namespace {
+
+const uint32_t kDefaultBackground = 0x87581900;
+
+// Colours of the start-up output, (attribute, foreground, background).
+struct tColor {
+  int a, f, b;
+};
+const tColor kBanner = {1, 3, 0};
+const tColor kLabel = {1, 6, 0};
+const tColor kSystemName = {1, 2, 0};
+const tColor kHeading = {1, 7, 0};
+const tColor kAvailable = {1, 2, 0};
+const tColor kMissing = {1, 1, 0};
+const tColor kRefusal = {1, 3, 1};
+const int kSupportForeground[4] = {1, 4, 3, 2};
+
+#define CPRINT(c, ...) ZConsole::CPrint((c).a, (c).f, (c).b, __VA_ARGS__)
+
+// A zero-filled heap copy, released with ZMem::FreeSimple.
+char* HeapCopy(const char* text) {
+  size_t n = std::strlen(text);
+  char* copy = static_cast<char*>(std::calloc(n + 1, 1));
+  if (copy != nullptr) std::memcpy(copy, text, n);
+  return copy;
+}
+
+void ReplaceString(char** field, const char* value) {
+  ZMem::FreeSimple(*field);
+  *field = HeapCopy(value);
+}
+
+void ReleaseString(char** field) {
+  if (*field != nullptr) {
+    ZMem::FreeSimple(*field);
+    *field = nullptr;
+  }
+}
+
+// The rows of the features check follow the core's own minor version.
+int ShownFeatureCount(int coreMinor) {
+  if (coreMinor > 96) return 18;
+  if (coreMinor == 96) return 17;
+  if (coreMinor == 95) return 16;
+  if (coreMinor == 94) return 15;
+  if (coreMinor == 93) return 13;
+  if (coreMinor == 92) return 9;
+  if (coreMinor == 91) return 7;
+  return 5;
+}
+
+}  // namespace
+
+void VRKApp_InitParam(tApp_Param* param, int argc, char** argv) {
+  std::memset(param, 0, sizeof(*param));
+  param->iArgc = argc > 0 ? static_cast<uint32_t>(argc) : 0;
+  param->sArgv = argv;
+  param->iImageScale = 1;
+  param->uBackgroundColor = kDefaultBackground;
+  param->iSizeA = 480;
+  param->iSizeB = 640;
+}
+
+bool VRKApp_ProcessArgs(tApp_Param* param) {
+  if (param == nullptr) return false;
+  const uint32_t argc = param->iArgc;
+  char** argv = param->sArgv;
+  if (argv == nullptr) return true;
+  for (uint32_t i = 1; i < argc; i++) {
+    const char* arg = argv[i];
+    if (arg == nullptr) continue;
+    // Options that take the next argument as their value, whatever it looks like.
+    char** target = nullptr;
+    if (std::strcmp(arg, "-m") == 0) target = &param->sMode;
+    else if (std::strcmp(arg, "-dout") == 0) target = &param->sOutputDir;
+    else if (std::strcmp(arg, "-fin") == 0) target = &param->sInputFile;
+    else if (std::strcmp(arg, "-sin") == 0) target = &param->sScript;
+    bool takesValue = target != nullptr || std::strcmp(arg, "-v") == 0 ||
+                      std::strcmp(arg, "-bg") == 0;
+    if (takesValue) {
+      if (i + 1 >= argc || argv[i + 1] == nullptr) return false;
+      const char* value = argv[++i];
+      if (target != nullptr) {
+        ReplaceString(target, value);
+      } else if (std::strcmp(arg, "-v") == 0) {
+        std::sscanf(value, "%d.%d", &param->iVersionMajor, &param->iVersionMinor);
+      } else {
+        unsigned int color = 0;
+        if (std::sscanf(value, "#%06X", &color) == 1) param->uBackgroundColor = color;
+        param->bBackgroundGiven = true;
+      }
+      continue;
+    }
+    if (std::strcmp(arg, "-log") == 0) {
+      ZConsole::UseLogFile(true);
+    } else if (std::strcmp(arg, "-soff") == 0) {
+      param->bNoLoop = true;
+    } else if (arg[0] == '-' && arg[1] == 'x' && arg[2] >= '1' && arg[2] <= '9' && arg[3] == '\0') {
+      param->iImageScale = arg[2] - '0';
+    } else if (std::strcmp(arg, "-dsb") == 0) {
+      param->bDSB = true;
+    }
+    // Anything else is skipped without a word.
+  }
+  return true;
+}
+
+bool VRKApp_Entry(tApp_Param* param) {
+  ZConsole::UseLogFile(false);
+  VornakCore::Init();
+  tCoreInfo core = VornakCore::GetCoreInfo();
+  if (param == nullptr) return true;
+
+  int runMajor = core.iVersionMajor;
+  int runMinor = core.iVersionMinor;
+  if (param->sMode == nullptr) {
+    param->iVersionMajor = core.iVersionMajor;
+    param->iVersionMinor = core.iVersionMinor;
+    VRKApp_ProcessArgs(param);
+    runMajor = param->iVersionMajor < core.iVersionMajor ? param->iVersionMajor : core.iVersionMajor;
+    runMinor = param->iVersionMinor < core.iVersionMinor ? param->iVersionMinor : core.iVersionMinor;
+  }
+
+  CPRINT(kBanner, "Application Core %d (%s) Kernel %d.%02d.%s\n", core.iCoreCode, core.sCodeName,
+         core.iVersionMajor, core.iVersionMinor, core.sRevision);
+  CPRINT(kBanner, "Build %d.%02d.%04d - %s\n", core.iVersionMajor, core.iVersionMinor, core.iBuild,
+         core.sCompileDate);
+  CPRINT(kLabel, "Operating System : ");
+  CPRINT(kSystemName, "%s\n", ZSystem::GetOperatingSystemName());
+  ZConsole::ResetColor();
+
+  VornakCore::RestrictVersion(runMajor, runMinor);
+
+  CPRINT(kHeading, "\nLibraries check:\n");
+  for (int i = 0; i < VornakCore::kLibraryCount; i++) {
+    CPRINT(kLabel, "%s\t", VornakCore::GetLibraryName(i));
+    const tColor& c = VornakCore::IsLibraryAvailable(i) ? kAvailable : kMissing;
+    CPRINT(c, "%s\n", VornakCore::GetLibraryVersionString(i));
+  }
+  ZConsole::ResetColor();
+
+  CPRINT(kHeading, "\nFeatures check:\n");
+  const int shown = ShownFeatureCount(core.iVersionMinor);
+  for (int f = 0; f < shown; f++) {
+    CPRINT(kLabel, "%-32.32s\t", VornakCore::GetFeatureName(f));
+    int state = VornakCore::GetFeatureSupportState(f);
+    int fg = state >= 0 && state < 4 ? kSupportForeground[state] : kSupportForeground[0];
+    ZConsole::CPrint(1, fg, 0, "%s\n", VornakCore::GetFeatureSupportName(state));
+  }
+  ZConsole::ResetColor();
+
+  CPRINT(kHeading, "\nRunning VRK as version ");
+  CPRINT(kHeading, "%d.%d.%s.\n", runMajor, runMinor, core.sRevision);
+  ZConsole::ResetColor();
+
+  const char* prompt = VornakCore::GetPrompt();
+  if (param->sMode == nullptr) {
+    CPRINT(kRefusal, "%sWrong parameters. Can't run the application.\n", prompt);
+  } else {
+    const char* mode = param->sMode;
+    bool matched = false;
+    if (std::strcmp(mode, "dm1x") == 0 || std::strcmp(mode, "dm2x") == 0) {
+      matched = true;
+      VRKApp_DM2Extractor(param);
+    }
+    if (std::strcmp(mode, "eobx") == 0 || std::strcmp(mode, "lolx") == 0) {
+      matched = true;
+      ZConsole::Print("%sRunning EOB Extractor ...\n", prompt);
+    }
+    if (std::strcmp(mode, "vrke") == 0) {
+      matched = true;
+      if (VornakCore::GetFeatureSupportState(eFeatureMapEditor) > eSupportDisabled) {
+        VRKApp_MainLoop(param);
+      } else {
+        CPRINT(kRefusal, "Vornak is unable to start VRK Editor.\n");
+      }
+    }
+    if (std::strcmp(mode, "cnsl") == 0) {
+      matched = true;
+      if (VornakCore::GetFeatureSupportState(eFeatureConsole) > eSupportDisabled) {
+        VRKApp_MainLoop(param);
+      } else {
+        CPRINT(kRefusal, "Vornak is unable to start Console.\n");
+      }
+    }
+    if (!matched) ZConsole::Print("The demanded mode is not existing.\n");
+  }
+
+  ZConsole::ResetColor();
+  ReleaseString(&param->sOutputDir);
+  ReleaseString(&param->sMode);
+  ReleaseString(&param->sInputFile);
+  ReleaseString(&param->sSpare);
+  ReleaseString(&param->sScript);
+  return true;
+}
+
+bool VRKPlugin_Entry() {
+  ZConsole::Print(">> This is not a VRK Plugin");
+  return true;
+}
+
+bool VRKApp_GetCoreInfo(tCoreInfo* info) {
+  if (info == nullptr) return false;
+  *info = VornakCore::GetCoreInfo();
+  return true;
+}

@@ -1,0 +1,79 @@
+#ifndef VORNAK_SHELL_VORNAKCORE_H
+#define VORNAK_SHELL_VORNAKCORE_H
+
+// The core information record, returned by value and copied whole.
+struct tCoreInfo {
+  int iCoreCode;
+  const char* sCodeName;
+  int iVersionMajor;
+  int iVersionMinor;
+  const char* sRevision;
+  int iBuild;
+  const char* sCompileDate;
+  const char* sAuthor;
+  float fVersionFMOD;
+  float fVersionOpenAL;
+  float fVersionSDL;
+  float fVersionOpenGL;
+  float fVersionLua;
+};
+
+// The standard library object of the core. It has no work of its own yet.
+class VRKLibrary {
+ public:
+  VRKLibrary() = default;
+  virtual ~VRKLibrary() = default;
+  bool Init() { return false; }
+
+ private:
+  int iReserved = 0;
+};
+
+// Feature indexes of the features table.
+enum eVRKFeature {
+  eFeatureScript = 0,
+  eFeatureExtractor = 1,
+  eFeatureConsole = 2,
+  eFeatureMapEditor = 3,
+  eFeatureNetwork = 4,
+  eFeatureCount = 18
+};
+
+// Support states of a feature; a feature is usable above eSupportDisabled.
+enum eVRKSupport {
+  eSupportNone = 0,
+  eSupportDisabled = 1,
+  eSupportPartial = 2,
+  eSupportFull = 3
+};
+
+// The application core's identity and capability register.
+class VornakCore {
+ public:
+  static const int kCoreCode = 9;
+  static const int kVersionMajor = 0;
+  static const int kVersionMinor = 90;
+  static const int kBuild = 5;
+  static const int kLibraryCount = 5;
+
+  static bool Init();
+  static tCoreInfo GetCoreInfo();
+
+  static char* GetLibraryName(int i);
+  static bool IsLibraryAvailable(int i);
+  static char* GetLibraryVersionString(int i);
+
+  static char* GetFeatureName(int f);
+  static int GetFeatureSupportState(int f);
+  static bool SetFeatureSupportState(int f, int state);
+  static bool DisableFeature(int f);
+  static char* GetFeatureSupportName(int state);
+  static bool RestrictVersion(int major, int minor);
+
+  static const char* GetPrompt();
+  static char* GetUserName();
+  static bool IsLibraryInit();
+  static char* BuildFilepath(int which);
+};
+
+#endif

@@ -1,0 +1,11 @@
+#include "core/ZConsole.h"
+#include "shell/VRKApp.h"
+
+int main(int argc, char** argv) {
+  tApp_Param param;
+  VRKApp_InitParam(&param, argc, argv);
+  ZConsole::Print("Starting Vornak by the Vornak developers (built %s %s)\n", __DATE__, __TIME__);
+  VRKApp_Entry(&param);
+  ZConsole::Print("%s\n", "Goodbye!");
+  return 0;
+}

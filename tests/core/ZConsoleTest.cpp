@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "core/ZConsole.h"
+#include "core/ZSystem.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+TEST(ZConsole, ErrorGoesToStandardErrorWithPrefix) {
+  CaptureStderr();
+  ZConsole::Error("b\n");
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:b\n");
+}
+
+TEST(ZConsole, CPrintSendsTheColourAndLeavesIt) {
+  CaptureStdout();
+  ZConsole::CPrint(1, 3, 1, "x%d", 5);
+  EXPECT_EQ(GetCapturedStdout(), "\x1b[1;33;41mx5");
+  CaptureStdout();
+  ZConsole::ResetColor();
+  EXPECT_EQ(GetCapturedStdout(), "\x1b[0;37;40m");
+}
+
+TEST(ZConsole, ErrorOffSilencesErrorAndLogButNotPrint) {
+  ZConsole::SetError(false);
+  CaptureStdout();
+  CaptureStderr();
+  ZConsole::Error("hidden\n");
+  ZConsole::Print("shown\n");
+  std::string err = GetCapturedStderr();
+  std::string out = GetCapturedStdout();
+  ZConsole::SetError(true);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(out, "shown\n");
+}
+
+TEST(ZConsole, InfoFollowsItsSwitch) {
+  CaptureStdout();
+  ZConsole::SetInfo(true);
+  ZConsole::Info("on\n");
+  ZConsole::SetInfo(false);
+  ZConsole::Info("off\n");
+  EXPECT_EQ(GetCapturedStdout(), "on\n");
+}
+
+TEST(ZConsole, LongTextIsPrintedWhole) {
+  std::string text(5000, 'y');
+  CaptureStdout();
+  ZConsole::Print("%s", text.c_str());
+  EXPECT_EQ(GetCapturedStdout(), text);
+}
+
+// The log file is opened once per process, so one test covers its whole life:
+// nothing while mirroring is off, then everything without colour and without
+// the error prefix.
+TEST(ZConsole, MirrorsToLogFileOnlyWhenAsked) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  CaptureStdout();
+  CaptureStderr();
+  ZConsole::UseLogFile(false);
+  ZConsole::Print("before\n");
+  EXPECT_FALSE(vtest::FileExists("logfile.txt"));
+  ZConsole::UseLogFile(true);
+  ZConsole::CPrint(1, 2, 0, "green\n");
+  ZConsole::Error("bad\n");
+  ZConsole::Log("only in the log\n");
+  ZConsole::UseLogFile(false);
+  ZConsole::Print("after\n");
+  std::string out = GetCapturedStdout();
+  GetCapturedStderr();
+  EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), "green\nbad\nonly in the log\n");
+  EXPECT_EQ(out.find("only in the log"), std::string::npos);
+}
+
+}  // namespace

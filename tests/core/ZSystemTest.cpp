@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/ZSystem.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+TEST(ZSystem, RoundsHalvesAwayFromZero) {
+  EXPECT_EQ(ZSystem::Round(2.5f), 3);
+  EXPECT_EQ(ZSystem::Round(-2.5f), -3);
+  EXPECT_EQ(ZSystem::Round(2.49f), 2);
+  EXPECT_EQ(ZSystem::Round(0.0f), 0);
+}
+
+TEST(ZSystem, TimeToStringWrapsEachField) {
+  struct Case {
+    uint32_t ms;
+    const char* text;
+  } cases[] = {
+      {90061001u, "01:01.01,001"},  // 25 h 1 min 1 s 1 ms: hours modulo 24
+      {0u, "00:00.00,000"},
+      {3599999u, "00:59.59,999"},
+  };
+  for (const Case& c : cases) {
+    char buffer[32];
+    ZSystem::TimeToString(c.ms, buffer);
+    EXPECT_STREQ(buffer, c.text) << c.ms;
+  }
+}
+
+std::atomic<bool> threadRan{false};
+void* SetFlag(void* argument) {
+  threadRan = true;
+  *static_cast<int*>(argument) = 7;
+  return nullptr;
+}
+
+TEST(ZSystem, StartThreadRunsTheFunctionDetached) {
+  static int value = 0;
+  ZThread* thread = ZSystem::StartThread(SetFlag, &value);
+  ASSERT_NE(thread, nullptr);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (!threadRan && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(threadRan);
+  EXPECT_EQ(value, 7);
+  delete thread;
+}
+
+TEST(ZSystem, SleepWaitsAboutAsLongAsAsked) {
+  auto start = std::chrono::steady_clock::now();
+  ZSystem::Sleep(100);
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(elapsed, 100);
+  EXPECT_LT(elapsed, 1000);
+}
+
+TEST(ZSystem, DateIsPlausible) {
+  tZDate date = ZSystem::GetDate();
+  EXPECT_GE(date.day, 1);
+  EXPECT_LE(date.day, 31);
+  EXPECT_GE(date.month, 1);
+  EXPECT_LE(date.month, 12);
+  EXPECT_GE(date.year, 2024);
+}
+
+TEST(ZSystem, OperatingSystemNameIsSystemAndRelease) {
+  std::string name = ZSystem::GetOperatingSystemName();
+  EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
+}
+
+TEST(ZSystem, CurrentDirectoryRoundTrip) {
+  vtest::TempDir dir;
+  std::string before = ZSystem::ZSys_GetCurrentDirectory();
+  EXPECT_TRUE(ZSystem::ZSys_SetCurrentDirectory(dir.path().c_str()));
+  EXPECT_EQ(fs::path(ZSystem::ZSys_GetCurrentDirectory()), fs::canonical(dir.path()));
+  EXPECT_TRUE(ZSystem::ZSys_SetCurrentDirectory(before.c_str()));
+}
+
+class ZSystemFiles : public testing::Test {
+ protected:
+  vtest::TempDir dir;
+  vtest::ScopedChdir in{dir.path()};
+};
+
+TEST_F(ZSystemFiles, CreateDirectoryKeepsTheNameAndMakesParents) {
+  EXPECT_TRUE(ZSystem::CreateDirectory("a b/c"));
+  EXPECT_TRUE(fs::is_directory("a b/c"));
+  EXPECT_FALSE(fs::exists("a_b"));
+  EXPECT_TRUE(ZSystem::CreateDirectory("out\\data\\x"));
+  EXPECT_TRUE(fs::is_directory("out/data/x"));
+  EXPECT_TRUE(ZSystem::CreateDirectory("a b/c"));  // already there
+}
+
+TEST_F(ZSystemFiles, PathsAreNeverHandedToAShell) {
+  EXPECT_TRUE(ZSystem::CreateDirectory("x;touch pwned"));
+  EXPECT_TRUE(fs::is_directory("x;touch pwned"));
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_TRUE(ZSystem::CreateDirectory("$(touch pwned2)"));
+  EXPECT_FALSE(fs::exists("pwned2"));
+}
+
+TEST_F(ZSystemFiles, CreateDirectoryOverAFileFails) {
+  vtest::WriteWholeFile("plain", "x");
+  CaptureStderr();
+  EXPECT_FALSE(ZSystem::CreateDirectory("plain"));
+  EXPECT_FALSE(ZSystem::CreateDirectory("plain/sub"));
+  EXPECT_NE(GetCapturedStderr().find("ERROR:Can't create directory plain"), std::string::npos);
+}
+
+TEST_F(ZSystemFiles, FileCommandsDoTheirWork) {
+  ASSERT_TRUE(ZSystem::CreateDirectory("gone"));
+  EXPECT_TRUE(ZSystem::RemoveDirectory("gone"));
+  EXPECT_FALSE(fs::exists("gone"));
+
+  vtest::WriteWholeFile("f.txt", "one");
+  EXPECT_TRUE(ZSystem::RenameFile("f.txt", "g.txt"));
+  EXPECT_EQ(vtest::ReadWholeFile("g.txt"), "one");
+  EXPECT_FALSE(fs::exists("f.txt"));
+
+  ASSERT_TRUE(ZSystem::CreateDirectory("into"));
+  EXPECT_TRUE(ZSystem::MoveFiles("g.txt", "into"));
+  EXPECT_EQ(vtest::ReadWholeFile("into/g.txt"), "one");
+
+  vtest::WriteWholeFile("h.txt", "two");
+  EXPECT_TRUE(ZSystem::MoveFiles("h.txt", "into\\g.txt"));  // replaces the target
+  EXPECT_EQ(vtest::ReadWholeFile("into/g.txt"), "two");
+
+  EXPECT_TRUE(ZSystem::DeleteFile("into/g.txt"));
+  EXPECT_FALSE(fs::exists("into/g.txt"));
+}
+
+TEST_F(ZSystemFiles, FileCommandsOnMissingPathsFailWithAMessage) {
+  struct Case {
+    const char* name;
+    bool (*run)();
+  } cases[] = {
+      {"RemoveDirectory", [] { return ZSystem::RemoveDirectory("nowhere"); }},
+      {"DeleteFile", [] { return ZSystem::DeleteFile("nowhere"); }},
+      {"RenameFile", [] { return ZSystem::RenameFile("nowhere", "else"); }},
+      {"MoveFiles", [] { return ZSystem::MoveFiles("nowhere", "else"); }},
+  };
+  for (const Case& c : cases) {
+    CaptureStderr();
+    EXPECT_FALSE(c.run()) << c.name;
+    std::string err = GetCapturedStderr();
+    EXPECT_NE(err.find("ERROR:"), std::string::npos) << c.name;
+    EXPECT_NE(err.find("nowhere"), std::string::npos) << c.name;
+  }
+  EXPECT_FALSE(fs::exists("else"));
+}
+
+}  // namespace

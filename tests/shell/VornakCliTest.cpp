@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+namespace {
+
+struct VornakRun {
+  vtest::ProgramResult result;
+  std::string out;  // without colour
+  std::vector<std::string> lines;
+};
+
+VornakRun Vornak(const std::vector<std::string>& args, const std::string& cwd) {
+  VornakRun run;
+  run.result = vtest::RunProgram(VORNAK_EXE, args, cwd);
+  run.out = vtest::StripAnsi(run.result.out);
+  run.lines = vtest::SplitLines(run.out);
+  return run;
+}
+
+bool Has(const VornakRun& run, const std::string& text) { return run.out.find(text) != std::string::npos; }
+
+TEST(VornakCli, NoArgumentsPrintsTheWholeStartUp) {
+  vtest::TempDir dir;
+  VornakRun run = Vornak({}, dir.path());
+  EXPECT_EQ(run.result.exitStatus, 0);
+  const std::vector<std::string>& l = run.lines;
+  ASSERT_EQ(l.size(), 22u) << run.out;
+  EXPECT_EQ(l[0].rfind("Starting Vornak", 0), 0u);
+  EXPECT_EQ(l[1], "Application Core 9 (Shade) Kernel 0.90.epsilon");
+  EXPECT_TRUE(std::regex_search(l[2], std::regex("^Build 0\\.90\\.0005 - "))) << l[2];
+  EXPECT_TRUE(std::regex_match(l[3], std::regex("^Operating System : Linux .+"))) << l[3];
+  EXPECT_EQ(l[4], "");
+  EXPECT_EQ(l[5], "Libraries check:");
+  EXPECT_EQ(l[6], "FMOD\t****");
+  EXPECT_EQ(l[7], "OpenAL\t****");
+  EXPECT_EQ(l[8], "OpenGL\t****");
+  EXPECT_EQ(l[9], "SDL\t****");
+  EXPECT_TRUE(std::regex_match(l[10], std::regex("^Lua\t5\\.1\\.[0-9] - Runtime Lua 5\\.1$")))
+      << l[10];
+  EXPECT_EQ(l[11], "");
+  EXPECT_EQ(l[12], "Features check:");
+  const char* rows[][2] = {{"SYS\tScript", "supported"},
+                           {"SYS\tExtractor", "supported"},
+                           {"SYS\tConsole", "supported"},
+                           {"SYS\tMap Editor", "not supported"},
+                           {"SYS\tNetwork", "not supported"}};
+  for (int i = 0; i < 5; i++) {
+    char expected[128];
+    std::snprintf(expected, sizeof(expected), "%-32.32s\t%s", rows[i][0], rows[i][1]);
+    EXPECT_EQ(l[13 + i], expected);
+  }
+  EXPECT_EQ(l[18], "");
+  EXPECT_EQ(l[19], "Running VRK as version 0.90.epsilon.");
+  EXPECT_EQ(l[20], "VRK:>Wrong parameters. Can't run the application.");
+  EXPECT_EQ(l[21], "Goodbye!");
+  EXPECT_FALSE(vtest::FileExists(dir / "logfile.txt"));
+}
+
+TEST(VornakCli, ColoursOfTheStartUp) {
+  vtest::TempDir dir;
+  VornakRun run = Vornak({}, dir.path());
+  const std::string& raw = run.result.out;
+  EXPECT_NE(raw.find("\x1b[1;33;40mApplication Core 9"), std::string::npos);
+  EXPECT_NE(raw.find("\x1b[1;36;40mOperating System : \x1b[1;32;40m"), std::string::npos);
+  EXPECT_NE(raw.find("\x1b[1;31;40m****"), std::string::npos);
+  EXPECT_NE(raw.find("\x1b[1;32;40m5.1."), std::string::npos);
+  EXPECT_NE(raw.find("\x1b[1;32;40msupported\n"), std::string::npos);
+  EXPECT_NE(raw.find("\x1b[1;31;40mnot supported\n"), std::string::npos);
+  EXPECT_NE(raw.find("\x1b[1;33;41mVRK:>Wrong parameters."), std::string::npos);
+}
+
+TEST(VornakCli, ModeDispatch) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {{"-m", "nonesuch"}, {"The demanded mode is not existing.\n"}, {"Wrong parameters"}},
+      {{"-m", "vrke"}, {"Vornak is unable to start VRK Editor.\n"}, {}},
+      {{"-m", "eobx"}, {"VRK:>Running EOB Extractor ...\n"}, {"not existing"}},
+      {{"-m", "lolx"}, {"VRK:>Running EOB Extractor ...\n"}, {"not existing"}},
+      {{"-v", "0.89", "-m", "cnsl"},
+       {"SYS\tScript                      \tdisabled\n", "SYS\tExtractor                   \tdisabled\n",
+        "SYS\tConsole                     \tdisabled\n", "Running VRK as version 0.89.epsilon.\n",
+        "Vornak is unable to start Console.\n"},
+       {}},
+      {{"-v", "2.0", "-m", "cnsl"},
+       {"Running VRK as version 0.0.epsilon.\n", "Vornak is unable to start Console.\n"}, {}},
+      {{"-v", "0.95", "-m", "eobx"}, {"Running VRK as version 0.90.epsilon.\n"}, {}},
+      {{"-m"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"not existing"}},
+      {{"-m", "dm2x", "-m", "foo"}, {"The demanded mode is not existing.\n"}, {}},
+  };
+  for (const Case& c : cases) {
+    vtest::TempDir dir;
+    VornakRun run = Vornak(c.args, dir.path());
+    std::string label = testing::PrintToString(c.args);
+    EXPECT_EQ(run.result.exitStatus, 0) << label;
+    for (const std::string& text : c.expected) EXPECT_TRUE(Has(run, text)) << label << "\n" << run.out;
+    for (const std::string& text : c.absent) EXPECT_FALSE(Has(run, text)) << label;
+    EXPECT_EQ(run.lines.back(), "Goodbye!") << label;
+  }
+}
+
+TEST(VornakCli, LogOptionMirrorsWithoutColour) {
+  vtest::TempDir dir;
+  VornakRun run = Vornak({"-log", "-m", "x"}, dir.path());
+  EXPECT_EQ(run.result.exitStatus, 0);
+  std::string log = vtest::ReadWholeFile(dir / "logfile.txt");
+  EXPECT_EQ(log.rfind("Application Core 9 (Shade) Kernel 0.90.epsilon\n", 0), 0u) << log;
+  EXPECT_NE(log.find("Libraries check:"), std::string::npos);
+  EXPECT_NE(log.find("The demanded mode is not existing.\n"), std::string::npos);
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
