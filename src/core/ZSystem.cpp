@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ZConsole.h"
+#include "core/ZFile.h"
 #include "platform/ZPlatform.h"
 
 namespace {
@@ -37,13 +38,17 @@ bool Report(bool ok, const char* what, const std::string& path, const std::strin
 
 void ZSystem::Init() {
   ZPlatform::Now(&_zcore_origin_time_seconds, &_zcore_origin_time_millis);
+  ZFile::InitTrace();
   std::atexit(Shutdown);
   std::srand(static_cast<unsigned>(_zcore_origin_time_seconds * _zcore_origin_time_millis));
   ZConsole::SetInfo(false);
   ZConsole::ResetColor();
 }
 
-void ZSystem::Shutdown() { ZConsole::ResetColor(); }
+void ZSystem::Shutdown() {
+  ZFile::CloseTrace();
+  ZConsole::ResetColor();
+}
 
 uint32_t ZSystem::GetExecutionTime() {
   return MillisSince(_zcore_origin_time_seconds, _zcore_origin_time_millis);

@@ -1,0 +1,68 @@
+#ifndef VORNAK_CORE_ZDATAREADER_H
+#define VORNAK_CORE_ZDATAREADER_H
+
+#include <cstdint>
+
+// Reverses the byte order of a 16-bit or 32-bit value in place and returns the
+// new value.
+uint16_t SWAPWORD(uint16_t* value);
+uint32_t SWAPDWORD(uint32_t* value);
+
+// Walks a byte buffer that stays its caller's (never copied, never freed) and
+// hands out bytes, 4-bit nibbles and 16/32-bit values. Past the end every byte
+// reads as 255 and the position stays put; such a read also raises the overrun
+// flag, so that a decoder can tell a truncated buffer from real 0xFF bytes.
+class ZDataReader {
+ public:
+  // Byte orders of GetUint16/GetUint32; any other value yields 0 (the bytes are
+  // consumed all the same).
+  static constexpr int kBigEndian = 0;
+  static constexpr int kLittleEndian = 1;
+  // What a byte read past the end (or without a buffer) gives.
+  static constexpr int kPastEnd = 255;
+
+  ZDataReader() = default;
+  virtual ~ZDataReader() = default;
+
+  // Attaches the caller's buffer; the position is kept. Clears the overrun flag.
+  bool Set(uint8_t* buffer, uint32_t size);
+  bool Set(const uint8_t* buffer, uint32_t size);
+  // Position, nibble phase and bit state to 0; clears the overrun flag.
+  bool Rewind();
+  // Position = min(position, size); clears the overrun flag. True while the
+  // position is below the size.
+  bool JumpAt(uint32_t position);
+  bool Forward(uint32_t n);
+  // Moving back further than the start leaves the reader past its end.
+  bool Back(uint32_t n);
+
+  uint32_t GetPosition() const { return position_; }
+  uint32_t HowManyRemaining() const { return position_ < size_ ? size_ - position_ : 0; }
+  bool IsAtEnd() const { return position_ >= size_; }
+  // True once a read ran past the end (or had no buffer) since the last Set,
+  // Rewind or JumpAt.
+  bool HasOverrun() const { return overrun_; }
+
+  int GetByte();
+  int GetUint8() { return GetByte(); }
+  int GetNibble();
+  int GetBit() { return 0; }
+  int GetUint16(int order);
+  uint32_t GetUint32(int order);
+  // n bytes into the destination, 255 for each byte past the end; false when
+  // the buffer ran short.
+  bool GetSized(uint8_t* destination, uint32_t n);
+  bool GetSized(char* destination, uint32_t n);
+
+ private:
+  bool ByteAvailable();
+
+  uint32_t position_ = 0;
+  uint32_t nibblePhase_ = 0;  // 0: high half of the byte at the position next; 1: low half
+  uint32_t bitState_ = 0;
+  const uint8_t* data_ = nullptr;
+  uint32_t size_ = 0;
+  bool overrun_ = false;
+};
+
+#endif

@@ -1,0 +1,452 @@
+#include "core/ZFile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "core/ZConsole.h"
+#include "core/ZDataReader.h"
+#include "core/ZMem.h"
+
+namespace {
+
+// The first write buffer is rounded up to this, later growths to the next.
+const uint64_t kFirstBlock = 1024;
+const uint64_t kGrowthBlock = 16384;
+
+// The byte trace: off unless ZFile::Logging switches it on.
+bool _ZCore_ZFile_bLogging = false;
+bool _ZCore_ZFile_bInitialized = false;
+FILE* _ZCore_ZFile_fLogFile = nullptr;
+uint32_t _ZCore_ZFile_iTotalBytesRead = 0;
+std::string sFilenameX;
+
+const char* const kTracePath = "trace\\zfile.log";
+const char* const kTraceFallback = "zfile.log";
+
+const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+char* CopyText(const char* text, size_t n) {
+  char* copy = static_cast<char*>(std::calloc(n + 1, 1));
+  if (copy != nullptr) std::memcpy(copy, text, n);
+  return copy;
+}
+
+uint64_t RoundUp(uint64_t n, uint64_t block) { return (n + block - 1) / block * block; }
+
+void TraceRead(const char* name, const uint8_t* bytes, uint32_t n) {
+  FILE* f = _ZCore_ZFile_fLogFile;
+  if (!_ZCore_ZFile_bLogging || f == nullptr) return;
+  if (n == 0) {
+    std::fprintf(f, "[%s]:Reading no octet.\n", name);
+  } else if (n == 1) {
+    std::fprintf(f, "[%s]:Reading %04d octet: %02X\n", name, 1, bytes[0]);
+  } else {
+    std::fprintf(f, "[%s]:Reading %04u octets:\n", name, n);
+    for (uint32_t line = 0; line < n; line += 16) {
+      std::fprintf(f, "[%s]:%08X: ", name, line);
+      for (uint32_t i = line; i < n && i < line + 16; i++) std::fprintf(f, "%02X ", bytes[i]);
+      std::fprintf(f, "\n");
+    }
+    std::fprintf(f, "\n");
+  }
+  std::fflush(f);
+}
+
+void Swap(uint16_t* value) { SWAPWORD(value); }
+void Swap(uint32_t* value) { SWAPDWORD(value); }
+
+// A 16- or 32-bit value, swapped when it is not stored in the host's order;
+// the destination is left as it was when the read fails.
+template <typename T>
+bool ReadOrdered(ZFile* file, void* destination, bool swap) {
+  T value;
+  if (!file->ReadInto(&value, sizeof(value))) return false;
+  if (swap) Swap(&value);
+  std::memcpy(destination, &value, sizeof(value));
+  return true;
+}
+
+}  // namespace
+
+ZFile::ZFile() = default;
+
+ZFile::~ZFile() {
+  Release();
+  ZMem::FreeSimple(path_);
+  ZMem::FreeSimple(name_);
+  ZMem::FreeSimple(extension_);
+  if (handle_ != nullptr) std::fclose(handle_);
+}
+
+void ZFile::Release() {
+  ZMem::FreeSimple(data_);
+  data_ = nullptr;
+  length_ = 0;
+  capacity_ = 0;
+  cursor_ = 0;
+  endMark_ = 0;
+  written_ = false;
+}
+
+bool ZFile::CorrectPathname(char* path) {
+  if (path == nullptr) return false;
+#ifndef _WIN32
+  for (char* c = path; *c != '\0'; c++) {
+    if (*c == '\\') *c = '/';
+  }
+#endif
+  return true;
+}
+
+// Dots and separators are searched from the last character down to the
+// second; the first character is never taken as either.
+void ZFile::SplitPath(const char* path) {
+  ZMem::FreeSimple(path_);
+  ZMem::FreeSimple(name_);
+  ZMem::FreeSimple(extension_);
+  path_ = name_ = extension_ = nullptr;
+  size_t n = std::strlen(path);
+  size_t separator = 0, dot = 0;
+  for (size_t i = n; i-- > 1;) {
+    if (separator == 0 && (path[i] == '\\' || path[i] == '/')) separator = i;
+    if (separator == 0 && dot == 0 && path[i] == '.') dot = i;
+  }
+  size_t nameStart = 0;
+  if (separator != 0) {
+    path_ = CopyText(path, separator);
+    nameStart = separator + 1;
+  }
+  size_t nameEnd = n;
+  if (dot != 0) {
+    extension_ = CopyText(path + dot + 1, n - dot - 1);
+    nameEnd = dot;
+  }
+  name_ = CopyText(path + nameStart, nameEnd - nameStart);
+}
+
+char* ZFile::GetFileNameX() const {
+  sFilenameX = std::string(OrEmpty(name_)) + "." + OrEmpty(extension_);
+  return &sFilenameX[0];
+}
+
+bool ZFile::ReadFile(const char* path, bool report) {
+  InitTrace();
+  Release();
+  loaded_ = false;
+  if (path == nullptr || path[0] == '\0') return false;
+  std::string corrected(path);
+  CorrectPathname(&corrected[0]);
+  SplitPath(corrected.c_str());
+
+  auto fail = [&]() {
+    if (report) ZConsole::Error("Can't open file %s\n", path);
+    if (handle_ != nullptr) std::fclose(handle_);
+    handle_ = nullptr;
+    Release();
+    return false;
+  };
+  // A directory opens as a stream on some systems; it is not a file to read.
+  std::error_code ec;
+  if (std::filesystem::is_directory(std::filesystem::path(corrected), ec)) return fail();
+  handle_ = std::fopen(corrected.c_str(), "rb");
+  if (handle_ == nullptr) return fail();
+  if (std::fseek(handle_, 0, SEEK_END) != 0) return fail();
+  long size = std::ftell(handle_);
+  if (size < 0 || static_cast<unsigned long>(size) > std::numeric_limits<uint32_t>::max() ||
+      std::fseek(handle_, 0, SEEK_SET) != 0) {
+    return fail();
+  }
+  if (size == 0) {
+    // Empty: nothing to read, and nothing to say.
+    std::fclose(handle_);
+    handle_ = nullptr;
+    return false;
+  }
+  if (RequiresBytes(static_cast<uint32_t>(size)) == 0) {
+    std::fclose(handle_);
+    handle_ = nullptr;
+    return false;
+  }
+  // Fewer bytes than announced (the file shrank meanwhile) is a failed read.
+  if (std::fread(data_, 1, length_, handle_) != length_) return fail();
+  std::fclose(handle_);
+  handle_ = nullptr;
+  cursor_ = 0;
+  loaded_ = true;
+  return true;
+}
+
+bool ZFile::WriteFile(const char* path) {
+  InitTrace();
+  if (path == nullptr) return false;
+  std::string corrected(path);
+  CorrectPathname(&corrected[0]);
+  cursor_ = 0;
+  handle_ = std::fopen(corrected.c_str(), "wb");
+  if (handle_ == nullptr) return false;
+  bool ok = length_ == 0 || std::fwrite(data_, 1, length_, handle_) == length_;
+  ok = std::fclose(handle_) == 0 && ok;
+  handle_ = nullptr;
+  if (!ok) ZConsole::Error("Can't write file %s\n", path);
+  return ok;
+}
+
+void ZFile::Jump(int n) {
+  const uint64_t last = std::numeric_limits<uint32_t>::max();
+  if (n >= 0) {
+    uint64_t target = static_cast<uint64_t>(cursor_) + static_cast<uint64_t>(n);
+    cursor_ = static_cast<uint32_t>(target < last ? target : last);
+    return;
+  }
+  uint64_t back = static_cast<uint64_t>(-static_cast<int64_t>(n));
+  cursor_ = back < cursor_ ? static_cast<uint32_t>(cursor_ - back) : 0;
+}
+
+void ZFile::Back(int n) {
+  if (n <= 0) return;
+  uint32_t back = static_cast<uint32_t>(n);
+  cursor_ = back < cursor_ ? cursor_ - back : 0;
+}
+
+bool ZFile::ReadInto(void* destination, uint32_t n) {
+  if (length_ == 0 || data_ == nullptr) {
+    ZConsole::Print("Can't read from an empty file!\n");
+    return false;
+  }
+  if (static_cast<uint64_t>(cursor_) + n > length_) {
+    cursor_ = length_;
+    ZConsole::Print("(%s.%s) EOF! (+%u)\n", OrEmpty(name_), OrEmpty(extension_), n);
+    return false;
+  }
+  if (!ZMem::IsValid(data_)) {
+    ZConsole::Error("Reading from invalid p %p\n", static_cast<void*>(data_));
+    return false;
+  }
+  TraceRead(OrEmpty(name_), data_ + cursor_, n);
+  if (n > 0) std::memcpy(destination, data_ + cursor_, n);
+  cursor_ += n;
+  _ZCore_ZFile_iTotalBytesRead += n;
+  return true;
+}
+
+bool ZFile::ReadByte(void* destination) { return ReadInto(destination, 1); }
+
+bool ZFile::ReadWord(void* destination, int order) {
+  return ReadOrdered<uint16_t>(this, destination, !StoredOrder(order));
+}
+
+bool ZFile::ReadDWord(void* destination, int order) {
+  return ReadOrdered<uint32_t>(this, destination, !StoredOrder(order));
+}
+
+bool ZFile::StoredOrder(int order) const {
+  return order == kLittleEndian || (order == kFileEndianness && endianness_ == kLittleEndian);
+}
+
+// Copies the bytes from the cursor up to the terminator (a '\n' is kept, a NUL
+// is consumed but not kept), at most size - 1 of them, and terminates.
+bool ZFile::ReadUntil(char terminator, bool zeroFirst, void* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return false;
+  char* text = static_cast<char*>(buffer);
+  if (zeroFirst) {
+    std::memset(text, 0, size);
+  } else {
+    text[0] = '\0';
+  }
+  if (data_ == nullptr || length_ == 0) return false;
+  uint32_t count = 0;
+  bool terminated = false;
+  for (uint32_t i = cursor_; i < length_ && count < size - 1; i++) {
+    if (data_[i] == static_cast<uint8_t>(terminator)) {
+      terminated = true;
+      break;
+    }
+    count++;
+  }
+  uint32_t next = cursor_ + count;
+  // A NUL right after a full buffer still ends the string: it needs no room.
+  if (!terminated && terminator == '\0' && next < length_ && data_[next] == 0) terminated = true;
+  if (terminated && terminator != '\0' && count < size - 1) count++;  // the '\n' goes with the line
+  if (count == 0 && !terminated) {
+    // Nothing left: the one-byte read reports the end.
+    char dummy;
+    return ReadInto(&dummy, 1);
+  }
+  if (count > 0 && !ReadInto(text, count)) return false;
+  text[count] = '\0';
+  if (terminated && terminator == '\0') cursor_++;
+  return true;
+}
+
+bool ZFile::ReadTextLine(void* buffer, uint32_t size) { return ReadUntil('\n', true, buffer, size); }
+
+bool ZFile::ReadZString(void* buffer, uint32_t size) { return ReadUntil('\0', false, buffer, size); }
+
+uint32_t ZFile::RequiresBytes(uint32_t n) {
+  Release();
+  if (n == 0) return 0;
+  data_ = static_cast<uint8_t*>(std::calloc(n, 1));
+  if (data_ == nullptr) {
+    ZConsole::Error("Unable to allocate %u bytes for file\n", n);
+    return 0;
+  }
+  length_ = capacity_ = n;
+  return n;
+}
+
+bool ZFile::RequestMem(uint32_t n) {
+  const uint64_t required = static_cast<uint64_t>(cursor_) + n + 1;
+  if (capacity_ > required) {
+    length_ = capacity_;
+    return true;
+  }
+  uint64_t size = data_ == nullptr
+                      ? RoundUp(required, kFirstBlock)
+                      : RoundUp(required > 2ull * capacity_ ? required : 2ull * capacity_, kGrowthBlock);
+  const uint64_t limit = std::numeric_limits<uint32_t>::max() & ~(kGrowthBlock - 1);
+  if (size > limit && required <= limit) size = limit;
+  uint8_t* grown = size <= limit ? static_cast<uint8_t*>(std::calloc(size, 1)) : nullptr;
+  if (grown == nullptr) {
+    ZConsole::Error("ZFILE: Can't allocate %llu bytes more (ZRequestMem).\n",
+                    static_cast<unsigned long long>(size - capacity_));
+    return false;
+  }
+  if (data_ != nullptr) std::memcpy(grown, data_, capacity_);
+  ZMem::FreeSimple(data_);
+  data_ = grown;
+  length_ = capacity_ = static_cast<uint32_t>(size);
+  return true;
+}
+
+bool ZFile::WriteFrom(const void* source, uint32_t n) {
+  if (n == 0) return true;
+  const uint8_t* bytes = static_cast<const uint8_t*>(source);
+  if (data_ != nullptr && bytes >= data_ && bytes < data_ + capacity_) {
+    // Bytes of this very buffer: growing would move them, so copy them first.
+    std::string own(reinterpret_cast<const char*>(bytes), n);
+    return WriteFrom(own.data(), n);
+  }
+  if (!RequestMem(n)) return false;
+  written_ = true;
+  if (!ZMem::IsValid(source)) {
+    // The skipped bytes stay zero.
+    cursor_ += n;
+    return false;
+  }
+  std::memcpy(data_ + cursor_, source, n);
+  cursor_ += n;
+  return true;
+}
+
+bool ZFile::WritePadding(uint8_t value, uint32_t n) {
+  if (n == 0) return true;
+  if (!RequestMem(n)) return false;
+  written_ = true;
+  std::memset(data_ + cursor_, value, n);
+  cursor_ += n;
+  return true;
+}
+
+bool ZFile::WriteText(bool nativeLineEnds, const char* format, va_list args) {
+  if (format == nullptr) return false;
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n < 0) return false;
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(&text[0], text.size(), format, args);
+  text.resize(static_cast<size_t>(n));
+#ifdef _WIN32
+  if (nativeLineEnds) {
+    std::string crlf;
+    for (char c : text) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    text.swap(crlf);
+  }
+#else
+  (void)nativeLineEnds;
+#endif
+  if (text.size() > std::numeric_limits<uint32_t>::max()) return false;
+  return WriteFrom(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+bool ZFile::WriteString(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool ok = WriteText(true, format, args);
+  va_end(args);
+  return ok;
+}
+
+bool ZFile::WriteRawString(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool ok = WriteText(false, format, args);
+  va_end(args);
+  return ok;
+}
+
+bool ZFile::IncludeFile(const char* path) {
+  ZFile other;
+  if (!other.ReadFile(path, true)) return false;
+  return WriteFrom(other.GetData(), other.GetLength());
+}
+
+bool ZFile::EndWrite() {
+  if (written_) {
+    uint32_t end = cursor_ < capacity_ ? cursor_ : capacity_;
+    // Bytes past the new end are cleared, so that a later write never brings
+    // old content back.
+    if (end < length_) std::memset(data_ + end, 0, length_ - end);
+    endMark_ = length_ = end;
+  }
+  written_ = false;
+  cursor_ = 0;
+  return true;
+}
+
+uint32_t ZFile::GetCheckSum(uint32_t from, uint32_t to) const {
+  if (to == 0) to = cursor_;
+  if (to > length_) to = length_;
+  if (from > length_) from = length_;
+  uint32_t sum = 0;
+  for (uint32_t i = from; i < to; i++) sum += data_[i];
+  return sum;
+}
+
+bool ZFile::CompareFiles(ZFile* a, ZFile* b) {
+  if (a == nullptr || b == nullptr) return false;
+  a->Rewind();
+  b->Rewind();
+  if (a->length_ != b->length_) return false;
+  return a->length_ == 0 || std::memcmp(a->data_, b->data_, a->length_) == 0;
+}
+
+bool ZFile::Logging(bool on) {
+  _ZCore_ZFile_bLogging = on;
+  return on;
+}
+
+void ZFile::InitTrace() {
+  if (!_ZCore_ZFile_bLogging || _ZCore_ZFile_bInitialized) return;
+  if (_ZCore_ZFile_fLogFile != nullptr) std::fclose(_ZCore_ZFile_fLogFile);
+  std::string path(kTracePath);
+  CorrectPathname(&path[0]);
+  _ZCore_ZFile_fLogFile = std::fopen(path.c_str(), "wt");
+  if (_ZCore_ZFile_fLogFile == nullptr) _ZCore_ZFile_fLogFile = std::fopen(kTraceFallback, "wt");
+  _ZCore_ZFile_bInitialized = true;
+}
+
+void ZFile::CloseTrace() {
+  if (_ZCore_ZFile_fLogFile == nullptr) return;
+  std::fprintf(_ZCore_ZFile_fLogFile, "\n\nTotal bytes read: %06u\n", _ZCore_ZFile_iTotalBytesRead);
+  std::fclose(_ZCore_ZFile_fLogFile);
+  _ZCore_ZFile_fLogFile = nullptr;
+  _ZCore_ZFile_bInitialized = false;
+}

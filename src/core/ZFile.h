@@ -1,0 +1,126 @@
+#ifndef VORNAK_CORE_ZFILE_H
+#define VORNAK_CORE_ZFILE_H
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+// A whole file held in memory. Input is read whole with ReadFile and parsed
+// through the cursor; every read is bounds-checked, and a read that would run
+// past the end copies nothing, prints "(name.ext) EOF! (+n)" and fails. Output
+// is built in a growing buffer through the same cursor, closed with EndWrite
+// and written whole with WriteFile.
+//
+// While writing, GetLength is the capacity of the buffer; EndWrite cuts it to
+// what was written.
+class ZFile {
+ public:
+  // Byte orders of ReadWord/ReadDWord.
+  static constexpr int kLittleEndian = 1;     // as stored on this (little-endian) host
+  static constexpr int kFileEndianness = -1;  // the order set with SetEndianess
+  static constexpr int kBigEndian = 0;        // any value other than 1 and -1 swaps
+
+  ZFile();
+  virtual ~ZFile();
+  ZFile(const ZFile&) = delete;
+  ZFile& operator=(const ZFile&) = delete;
+
+  // Reads the whole file; report prints "Can't open file <path>" on failure.
+  // An empty file fails silently.
+  bool ReadFile(const char* path, bool report = false);
+  // Writes GetLength() bytes from the start of the buffer (call EndWrite first).
+  bool WriteFile(const char* path);
+
+  bool IsValidForRead() const { return loaded_; }
+  uint8_t* GetData() const { return data_; }
+  uint32_t GetLength() const { return length_; }
+  uint32_t GetCurrentPos() const { return cursor_; }
+
+  // Parts of the path last read: directory (no trailing separator), base name
+  // (no extension) and extension (no dot); null where the path had none.
+  char* GetFileName() const { return name_; }
+  char* GetFileExtension() const { return extension_; }
+  char* GetPathName() const { return path_; }
+  // "name.ext" in a buffer shared by every ZFile, overwritten by the next call.
+  char* GetFileNameX() const;
+
+  void SetEndianess(int order) { endianness_ = order; }
+  bool IsAtEnd() const { return cursor_ >= length_; }
+  void Rewind() { cursor_ = 0; }
+  void SetPos(uint32_t position) { cursor_ = position; }
+  // Forward by n, or back by -n (not below 0).
+  void Jump(int n);
+  // Back by n, not below 0; a negative n does nothing.
+  void Back(int n);
+  // 0 at or past the end.
+  uint32_t HowManyRemainingToRead() const { return cursor_ < length_ ? length_ - cursor_ : 0; }
+
+  // Copies n bytes from the cursor and advances it. When fewer than n remain,
+  // nothing is copied, the end message is printed, the cursor goes to the end
+  // and the result is false.
+  bool ReadInto(void* destination, uint32_t n);
+  bool ReadByte(void* destination);
+  bool ReadWord(void* destination, int order);
+  bool ReadDWord(void* destination, int order);
+  // One line with its '\n' (a '\r' before it stays), at most size - 1 bytes,
+  // always terminated; the rest of a longer line comes with the next call. A
+  // last line without '\n' is returned whole. False at the end of the data.
+  bool ReadTextLine(void* buffer, uint32_t size);
+  // One NUL-terminated string (the NUL is consumed), cut like ReadTextLine.
+  bool ReadZString(void* buffer, uint32_t size);
+
+  // Replaces the buffer by n zeroed bytes; returns n, or 0.
+  uint32_t RequiresBytes(uint32_t n);
+  // Makes room for n more bytes at the cursor.
+  bool RequestMem(uint32_t n);
+  // Formats and appends text; native Windows builds write each "\n" as "\r\n".
+  bool WriteString(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The same with line ends as they are, in every build.
+  bool WriteRawString(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool WriteFrom(const void* source, uint32_t n);
+  bool WritePadding(uint8_t value, uint32_t n);
+  // Appends the bytes of another file; false (nothing appended) when it can't
+  // be read.
+  bool IncludeFile(const char* path);
+  // Closes a write: the length becomes the cursor when something was written
+  // since the last EndWrite; then rewinds.
+  bool EndWrite();
+
+  // Sum of the unsigned bytes in [from, to), both clamped to the length; to 0
+  // means the cursor.
+  uint32_t GetCheckSum(uint32_t from = 0, uint32_t to = 0) const;
+  uint32_t GetNaturalCheckSum() const { return GetCheckSum(0, cursor_); }
+
+  // True when both hold the same bytes; rewinds both.
+  static bool CompareFiles(ZFile* a, ZFile* b);
+  // Turns every '\' into '/' in place (POSIX build); false for null.
+  static bool CorrectPathname(char* path);
+  // Switches the byte trace of every read to "trace/zfile.log".
+  static bool Logging(bool on);
+  // Opens the trace when it is switched on; closes it with its total.
+  static void InitTrace();
+  static void CloseTrace();
+
+ private:
+  void Release();
+  // True when a value in this byte order is stored as the host holds it.
+  bool StoredOrder(int order) const;
+  void SplitPath(const char* path);
+  bool WriteText(bool nativeLineEnds, const char* format, va_list args);
+  bool ReadUntil(char terminator, bool zeroFirst, void* buffer, uint32_t size);
+
+  int endianness_ = kLittleEndian;
+  FILE* handle_ = nullptr;
+  uint8_t* data_ = nullptr;
+  uint32_t length_ = 0;
+  uint32_t cursor_ = 0;
+  uint32_t endMark_ = 0;
+  bool loaded_ = false;
+  char* path_ = nullptr;
+  char* name_ = nullptr;
+  char* extension_ = nullptr;
+  uint32_t capacity_ = 0;  // bytes really allocated
+  bool written_ = false;   // something was written since the last EndWrite
+};
+
+#endif

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/ZDataReader.h"
+
+namespace {
+
+TEST(ZDataReader, NibblesComeHighHalfFirstThen255) {
+  uint8_t bytes[] = {0xAB, 0xCD};
+  ZDataReader r;
+  r.Set(bytes, 2);
+  std::vector<int> got;
+  for (int i = 0; i < 5; i++) got.push_back(r.GetNibble());
+  EXPECT_EQ(got, (std::vector<int>{0xA, 0xB, 0xC, 0xD, 255}));
+  EXPECT_TRUE(r.HasOverrun());
+  EXPECT_EQ(r.GetPosition(), 2u);
+}
+
+TEST(ZDataReader, ByteReadAfterAnOddNibbleReadsThePendingByte) {
+  uint8_t bytes[] = {0x12, 0x34};
+  ZDataReader r;
+  r.Set(bytes, 2);
+  EXPECT_EQ(r.GetNibble(), 0x1);
+  EXPECT_EQ(r.GetByte(), 0x12);
+  EXPECT_EQ(r.GetByte(), 0x34);
+}
+
+struct OrderCase {
+  int order;
+  int word;
+  uint32_t dword;
+};
+
+TEST(ZDataReader, ByteOrdersOfWordsAndDoubleWords) {
+  const OrderCase cases[] = {
+      {ZDataReader::kBigEndian, 0x1234, 0x12345678u},
+      {ZDataReader::kLittleEndian, 0x3412, 0x78563412u},
+      {2, 0, 0},
+      {-1, 0, 0},
+  };
+  uint8_t bytes[] = {0x12, 0x34, 0x12, 0x34, 0x56, 0x78};
+  for (const OrderCase& c : cases) {
+    ZDataReader r;
+    r.Set(bytes, sizeof(bytes));
+    EXPECT_EQ(r.GetUint16(c.order), c.word) << "order " << c.order;
+    EXPECT_EQ(r.GetPosition(), 2u) << "the bytes are consumed in every order";
+    EXPECT_EQ(r.GetUint32(c.order), c.dword) << "order " << c.order;
+    EXPECT_EQ(r.GetPosition(), 6u);
+    EXPECT_FALSE(r.HasOverrun());
+  }
+}
+
+TEST(ZDataReader, PastTheEndEveryByteIs255AndTheOverrunFlagIsSet) {
+  uint8_t bytes[] = {0x01, 0x02};
+  ZDataReader r;
+  r.Set(bytes, 2);
+  r.JumpAt(2);
+  EXPECT_FALSE(r.HasOverrun());
+  EXPECT_EQ(r.GetUint16(ZDataReader::kLittleEndian), 65535);
+  EXPECT_TRUE(r.HasOverrun());
+  EXPECT_EQ(r.GetPosition(), 2u);
+  EXPECT_EQ(r.GetUint32(ZDataReader::kBigEndian), 0xFFFFFFFFu);
+  EXPECT_EQ(r.GetByte(), 255);
+
+  // Set, Rewind and JumpAt clear the flag.
+  r.Rewind();
+  EXPECT_FALSE(r.HasOverrun());
+  EXPECT_EQ(r.GetByte(), 1);
+  r.GetUint16(0);
+  EXPECT_TRUE(r.HasOverrun());
+  r.JumpAt(0);
+  EXPECT_FALSE(r.HasOverrun());
+  r.GetUint32(0);
+  r.Set(bytes, 2);
+  EXPECT_FALSE(r.HasOverrun());
+}
+
+TEST(ZDataReader, NoBufferReadsAs255) {
+  ZDataReader r;
+  EXPECT_EQ(r.GetByte(), 255);
+  EXPECT_EQ(r.GetNibble(), 255);
+  EXPECT_TRUE(r.IsAtEnd());
+  EXPECT_TRUE(r.HasOverrun());
+  EXPECT_EQ(r.HowManyRemaining(), 0u);
+}
+
+TEST(ZDataReader, JumpAtForwardAndBackStayInRange) {
+  uint8_t bytes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  ZDataReader r;
+  r.Set(bytes, 8);
+  EXPECT_FALSE(r.JumpAt(18));
+  EXPECT_EQ(r.GetPosition(), 8u);
+  EXPECT_TRUE(r.IsAtEnd());
+  EXPECT_EQ(r.HowManyRemaining(), 0u);
+
+  EXPECT_TRUE(r.JumpAt(3));
+  EXPECT_EQ(r.HowManyRemaining(), 5u);
+  EXPECT_TRUE(r.Forward(2));
+  EXPECT_EQ(r.GetByte(), 5);
+  EXPECT_TRUE(r.Back(4));
+  EXPECT_EQ(r.GetByte(), 2);
+
+  // Forward never wraps round into the buffer again.
+  EXPECT_FALSE(r.Forward(0xFFFFFFFFu));
+  EXPECT_EQ(r.GetByte(), 255);
+
+  // Back before the start leaves the reader past its end, also for an n that
+  // would wrap the position back into the buffer.
+  for (uint32_t n : {4u, 0xFFFFFFFFu}) {
+    r.JumpAt(3);
+    EXPECT_FALSE(r.Back(n)) << n;
+    EXPECT_TRUE(r.IsAtEnd());
+    EXPECT_EQ(r.HowManyRemaining(), 0u);
+    EXPECT_EQ(r.GetByte(), 255);
+  }
+}
+
+TEST(ZDataReader, SetKeepsThePositionAndRewindResetsThePhase) {
+  uint8_t a[] = {0x10, 0x20, 0x30};
+  uint8_t b[] = {0xA0, 0xB0, 0xC0};
+  ZDataReader r;
+  r.Set(a, 3);
+  r.GetByte();
+  r.GetNibble();
+  r.Set(b, 3);
+  EXPECT_EQ(r.GetPosition(), 1u);
+  r.Rewind();
+  EXPECT_EQ(r.GetNibble(), 0xA);
+  EXPECT_EQ(r.GetBit(), 0);
+}
+
+TEST(ZDataReader, GetSizedIsFalseWhenItRunsShort) {
+  uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+  ZDataReader r;
+  r.Set(bytes, 6);
+  uint8_t out[4];
+  EXPECT_TRUE(r.GetSized(out, 4));
+  EXPECT_EQ(std::memcmp(out, "\x01\x02\x03\x04", 4), 0);
+  EXPECT_FALSE(r.HasOverrun());
+  EXPECT_FALSE(r.GetSized(out, 4));
+  EXPECT_EQ(std::memcmp(out, "\x05\x06\xFF\xFF", 4), 0);
+  EXPECT_TRUE(r.HasOverrun());
+
+  // An earlier overrun does not make a later complete read false.
+  r.JumpAt(6);
+  r.GetByte();
+  r.Back(6);
+  char text[3];
+  EXPECT_TRUE(r.GetSized(text, 3));
+  EXPECT_EQ(text[2], 3);
+  EXPECT_TRUE(r.HasOverrun()) << "the flag stays until Set, Rewind or JumpAt";
+}
+
+TEST(ZDataReader, SwapsReverseTheBytesInPlace) {
+  uint8_t four[] = {0x11, 0x22, 0x33, 0x44};
+  uint32_t d;
+  std::memcpy(&d, four, 4);
+  uint32_t returned = SWAPDWORD(&d);
+  std::memcpy(four, &d, 4);
+  EXPECT_EQ(std::memcmp(four, "\x44\x33\x22\x11", 4), 0);
+  EXPECT_EQ(returned, d);
+
+  uint8_t two[] = {0x12, 0x34};
+  uint16_t w;
+  std::memcpy(&w, two, 2);
+  EXPECT_EQ(SWAPWORD(&w), w);
+  std::memcpy(two, &w, 2);
+  EXPECT_EQ(std::memcmp(two, "\x34\x12", 2), 0);
+}
+
+}  // namespace

@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ZFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+// Writes the bytes as the file <dir>/<name> and reads it into file.
+void Load(ZFile& file, const vtest::TempDir& dir, const std::string& name, const std::string& bytes) {
+  vtest::WriteWholeFile(dir / name, bytes);
+  ASSERT_TRUE(file.ReadFile((dir / name).c_str(), true)) << name;
+}
+
+std::string Text(const char* p) { return p != nullptr ? p : "<null>"; }
+
+TEST(ZFile, WordOrderFollowsTheArgumentAndTheFileSetting) {
+  vtest::TempDir dir;
+  ZFile f;
+  Load(f, dir, "w.bin", "\x12\x34\x56\x78");
+  struct Case {
+    int fileOrder;
+    int order;
+    uint16_t word;
+    uint32_t dword;
+  };
+  const Case cases[] = {
+      {ZFile::kLittleEndian, ZFile::kLittleEndian, 0x3412, 0x78563412u},
+      {ZFile::kLittleEndian, ZFile::kBigEndian, 0x1234, 0x12345678u},
+      {ZFile::kLittleEndian, 7, 0x1234, 0x12345678u},
+      {ZFile::kLittleEndian, ZFile::kFileEndianness, 0x3412, 0x78563412u},
+      {ZFile::kBigEndian, ZFile::kFileEndianness, 0x1234, 0x12345678u},
+      {ZFile::kBigEndian, ZFile::kLittleEndian, 0x3412, 0x78563412u},
+  };
+  for (const Case& c : cases) {
+    f.SetEndianess(c.fileOrder);
+    f.Rewind();
+    uint16_t w = 0;
+    EXPECT_TRUE(f.ReadWord(&w, c.order));
+    EXPECT_EQ(w, c.word) << c.fileOrder << " " << c.order;
+    f.Rewind();
+    uint32_t d = 0;
+    EXPECT_TRUE(f.ReadDWord(&d, c.order));
+    EXPECT_EQ(d, c.dword) << c.fileOrder << " " << c.order;
+  }
+}
+
+TEST(ZFile, PathSplitsIntoDirectoryNameAndExtension) {
+  struct Case {
+    const char* path;
+    const char* dir;
+    const char* name;
+    const char* ext;
+    const char* nameX;
+  };
+  const Case cases[] = {
+      {"dir\\sub\\file.dat", "dir/sub", "file", "dat", "file.dat"},
+      {"file", "<null>", "file", "<null>", "file."},
+      {"..\\data\\file", "../data", "file", "<null>", "file."},
+      {"a.b\\c", "a.b", "c", "<null>", "c."},
+      {"x/y.tar.gz", "x", "y.tar", "gz", "y.tar.gz"},
+      {".hidden", "<null>", ".hidden", "<null>", ".hidden."},
+  };
+  vtest::TempDir dir;
+  vtest::ScopedChdir here(dir.path());
+  for (const Case& c : cases) {
+    ZFile f;
+    // The split is made whether or not the file exists.
+    EXPECT_FALSE(f.ReadFile(c.path, false));
+    EXPECT_EQ(Text(f.GetPathName()), c.dir) << c.path;
+    EXPECT_EQ(Text(f.GetFileName()), c.name) << c.path;
+    EXPECT_EQ(Text(f.GetFileExtension()), c.ext) << c.path;
+    EXPECT_EQ(Text(f.GetFileNameX()), c.nameX) << c.path;
+  }
+}
+
+TEST(ZFile, JumpAndBackNeverWrap) {
+  vtest::TempDir dir;
+  ZFile f;
+  Load(f, dir, "j.bin", "0123456789");
+  f.SetPos(3);
+  f.Jump(-5);
+  EXPECT_EQ(f.GetCurrentPos(), 0u);
+  f.SetPos(3);
+  f.Back(-5);
+  EXPECT_EQ(f.GetCurrentPos(), 3u);
+  f.Back(2);
+  EXPECT_EQ(f.GetCurrentPos(), 1u);
+  f.Jump(4);
+  EXPECT_EQ(f.GetCurrentPos(), 5u);
+  f.Jump(-2);
+  EXPECT_EQ(f.GetCurrentPos(), 3u);
+  f.Back(100);
+  EXPECT_EQ(f.GetCurrentPos(), 0u);
+  f.Jump(INT32_MIN);
+  EXPECT_EQ(f.GetCurrentPos(), 0u);
+  f.SetPos(0xFFFFFFF0u);
+  f.Jump(INT32_MAX);
+  EXPECT_EQ(f.GetCurrentPos(), 0xFFFFFFFFu);
+  EXPECT_TRUE(f.IsAtEnd());
+  EXPECT_EQ(f.HowManyRemainingToRead(), 0u);
+}
+
+TEST(ZFile, AShortReadCopiesNothingAndStopsAtTheEnd) {
+  vtest::TempDir dir;
+  ZFile f;
+  Load(f, dir, "f.bin", std::string("\x01\x02\x03\x04\x05\x06", 6));
+  EXPECT_EQ(f.GetLength(), 6u);
+  EXPECT_EQ(f.HowManyRemainingToRead(), 6u);
+  f.SetPos(4);
+  uint32_t d = 0xCAFEBABE;
+  CaptureStdout();
+  EXPECT_FALSE(f.ReadDWord(&d, ZFile::kLittleEndian));
+  EXPECT_EQ(GetCapturedStdout(), "(f.bin) EOF! (+4)\n");
+  EXPECT_EQ(d, 0xCAFEBABEu);
+  EXPECT_EQ(f.GetCurrentPos(), 6u);
+  EXPECT_EQ(f.HowManyRemainingToRead(), 0u);
+  uint8_t b = 0x77;
+  CaptureStdout();
+  EXPECT_FALSE(f.ReadByte(&b));
+  EXPECT_EQ(GetCapturedStdout(), "(f.bin) EOF! (+1)\n");
+  EXPECT_EQ(b, 0x77);
+  EXPECT_EQ(f.GetCurrentPos(), 6u);
+
+  // A read that fits exactly succeeds.
+  f.SetPos(2);
+  uint8_t four[4];
+  EXPECT_TRUE(f.ReadInto(four, 4));
+  EXPECT_EQ(std::memcmp(four, "\x03\x04\x05\x06", 4), 0);
+  EXPECT_TRUE(f.IsAtEnd());
+
+  // A cursor set far beyond the end: still no copy and no wrap.
+  f.SetPos(0xFFFFFFFEu);
+  CaptureStdout();
+  EXPECT_FALSE(f.ReadDWord(&d, ZFile::kBigEndian));
+  GetCapturedStdout();
+  EXPECT_EQ(f.GetCurrentPos(), 6u);
+
+  EXPECT_EQ(f.GetCheckSum(0, 1000), 21u);
+  EXPECT_EQ(f.GetCheckSum(2, 4), 7u);
+  EXPECT_EQ(f.GetCheckSum(900, 1000), 0u);
+  f.SetPos(3);
+  EXPECT_EQ(f.GetCheckSum(), 6u);
+  EXPECT_EQ(f.GetNaturalCheckSum(), 6u);
+}
+
+TEST(ZFile, EmptyMissingAndDirectoryReadsFail) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "empty.bin", "");
+  ZFile f;
+  CaptureStdout();
+  CaptureStderr();
+  EXPECT_FALSE(f.ReadFile((dir / "empty.bin").c_str(), true));
+  EXPECT_FALSE(f.ReadFile(nullptr, true));
+  EXPECT_FALSE(f.ReadFile("", true));
+  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(GetCapturedStdout(), "");
+  EXPECT_FALSE(f.IsValidForRead());
+  EXPECT_EQ(f.GetLength(), 0u);
+
+  CaptureStdout();
+  uint8_t b;
+  EXPECT_FALSE(f.ReadByte(&b));
+  EXPECT_EQ(GetCapturedStdout(), "Can't read from an empty file!\n");
+
+  CaptureStderr();
+  EXPECT_FALSE(f.ReadFile(dir.path().c_str(), true));
+  EXPECT_NE(GetCapturedStderr().find("ERROR:Can't open file " + dir.path()), std::string::npos);
+  EXPECT_FALSE(f.IsValidForRead());
+
+  CaptureStderr();
+  EXPECT_FALSE(f.ReadFile((dir / "missing.bin").c_str(), true));
+  EXPECT_NE(GetCapturedStderr().find("ERROR:Can't open file " + (dir / "missing.bin")),
+            std::string::npos);
+  CaptureStderr();
+  EXPECT_FALSE(f.ReadFile((dir / "missing.bin").c_str(), false));
+  EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+TEST(ZFile, ReadingAgainReplacesTheContent) {
+  vtest::TempDir dir;
+  ZFile f;
+  Load(f, dir, "a.bin", "abcdef");
+  f.SetPos(4);
+  Load(f, dir, "b.txt", "xy");
+  EXPECT_EQ(f.GetLength(), 2u);
+  EXPECT_EQ(f.GetCurrentPos(), 0u);
+  EXPECT_EQ(Text(f.GetFileNameX()), "b.txt");
+  EXPECT_TRUE(f.IsValidForRead());
+}
+
+TEST(ZFile, BackslashPathsOpenOnThisSystem) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here(dir.path());
+  std::filesystem::create_directories("vrk");
+  vtest::WriteWholeFile("vrk/t.csv", "z");
+  ZFile f;
+  EXPECT_TRUE(f.ReadFile("vrk\\t.csv", true));
+  EXPECT_EQ(f.GetLength(), 1u);
+  f.EndWrite();
+  EXPECT_TRUE(f.WriteFile("vrk\\u.csv"));
+  EXPECT_EQ(vtest::ReadWholeFile("vrk/u.csv"), "z");
+  char path[] = "a\\b\\c";
+  EXPECT_TRUE(ZFile::CorrectPathname(path));
+  EXPECT_STREQ(path, "a/b/c");
+  EXPECT_FALSE(ZFile::CorrectPathname(nullptr));
+}
+
+// Reads lines until the first failure; returns them and what was printed.
+std::vector<std::string> ReadLines(ZFile& f, uint32_t size, std::string* printed) {
+  std::vector<std::string> lines;
+  std::vector<char> buffer(size, 'Q');
+  CaptureStdout();
+  while (f.ReadTextLine(buffer.data(), size)) {
+    EXPECT_EQ(buffer[size - 1], '\0');
+    lines.emplace_back(buffer.data());
+  }
+  *printed = GetCapturedStdout();
+  EXPECT_EQ(buffer[0], '\0');
+  return lines;
+}
+
+TEST(ZFile, TextLinesKeepTheirLineEnds) {
+  vtest::TempDir dir;
+  ZFile f;
+  Load(f, dir, "t.txt", "a\r\nbb\nccc");
+  std::string printed;
+  EXPECT_EQ(ReadLines(f, 16, &printed), (std::vector<std::string>{"a\r\n", "bb\n", "ccc"}));
+  EXPECT_EQ(printed, "(t.txt) EOF! (+1)\n");
+  EXPECT_EQ(f.GetCurrentPos(), f.GetLength());
+}
+
+TEST(ZFile, ALongLineComesInPiecesThatFitTheBuffer) {
+  vtest::TempDir dir;
+  ZFile f;
+  Load(f, dir, "long.txt", std::string(600, 'x') + "\nend\n");
+  std::string printed;
+  std::vector<std::string> lines = ReadLines(f, 511, &printed);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], std::string(510, 'x'));
+  EXPECT_EQ(lines[1], std::string(90, 'x') + "\n");
+  EXPECT_EQ(lines[2], "end\n");
+
+  // A buffer of one byte holds only the terminator: nothing to read into.
+  f.Rewind();
+  char one = 'Q';
+  EXPECT_TRUE(f.ReadTextLine(&one, 1));
+  EXPECT_EQ(one, '\0');
+  EXPECT_FALSE(f.ReadTextLine(&one, 0));
+}
+
+TEST(ZFile, ZeroTerminatedStrings) {
+  vtest::TempDir dir;
+  ZFile f;
+  Load(f, dir, "z.bin", std::string("ab\0\0cdefgh\0ij", 13));
+  char buffer[5];
+  std::vector<std::string> got;
+  CaptureStdout();
+  while (f.ReadZString(buffer, sizeof(buffer))) got.emplace_back(buffer);
+  EXPECT_EQ(GetCapturedStdout(), "(z.bin) EOF! (+1)\n");
+  // "cdefgh" is cut at 4 characters; the NUL right after a full buffer still
+  // ends the string.
+  EXPECT_EQ(got, (std::vector<std::string>{"ab", "", "cdef", "gh", "ij"}));
+
+  Load(f, dir, "y.bin", std::string("abcd\0", 5));
+  EXPECT_TRUE(f.ReadZString(buffer, sizeof(buffer)));
+  EXPECT_STREQ(buffer, "abcd");
+  EXPECT_TRUE(f.IsAtEnd());
+}
+
+TEST(ZFile, WriteBufferGrowsAndEndWriteCutsIt) {
+  vtest::TempDir dir;
+  ZFile f;
+  const std::string ten = "0123456789";
+  EXPECT_TRUE(f.WriteFrom(ten.data(), 10));
+  EXPECT_EQ(f.GetLength(), 1024u);
+  EXPECT_EQ(f.GetCurrentPos(), 10u);
+  EXPECT_TRUE(f.EndWrite());
+  EXPECT_EQ(f.GetLength(), 10u);
+  EXPECT_EQ(f.GetCurrentPos(), 0u);
+  EXPECT_TRUE(f.WriteFile((dir / "ten.bin").c_str()));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "ten.bin"), ten);
+
+  ZFile g;
+  std::string more(1090, 'm');
+  EXPECT_TRUE(g.WriteFrom(ten.data(), 10));
+  EXPECT_TRUE(g.WriteFrom(more.data(), 1090));
+  EXPECT_EQ(g.GetLength(), 16384u);
+  g.EndWrite();
+  EXPECT_EQ(g.GetLength(), 1100u);
+
+  // The first buffer is the requirement rounded up to 1024 bytes.
+  ZFile h;
+  EXPECT_TRUE(h.WritePadding(0xEE, 1100));
+  EXPECT_EQ(h.GetLength(), 2048u);
+  h.EndWrite();
+  EXPECT_EQ(h.GetCheckSum(0, 1100), 1100u * 0xEE);
+}
+
+TEST(ZFile, ASecondWriteKeepsOnlyWhatItWrote) {
+  vtest::TempDir dir;
+  ZFile f;
+  f.WriteString("abcdefghij");
+  f.EndWrite();
+  f.WriteString("xyz");
+  f.EndWrite();
+  f.EndWrite();
+  EXPECT_EQ(f.GetLength(), 3u);
+  EXPECT_TRUE(f.WriteFile((dir / "x.bin").c_str()));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "x.bin"), "xyz");
+
+  // Writing past the earlier end brings back zeros, not the old bytes.
+  f.SetPos(5);
+  f.WriteString("!");
+  f.EndWrite();
+  f.WriteFile((dir / "y.bin").c_str());
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "y.bin"), std::string("xyz\0\0!", 6));
+
+  // EndWrite on a read file changes nothing but the cursor.
+  ZFile r;
+  Load(r, dir, "y.bin", "hello");
+  r.SetPos(2);
+  r.EndWrite();
+  EXPECT_EQ(r.GetLength(), 5u);
+  EXPECT_EQ(r.GetCurrentPos(), 0u);
+}
+
+TEST(ZFile, WriteStringFormatsAnyLength) {
+  ZFile f;
+  EXPECT_TRUE(f.WriteString("a\nb"));
+  EXPECT_EQ(f.GetCurrentPos(), 3u);
+  EXPECT_TRUE(f.WriteRawString("a\nb"));
+  EXPECT_EQ(f.GetCurrentPos(), 6u);
+  std::string big(5000, 'k');
+  EXPECT_TRUE(f.WriteString("%s", big.c_str()));
+  EXPECT_EQ(f.GetCurrentPos(), 5006u);
+  EXPECT_TRUE(f.WriteString("<%d:%s>", 42, "v"));
+  f.EndWrite();
+  EXPECT_EQ(f.GetLength(), 5012u);
+  std::string all(reinterpret_cast<char*>(f.GetData()), f.GetLength());
+  EXPECT_EQ(all, "a\nba\nb" + big + "<42:v>");
+}
+
+TEST(ZFile, WriteFromAnInvalidSourceLeavesZerosAndFails) {
+  vtest::TempDir dir;
+  ZFile f;
+  EXPECT_TRUE(f.WriteFrom("ab", 2));
+  EXPECT_TRUE(f.WriteFrom(nullptr, 0));
+  EXPECT_FALSE(f.WriteFrom(nullptr, 4));
+  f.EndWrite();
+  EXPECT_TRUE(f.WriteFile((dir / "z.bin").c_str()));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "z.bin"), std::string("ab\0\0\0\0", 6));
+}
+
+TEST(ZFile, WriteFromItsOwnBufferSurvivesAGrowth) {
+  ZFile f;
+  std::string block(1000, 'q');
+  f.WriteFrom(block.data(), 1000);
+  f.WriteFrom(f.GetData(), 1000);  // needs a bigger buffer
+  f.EndWrite();
+  ASSERT_EQ(f.GetLength(), 2000u);
+  EXPECT_EQ(f.GetCheckSum(0, 2000), 2000u * 'q');
+}
+
+TEST(ZFile, IncludeFileAppendsAnotherFile) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "part.bin", "PART");
+  ZFile f;
+  f.WriteString("<");
+  EXPECT_TRUE(f.IncludeFile((dir / "part.bin").c_str()));
+  CaptureStderr();
+  EXPECT_FALSE(f.IncludeFile((dir / "none.bin").c_str()));
+  EXPECT_NE(GetCapturedStderr().find("Can't open file"), std::string::npos);
+  f.WriteString(">");
+  f.EndWrite();
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(f.GetData()), f.GetLength()), "<PART>");
+}
+
+TEST(ZFile, RequiresBytesAndCompareFiles) {
+  ZFile a, b;
+  CaptureStdout();
+  CaptureStderr();
+  EXPECT_EQ(a.RequiresBytes(0), 0u);
+  EXPECT_EQ(GetCapturedStdout() + GetCapturedStderr(), "");
+  EXPECT_EQ(a.RequiresBytes(8), 8u);
+  EXPECT_EQ(a.GetLength(), 8u);
+  EXPECT_EQ(a.GetCheckSum(0, 8), 0u);
+  b.WritePadding(0, 8);
+  b.EndWrite();
+  a.SetPos(3);
+  EXPECT_TRUE(ZFile::CompareFiles(&a, &b));
+  EXPECT_EQ(a.GetCurrentPos(), 0u);
+  b.SetPos(7);
+  b.WriteFrom("\x01", 1);
+  b.EndWrite();
+  EXPECT_FALSE(ZFile::CompareFiles(&a, &b)) << "length 8 against 8 with another last byte";
+  EXPECT_FALSE(ZFile::CompareFiles(&a, nullptr));
+}
+
+TEST(ZFile, WriteFileFailsQuietlyWithoutAPathOrPlace) {
+  vtest::TempDir dir;
+  ZFile f;
+  f.WriteString("x");
+  f.EndWrite();
+  EXPECT_FALSE(f.WriteFile(nullptr));
+  EXPECT_FALSE(f.WriteFile((dir / "no/such/dir/x.bin").c_str()));
+  // An empty buffer writes an empty file.
+  ZFile empty;
+  EXPECT_TRUE(empty.WriteFile((dir / "e.bin").c_str()));
+  EXPECT_TRUE(vtest::FileExists(dir / "e.bin"));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "e.bin"), "");
+}
+
+}  // namespace
