@@ -1,0 +1,104 @@
+#include "gdat/DATA.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ZFile.h"
+#include "core/ZMem.h"
+
+namespace {
+
+unsigned char* NewBlock(uint32_t n) {
+  if (n == 0) return nullptr;
+  return static_cast<unsigned char*>(std::calloc(n, 1));
+}
+
+}  // namespace
+
+DATA::DATA() = default;
+
+DATA::DATA(DATA* source) {
+  if (source == nullptr) return;
+  iType = source->iType;
+  iLength = source->iLength;
+  iSize = source->iSize;
+  iUnpackedSize = source->iUnpackedSize;
+  pData = NewBlock(iSize);
+  if (pData == nullptr) return;
+  iAllocated = iSize;
+  uint32_t available = source->ReadableSize();
+  uint32_t n = std::min(iSize, available);
+  if (n > 0) std::memcpy(pData, source->pData, n);
+}
+
+DATA::DATA(const char* path) {
+  ZFile file;
+  if (path == nullptr || !file.ReadFile(path, true)) return;
+  uint32_t n = file.GetLength();
+  pData = NewBlock(n);
+  if (pData == nullptr) return;
+  iLength = iAllocated = n;
+  iSize = iUnpackedSize = n;
+  file.ReadInto(pData, n);
+}
+
+DATA::DATA(ZFile* file) {
+  if (file == nullptr) return;
+  uint32_t n = file->GetLength();
+  iLength = iSize = iUnpackedSize = n;
+  pData = NewBlock(n);
+  if (pData == nullptr) {
+    iLength = 0;
+    return;
+  }
+  iAllocated = n;
+  // Reads from the file's cursor: what lies before it is not copied and the
+  // end of the buffer stays zero.
+  uint32_t remaining = file->HowManyRemainingToRead();
+  if (remaining > 0 && file->GetCurrentPos() < file->GetLength()) file->ReadInto(pData, std::min(n, remaining));
+}
+
+DATA::DATA(unsigned int n) { Alloc(n); }
+
+DATA::DATA(const unsigned char* bytes, unsigned int n) {
+  if (!Alloc(n)) return;
+  iSize = iUnpackedSize = n;
+  if (bytes != nullptr && n > 0) std::memcpy(pData, bytes, n);
+}
+
+DATA::~DATA() { ReleaseData(); }
+
+bool DATA::Decode() {
+  bDecoded = false;
+  return false;
+}
+
+bool DATA::Encode() { return false; }
+
+bool DATA::Extract(const char*) { return false; }
+
+bool DATA::SetID(uint32_t id) {
+  iID = id;
+  return true;
+}
+
+bool DATA::Alloc(uint32_t n) {
+  ReleaseData();
+  iLength = 0;
+  if (n == 0) return true;
+  pData = NewBlock(n);
+  if (pData == nullptr) return false;
+  iLength = iAllocated = n;
+  return true;
+}
+
+bool DATA::IsImageType() const { return iType >= eDataTypeIMG1 && iType <= eDataTypeIMG9; }
+
+uint32_t DATA::ReadableSize() const { return pData == nullptr ? 0 : std::min(iSize, iAllocated); }
+
+void DATA::ReleaseData() {
+  if (pData != nullptr) ZMem::FreeSimple(pData);
+  pData = nullptr;
+  iAllocated = 0;
+}

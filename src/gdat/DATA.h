@@ -1,0 +1,97 @@
+#ifndef VORNAK_GDAT_DATA_H
+#define VORNAK_GDAT_DATA_H
+
+#include <cstdint>
+
+class ZFile;
+
+// Type codes that the item classes give themselves when they decode. They
+// group by kind: 1 null, 2-3 raw, 5 entry table, 7-15 images, 21 music,
+// 25-34 sounds, 35-37 texts.
+enum eDataType : uint32_t {
+  eDataTypeRaw = 0,
+  eDataTypeRAW1 = 2,
+  eDataTypeENT1 = 5,
+  eDataTypeIMG1 = 7,
+  eDataTypeIMG3 = 9,
+  eDataTypeIMG7 = 13,
+  eDataTypeIMG9 = 15,
+  eDataTypeMUS1 = 21,
+  eDataTypeSND1 = 25,
+  eDataTypeSND2 = 26,
+  eDataTypeSND3 = 27,
+  eDataTypeSND5 = 29,
+  eDataTypeSND6 = 30,
+  eDataTypeTXT2 = 36,
+  eDataTypeTXT3 = 37,
+  eDataTypeCW02 = 40
+};
+
+// One item of a graphics container: the bytes as stored in the pack, with the
+// item's number, what it was decoded as and its two sizes. A pack first holds
+// every item as a plain DATA; the pack reader then replaces each by a copy of
+// the class that its item map names, and that class decodes the bytes.
+//
+// The buffer is zero-filled when allocated and owned by the item. `length` is
+// the byte count the buffer was allocated with (0 marks an empty item);
+// `size` is the stored byte count the codecs read. A copy (DATA(DATA*) and
+// the subclass copy constructors) takes over the source's length but holds
+// only `size` bytes, so decoders read `size` bytes, never `length`.
+class DATA {
+ public:
+  DATA();
+  explicit DATA(DATA* source);
+  explicit DATA(const char* path);
+  explicit DATA(ZFile* file);
+  explicit DATA(unsigned int n);
+  DATA(const unsigned char* bytes, unsigned int n);
+  virtual ~DATA();
+
+  DATA(const DATA&) = delete;
+  DATA& operator=(const DATA&) = delete;
+
+  virtual bool Decode();
+  virtual bool Encode();
+  virtual bool Extract(const char* path);
+
+  bool SetID(uint32_t id);
+  bool Alloc(uint32_t n);
+  bool IsImageType() const;
+
+  uint32_t GetID() const { return iID; }
+  uint32_t GetType() const { return iType; }
+  uint32_t GetLength() const { return iLength; }
+  unsigned char* GetData() const { return pData; }
+  uint32_t GetSize() const { return iSize; }
+  uint32_t GetUnpackedSize() const { return iUnpackedSize; }
+  bool IsDecoded() const { return bDecoded; }
+  bool IsEmpty() const { return iLength == 0; }
+
+  void SetSize(uint32_t size) { iSize = size; }
+  void SetUnpackedSize(uint32_t size) { iUnpackedSize = size; }
+
+  // The number of bytes a reader may take from the buffer: the stored size,
+  // bounded by what the buffer really holds.
+  uint32_t ReadableSize() const;
+
+ protected:
+  // True when a copy was asked for bytes but got no buffer for them; the
+  // subclasses that check their copies print their message on it.
+  bool CopyFailed() const { return iSize > 0 && pData == nullptr; }
+  // Releases the buffer; length, size and unpacked size stay as they are.
+  void ReleaseData();
+
+  uint32_t iID = 0;
+  uint32_t iType = eDataTypeRaw;
+  uint32_t iLength = 0;
+  unsigned char* pData = nullptr;
+  uint32_t iSize = 0;
+  uint32_t iUnpackedSize = 0;
+  bool bDecoded = false;
+
+ private:
+  // Bytes really allocated for pData (length, or size after a copy).
+  uint32_t iAllocated = 0;
+};
+
+#endif

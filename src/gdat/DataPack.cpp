@@ -1,0 +1,355 @@
+#include "gdat/DataPack.h"
+
+#include <cstring>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "gdat/DATA.h"
+#include "gdat/DataMap.h"
+#include "gdat/ENT1.h"
+
+namespace {
+
+// Signatures: the first two bytes of the file read as a little-endian word.
+const uint16_t kSignatureDM1 = 0x8001;
+const uint16_t kSignatureDM1BigEndian = 0x0180;
+const uint16_t kSignatureDM2 = 0x8004;
+const uint16_t kSignatureDM2Alt = 0x8005;
+const uint16_t kSignatureDM2BigEndian = 0x0580;
+const char kCSBWinTag[4] = {'C', 'S', 'B', 'g'};
+
+const uint32_t kPlatformBigEndianDM2 = 2;
+const uint32_t kPlatformDefault = 3;
+
+// CSBWin: tag, header value and item count, then one 36-byte record per item
+// (five u32 values, the third the stored size and the fourth the unpacked
+// size, then a 16-character name).
+const uint64_t kCSBWinHeaderAfterTag = 8;
+const uint64_t kCSBWinRecordSize = 36;
+const uint32_t kCSBWinNameSize = 16;
+
+const uint32_t kColorDefault = 7;
+
+// From item code to item class: DecodeAll replaces a raw item whose map code
+// has a row here by a copy of that class, and prints the code in the row's
+// colour. A code without a row leaves the raw item, which then fails to
+// decode. Colours of the classes still to come: "IMGD", "IMG1", "IMG3",
+// "IMG7", "IMG9" 2; "MUS1" 3; "CW02" 7; "SND1", "SND2", "SND3", "SND5",
+// "SND6" 6; "TXT2", "TXT3" 7; "RAW1" 0.
+struct tDataClass {
+  const char* sCode;
+  uint32_t iColor;
+  DATA* (*Create)(DATA* raw, DataMap* map);
+  // The entry table: once it stands, the 256-colour images are marked in
+  // the map before the table refines the other items.
+  bool bMarksIMG9;
+};
+
+const tDataClass kDataClasses[] = {
+    {"ENT1", 5, [](DATA* raw, DataMap* map) -> DATA* { return new ENT1(raw, map); }, true},
+};
+
+const tDataClass* FindDataClass(const char* code) {
+  for (const tDataClass& row : kDataClasses)
+    if (std::strncmp(row.sCode, code, 4) == 0) return &row;
+  return nullptr;
+}
+
+bool ReportSizeMismatch(uint64_t expected, uint64_t inFile) {
+  ZConsole::Error("Graphics pack size mismatch: %llu bytes expected, %llu in file.\n",
+                  static_cast<unsigned long long>(expected), static_cast<unsigned long long>(inFile));
+  return false;
+}
+
+// The file must hold at least `end` bytes for the next fixed part to be read.
+bool FileReaches(ZFile* file, uint64_t end) {
+  return file->GetLength() >= end || ReportSizeMismatch(end, file->GetLength());
+}
+
+// The header, the size tables and the item data must end exactly at the
+// file's last byte.
+bool FileEndsAt(ZFile* file, uint64_t end) {
+  return file->GetLength() == end || ReportSizeMismatch(end, file->GetLength());
+}
+
+uint16_t ReadU16(ZFile* file, int order) {
+  uint16_t value = 0;
+  file->ReadWord(&value, order);
+  return value;
+}
+
+uint32_t ReadU32(ZFile* file, int order) {
+  uint32_t value = 0;
+  file->ReadDWord(&value, order);
+  return value;
+}
+
+const int kLittleEndian = ZFile::kLittleEndian;
+const int kBigEndian = ZFile::kBigEndian;
+const int kFileOrder = ZFile::kFileEndianness;
+
+}  // namespace
+
+DataPack::DataPack() = default;
+
+DataPack::~DataPack() {
+  ClearItems();
+  delete pMap;
+}
+
+void DataPack::ClearItems() {
+  for (DATA* item : vItems) delete item;
+  vItems.clear();
+}
+
+bool DataPack::Read(ZFile* file) {
+  if (file == nullptr) return false;
+  ClearItems();
+  file->Rewind();
+  if (file->GetLength() >= sizeof(kCSBWinTag)) {
+    char tag[sizeof(kCSBWinTag)];
+    file->ReadInto(tag, sizeof(tag));
+    if (std::memcmp(tag, kCSBWinTag, sizeof(tag)) == 0) return CSBWinRead(file);
+    file->Rewind();
+  }
+  if (!FileReaches(file, 2)) return false;
+  uint16_t signature = ReadU16(file, kLittleEndian);
+  switch (signature) {
+    case kSignatureDM1:
+      iPackFormat = ePackFormatDM1;
+      iPlatform = kPlatformDefault;
+      return ReadFirstGame(file, true, false);
+    case kSignatureDM1BigEndian:
+      iPackFormat = ePackFormatDM1;
+      iPlatform = kPlatformDefault;
+      return ReadFirstGame(file, true, true);
+    case kSignatureDM2:
+    case kSignatureDM2Alt:
+      iPackFormat = ePackFormatDM2;
+      iPlatform = kPlatformDefault;
+      return ReadContainer(file, false);
+    case kSignatureDM2BigEndian:
+      iPackFormat = ePackFormatDM2;
+      iPlatform = kPlatformBigEndianDM2;
+      return ReadContainer(file, true);
+    default:
+      // No signature: the two bytes are the item count of a headerless
+      // big-endian pack; format and platform stay as they are.
+      file->Rewind();
+      return ReadFirstGame(file, false, true);
+  }
+}
+
+// Layouts of the first game: [signature] N, N stored sizes, N unpacked sizes,
+// [4N bytes not used], then the item data. All words are u16 in the pack's
+// byte order.
+bool DataPack::ReadFirstGame(ZFile* file, bool hasSignature, bool bigEndian) {
+  const uint64_t countEnd = hasSignature ? 4 : 2;
+  if (!FileReaches(file, countEnd)) return false;
+  const int order = bigEndian ? kBigEndian : kLittleEndian;
+  const uint32_t n = ReadU16(file, order);
+  const uint64_t skipped = hasSignature ? 4ull * n : 0;
+  const uint64_t tablesEnd = countEnd + 4ull * n + skipped;
+  if (!FileReaches(file, tablesEnd)) return false;
+
+  std::vector<uint32_t> sizes(n), unpacked(n);
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < n; i++) {
+    sizes[i] = ReadU16(file, order);
+    total += sizes[i];
+  }
+  for (uint32_t i = 0; i < n; i++) unpacked[i] = ReadU16(file, order);
+  if (!FileEndsAt(file, tablesEnd + total)) return false;
+  file->SetPos(static_cast<uint32_t>(tablesEnd));
+
+  if (!CreateItems(sizes, unpacked)) return false;
+  ReadItemBytes(file);
+  return true;
+}
+
+// Dungeon Master II layouts: signature, N, the u32 size of item 0, the u16
+// sizes of items 1 to N-1, then the item data; no unpacked sizes.
+bool DataPack::ReadContainer(ZFile* file, bool bigEndian) {
+  if (bigEndian) file->SetEndianess(0);
+  if (!FileReaches(file, 4)) return false;
+  const uint32_t n = ReadU16(file, kFileOrder);
+  if (n == 0) {
+    ZConsole::Error("Graphics pack has no items.\n");
+    return false;
+  }
+  const uint64_t tablesEnd = 8 + 2ull * (n - 1);
+  if (!FileReaches(file, tablesEnd)) return false;
+
+  std::vector<uint32_t> sizes(n), unpacked(n, 0);
+  sizes[0] = ReadU32(file, kFileOrder);
+  uint64_t total = sizes[0];
+  for (uint32_t i = 1; i < n; i++) {
+    sizes[i] = ReadU16(file, kFileOrder);
+    total += sizes[i];
+  }
+  if (!FileEndsAt(file, tablesEnd + total)) return false;
+
+  if (!CreateItems(sizes, unpacked)) return false;
+  ReadItemBytes(file);
+  return true;
+}
+
+bool DataPack::CSBWinRead(ZFile* file) {
+  if (file == nullptr) return false;
+  ClearItems();
+  const uint64_t start = file->GetCurrentPos();
+  if (!FileReaches(file, start + kCSBWinHeaderAfterTag)) return false;
+  const uint32_t header = ReadU32(file, kFileOrder);
+  const uint32_t n = ReadU32(file, kFileOrder);
+  const uint64_t tablesEnd = start + kCSBWinHeaderAfterTag + kCSBWinRecordSize * n;
+  if (!FileReaches(file, tablesEnd)) return false;
+
+  struct tRecord {
+    uint32_t values[5];
+    char name[kCSBWinNameSize + 4];
+  };
+  std::vector<tRecord> records(n);
+  std::vector<uint32_t> sizes(n), unpacked(n);
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < n; i++) {
+    tRecord& r = records[i];
+    std::memset(&r, 0, sizeof(r));
+    for (uint32_t& value : r.values) value = ReadU32(file, kFileOrder);
+    file->ReadInto(r.name, kCSBWinNameSize);
+    sizes[i] = r.values[2];
+    unpacked[i] = r.values[3];
+    total += sizes[i];
+  }
+  if (!FileEndsAt(file, tablesEnd + total)) return false;
+
+  ZConsole::Print("\nCSBWin Graphics File\n");
+  ZConsole::Print(" %08u", header);
+  ZConsole::Print(" %08u", n);
+  ZConsole::Print("\n");
+  if (!CreateItems(sizes, unpacked)) return false;
+  DataMap* map = new DataMap(n);
+  for (uint32_t i = 0; i < n; i++) {
+    const tRecord& r = records[i];
+    ZConsole::Print("ID=%05u (%16.16s) %08u %08u %08u %08u %08u\n", i, r.name, r.values[0], r.values[1],
+                    r.values[2], r.values[3], r.values[4]);
+    map->SetDataType(i, "CW02");
+    map->SetDescription(i, r.name);
+  }
+  UseDataMap(map);
+  ReadItemBytes(file);
+  iPackFormat = ePackFormatCSBWin;
+  iPlatform = kPlatformDefault;
+  return true;
+}
+
+// Makes one raw item per size; the sizes have been checked against the file,
+// so every buffer is bounded by the file's length.
+bool DataPack::CreateItems(const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& unpacked) {
+  vItems.reserve(sizes.size());
+  for (size_t i = 0; i < sizes.size(); i++) {
+    DATA* item = new DATA(sizes[i]);
+    if (item->GetLength() != sizes[i]) {
+      ZConsole::Error("Graphics pack: can't allocate %u bytes for item %u.\n", sizes[i], static_cast<unsigned>(i));
+      delete item;
+      ClearItems();
+      return false;
+    }
+    item->SetSize(sizes[i]);
+    item->SetUnpackedSize(unpacked[i]);
+    vItems.push_back(item);
+  }
+  return true;
+}
+
+// Item data follow each other with no gap; an item of size 0 takes no bytes.
+void DataPack::ReadItemBytes(ZFile* file) {
+  for (DATA* item : vItems)
+    if (item->GetSize() > 0) file->ReadInto(item->GetData(), item->GetSize());
+}
+
+bool DataPack::Write(ZFile*) { return false; }
+
+bool DataPack::AutoDetect(bool on) {
+  bAutoDetect = on;
+  return bAutoDetect;
+}
+
+bool DataPack::UseDataMap(DataMap* map) {
+  if (map != pMap) delete pMap;
+  pMap = map;
+  return true;
+}
+
+bool DataPack::CheckForIMG9() {
+  if (pMap == nullptr) return false;
+  // 256-colour images carry '|' at byte 3 (or byte 2) and a value below 4 at
+  // byte 6; an item shorter than seven bytes is not one.
+  const unsigned char kMark = '|';
+  for (uint32_t i = 0; i < vItems.size(); i++) {
+    const DATA* item = vItems[i];
+    if (item == nullptr || item->GetData() == nullptr || item->ReadableSize() < 7) continue;
+    const unsigned char* b = item->GetData();
+    if ((b[3] == kMark && b[6] < 4) || (b[2] == kMark && b[6] < 4)) pMap->SetDataType(i, "IMG9");
+  }
+  return true;
+}
+
+DataMap* DataPack::ChooseBuiltInMap() const {
+  const uint32_t count = GetItemCount();
+  // A Dungeon Master II container always gets the Dungeon Master II map, so
+  // that its item 0 becomes the entry table whatever its item count.
+  if (iPackFormat == ePackFormatDM2) return DataMap::Generate(count, 3, count == 4630 ? 2 : 3);
+  switch (count) {
+    case 563:
+      return DataMap::Generate(count, 1, 1);
+    case 575:
+      return DataMap::Generate(count, 1, 2);
+    case 749:
+      return DataMap::Generate(count, 2, 2);
+    case 713:
+    case 748:
+      return DataMap::Generate(count, 1, 3);
+    case 4630:
+      return DataMap::Generate(count, 3, 2);
+    default:
+      return DataMap::Generate(count, 3, 3);
+  }
+}
+
+bool DataPack::DecodeAll() {
+  if (pMap == nullptr && bAutoDetect) pMap = ChooseBuiltInMap();
+  const uint32_t count = GetItemCount();
+  for (uint32_t i = 0; i < count; i++) {
+    DATA* item = vItems[i];
+    if (item == nullptr) continue;
+    uint32_t color = kColorDefault;
+    char code[8] = "NULL";
+    // Items past the end of a smaller map are not looked up and stay raw.
+    const char* mapped = pMap != nullptr ? pMap->GetDataType(i) : nullptr;
+    if (mapped != nullptr) {
+      std::strncpy(code, mapped, 4);
+      const tDataClass* row = FindDataClass(code);
+      if (row != nullptr) {
+        DATA* typed = row->Create(item, pMap);
+        delete item;
+        vItems[i] = item = typed;
+        color = row->iColor;
+        if (row->bMarksIMG9) CheckForIMG9();
+      }
+    }
+    item->SetID(i);
+    if (item->GetLength() == 0) continue;
+    ZConsole::Print("Decoding item ");
+    ZConsole::CPrint(1, 7, 0, "%05u/%05u", i, count);
+    ZConsole::ResetColor();
+    ZConsole::Print(" as ");
+    ZConsole::CPrint(1, static_cast<int>(color), 0, "%s ... ", code);
+    ZConsole::ResetColor();
+    if (item->Decode())
+      ZConsole::CPrint(1, 2, 0, "done.\n");
+    else
+      ZConsole::CPrint(1, 1, 0, "failed.\n");
+    ZConsole::ResetColor();
+  }
+  return true;
+}

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZFile.h"
+#include "gdat/DATA.h"
+#include "gdat/DataMap.h"
+#include "gdat/DataPack.h"
+#include "gdat/ENT1.h"
+#include "gdat/GdatTestTools.h"
+#include "support/ContainerBuilder.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+using vtest::Bytes;
+using vtest::PackItem;
+using vtest::PackLayout;
+
+std::string Held(const DATA* item) {
+  return item->GetData() == nullptr ? std::string()
+                                    : std::string(reinterpret_cast<const char*>(item->GetData()), item->ReadableSize());
+}
+
+// The three items of the layout fixtures: 3, 0 and 5 bytes.
+std::vector<PackItem> ThreeItems() {
+  std::vector<PackItem> items = {PackItem({0xAA, 0xBB, 0xCC}), PackItem(std::string()),
+                                 PackItem({1, 2, 3, 4, 5})};
+  items[0].name = "ABCDEFGHIJKLMNOP";
+  return items;
+}
+
+// Reads the bytes into the pack, capturing both output channels.
+struct ReadResult {
+  bool ok;
+  std::string out, err;
+};
+
+class DataPackTest : public testing::Test {
+ protected:
+  ReadResult ReadBytes(DataPack& pack, const std::string& bytes) {
+    ZFile file;
+    vtest::LoadBytes(dir_, file, bytes);
+    CaptureStdout();
+    CaptureStderr();
+    bool ok = pack.Read(&file);
+    std::string err = GetCapturedStderr();
+    std::string out = GetCapturedStdout();
+    return {ok, out, err};
+  }
+
+  std::string DecodeAllOutput(DataPack& pack) {
+    CaptureStdout();
+    EXPECT_TRUE(pack.DecodeAll());
+    return vtest::StripAnsi(GetCapturedStdout());
+  }
+
+  vtest::TempDir dir_;
+};
+
+TEST_F(DataPackTest, EveryLayoutCutsTheSameItems) {
+  struct Case {
+    PackLayout layout;
+    uint32_t format, platform;
+  };
+  const Case cases[] = {{PackLayout::A, 1, 3}, {PackLayout::B, 1, 3}, {PackLayout::C, 3, 3},
+                        {PackLayout::D, 3, 2}, {PackLayout::H, 0, 0}, {PackLayout::E, 5, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.layout));
+    DataPack pack;
+    ReadResult r = ReadBytes(pack, vtest::BuildPack(c.layout, ThreeItems()));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(pack.GetPackFormat(), c.format);
+    EXPECT_EQ(pack.GetPlatform(), c.platform);
+    ASSERT_EQ(pack.GetItemCount(), 3u);
+    const std::string bytes[] = {Bytes({0xAA, 0xBB, 0xCC}), "", Bytes({1, 2, 3, 4, 5})};
+    for (uint32_t i = 0; i < 3; i++) {
+      EXPECT_EQ(pack.GetItem(i)->GetSize(), bytes[i].size());
+      EXPECT_EQ(pack.GetItem(i)->GetLength(), bytes[i].size());
+      EXPECT_EQ(Held(pack.GetItem(i)), bytes[i]);
+      bool hasUnpacked = c.layout != PackLayout::C && c.layout != PackLayout::D;
+      EXPECT_EQ(pack.GetItem(i)->GetUnpackedSize(), hasUnpacked ? bytes[i].size() : 0u);
+    }
+  }
+}
+
+TEST_F(DataPackTest, FixturesOfTheTwoSmallLayoutsAreExact) {
+  EXPECT_EQ(vtest::BuildPack(PackLayout::C, ThreeItems()),
+            Bytes({0x04, 0x80, 0x03, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0xAA, 0xBB, 0xCC, 1, 2, 3, 4,
+                   5}));
+  EXPECT_EQ(vtest::BuildPack(PackLayout::H, ThreeItems()),
+            Bytes({0x00, 0x03, 0x00, 0x03, 0x00, 0x00, 0x00, 0x05, 0x00, 0x03, 0x00, 0x00, 0x00, 0x05, 0xAA, 0xBB, 0xCC,
+                   1, 2, 3, 4, 5}));
+}
+
+TEST_F(DataPackTest, CSBWinFileListsItsRecordsAndNamesItsItems) {
+  DataPack pack;
+  ReadResult r = ReadBytes(pack, vtest::BuildPack(PackLayout::E, ThreeItems()));
+  ASSERT_TRUE(r.ok);
+  EXPECT_NE(r.out.find("\nCSBWin Graphics File\n 00000000 00000003\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ID=00000 (ABCDEFGHIJKLMNOP) 00000000 00000000 00000003 00000003 00000000\n"),
+            std::string::npos)
+      << r.out;
+  DataMap* map = pack.GetDataMap();
+  ASSERT_NE(map, nullptr);
+  for (uint32_t i = 0; i < 3; i++) EXPECT_STREQ(map->GetDataType(i), "CW02");
+  EXPECT_STREQ(map->GetDescription(0), "ABCDEFGHIJKLMNOP");
+}
+
+TEST_F(DataPackTest, MalformedContainersAreRefusedWithNoItems) {
+  const std::string c = vtest::BuildPack(PackLayout::C, ThreeItems());
+  std::string bm = "BM";
+  bm.resize(100, '\0');
+  std::string huge = Bytes({0x04, 0x80, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF});
+  huge.resize(100, '\0');
+  struct Case {
+    std::string bytes;
+    const char* err;
+  };
+  const Case cases[] = {
+      {c + Bytes({0}), "ERROR:Graphics pack size mismatch: 20 bytes expected, 21 in file.\n"},
+      {c.substr(0, 19), "ERROR:Graphics pack size mismatch: 20 bytes expected, 19 in file.\n"},
+      {Bytes({0x04, 0x80, 0x00, 0x00}), "ERROR:Graphics pack has no items.\n"},
+      {huge, "ERROR:Graphics pack size mismatch: 4294967303 bytes expected, 100 in file.\n"},
+      {bm, "ERROR:Graphics pack size mismatch: 67894 bytes expected, 100 in file.\n"},
+      // A first-game pack whose data end one byte before the end of the file.
+      {vtest::BuildPack(PackLayout::A, ThreeItems()) + Bytes({0}),
+       "ERROR:Graphics pack size mismatch: 36 bytes expected, 37 in file.\n"},
+      // 80 04 is no signature: a headerless pack of 0x8004 items.
+      {Bytes({0x80, 0x04, 0, 0}), "ERROR:Graphics pack size mismatch: 131090 bytes expected, 4 in file.\n"},
+  };
+  for (const Case& k : cases) {
+    DataPack pack;
+    ReadResult r = ReadBytes(pack, k.bytes);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, k.err);
+    EXPECT_EQ(pack.GetItemCount(), 0u);
+  }
+}
+
+TEST_F(DataPackTest, EveryPrefixIsRefused) {
+  for (PackLayout layout : {PackLayout::C, PackLayout::E, PackLayout::A, PackLayout::D}) {
+    const std::string whole = vtest::BuildPack(layout, ThreeItems());
+    for (size_t n = 1; n < whole.size(); n++) {
+      DataPack pack;
+      ReadResult r = ReadBytes(pack, whole.substr(0, n));
+      EXPECT_FALSE(r.ok) << n;
+      EXPECT_EQ(r.err.rfind("ERROR:Graphics pack", 0), 0u) << n << ": " << r.err;
+      EXPECT_EQ(vtest::SplitLines(r.err).size(), 1u) << r.err;
+      EXPECT_EQ(pack.GetItemCount(), 0u);
+    }
+  }
+}
+
+TEST_F(DataPackTest, NullFileAndWriteGiveFalse) {
+  DataPack pack;
+  EXPECT_FALSE(pack.Read(nullptr));
+  EXPECT_FALSE(pack.CSBWinRead(nullptr));
+  EXPECT_FALSE(pack.Write(nullptr));
+  EXPECT_TRUE(pack.AutoDetect(true));
+  EXPECT_FALSE(pack.CheckForIMG9());
+}
+
+TEST_F(DataPackTest, ContainerWithOnlyItemZeroAndASignatureOf8005) {
+  vtest::PackOptions options;
+  options.signature = 0x8005;
+  DataPack pack;
+  ReadResult r = ReadBytes(pack, vtest::BuildPack(PackLayout::C, {PackItem({7, 8})}, options));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(pack.GetItemCount(), 1u);
+  EXPECT_EQ(Held(pack.GetItem(0)), Bytes({7, 8}));
+}
+
+// A Dungeon Master II container whose entry table names its three elements.
+std::vector<PackItem> TypedContainer(size_t elements) {
+  std::vector<PackItem> items = {
+      PackItem(vtest::EntryTableBytes({{1, 0, 1, 0, 0, 0, 1}, {1, 0, 5, 0, 0, 0, 2}, {1, 0, 2, 0, 0, 0, 3}})),
+      PackItem({0x10, 0x00, 0x01, 0x7C, 0x00, 0x00, 0x03, 0x00}), PackItem({1, 2, 3}),
+      PackItem({0x7C, 0x7C, 0x7C, 0x7C, 0x00, 0x01})};
+  items.resize(elements);
+  return items;
+}
+
+TEST_F(DataPackTest, EntryTableTypesTheContainer) {
+  DataPack pack;
+  ASSERT_TRUE(ReadBytes(pack, vtest::BuildPack(PackLayout::C, TypedContainer(4))).ok);
+  pack.AutoDetect(true);
+  std::string out = DecodeAllOutput(pack);
+  EXPECT_NE(out.find("Autodetect pack as DM2 gdat.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Decoding item 00000/00004 as ENT1 ... done.\n"), std::string::npos) << out;
+  DataMap* map = pack.GetDataMap();
+  ASSERT_NE(map, nullptr);
+  const char* codes[] = {"ENT1", "IMG9", "TXT3", "SND6"};
+  for (uint32_t i = 0; i < 4; i++) {
+    EXPECT_STREQ(map->GetDataType(i), codes[i]);
+    EXPECT_EQ(pack.GetItem(i)->GetID(), i);
+  }
+  ENT1* table = dynamic_cast<ENT1*>(pack.GetItem(0));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetCount(), 3);
+  EXPECT_TRUE(table->IsDecoded());
+}
+
+TEST_F(DataPackTest, WithoutMapEveryItemFailsAsNull) {
+  DataPack pack;
+  ASSERT_TRUE(ReadBytes(pack, vtest::BuildPack(PackLayout::C, TypedContainer(4))).ok);
+  std::string out = DecodeAllOutput(pack);
+  EXPECT_EQ(out,
+            "Decoding item 00000/00004 as NULL ... failed.\n"
+            "Decoding item 00001/00004 as NULL ... failed.\n"
+            "Decoding item 00002/00004 as NULL ... failed.\n"
+            "Decoding item 00003/00004 as NULL ... failed.\n");
+  EXPECT_EQ(pack.GetDataMap(), nullptr);
+  EXPECT_EQ(dynamic_cast<ENT1*>(pack.GetItem(0)), nullptr);
+}
+
+TEST_F(DataPackTest, ContainerOfAFirstGameItemCountStillGetsItsEntryTable) {
+  DataPack pack;
+  ASSERT_TRUE(ReadBytes(pack, vtest::BuildPack(PackLayout::C, TypedContainer(563))).ok);
+  pack.AutoDetect(true);
+  std::string out = DecodeAllOutput(pack);
+  EXPECT_STREQ(pack.GetDataMap()->GetDataType(0), "ENT1");
+  EXPECT_NE(dynamic_cast<ENT1*>(pack.GetItem(0)), nullptr);
+  EXPECT_STREQ(pack.GetDataMap()->GetDataType(2), "TXT3");
+  // Elements of size 0 are numbered but not listed.
+  EXPECT_EQ(pack.GetItem(562)->GetID(), 562u);
+  EXPECT_EQ(out.find("00004/00563"), std::string::npos);
+  EXPECT_NE(out.find("Decoding item 00003/00563 as SND6 ... failed.\n"), std::string::npos);
+}
+
+TEST_F(DataPackTest, BuiltInMapFollowsTheItemCountOfFirstGamePacks) {
+  struct Case {
+    size_t count;
+    uint32_t format, variant;
+    bool announced;
+  };
+  for (Case c : {Case{563, 1, 1, false}, Case{564, 3, 3, true}}) {
+    DataPack pack;
+    ASSERT_TRUE(ReadBytes(pack, vtest::BuildPack(PackLayout::H, std::vector<PackItem>(c.count, PackItem({1})))).ok);
+    pack.AutoDetect(true);
+    std::string out = DecodeAllOutput(pack);
+    ASSERT_NE(pack.GetDataMap(), nullptr);
+    EXPECT_EQ(pack.GetDataMap()->GetMapFormat(), c.format);
+    EXPECT_EQ(pack.GetDataMap()->GetMapVariant(), c.variant);
+    EXPECT_EQ(out.find("Autodetect pack as DM2 gdat.") != std::string::npos, c.announced);
+  }
+}
+
+TEST_F(DataPackTest, AttachedMapWinsAndItemsPastItStayRaw) {
+  DataPack pack;
+  ASSERT_TRUE(ReadBytes(pack, vtest::BuildPack(PackLayout::C, TypedContainer(4))).ok);
+  DataMap* map = new DataMap(2);
+  map->SetDataType(0, "ENT1");
+  pack.UseDataMap(map);
+  pack.AutoDetect(true);
+  std::string out = DecodeAllOutput(pack);
+  EXPECT_EQ(pack.GetDataMap(), map);
+  EXPECT_EQ(out.find("Autodetect"), std::string::npos);
+  EXPECT_NE(dynamic_cast<ENT1*>(pack.GetItem(0)), nullptr);
+  EXPECT_NE(out.find("Decoding item 00003/00004 as NULL ... failed.\n"), std::string::npos) << out;
+}
+
+TEST_F(DataPackTest, CheckForIMG9LooksAtBytesTwoThreeAndSix) {
+  struct Case {
+    std::string bytes;
+    bool img9;
+  };
+  const Case cases[] = {
+      {Bytes({0, 0, '|', '|', 0, 0, 3}), true},  {Bytes({0, 0, '|', '|', 0, 0, 4}), false},
+      {Bytes({0, 0, '|', 0, 0, 0, 0}), true},    {Bytes({0, 0, 0, '|', 0, 0, 0xFF}), false},
+      {Bytes({0, 0, '|', '|', 0, 0}), false},    {Bytes({0, 0, 0, 0, 0, 0, 0}), false},
+  };
+  std::vector<PackItem> items;
+  for (const Case& c : cases) items.push_back(PackItem(c.bytes));
+  DataPack pack;
+  ASSERT_TRUE(ReadBytes(pack, vtest::BuildPack(PackLayout::H, items)).ok);
+  pack.UseDataMap(new DataMap(static_cast<unsigned>(items.size())));
+  EXPECT_TRUE(pack.CheckForIMG9());
+  for (size_t i = 0; i < items.size(); i++)
+    EXPECT_EQ(std::string(pack.GetDataMap()->GetDataType(static_cast<uint32_t>(i))) == "IMG9", cases[i].img9) << i;
+}
+
+}  // namespace
