@@ -6,6 +6,7 @@
 // this folder includes a system header of one platform.
 
 #include <string>
+#include <vector>
 
 namespace ZPlatform {
 
@@ -37,6 +38,16 @@ bool RenameFile(const std::string& from, const std::string& to, std::string* err
 // Moves a file or directory; an existing target file is replaced, an existing
 // target directory receives the source under its own name.
 bool MoveFiles(const std::string& from, const std::string& to, std::string* error);
+
+// The names in the current directory that match a wildcard pattern, as the
+// native search gives them: '*' any run of characters, '?' one character,
+// case-insensitive, and a pattern ending in ".*" also takes names without a
+// dot. Directories are names too; "." and ".." never are. False, with the
+// reason in *error, when the directory can't be read.
+bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* names,
+                       std::string* error);
+// The match that ListMatchingNames applies to each name.
+bool WildcardMatch(const char* pattern, const char* name);
 
 // Names built with '\' separators work on every platform.
 std::string NativePath(const char* path);

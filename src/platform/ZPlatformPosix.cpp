@@ -2,6 +2,7 @@
 
 #include "platform/ZPlatform.h"
 
+#include <dirent.h>
 #include <pthread.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
@@ -129,6 +130,20 @@ bool MoveFiles(const std::string& from, const std::string& to, std::string* erro
   if (ec) return Fail(error, ec);
   fs::remove_all(source, ec);
   if (ec) return Fail(error, ec);
+  return true;
+}
+
+bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* names,
+                       std::string* error) {
+  names->clear();
+  DIR* dir = opendir(".");
+  if (dir == nullptr) return Fail(error, std::error_code(errno, std::generic_category()));
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (WildcardMatch(pattern.c_str(), name)) names->emplace_back(name);
+  }
+  closedir(dir);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sys/timeb.h>
 
@@ -111,6 +112,25 @@ bool MoveFiles(const std::string& from, const std::string& to, std::string* erro
   if (!MoveFileExA(from.c_str(), target.string().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
     return Fail(error, std::error_code(GetLastError(), std::system_category()));
   }
+  return true;
+}
+
+bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* names,
+                       std::string* error) {
+  names->clear();
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return true;
+    return Fail(error, std::error_code(code, std::system_category()));
+  }
+  do {
+    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) {
+      names->emplace_back(found.cFileName);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
   return true;
 }
 

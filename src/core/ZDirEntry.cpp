@@ -1,0 +1,93 @@
+#include "core/ZDirEntry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ZConsole.h"
+#include "core/ZMem.h"
+#include "core/ZSystem.h"
+#include "platform/ZPlatform.h"
+
+namespace {
+
+const char* const kAllFiles = "*.*";
+
+char* CopyOf(const char* text) {
+  size_t n = std::strlen(text);
+  char* copy = static_cast<char*>(std::calloc(n + 1, 1));
+  if (copy != nullptr) std::memcpy(copy, text, n);
+  return copy;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+ZDirEntry::ZDirEntry() : filter_(CopyOf(kAllFiles)) {}
+
+ZDirEntry::~ZDirEntry() { ZMem::FreeSimple(filter_); }
+
+bool ZDirEntry::SetFilters(const char* pattern) {
+  ZMem::FreeSimple(filter_);
+  filter_ = CopyOf(pattern != nullptr ? pattern : kAllFiles);
+  refreshed_ = false;
+  return true;
+}
+
+bool ZDirEntry::RefreshDirEntries() {
+  end_ = false;
+  count_ = 0;
+  index_ = 0;
+  matches_.clear();
+  refreshed_ = true;
+  std::vector<std::string> names;
+  std::string error;
+  if (!ZPlatform::ListMatchingNames(filter_ != nullptr ? filter_ : kAllFiles, &names, &error)) {
+    ZConsole::Error("Impossible to open directory %s\n", ZSystem::ZSys_GetCurrentDirectory());
+    return false;
+  }
+  for (std::string& name : names) {
+    if (name.size() < static_cast<size_t>(kNameSize)) matches_.push_back(std::move(name));
+  }
+  // readdir has no order of its own; the native search lists names much like
+  // a case-insensitive sort, which also keeps every walk reproducible.
+  std::sort(matches_.begin(), matches_.end(), [](const std::string& a, const std::string& b) {
+    std::string la = Lower(a), lb = Lower(b);
+    return la != lb ? la < lb : a < b;
+  });
+  count_ = static_cast<int>(matches_.size());
+  return count_ > 0;
+}
+
+void ZDirEntry::TakeName() {
+  std::memset(name_, 0, sizeof(name_));
+  const std::string& name = matches_[static_cast<size_t>(index_)];
+  std::memcpy(name_, name.c_str(), name.size());
+}
+
+bool ZDirEntry::GetOnFirst() {
+  if (!refreshed_) RefreshDirEntries();
+  index_ = 0;
+  end_ = false;
+  if (count_ == 0) {
+    std::memset(name_, 0, sizeof(name_));
+    return false;
+  }
+  TakeName();
+  return true;
+}
+
+bool ZDirEntry::GetNext() {
+  if (end_ || index_ + 1 >= count_) {
+    end_ = true;
+    return false;
+  }
+  index_++;
+  TakeName();
+  return true;
+}

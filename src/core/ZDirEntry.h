@@ -1,0 +1,44 @@
+#ifndef VORNAK_CORE_ZDIRENTRY_H
+#define VORNAK_CORE_ZDIRENTRY_H
+
+#include <string>
+#include <vector>
+
+// Walks the names in the current directory that match a wildcard filter:
+//   SetFilters, RefreshDirEntries, GetOnFirst, then while HasMoreFiles: use
+//   GetCurrentFilename, GetNext.
+// RefreshDirEntries takes the object's own snapshot of the matching names, so
+// several listings can be walked at once. Subdirectories are entries; "." and
+// ".." never are; names of 128 characters or more are skipped.
+class ZDirEntry {
+ public:
+  static constexpr int kNameSize = 128;
+
+  ZDirEntry();
+  virtual ~ZDirEntry();
+  ZDirEntry(const ZDirEntry&) = delete;
+  ZDirEntry& operator=(const ZDirEntry&) = delete;
+
+  bool SetFilters(const char* pattern);
+  // Counts the matches; false when nothing matches or the directory can't be
+  // read.
+  bool RefreshDirEntries();
+  bool GetOnFirst();
+  bool HasMoreFiles() const { return index_ < count_ && !end_; }
+  bool GetNext();
+  char* GetCurrentFilename() { return name_; }
+  int GetCount() const { return count_; }
+
+ private:
+  void TakeName();
+
+  int count_ = 0;
+  int index_ = 0;
+  char* filter_ = nullptr;
+  char name_[kNameSize] = {0};
+  bool end_ = true;
+  bool refreshed_ = false;  // a snapshot was taken for the current filter
+  std::vector<std::string> matches_;
+};
+
+#endif

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/ZFile.h"
+#include "core/ZTableData.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+const char* const kMummies = "ID;NAME\r\n1;Mummy\r\n2;;\r\n";
+
+// A ZFile holding the text, as a table file read from disk would.
+void FillText(ZFile* file, const std::string& text) {
+  file->WriteFrom(text.data(), static_cast<uint32_t>(text.size()));
+  file->EndWrite();
+}
+
+// Loads the text; the end message of the line loop is swallowed.
+int LoadText(ZTableData* table, const std::string& text, bool header) {
+  ZFile file;
+  FillText(&file, text);
+  CaptureStdout();
+  int result = table->Load(&file, header);
+  GetCapturedStdout();
+  return result;
+}
+
+// Every cell of the table, missing cells as "<null>".
+std::vector<std::vector<std::string>> Cells(ZTableData& table) {
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 0; r < table.GetRowCount(); r++) {
+    std::vector<std::string> row;
+    for (int c = 0; c < table.GetColumnCount(); c++) {
+      const char* cell = table.GetRowCellData(r, c);
+      row.push_back(cell != nullptr ? cell : "<null>");
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string Written(const ZTableData& table) {
+  ZFile out;
+  EXPECT_TRUE(table.Write(&out));
+  return std::string(reinterpret_cast<char*>(out.GetData()), out.GetLength());
+}
+
+TEST(ZTableData, HeaderGivesColumnNamesAndRows) {
+  ZTableData t;
+  ASSERT_EQ(LoadText(&t, kMummies, true), 1);
+  EXPECT_EQ(t.GetColumnCount(), 2);
+  EXPECT_STREQ(t.GetColumnName(0), "ID");
+  EXPECT_STREQ(t.GetColumnName(1), "NAME");
+  EXPECT_EQ(t.GetColumnName(2), nullptr);
+  EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{{"1", "Mummy"}, {"2", " "}}));
+
+  EXPECT_EQ(t.GetColumnNumber("ID"), 0);
+  EXPECT_EQ(t.GetColumnNumber("id"), -1);
+  EXPECT_EQ(t.GetRowNumber("2", "ID"), 1);
+  EXPECT_EQ(t.GetRowNumber("3", "ID"), -1);
+  EXPECT_EQ(t.GetRowNumber("2", "NOPE"), -1);
+  EXPECT_EQ(t.GetRowData(5, "ID"), nullptr);
+  EXPECT_EQ(t.GetRowData(-1, "ID"), nullptr);
+  EXPECT_EQ(t.GetRowData(0, "NOPE"), nullptr);
+  EXPECT_STREQ(t.GetRowData(0, "NAME"), "Mummy");
+  EXPECT_STREQ(t.GetRowID(1), "2");
+  EXPECT_EQ(t.GetRowID(2), nullptr);
+  EXPECT_EQ(t.GetRowCellData(0, -1), nullptr);
+
+  int v = 0;
+  EXPECT_TRUE(t.GetInteger(0, "ID", &v));
+  EXPECT_EQ(v, 1);
+  short s = 0;
+  EXPECT_TRUE(t.GetShort(1, "ID", &s));
+  EXPECT_EQ(s, 2);
+  float f = 0;
+  EXPECT_TRUE(t.GetFloat(1, "ID", &f));
+  EXPECT_FLOAT_EQ(f, 2.0f);
+  EXPECT_FALSE(t.GetInteger(7, "ID", &v));
+  EXPECT_FALSE(t.GetFloat(0, "NOPE", &f));
+  EXPECT_EQ(v, 1);
+
+  EXPECT_EQ(Written(t), "ID;NAME;\n1;Mummy;\n2; ;\n");
+}
+
+TEST(ZTableData, WithoutHeaderEveryLineIsARow) {
+  ZTableData t;
+  ASSERT_EQ(LoadText(&t, kMummies, false), 1);
+  EXPECT_EQ(t.GetRowCount(), 3);
+  EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{{"ID", "NAME"}, {"1", "Mummy"}, {"2", " "}}));
+  EXPECT_EQ(t.GetColumnNumber("ID"), -1);
+  EXPECT_EQ(t.GetRowData(0, "ID"), nullptr);
+  EXPECT_FALSE(t.SetKey(0, "ID"));
+  // Without names the table writes no header line, so it loads back the same.
+  std::string text = Written(t);
+  EXPECT_EQ(text, "ID;NAME;\n1;Mummy;\n2; ;\n");
+  ZTableData back;
+  ASSERT_EQ(LoadText(&back, text, false), 1);
+  EXPECT_EQ(Cells(back), Cells(t));
+}
+
+TEST(ZTableData, EveryEmptyFieldIsOneBlankCell) {
+  const std::vector<std::vector<std::string>> expected = {{"1", " ", " ", "4"}, {" ", "x", "y", "z"}};
+  ZTableData t;
+  ASSERT_EQ(LoadText(&t, "A;B;C;D\n1;;;4\n;x;y;z\n", true), 1);
+  EXPECT_EQ(Cells(t), expected);
+  ZTableData back;
+  ASSERT_EQ(LoadText(&back, Written(t), true), 1);
+  EXPECT_EQ(Cells(back), expected);
+  EXPECT_STREQ(back.GetColumnName(3), "D");
+}
+
+TEST(ZTableData, RowsAreCutToTheColumnsAndShortRowsKeepNulls) {
+  ZTableData t;
+  ASSERT_EQ(LoadText(&t, "A;B\n1;2;3;4;5\n7\n\n", true), 1);
+  EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{
+                          {"1", "2"}, {"7", "<null>"}, {"<null>", "<null>"}}));
+  char buffer[4] = "old";
+  EXPECT_FALSE(t.GetCellString(1, 1, buffer, sizeof(buffer)));
+  EXPECT_STREQ(buffer, "old");
+  EXPECT_EQ(t.GetRowNumber("x", "B"), -1);
+}
+
+TEST(ZTableData, OddInputsLoadCleanly) {
+  ZTableData t;
+  // A line longer than any read buffer stays one cell.
+  std::string big(600, 'c');
+  ASSERT_EQ(LoadText(&t, "N\n" + big + "\n", true), 1);
+  EXPECT_EQ(std::string(t.GetRowData(0, "N")), big);
+
+  // An empty first line gives a table without columns.
+  ASSERT_EQ(LoadText(&t, "\n1;2\n", true), 1);
+  EXPECT_EQ(t.GetColumnCount(), 0);
+  EXPECT_EQ(t.GetRowCount(), 1);
+  EXPECT_EQ(t.GetRowCellData(0, 0), nullptr);
+
+  // An empty file, a null file and an unread file give 0 and an empty table.
+  ZFile empty;
+  EXPECT_EQ(t.Load(&empty, true), 0);
+  EXPECT_EQ(t.GetRowCount(), 0);
+  EXPECT_EQ(t.Load(nullptr, true), 0);
+  EXPECT_FALSE(t.Write(nullptr));
+
+  // A last line without its line end counts.
+  ASSERT_EQ(LoadText(&t, "K;V\na;b", true), 1);
+  EXPECT_STREQ(t.GetRowData(0, "V"), "b");
+}
+
+TEST(ZTableData, GetStringCutsToTheDestination) {
+  ZTableData t;
+  ASSERT_EQ(LoadText(&t, "NAME\nabcdefghijklmnopqrst\n", true), 1);
+  char small[8];
+  std::memset(small, 'Q', sizeof(small));
+  EXPECT_TRUE(t.GetString(0, "NAME", small, sizeof(small)));
+  EXPECT_STREQ(small, "abcdefg");
+  char big[32];
+  EXPECT_TRUE(t.GetCellString(0, 0, big, sizeof(big)));
+  EXPECT_STREQ(big, "abcdefghijklmnopqrst");
+  EXPECT_FALSE(t.GetString(0, "NAME", big, 0));
+  EXPECT_FALSE(t.GetString(1, "NAME", big, sizeof(big)));
+}
+
+TEST(ZTableData, KeysAndOverlongTables) {
+  ZTableData t;
+  ASSERT_EQ(LoadText(&t, kMummies, true), 1);
+  EXPECT_TRUE(t.SetKey(3, "NAME"));
+  EXPECT_EQ(t.GetKeyCount(), 4);
+  EXPECT_EQ(t.GetKeyColumn(3), 1);
+  EXPECT_EQ(t.GetKeyColumn(0), -1);
+  EXPECT_FALSE(t.SetKey(16, "ID"));
+  EXPECT_FALSE(t.SetKey(-1, "ID"));
+  EXPECT_FALSE(t.SetKey(1, "NOPE"));
+  EXPECT_EQ(t.GetRowNumberFromKey1("1"), -1);
+  EXPECT_TRUE(t.ChangeValueFromKey1("1", "2"));
+
+  std::string manyRows = "H\n";
+  for (int i = 0; i < 65536; i++) manyRows += "r\n";
+  CaptureStderr();
+  EXPECT_EQ(LoadText(&t, manyRows, true), 0);
+  EXPECT_NE(GetCapturedStderr().find("ERROR:Table too large"), std::string::npos);
+  EXPECT_EQ(t.GetRowCount(), 0);
+
+  std::string wide;
+  for (int i = 0; i < 65536; i++) wide += "c;";
+  CaptureStderr();
+  EXPECT_EQ(LoadText(&t, wide + "\n", false), 0);
+  EXPECT_NE(GetCapturedStderr().find("ERROR:Table too large"), std::string::npos);
+  EXPECT_EQ(t.GetColumnCount(), 0);
+}
+
+TEST(ZTableData, LoadsAFileFromDiskAndReportsTheEnd) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "DM_Creatures.csv", kMummies);
+  ZFile file;
+  ASSERT_TRUE(file.ReadFile((dir / "DM_Creatures.csv").c_str(), true));
+  ZTableData t;
+  CaptureStdout();
+  EXPECT_EQ(t.Load(&file, true), 1);
+  EXPECT_NE(GetCapturedStdout().find("(DM_Creatures.csv) EOF! (+1)"), std::string::npos);
+  EXPECT_EQ(t.GetRowCount(), 2);
+  // The table keeps its own copies.
+  file.RequiresBytes(0);
+  EXPECT_STREQ(t.GetRowData(0, "NAME"), "Mummy");
+}
+
+}  // namespace
