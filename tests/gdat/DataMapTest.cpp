@@ -88,10 +88,10 @@ TEST(DataMap, ExportAndReadBack) {
 TEST(DataMap, ReadSkipsATitleLine) {
   vtest::TempDir dir;
   ZFile file;
-  vtest::LoadBytes(dir, file, "CODES\n0000,IMG7,NULL,a,b,\n0001,SND2,,\r\n7,TXT3\n");
+  vtest::LoadBytes(dir, file, "CODES\n0000,IMG7,NULL,a,b,\n0001,SND2,,\r\n7,TXT3\n8,IMG1,NULL,d,e\r\n");
   DataMap map;
   EXPECT_TRUE(map.Read(&file));
-  EXPECT_EQ(map.GetCount(), 3u);
+  EXPECT_EQ(map.GetCount(), 4u);
   EXPECT_EQ(Code(map, 0), "IMG7");
   EXPECT_STREQ(map.GetDescription(0), "a");
   EXPECT_EQ(map.GetEntry(0)->sSecondText, "b");
@@ -103,7 +103,9 @@ TEST(DataMap, ReadSkipsATitleLine) {
   EXPECT_EQ(Code(map, 2), "TXT3");
   EXPECT_EQ(std::string(map.GetEntry(2)->sSecondCode), "xxxx");
   EXPECT_EQ(map.GetDescription(2), nullptr);
-  EXPECT_EQ(Code(map, 3), "<none>");
+  // Lines are read up to the line feed: a carriage return stays with the text.
+  EXPECT_EQ(map.GetEntry(3)->sSecondText, "e\r");
+  EXPECT_EQ(Code(map, 4), "<none>");
 }
 
 TEST(DataMap, ReadRefusesTooManyLines) {

@@ -70,6 +70,19 @@ TEST(ENT1, FinalizeDropsRemovedEntriesAndEncodeWritesBigEndian) {
   EXPECT_TRUE(SameEntry(*back->GetEntry(1), {1, 2, 1, 0, 0, 0, 3}));
 }
 
+TEST(ENT1, EncodeKeepsTheStoredSizeWithinTheNewBuffer) {
+  // Decoded from an element of three entries, re-encoded with one.
+  std::unique_ptr<ENT1> table =
+      DecodeTable(vtest::EntryTableBytes({{1, 0, 1, 0, 0, 0, 1}, {2, 0, 1, 0, 0, 0, 2}, {3, 0, 1, 0, 0, 0, 3}}));
+  EXPECT_EQ(table->GetSize(), 44u);
+  ASSERT_TRUE(table->Prepare(1));
+  ASSERT_TRUE(table->AddEntry({2, 0, 1, 0, 0, 0, 2}));
+  ASSERT_TRUE(table->Encode());
+  EXPECT_EQ(table->GetLength(), 28u);
+  EXPECT_EQ(table->GetSize(), 28u);
+  EXPECT_EQ(Held(*table), vtest::EntryTableBytes({{2, 0, 1, 0, 0, 0, 2}}));
+}
+
 TEST(ENT1, OrderComparesE1BeforeType) {
   tEntryData a = {0, 0, 2, 1, 0, 0, 0};
   tEntryData b = {0, 0, 1, 2, 0, 0, 0};
