@@ -307,6 +307,27 @@ TEST(ZFile, WriteBufferGrowsAndEndWriteCutsIt) {
   EXPECT_EQ(h.GetCheckSum(0, 1100), 1100u * 0xEE);
 }
 
+TEST(ZFile, ALargeOutputGrowsByDoubling) {
+  ZFile f;
+  std::vector<uint8_t> piece(1024, 0x5A);
+  std::vector<uint32_t> capacities;
+  for (int i = 0; i < 4096; i++) {  // 4 MiB
+    ASSERT_TRUE(f.WriteFrom(piece.data(), 1024));
+    if (capacities.empty() || capacities.back() != f.GetLength()) capacities.push_back(f.GetLength());
+  }
+  ASSERT_GE(capacities.size(), 3u);
+  EXPECT_EQ(capacities[0], 2048u);
+  EXPECT_EQ(capacities[1], 16384u);
+  for (size_t i = 2; i < capacities.size(); i++) {
+    EXPECT_EQ(capacities[i] % 16384, 0u);
+    EXPECT_GE(capacities[i], 2 * capacities[i - 1]);
+  }
+  EXPECT_LE(capacities.size(), 12u) << "each growth copies the whole content";
+  f.EndWrite();
+  EXPECT_EQ(f.GetLength(), 4u << 20);
+  EXPECT_EQ(f.GetCheckSum(0, f.GetLength()), (4u << 20) * 0x5Au);
+}
+
 TEST(ZFile, ASecondWriteKeepsOnlyWhatItWrote) {
   vtest::TempDir dir;
   ZFile f;
