@@ -442,4 +442,28 @@ TEST(ZFile, WriteFileFailsQuietlyWithoutAPathOrPlace) {
   EXPECT_EQ(vtest::ReadWholeFile(dir / "e.bin"), "");
 }
 
+TEST(ZFile, TheByteTraceListsEveryRead) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here(dir.path());
+  std::filesystem::create_directories("trace");
+  vtest::WriteWholeFile("data.bin", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  ZFile::Logging(true);
+  {
+    ZFile f;
+    ASSERT_TRUE(f.ReadFile("data.bin", true));
+    uint8_t bytes[20];
+    f.ReadByte(bytes);
+    f.ReadInto(bytes, 0);
+    f.ReadInto(bytes, 20);
+  }
+  ZFile::CloseTrace();
+  ZFile::Logging(false);
+  std::string trace = vtest::ReadWholeFile("trace/zfile.log");
+  EXPECT_NE(trace.find("[data]:Reading 0001 octet: 41\n[data]:Reading no octet.\n"), std::string::npos);
+  EXPECT_NE(trace.find("[data]:Reading 0020 octets:\n[data]:00000000: 42 43 44 45 46 47 48 49 4A 4B "
+                       "4C 4D 4E 4F 50 51 \n[data]:00000010: 52 53 54 55 \n\n"),
+            std::string::npos);
+  EXPECT_NE(trace.find("\n\nTotal bytes read: "), std::string::npos);
+}
+
 }  // namespace
