@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "eob/EOB_DATA.h"
 #include "eob/LCW.h"
 #include "support/LcwStreamBuilder.h"
 
@@ -24,6 +25,7 @@ const char* const kRealPayloads[] = {
 };
 
 struct Payload {
+  Bytes file;  // the whole packed file
   Bytes stream;
   size_t unpacked = 0;
 };
@@ -38,6 +40,7 @@ bool ReadPayload(const std::string& path, Payload* p) {
   if (LCW::kHeaderSize + palette > file.size()) return false;
   p->stream.assign(file.begin() + LCW::kHeaderSize + palette, file.end());
   p->unpacked = unpacked;
+  p->file = std::move(file);
   return true;
 }
 
@@ -58,33 +61,70 @@ void Unpack(benchmark::State& state, const std::vector<Payload>& payloads) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-void BM_RealPayloads(benchmark::State& state) {
+bool ReadRealPayloads(benchmark::State& state, std::vector<Payload>* payloads) {
   const char* dir = std::getenv("VORNAK_REAL_DATA");
   if (dir == nullptr) {
     state.SkipWithError("VORNAK_REAL_DATA is not set");
-    return;
+    return false;
   }
-  std::vector<Payload> payloads;
   for (const char* name : kRealPayloads) {
     Payload p;
     if (!ReadPayload(std::string(dir) + "/" + name, &p)) {
       state.SkipWithError("a real payload could not be read");
-      return;
+      return false;
     }
-    payloads.push_back(std::move(p));
+    payloads->push_back(std::move(p));
   }
-  Unpack(state, payloads);
+  return true;
 }
-BENCHMARK(BM_RealPayloads);
 
-void BM_GeneratedEveryCode(benchmark::State& state) {
+// EOB_DATA::Decompress as the file classes run it: a fresh object holding the
+// packed file (a copy of the raw item), unpacked in place.
+void Decompress(benchmark::State& state, const std::vector<Payload>& payloads) {
+  std::vector<DATA*> raw;
+  for (const Payload& p : payloads) raw.push_back(new DATA(p.file.data(), static_cast<unsigned>(p.file.size())));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (DATA* item : raw) {
+      EOB_DATA d(item);
+      if (!d.Decompress()) {
+        state.SkipWithError("Decompress failed");
+        break;
+      }
+      benchmark::DoNotOptimize(d.GetData());
+      bytes += d.GetLength();
+    }
+  }
+  for (DATA* item : raw) delete item;
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+void BM_Decompress_RealPayloads(benchmark::State& state) {
+  std::vector<Payload> payloads;
+  if (ReadRealPayloads(state, &payloads)) Decompress(state, payloads);
+}
+BENCHMARK(BM_Decompress_RealPayloads);
+
+void BM_Unpack_RealPayloads(benchmark::State& state) {
+  std::vector<Payload> payloads;
+  if (ReadRealPayloads(state, &payloads)) Unpack(state, payloads);
+}
+BENCHMARK(BM_Unpack_RealPayloads);
+
+Payload Generated() {
   vtest::LcwStreamBuilder b = vtest::LcwStreamBuilder::Mixed(64000);
   Payload p;
+  p.file = b.PackedFile();
   p.stream = b.stream();
   p.unpacked = b.plain().size();
-  Unpack(state, {p});
+  return p;
 }
-BENCHMARK(BM_GeneratedEveryCode);
+
+void BM_Decompress_GeneratedEveryCode(benchmark::State& state) { Decompress(state, {Generated()}); }
+BENCHMARK(BM_Decompress_GeneratedEveryCode);
+
+void BM_Unpack_GeneratedEveryCode(benchmark::State& state) { Unpack(state, {Generated()}); }
+BENCHMARK(BM_Unpack_GeneratedEveryCode);
 
 }  // namespace
 

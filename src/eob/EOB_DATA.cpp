@@ -1,0 +1,213 @@
+#include "eob/EOB_DATA.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ZConsole.h"
+#include "core/ZDataReader.h"
+#include "core/ZFile.h"
+#include "core/ZMem.h"
+#include "eob/LCW.h"
+
+namespace {
+
+const char kCantUnpack[] = "EOBDATA: Can't unpack data!?\n";
+
+unsigned char* NewBlock(uint64_t n) {
+  if (n == 0 || n > 0xFFFFFFFFull) return nullptr;
+  return static_cast<unsigned char*>(std::calloc(static_cast<size_t>(n), 1));
+}
+
+}  // namespace
+
+EOB_DATA::EOB_DATA() = default;
+
+EOB_DATA::EOB_DATA(const char* path) {
+  ZFile file;
+  if (path == nullptr || !file.ReadFile(path, true)) return;
+  const uint32_t n = file.GetLength();
+  unsigned char* block = NewBlock(n);
+  if (block == nullptr) {
+    ZConsole::Error("EOBDATA: Can't copy data!?\n");
+    return;
+  }
+  AdoptData(block, n);
+  iLength = iSize = iUnpackedSize = n;
+  file.ReadInto(pData, n);
+}
+
+EOB_DATA::EOB_DATA(ZFile* file) {
+  if (file == nullptr) return;
+  const uint32_t n = file->GetLength();
+  unsigned char* block = NewBlock(n);
+  if (block == nullptr) {
+    if (n > 0) ZConsole::Error("EOBDATA: Can't copy data!?\n");
+    return;
+  }
+  AdoptData(block, n);
+  iLength = iSize = iUnpackedSize = n;
+  // From the read position on; the rest of the buffer stays zero.
+  const uint32_t remaining = file->HowManyRemainingToRead();
+  if (remaining > 0) file->ReadInto(pData, std::min(n, remaining));
+}
+
+EOB_DATA::EOB_DATA(DATA* source) { CopyItem(source); }
+
+void EOB_DATA::CopyItem(DATA* source) {
+  if (source == nullptr) return;
+  iType = source->GetType();
+  iLength = source->GetLength();
+  iSize = source->GetSize();
+  iUnpackedSize = source->GetUnpackedSize();
+  const uint32_t n = std::max(iLength, iSize);
+  unsigned char* block = NewBlock(n);
+  if (block == nullptr) {
+    if (n > 0) ZConsole::Error("EOBDATA: Can't copy data!?\n");
+    iLength = iSize = iUnpackedSize = 0;
+    return;
+  }
+  AdoptData(block, n);
+  const uint32_t held = source->GetData() != nullptr ? std::min(n, source->GetAllocatedSize()) : 0;
+  if (held > 0) std::memcpy(pData, source->GetData(), held);
+}
+
+EOB_DATA::~EOB_DATA() { ReleasePalette(); }
+
+void EOB_DATA::ReleasePalette() {
+  if (pPalette != nullptr) ZMem::FreeSimple(pPalette);
+  pPalette = nullptr;
+  iPaletteSize = 0;
+}
+
+bool EOB_DATA::Decode() { return false; }
+
+bool EOB_DATA::Encode() { return true; }
+
+bool EOB_DATA::Extract(const char* path) {
+  ZFile file;
+  const uint32_t n = std::min(iLength, GetAllocatedSize());
+  if (n > 0) file.WriteFrom(pData, n);
+  file.EndWrite();
+  if (!file.WriteFile(path)) {
+    ZConsole::Error("EOBDATA: Can't write %s\n", path != nullptr ? path : "(null)");
+    return false;
+  }
+  return true;
+}
+
+bool EOB_DATA::Decompress() {
+  const uint32_t readable = ReadableSize();
+  ZDataReader reader;
+  reader.Set(pData, readable);
+  const uint32_t size = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  const uint32_t compression = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  const uint32_t unpacked = reader.GetUint32(ZDataReader::kLittleEndian);
+  if (compression > LCW::kMaxCompression || static_cast<uint64_t>(size) + 2 != iSize) {
+    bWasCompressed = 0;
+    return true;
+  }
+
+  // The header is there: check what it asks for before anything is allocated.
+  const uint32_t paletteSize = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  const uint64_t streamStart = LCW::kHeaderSize + static_cast<uint64_t>(paletteSize);
+  if (reader.HasOverrun() || streamStart > readable) {
+    bWasCompressed = 0;
+    ZConsole::Error(kCantUnpack);
+    return false;
+  }
+  const uint64_t streamLength = readable - streamStart;
+  if (unpacked > streamLength * LCW::kMaxExpansion) {
+    bWasCompressed = 0;
+    ZConsole::Error(kCantUnpack);
+    return false;
+  }
+
+  // A zero unpacked size still gets a block, so the buffer stays a valid one.
+  unsigned char* out = NewBlock(std::max<uint32_t>(unpacked, 1));
+  unsigned char* palette = paletteSize > 0 ? NewBlock(paletteSize) : nullptr;
+  if (out == nullptr || (paletteSize > 0 && palette == nullptr)) {
+    ZMem::FreeSimple(out);
+    ZMem::FreeSimple(palette);
+    bWasCompressed = 0;
+    ZConsole::Error(kCantUnpack);
+    return false;
+  }
+  if (paletteSize > 0) std::memcpy(palette, pData + LCW::kHeaderSize, paletteSize);
+
+  LCW::tResult r = LCW::Unpack(pData + streamStart, static_cast<size_t>(streamLength), out, unpacked,
+                               LCW::kFlavourPackedFile);
+  if (r.status == LCW::kBadReference) {
+    ZMem::FreeSimple(out);
+    ZMem::FreeSimple(palette);
+    bWasCompressed = 0;
+    ZConsole::Error(kCantUnpack);
+    return false;
+  }
+
+  bWasCompressed = 1;
+  if (unpacked == kPicture40000) iType = eEOBDataType_Picture40000;
+  if (unpacked == kPicture64000) iType = eEOBDataType_Picture64000;
+  ReleasePalette();
+  pPalette = palette;
+  iPaletteSize = paletteSize;
+  const uint32_t packedLength = iLength;
+  AdoptData(out, std::max<uint32_t>(unpacked, 1));
+  iSize = packedLength;
+  iLength = unpacked;
+  iUnpackedSize = unpacked;
+  return true;
+}
+
+bool EOB_DATA::DecompressFrom(unsigned char* out, unsigned char* in, unsigned int inSize, unsigned int outMax) {
+  LCW::tResult r = LCW::Unpack(in, inSize, out, outMax, LCW::kFlavourBare);
+  if (r.status == LCW::kBadReference) {
+    ZConsole::Error(kCantUnpack);
+    return false;
+  }
+  return true;
+}
+
+unsigned int EOB_DATA::CompressFrom(unsigned char* out, unsigned char* in, unsigned int n, unsigned int* outSize) {
+  if (out == nullptr || in == nullptr || n == 0) return 0;
+  const uint64_t bound = LCW::PackedSizeBound(n);
+  const size_t written = LCW::PackLiterals(in, n, out, static_cast<size_t>(bound));
+  if (written == 0) return 0;
+  if (outSize != nullptr) *outSize = static_cast<unsigned int>(written);
+  return static_cast<unsigned int>(written);
+}
+
+bool EOB_DATA::Compress() {
+  const uint32_t n = std::min(iLength, GetAllocatedSize());
+  const uint64_t bound = LCW::PackedSizeBound(n);
+  // Nothing to pack, or a size the header's size word can't hold.
+  if (n == 0 || bound - 2 > 0xFFFF) {
+    iSize = iLength;
+    return false;
+  }
+  const uint64_t scaled = static_cast<uint64_t>((static_cast<double>(n) + 1) * 1.1);
+  unsigned char* work = NewBlock(std::max(scaled, bound));
+  if (work == nullptr) {
+    ZConsole::Error("EOBDATA: Can't pack data!?\n");
+    iSize = iLength;
+    return false;
+  }
+  const unsigned int packed = CompressFrom(work, pData, n, nullptr);
+  if (packed == 0) {
+    ZMem::FreeSimple(work);
+    iSize = iLength;
+    return false;
+  }
+  unsigned char* block = NewBlock(packed);
+  if (block == nullptr) {
+    ZMem::FreeSimple(work);
+    ZConsole::Error("EOBDATA: Can't pack data!?\n");
+    iSize = iLength;
+    return false;
+  }
+  std::memcpy(block, work, packed);
+  ZMem::FreeSimple(work);
+  AdoptData(block, packed);
+  iLength = iSize = packed;
+  return true;
+}

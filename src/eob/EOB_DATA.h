@@ -1,0 +1,97 @@
+#ifndef VORNAK_EOB_EOB_DATA_H
+#define VORNAK_EOB_EOB_DATA_H
+
+#include <cstdint>
+
+#include "gdat/DATA.h"
+
+class ZFile;
+
+// Extraction flavours of the Eye of the Beholder and Lands of Lore tools.
+enum tEOBExtractMode {
+  eEOBExtractMode_EOB = 0,    // Eye of the Beholder
+  eEOBExtractMode_AESOP = 1,  // AESOP resource file (Eye of the Beholder III)
+  eEOBExtractMode_LOL = 2,    // Lands of Lore
+};
+
+// Type codes given by Decompress from the unpacked size.
+enum eEOBDataType : uint32_t {
+  eEOBDataType_Raw = 0,
+  eEOBDataType_Picture40000 = 3,
+  eEOBDataType_Picture64000 = 4,
+};
+
+// The raw bytes of one Eye of the Beholder or Lands of Lore file, and the
+// base of every class that reads such a file. Most of these files carry a
+// 10-byte packing header in front of an LCW stream:
+//
+//   offset  width  field
+//   0       u16    size: the length of the whole file minus 2
+//   2       u16    compression: 0-4 (every value is unpacked as LCW)
+//   4       u32    unpacked size
+//   8       u16    palette size (0: none)
+//   10      ...    palette bytes, then the LCW stream to the end of the file
+//
+// Decompress recognises the header (compression <= 4 and size + 2 equal to
+// the stored size) and unpacks in place; a file without it stays as read.
+//
+// `length` is the number of meaningful bytes; `size` (the stored size) is
+// what the header check sees; after unpacking it keeps the packed length.
+class EOB_DATA : public DATA {
+ public:
+  static constexpr uint32_t kPicture40000 = 40000;
+  static constexpr uint32_t kPicture64000 = 64000;
+
+  EOB_DATA();
+  // The whole file at path; "EOBDATA: Can't copy data!?" when no buffer can
+  // be had for it.
+  explicit EOB_DATA(const char* path);
+  // The file's bytes from its read position; the file stays the caller's.
+  explicit EOB_DATA(ZFile* file);
+  // A deep copy of an item's type code, sizes and bytes (not its ID, decoded
+  // flag or palette). The copy holds max(length, stored size) bytes: what the
+  // source holds, the rest zero.
+  explicit EOB_DATA(DATA* source);
+  ~EOB_DATA() override;
+
+  bool Decode() override;  // false: the format classes decode
+  bool Encode() override;  // true
+  // Writes the first length bytes as the file at path.
+  bool Extract(const char* path) override;
+
+  // Unpacks a buffer that carries the header, in place. True also for a
+  // buffer without the header, which stays unchanged. False, with the buffer,
+  // sizes and type code as they were, when the header asks for more than the
+  // stream can give, the palette runs past the data, a copy refers to bytes
+  // not yet written, or no block can be had.
+  bool Decompress();
+  // Packs the buffer into a header and literal runs, in place.
+  bool Compress();
+
+  // Unpacks a bare LCW stream of inSize bytes into out (outMax bytes). True
+  // when the stream was used up or out was filled (a code that runs past
+  // outMax is cut there and ends the stream); false when a copy refers to
+  // bytes not yet written.
+  static bool DecompressFrom(unsigned char* out, unsigned char* in, unsigned int inSize, unsigned int outMax);
+  // Writes the header and literal runs for n bytes of in to out, which must
+  // hold 10 + n + ceil(n / 63) bytes. Returns the bytes written (also through
+  // outSize when given); 0, with nothing written, for a null pointer, n 0, or
+  // n of 64504 and more (the header's size word could not hold the size).
+  static unsigned int CompressFrom(unsigned char* out, unsigned char* in, unsigned int n, unsigned int* outSize);
+
+  bool WasCompressed() const { return bWasCompressed != 0; }
+  // The palette bytes that followed the header; null when it had none.
+  const unsigned char* GetPalette() const { return pPalette; }
+  uint32_t GetPaletteSize() const { return iPaletteSize; }
+
+ protected:
+  uint8_t bWasCompressed = 0;
+  unsigned char* pPalette = nullptr;
+  uint32_t iPaletteSize = 0;
+
+ private:
+  void CopyItem(DATA* source);
+  void ReleasePalette();
+};
+
+#endif

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "eob/EOB_DATA.h"
+#include "support/RealData.h"
+#include "support/Sha256.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string RealPath(const std::string& name) {
+  const std::string dir = vtest::RealDataDir();
+  return dir + "/" + (name.find('/') == std::string::npos ? "eob2/" + name : name);
+}
+
+struct PackedCase {
+  const char* file;
+  uint32_t size;
+  const char* sha256;
+};
+
+void PrintTo(const PackedCase& c, std::ostream* os) { *os << c.file; }
+
+class RealLcw : public ::testing::TestWithParam<PackedCase> {};
+
+TEST_P(RealLcw, UnpacksToItsKnownBytes) {
+  VORNAK_REQUIRE_REAL_DATA();
+  const PackedCase& c = GetParam();
+  EOB_DATA d(RealPath(c.file).c_str());
+  ASSERT_GT(d.GetLength(), 0u);
+  ASSERT_TRUE(d.Decompress());
+  EXPECT_TRUE(d.WasCompressed());
+  ASSERT_EQ(d.GetLength(), c.size);
+  EXPECT_EQ(vtest::Sha256Hex(d.GetData(), d.GetLength()), c.sha256);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RealLcw,
+    ::testing::Values(
+        PackedCase{"BORDER.CPS", 64000, "09aa751adb4e20bc1c6e774e64fbc03273229f89cce3dff93dae5041ffa54628"},
+        PackedCase{"CHARGENA.CPS", 64000, "1c7428af99c9c871f0b2c7488b1307a8693ff0468ff35be51fd6b7c18c030637"},
+        PackedCase{"DECORATE.CPS", 64000, "4f4f2bac489fba7b4fb4711ae2b968c79fa4796cf589e977672a974daafd107b"},
+        PackedCase{"HEAD.CPS", 64000, "e51d908b21a18e7c4473721e689b7c99e5d5bcd0549d47275a9b3d5d4a9614ac"},
+        PackedCase{"INTRO.CPS", 64000, "4d8444d7e3a6470066e8d70119e8bc2c116f442648c0deb29cd65c5750fd2390"},
+        PackedCase{"LEVEL1.INF", 7462, "f9549853c118fdcc8093631d2fd27a1f0348901f11b322c1367965267a452047"},
+        PackedCase{"LEVEL2.INF", 8647, "4334ab4b8fb5056d20e3809dd399254a00490a8ae555e9606dd76e742611f5af"},
+        PackedCase{"LEVEL3.INF", 6959, "40af0241b6ef155835ac1362a0dede815d474c5cc6780e11543d6c95537a02b8"},
+        PackedCase{"LEVEL4.INF", 2360, "0a9876cd28a13f0336f4d15f96b1813a811b43803ad115b914a4e9acffae2a0f"},
+        PackedCase{"LEVEL5.INF", 4201, "ebc33042a7e3c14ebfa73b7055127dfe7bacbf78ab06d6d73f9720245a6f8182"},
+        PackedCase{"DUNG.VCN", 47202, "a3312eff56b5076ccf7dead9826e0fea66a7a4a9acf0492aab6494f889ae8c7a"},
+        PackedCase{"FOREST.VCN", 29026, "346a7fc61476a5e7802ed2c3793fdf97af496579a65971d1bef7d0d50bf2aba7"},
+        PackedCase{"westwood/FOUNTN.CPS", 64000, "57f34b49cd5f42a5cfaf9d003b6ccbf8d90207a9f1f461f917d12439ec413a1c"}));
+
+TEST(RealLcw, FilesWithoutHeaderStayRaw) {
+  VORNAK_REQUIRE_REAL_DATA();
+  for (const char* name : {"LEVEL1.MAZ", "LEVEL2.MAZ", "LEVEL3.MAZ", "LEVEL4.MAZ", "LEVEL5.MAZ", "DUNG.VMP",
+                           "FOREST.VMP"}) {
+    const std::string raw = vtest::ReadWholeFile(RealPath(name));
+    EOB_DATA d(RealPath(name).c_str());
+    ASSERT_TRUE(d.Decompress()) << name;
+    EXPECT_FALSE(d.WasCompressed()) << name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.GetData()), d.GetLength()), raw) << name;
+  }
+}
+
+}  // namespace
