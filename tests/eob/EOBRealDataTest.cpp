@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include <map>
+#include <vector>
+
+#include "eob/EOB_CMZ.h"
 #include "eob/EOB_DATA.h"
 #include "support/RealData.h"
 #include "support/Sha256.h"
@@ -61,6 +65,41 @@ TEST(RealLcw, FilesWithoutHeaderStayRaw) {
     ASSERT_TRUE(d.Decompress()) << name;
     EXPECT_FALSE(d.WasCompressed()) << name;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.GetData()), d.GetLength()), raw) << name;
+  }
+}
+
+// Each level maze, packed with CompressFrom, unpacks as a CMZ to the same
+// maze and is written back byte for byte.
+TEST(RealMaze, PackedLevelMazesComeBackWhole) {
+  VORNAK_REQUIRE_REAL_DATA();
+  vtest::TempDir dir;
+  for (int level = 1; level <= 5; level++) {
+    const std::string name = "LEVEL" + std::to_string(level) + ".MAZ";
+    const std::string raw = vtest::ReadWholeFile(RealPath(name));
+    ASSERT_EQ(raw.size(), 4102u) << name;
+    std::vector<uint8_t> packed(10 + raw.size() + (raw.size() + 62) / 63);
+    unsigned n = EOB_DATA::CompressFrom(packed.data(), reinterpret_cast<unsigned char*>(const_cast<char*>(raw.data())),
+                                        static_cast<unsigned>(raw.size()), nullptr);
+    ASSERT_EQ(n, 4178u) << name;
+    EXPECT_EQ(packed[0] | (packed[1] << 8), 4176) << name;
+
+    DATA item(packed.data(), n);
+    EOB_CMZ cmz(&item);
+    ASSERT_TRUE(cmz.Decode()) << name;
+    EXPECT_EQ(cmz.GetDimX(), 32);
+    EXPECT_EQ(cmz.GetDimY(), 32);
+    EXPECT_EQ(cmz.GetNumberOfFaces(), 4);
+    if (level == 1) {
+      std::map<int, int> counts;
+      for (int i = 0; i < 4096; i++) counts[cmz.GetLayout()[i]]++;
+      EXPECT_EQ(counts.size(), 23u);
+      EXPECT_EQ(counts[2], 1584);
+      EXPECT_EQ(counts[1], 1583);
+      EXPECT_EQ(counts[0], 724);
+    }
+    const std::string base = dir / name;
+    ASSERT_TRUE(cmz.Extract(base.c_str()));
+    EXPECT_TRUE(vtest::ReadWholeFile(base + ".maz") == raw) << name;
   }
 }
 

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "eob/EOB_CMZ.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+Bytes MazeFile(uint16_t dimX, uint16_t dimY, uint16_t faces) {
+  Bytes maze = {static_cast<uint8_t>(dimX), static_cast<uint8_t>(dimX >> 8), static_cast<uint8_t>(dimY),
+                static_cast<uint8_t>(dimY >> 8), static_cast<uint8_t>(faces), static_cast<uint8_t>(faces >> 8)};
+  for (size_t i = 0; i < static_cast<size_t>(dimX) * dimY * faces; i++) maze.push_back(static_cast<uint8_t>(i % 23));
+  return maze;
+}
+
+// The maze packed as a CMZ file (header with compression 4, literal runs).
+Bytes Packed(Bytes plain) {
+  Bytes out(10 + plain.size() + (plain.size() + 62) / 63);
+  unsigned n = EOB_DATA::CompressFrom(out.data(), plain.data(), static_cast<unsigned>(plain.size()), nullptr);
+  out.resize(n);
+  return out;
+}
+
+struct Cmz {
+  explicit Cmz(const Bytes& file) : raw(file.data(), static_cast<unsigned>(file.size())), cmz(&raw) {}
+  DATA raw;
+  EOB_CMZ cmz;
+};
+
+TEST(EobCmz, UnpacksAndExtractsAStandardMaze) {
+  const Bytes maze = MazeFile(32, 32, 4);
+  Cmz c(Packed(maze));
+  ASSERT_TRUE(c.cmz.Decode());
+  EXPECT_EQ(c.cmz.GetDimX(), 32);
+  EXPECT_EQ(c.cmz.GetDimY(), 32);
+  EXPECT_EQ(c.cmz.GetNumberOfFaces(), 4);
+  EXPECT_EQ(c.cmz.GetHeaderCompression(), 4);
+  EXPECT_EQ(c.cmz.GetHeaderUnpackedSize(), 4102u);
+  ASSERT_NE(c.cmz.GetLayout(), nullptr);
+  EXPECT_EQ(Bytes(c.cmz.GetLayout(), c.cmz.GetLayout() + 4096), Bytes(maze.begin() + 6, maze.end()));
+
+  vtest::TempDir dir;
+  ASSERT_TRUE(c.cmz.Extract((dir / "level1.cmz").c_str()));
+  const std::string written = vtest::ReadWholeFile(dir / "level1.cmz.maz");
+  EXPECT_EQ(written.size(), 4102u);
+  EXPECT_EQ(written, std::string(maze.begin(), maze.end()));
+}
+
+TEST(EobCmz, SmallerMazeIsPaddedWithZeros) {
+  const Bytes maze = MazeFile(2, 3, 4);
+  Cmz c(Packed(maze));
+  ASSERT_TRUE(c.cmz.Decode());
+  vtest::TempDir dir;
+  ASSERT_TRUE(c.cmz.Extract((dir / "small").c_str()));
+  Bytes expected = maze;
+  expected.resize(6 + 4096, 0);
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "small.maz"), std::string(expected.begin(), expected.end()));
+}
+
+struct RefusedCase {
+  const char* name;
+  Bytes file;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes WithCompression(Bytes file, uint8_t compression) {
+  file[2] = compression;
+  return file;
+}
+
+Bytes WithUnpackedSize(Bytes file, uint32_t n) {
+  for (int i = 0; i < 4; i++) file[4 + i] = static_cast<uint8_t>(n >> (8 * i));
+  return file;
+}
+
+class EobCmzRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(EobCmzRefused, GivesFalseAndNoLayout) {
+  Cmz c(GetParam().file);
+  CaptureStderr();
+  EXPECT_FALSE(c.cmz.Decode());
+  EXPECT_NE(GetCapturedStderr().find("ERROR:"), std::string::npos);
+  EXPECT_EQ(c.cmz.GetLayout(), nullptr);
+  EXPECT_EQ(c.cmz.GetDimX(), 0);
+  EXPECT_EQ(c.cmz.GetDimY(), 0);
+  EXPECT_EQ(c.cmz.GetNumberOfFaces(), 0);
+  EXPECT_FALSE(c.cmz.IsDecoded());
+  vtest::TempDir dir;
+  EXPECT_FALSE(c.cmz.Extract((dir / "x").c_str()));
+  EXPECT_FALSE(vtest::FileExists(dir / "x.maz"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EobCmzRefused,
+    ::testing::Values(
+        RefusedCase{"CompressionThree", WithCompression(Packed(MazeFile(32, 32, 4)), 3)},
+        RefusedCase{"EightBytes", {6, 0, 4, 0, 6, 0, 0, 0}},
+        // The header says 100 bytes: too few for a 32 x 32 x 4 layout.
+        RefusedCase{"UnpacksToOneHundredBytes", WithUnpackedSize(Packed(MazeFile(32, 32, 4)), 100)},
+        RefusedCase{"UnpackedSizeBeyondTheStream", WithUnpackedSize(Packed(MazeFile(2, 2, 4)), 0x7FFFFFFF)},
+        RefusedCase{"CopyFromUnwrittenBytes",
+                    {12, 0, 4, 0, 16, 0, 0, 0, 0, 0, 0x81, 1, 0xFF, 4, 0, 3, 0}}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(EobMaz, BaseClassDecodesNothing) {
+  const Bytes maze = MazeFile(32, 32, 4);
+  DATA raw(maze.data(), static_cast<unsigned>(maze.size()));
+  EOB_MAZ m(&raw);
+  EXPECT_FALSE(m.Decode());
+  EXPECT_EQ(m.GetLayout(), nullptr);
+  EXPECT_EQ(m.GetDimX(), 0);
+  EXPECT_TRUE(m.Encode());
+  EXPECT_FALSE(m.Extract("unused"));
+}
+
+}  // namespace
