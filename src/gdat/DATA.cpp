@@ -102,3 +102,9 @@ void DATA::ReleaseData() {
   pData = nullptr;
   iAllocated = 0;
 }
+
+void DATA::AdoptData(unsigned char* block, uint32_t allocated) {
+  ReleaseData();
+  pData = block;
+  iAllocated = block != nullptr ? allocated : 0;
+}

@@ -73,6 +73,8 @@ class DATA {
   // The number of bytes a reader may take from the buffer: the stored size,
   // bounded by what the buffer really holds.
   uint32_t ReadableSize() const;
+  // Bytes really allocated for the buffer.
+  uint32_t GetAllocatedSize() const { return iAllocated; }
 
  protected:
   // True when a copy was asked for bytes but got no buffer for them; the
@@ -80,6 +82,10 @@ class DATA {
   bool CopyFailed() const { return iSize > 0 && pData == nullptr; }
   // Releases the buffer; length, size and unpacked size stay as they are.
   void ReleaseData();
+  // Replaces the buffer by a zero-filled heap block of `allocated` bytes that
+  // the item takes over (released like every buffer); length, size and
+  // unpacked size are left to the caller.
+  void AdoptData(unsigned char* block, uint32_t allocated);
 
   uint32_t iID = 0;
   uint32_t iType = eDataTypeRaw;
