@@ -46,13 +46,14 @@ bool Dungeon::ExportLog(ZFile*) { return false; }
 bool Dungeon::ExportScript(ZFile*) { return false; }
 bool Dungeon::LoadFromFile(const char*) { return false; }
 
-void Dungeon::ClearMapBlocks() {
+void Dungeon::ClearMapBlocks(bool grids) {
   for (tDMMapBlock& block : maps) {
     for (int x = 0; x < 32; ++x) std::memset(&block.tiles[x * 256], 0, 32);
     std::memset(block.creatureTypes, 0, sizeof(block.creatureTypes));
     std::memset(block.wallOrnaments, 0, sizeof(block.wallOrnaments));
     std::memset(block.floorOrnaments, 0, sizeof(block.floorOrnaments));
     std::memset(block.doorOrnaments, 0, sizeof(block.doorOrnaments));
+    if (!grids) continue;
     for (dm_Reference& ref : block.firstObject) ref = kNullReference;
   }
 }

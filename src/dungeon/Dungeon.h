@@ -215,8 +215,9 @@ class Dungeon {
   uint16_t checksum;
 
  protected:
-  // Clears the 32 x 32 corner of every map, its first-object grid and lists.
-  void ClearMapBlocks();
+  // Clears the 32 x 32 corner of every map and its four lists, and with
+  // grids its first-object grid too.
+  void ClearMapBlocks(bool grids = true);
   // Gives every list an empty buffer of its capacity whose records begin with
   // 0xFFFF, as a fresh dungeon has them.
   void ResetObjectLists();

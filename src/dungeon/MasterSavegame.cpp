@@ -1,0 +1,43 @@
+#include "dungeon/MasterSavegame.h"
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "dungeon/DungeonFileIO.h"
+
+MasterSavegame::MasterSavegame() : loaded(false) {}
+
+MasterSavegame::~MasterSavegame() {}
+
+bool MasterSavegame::Load(ZFile* file) {
+  loaded = false;
+  if (file == nullptr) return false;
+  file->Rewind();
+  if (!dungeon) dungeon = std::make_unique<MasterDungeon>();
+  gameState.assign(kGameStateSize, 0);
+  if (!ReadDungeonBytes(file, gameState.data(), kGameStateSize)) return false;
+  // The dungeon reads on from here and takes the trailing sum as its checksum.
+  if (!dungeon->Load(file, true)) return false;
+  uint32_t remaining = file->HowManyRemainingToRead();
+  if (remaining > 0) {
+    ZConsole::Error("File: %u bytes remaining?\n", remaining);
+    return false;
+  }
+  loaded = true;
+  return true;
+}
+
+bool MasterSavegame::Save(ZFile* file) {
+  if (file == nullptr || !loaded) return false;
+  if (!dungeon->littleEndian) {
+    // Written little-endian after a big-endian block, no game would read it.
+    ZConsole::Error("File: can't save a big-endian savegame\n");
+    return false;
+  }
+  file->Rewind();
+  if (!file->WriteFrom(gameState.data(), kGameStateSize)) return false;
+  if (!dungeon->Save(file, true)) return false;
+  uint16_t sum = static_cast<uint16_t>(file->GetCheckSum(kGameStateSize, file->GetCurrentPos()));
+  if (!WriteDungeonWord(file, sum)) return false;
+  file->EndWrite();
+  return true;
+}
