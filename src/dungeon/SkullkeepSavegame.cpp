@@ -1,0 +1,63 @@
+#include "dungeon/SkullkeepSavegame.h"
+
+#include <cstring>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "dungeon/SkullkeepDungeon.h"
+
+namespace {
+
+const uint32_t kSumSize = 2;
+
+bool ReadPart(ZFile* file, void* destination, uint32_t n) {
+  if (file->HowManyRemainingToRead() < n || !file->ReadInto(destination, n)) {
+    ZConsole::Error("File: unexpected end of file\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SkullkeepSavegame::SkullkeepSavegame() : loaded_(0), dungeon_(nullptr), checksum_(0) {
+  std::memset(header_, 0, sizeof(header_));
+}
+
+SkullkeepSavegame::~SkullkeepSavegame() { delete dungeon_; }
+
+bool SkullkeepSavegame::Load(ZFile* file) {
+  loaded_ = 0;
+  if (file == nullptr) return false;
+  file->Rewind();
+  if (dungeon_ == nullptr) dungeon_ = new SkullkeepDungeon();
+  if (!ReadPart(file, header_, kHeaderSize)) return false;
+  if (!dungeon_->Load(file, true)) return false;
+  std::vector<uint8_t> block(kBlockSize, 0);
+  if (!ReadPart(file, block.data(), kBlockSize)) return false;
+  block_.swap(block);
+  // Our own Save ends the file with the sum of everything before it; a file
+  // without it is taken too.
+  uint32_t left = file->HowManyRemainingToRead();
+  checksum_ = 0;
+  if (left == kSumSize) {
+    file->ReadWord(&checksum_, ZFile::kLittleEndian);
+  } else if (left != 0) {
+    ZConsole::Error("File: %d bytes remaining?\n", static_cast<int>(left));
+    return false;
+  }
+  loaded_ = 1;
+  return true;
+}
+
+bool SkullkeepSavegame::Save(ZFile* file) {
+  if (file == nullptr || !loaded_ || dungeon_ == nullptr) return false;
+  file->Rewind();
+  if (!file->WriteFrom(header_, kHeaderSize)) return false;
+  if (!dungeon_->Save(file, true)) return false;
+  if (!file->WriteFrom(block_.data(), kBlockSize)) return false;
+  checksum_ = static_cast<uint16_t>(file->GetCheckSum(0, 0) & 0xFFFF);
+  if (!file->WriteFrom(&checksum_, sizeof(checksum_))) return false;
+  file->EndWrite();
+  return true;
+}
