@@ -4,17 +4,25 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 
+namespace {
+
+bool HasBytes(ZFile* file, uint64_t n) {
+  if (file->HowManyRemainingToRead() >= n) return true;
+  ZConsole::Error("File: unexpected end of file\n");
+  return false;
+}
+
+}  // namespace
+
 bool ReadDungeonBytes(ZFile* file, void* destination, uint32_t n) {
   if (n == 0) return true;
-  if (file->HowManyRemainingToRead() < n) {
-    ZConsole::Error("File: unexpected end of file\n");
-    return false;
-  }
-  return file->ReadInto(destination, n);
+  return HasBytes(file, n) && file->ReadInto(destination, n);
 }
 
 bool ReadDungeonWords(ZFile* file, std::vector<uint16_t>& words, uint32_t count,
                       bool littleEndian) {
+  // Checked before anything is allocated: the count comes from the file.
+  if (!HasBytes(file, 2ull * count)) return false;
   words.assign(count, 0);
   if (!ReadDungeonBytes(file, words.data(), count * 2)) return false;
   if (!littleEndian) {
