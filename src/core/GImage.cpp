@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/GFormatBMP.h"
+#include "core/GFormatNone.h"
+#include "core/GFormatPNG.h"
 #include "core/ZConsole.h"
+#include "core/ZFile.h"
 #include "core/ZMem.h"
 
 namespace {
@@ -92,6 +96,11 @@ GImage::GImage(const GImage* src, tRectangleDef rect) {
   }
 }
 
+GImage::GImage(const char* path, eImgFormat format) {
+  ZFile file;
+  if (file.ReadFile(path, true)) Load(&file, format);
+}
+
 GImage::~GImage() { Flush(); }
 
 bool GImage::Flush() {
@@ -111,6 +120,59 @@ bool GImage::SetDimensions(unsigned int width, unsigned int height) {
   height_ = height;
   valid_ = true;
   return true;
+}
+
+bool GImage::Load(ZFile* file, eImgFormat format) {
+  Flush();
+  if (file == nullptr || file->GetData() == nullptr || file->GetLength() == 0) {
+    ZConsole::Error("GImage: no file data to read a picture from\n");
+    return false;
+  }
+  switch (format) {
+    case IMGFORMAT_BMP:
+      return GFormatBMP::Load(file, this);
+    case IMGFORMAT_PNG:
+      return GFormatPNG::Load(file, this);
+    default:
+      ZConsole::Error("GImage: pictures of format %d can't be read\n", format);
+      return false;
+  }
+}
+
+bool GImage::Save(ZFile* file, eImgFormat format) const {
+  if (file == nullptr || !HasPixels()) {
+    ZConsole::Error("GImage: %s\n", file == nullptr ? "no file to save into" : "no picture to save");
+    return false;
+  }
+  bool ok = false;
+  switch (format) {
+    case IMGFORMAT_BMP:
+      ok = GFormatBMP::Save(file, this);
+      break;
+    case IMGFORMAT_GIF:
+      ok = GFormatGIF::Save(file, this);
+      break;
+    case IMGFORMAT_TGA:
+      ok = GFormatTGA::Save(file, this);
+      break;
+    case IMGFORMAT_TIFF:
+      ok = GFormatTIFF::Save(file, this);
+      break;
+    case IMGFORMAT_PNG:
+      ok = GFormatPNG::Save(file, this);
+      break;
+    default: {
+      // Raw dump: u32 width, u32 height (little-endian like this host), then
+      // the pixels as they are held.
+      uint32_t size[2] = {width_, height_};
+      ok = file->WriteFrom(size, sizeof(size)) &&
+           file->WriteFrom(pixels_, static_cast<uint32_t>(Offset(0, height_)));
+      if (!ok) ZConsole::Error("GImage: can't write the raw picture\n");
+      break;
+    }
+  }
+  file->EndWrite();
+  return ok;
 }
 
 bool GImage::HasPixels() const { return valid_ && pixels_ != nullptr; }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class ZFile;
+
 // A colour as three bytes, red, green, blue.
 struct COLOR3C {
   unsigned char r;
@@ -22,14 +24,12 @@ struct tRectangleDef {
 
 // File format selector of GImage::Load and GImage::Save.
 typedef int eImgFormat;
-enum : int {
-  IMGFORMAT_RAW = 0,
-  IMGFORMAT_BMP = 1,
-  IMGFORMAT_GIF = 2,
-  IMGFORMAT_TGA = 3,
-  IMGFORMAT_TIFF = 4,
-  IMGFORMAT_PNG = 5,
-};
+constexpr eImgFormat IMGFORMAT_RAW = 0;
+constexpr eImgFormat IMGFORMAT_BMP = 1;
+constexpr eImgFormat IMGFORMAT_GIF = 2;
+constexpr eImgFormat IMGFORMAT_TGA = 3;
+constexpr eImgFormat IMGFORMAT_TIFF = 4;
+constexpr eImgFormat IMGFORMAT_PNG = 5;
 
 // Packs a colour as 0xAARRGGBB, each component held at 255.
 uint32_t MakeColor4(unsigned int r, unsigned int g, unsigned int b, unsigned int a);
@@ -47,12 +47,22 @@ class GImage {
   // The rectangle of src between the corners (in any order); what lies outside
   // src stays black. Not valid when src has no pixels.
   GImage(const GImage* src, tRectangleDef rect);
+  // Reads the file and decodes it in the given format; an image that is not
+  // valid when the file can't be read or decoded.
+  GImage(const char* path, eImgFormat format);
   virtual ~GImage();
 
   GImage(const GImage&) = delete;
   GImage& operator=(const GImage&) = delete;
 
   bool Flush();
+  // Decodes the file from its cursor: BMP (format 1) or the PNG size probe
+  // (format 5); false for every other format.
+  bool Load(ZFile* file, eImgFormat format);
+  // Encodes the image at the file's cursor and ends the write: BMP for format
+  // 1, nothing (false) for GIF, TGA, TIFF and PNG, the raw dump (u32 width,
+  // u32 height, then the pixels) for 0 and every other value.
+  bool Save(ZFile* file, eImgFormat format) const;
   // Black pixels of the given size; false (and no pixels) for a size of 0 or
   // one whose buffer can't be had.
   bool SetDimensions(unsigned int width, unsigned int height);

@@ -1,0 +1,211 @@
+#include "core/GFormatBMP.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/GImage.h"
+#include "core/ZConsole.h"
+#include "core/ZDataReader.h"
+#include "core/ZFile.h"
+
+namespace {
+
+// File header (14 bytes) and the 40-byte info header that follows it; all
+// fields little-endian.
+const uint32_t kFileHeaderSize = 14;
+const uint32_t kInfoHeaderSize = 40;
+const uint32_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
+const uint32_t kOffsetPixelData = 10;  // u32, from the start of the file
+const uint32_t kOffsetInfoSize = 14;   // u32, the info header's own size
+const uint32_t kOffsetWidth = 18;      // i32
+const uint32_t kOffsetHeight = 22;     // i32, negative: rows top-down
+const uint32_t kOffsetBits = 28;       // u16 bits per pixel
+const uint32_t kOffsetCompression = 30;
+const uint32_t kOffsetColoursUsed = 46;  // palette entries, 0: 2^bits
+const uint32_t kPaletteEntrySize = 4;    // blue, green, red, reserved
+
+// A row of pixels is padded to a multiple of 4 bytes.
+uint64_t RowStride(uint64_t width, uint32_t bits) { return (width * bits + 31) / 32 * 4; }
+
+uint32_t Field32(ZDataReader& reader, uint32_t offset) {
+  reader.JumpAt(offset);
+  return reader.GetUint32(ZDataReader::kLittleEndian);
+}
+
+uint16_t Field16(ZDataReader& reader, uint32_t offset) {
+  reader.JumpAt(offset);
+  return static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+}
+
+// Everything the decoder needs of the headers, checked against the bytes that
+// are really there.
+struct BmpLayout {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool topDown = false;
+  uint32_t bits = 0;
+  uint64_t stride = 0;
+  uint32_t pixelOffset = 0;
+  std::vector<COLOR3C> palette;
+};
+
+bool ReadLayout(ZDataReader& reader, uint32_t available, BmpLayout* layout) {
+  reader.JumpAt(0);
+  if (available < 2 || reader.GetByte() != 'B' || reader.GetByte() != 'M') {
+    ZConsole::Error("BMP: not a BMP file (no \"BM\" signature)\n");
+    return false;
+  }
+  if (available < kHeadersSize) {
+    ZConsole::Error("BMP: the file ends inside its headers (%u bytes)\n", available);
+    return false;
+  }
+  uint32_t infoSize = Field32(reader, kOffsetInfoSize);
+  int32_t width = static_cast<int32_t>(Field32(reader, kOffsetWidth));
+  int32_t height = static_cast<int32_t>(Field32(reader, kOffsetHeight));
+  uint32_t bits = Field16(reader, kOffsetBits);
+  uint32_t compression = Field32(reader, kOffsetCompression);
+  uint32_t coloursUsed = Field32(reader, kOffsetColoursUsed);
+  uint32_t pixelOffset = Field32(reader, kOffsetPixelData);
+  if (infoSize < kInfoHeaderSize) {
+    ZConsole::Error("BMP: info header of %u bytes is not supported\n", infoSize);
+    return false;
+  }
+  if (compression != 0) {
+    ZConsole::Error("BMP: compression method %u is not supported\n", compression);
+    return false;
+  }
+  if (bits != 4 && bits != 8 && bits != 24) {
+    ZConsole::Error("BMP: %u bits per pixel are not supported\n", bits);
+    return false;
+  }
+  if (width <= 0 || height == 0) {
+    ZConsole::Error("BMP: bad picture size %d x %d\n", width, height);
+    return false;
+  }
+  layout->width = static_cast<uint32_t>(width);
+  layout->topDown = height < 0;
+  layout->height = static_cast<uint32_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+  layout->bits = bits;
+  layout->stride = RowStride(layout->width, bits);
+  layout->pixelOffset = pixelOffset;
+
+  if (bits <= 8) {
+    uint32_t entries = 1u << bits;
+    if (coloursUsed != 0 && coloursUsed < entries) entries = coloursUsed;
+    uint64_t paletteStart = static_cast<uint64_t>(kFileHeaderSize) + infoSize;
+    if (paletteStart + static_cast<uint64_t>(entries) * kPaletteEntrySize > available) {
+      ZConsole::Error("BMP: the palette of %u colours runs past the end of the file\n", entries);
+      return false;
+    }
+    reader.JumpAt(static_cast<uint32_t>(paletteStart));
+    layout->palette.resize(entries);
+    for (COLOR3C& c : layout->palette) {
+      c.b = static_cast<unsigned char>(reader.GetByte());
+      c.g = static_cast<unsigned char>(reader.GetByte());
+      c.r = static_cast<unsigned char>(reader.GetByte());
+      reader.GetByte();
+    }
+  }
+  // Every row, padding included, must lie inside the file; this also bounds
+  // the size of the picture by the size of the file.
+  uint64_t end = static_cast<uint64_t>(pixelOffset) + layout->stride * layout->height;
+  if (end > available) {
+    ZConsole::Error("BMP: the pixel rows need %llu bytes, the file has %u\n",
+                    static_cast<unsigned long long>(end), available);
+    return false;
+  }
+  return true;
+}
+
+// One stored row into row y of the image.
+void DecodeRow(const BmpLayout& layout, const uint8_t* row, unsigned char* out) {
+  const COLOR3C black = {0, 0, 0};
+  for (uint32_t x = 0; x < layout.width; x++, out += 3) {
+    if (layout.bits == 24) {
+      out[0] = row[3 * x + 2];
+      out[1] = row[3 * x + 1];
+      out[2] = row[3 * x];
+      continue;
+    }
+    // 4 bits: the high nibble is the left pixel of the two.
+    uint32_t index = layout.bits == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+    const COLOR3C& c = index < layout.palette.size() ? layout.palette[index] : black;
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+  }
+}
+
+}  // namespace
+
+float GFormatBMP::TryLoad(ZFile*) { return 0.0f; }
+
+bool GFormatBMP::Load(ZFile* file, GImage* image) {
+  if (file == nullptr || image == nullptr) return false;
+  image->Flush();
+  uint32_t base = file->GetCurrentPos();
+  uint32_t available = file->HowManyRemainingToRead();
+  ZDataReader reader;
+  reader.Set(available > 0 ? file->GetData() + base : nullptr, available);
+  BmpLayout layout;
+  if (!ReadLayout(reader, available, &layout)) return false;
+  if (!image->SetDimensions(layout.width, layout.height)) return false;
+
+  std::vector<uint8_t> row(static_cast<size_t>(layout.stride));
+  for (uint32_t i = 0; i < layout.height; i++) {
+    file->SetPos(static_cast<uint32_t>(base + layout.pixelOffset + layout.stride * i));
+    if (!file->ReadInto(row.data(), static_cast<uint32_t>(layout.stride))) {
+      image->Flush();
+      return false;
+    }
+    uint32_t y = layout.topDown ? i : layout.height - 1 - i;
+    DecodeRow(layout, row.data(), image->GetPixels() + static_cast<size_t>(y) * layout.width * 3);
+  }
+  return true;
+}
+
+bool GFormatBMP::Save(ZFile* file, const GImage* image) {
+  if (file == nullptr || image == nullptr || !image->IsValid()) return false;
+  uint32_t width = image->GetWidth(), height = image->GetHeight();
+  uint64_t rowBytes = static_cast<uint64_t>(width) * 3;
+  uint64_t stride = RowStride(width, 24);
+  uint64_t imageSize = stride * height;
+  if (width > INT32_MAX || height > INT32_MAX || kHeadersSize + imageSize > UINT32_MAX) {
+    ZConsole::Error("BMP: a %u x %u picture is too large for a BMP file\n", width, height);
+    return false;
+  }
+  bool ok = file->RequestMem(static_cast<uint32_t>(kHeadersSize + imageSize));
+  // The headers, little-endian like this host.
+  auto put16 = [&](uint16_t v) { ok = file->WriteFrom(&v, sizeof(v)) && ok; };
+  auto put32 = [&](uint32_t v) { ok = file->WriteFrom(&v, sizeof(v)) && ok; };
+  ok = file->WriteFrom("BM", 2) && ok;
+  put32(static_cast<uint32_t>(kHeadersSize + imageSize));  // file size
+  put32(0);                                                 // two reserved words
+  put32(kHeadersSize);                                      // offset of the pixel data
+  put32(kInfoHeaderSize);
+  put32(width);
+  put32(height);  // positive: rows bottom-up
+  put16(1);       // planes
+  put16(24);      // bits per pixel
+  put32(0);       // no compression
+  put32(static_cast<uint32_t>(imageSize));
+  put32(0);  // horizontal and vertical resolution
+  put32(0);
+  put32(0);  // colours used and important colours
+  put32(0);
+
+  std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
+  const unsigned char* pixels = image->GetPixels();
+  for (uint32_t i = 0; i < height; i++) {
+    const unsigned char* in = pixels + (static_cast<size_t>(height) - 1 - i) * rowBytes;
+    for (uint64_t b = 0; b < rowBytes; b += 3) {
+      row[b] = in[b + 2];
+      row[b + 1] = in[b + 1];
+      row[b + 2] = in[b];
+    }
+    ok = file->WriteFrom(row.data(), static_cast<uint32_t>(stride)) && ok;
+  }
+  if (!ok) ZConsole::Error("BMP: can't write a %u x %u picture\n", width, height);
+  return ok;
+}
