@@ -1,0 +1,112 @@
+// Times the picture and sound files: a 1024 x 1024 picture saved as a BMP and
+// loaded back, and a 60-second 22050-Hz sound saved as a WAV and loaded back,
+// 50 times each, through ZFile buffers written to and read from disk. Prints
+// MB/s (MiB of file a second) for each direction.
+//
+//   media_io [directory for the scratch files]
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "alibrary/ASound.h"
+#include "core/GImage.h"
+#include "core/ZFile.h"
+
+namespace {
+
+const int kRounds = 50;
+const unsigned kSide = 1024;
+const uint32_t kSoundBytes = 60 * 22050;
+
+class Stopwatch {
+ public:
+  void Start() { start_ = std::chrono::steady_clock::now(); }
+  void Stop() {
+    total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  double Seconds() const { return total_; }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  double total_ = 0;
+};
+
+void Report(const char* stage, double bytes, double seconds) {
+  double mib = bytes / (1024.0 * 1024.0);
+  std::printf("%-22s %8.3f s %10.1f MB/s\n", stage, seconds, seconds > 0 ? mib / seconds : 0.0);
+}
+
+bool BenchImage(const std::string& path) {
+  GImage image;
+  if (!image.SetDimensions(kSide, kSide)) return false;
+  for (unsigned y = 0; y < kSide; y++) {
+    for (unsigned x = 0; x < kSide; x++) image.SetPixel(x, y, MakeColor4(x, y, x ^ y, 0));
+  }
+  Stopwatch save, load;
+  double fileBytes = 0;
+  for (int i = 0; i < kRounds; i++) {
+    save.Start();
+    ZFile out;
+    bool saved = image.Save(&out, IMGFORMAT_BMP) && out.WriteFile(path.c_str());
+    save.Stop();
+    fileBytes += out.GetLength();
+    load.Start();
+    GImage back(path.c_str(), IMGFORMAT_BMP);
+    load.Stop();
+    if (!saved || !back.IsValid() || back.GetBlue(1023, 5) != image.GetBlue(1023, 5)) {
+      std::fprintf(stderr, "BMP round %d failed\n", i);
+      return false;
+    }
+  }
+  Report("BMP save + WriteFile", fileBytes, save.Seconds());
+  Report("BMP ReadFile + load", fileBytes, load.Seconds());
+  return true;
+}
+
+bool BenchSound(const std::string& path) {
+  std::vector<uint8_t> samples(kSoundBytes);
+  for (uint32_t i = 0; i < kSoundBytes; i++) samples[i] = static_cast<uint8_t>(128 + (i * 37) % 64);
+  ASound sound;
+  if (!sound.Set(samples.data(), kSoundBytes, 22050)) return false;
+  Stopwatch save, load;
+  double fileBytes = 0;
+  for (int i = 0; i < kRounds; i++) {
+    save.Start();
+    ZFile out;
+    bool saved = sound.Save(&out, SNDFORMAT_WAV) && out.WriteFile(path.c_str());
+    save.Stop();
+    fileBytes += out.GetLength();
+    load.Start();
+    ZFile in;
+    ASound back;
+    bool loaded = in.ReadFile(path.c_str(), true) && back.Load(&in, SNDFORMAT_WAV);
+    load.Stop();
+    if (!saved || !loaded || back.GetSampleCount() != kSoundBytes) {
+      std::fprintf(stderr, "WAV round %d failed\n", i);
+      return false;
+    }
+  }
+  Report("WAV save + WriteFile", fileBytes, save.Seconds());
+  Report("WAV ReadFile + load", fileBytes, load.Seconds());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  const std::string stem = "vornak-media-bench-" + std::to_string(std::random_device{}());
+  const std::string bmp = (dir / (stem + ".bmp")).string();
+  const std::string wav = (dir / (stem + ".wav")).string();
+  bool ok = BenchImage(bmp) && BenchSound(wav);
+  std::error_code ec;
+  fs::remove(bmp, ec);
+  fs::remove(wav, ec);
+  return ok ? 0 : 1;
+}
