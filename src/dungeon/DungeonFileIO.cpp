@@ -1,10 +1,26 @@
 #include "dungeon/DungeonFileIO.h"
 
+#include <utility>
+
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
+#include "dungeon/Dungeon.h"
 
 namespace {
+
+const uint8_t kObjectsBit = 0x10;
+const int kGridSide = 32;
+const int kTileColumn = 256;  // tiles are held x major: (x, y) at x * 256 + y
+const uint32_t kMaxMapData = 65535;
+
+// Tiles and the four lists of one map.
+uint32_t MapDataSize(const tDMMapDescriptor& d) {
+  const uint32_t width = ((d.layout >> 6) & 0x1F) + 1;
+  const uint32_t height = ((d.layout >> 11) & 0x1F) + 1;
+  return width * height + Dungeon::CreatureTypeCount(d) + Dungeon::WallOrnamentCount(d) +
+         Dungeon::FloorOrnamentCount(d) + Dungeon::DoorOrnamentCount(d);
+}
 
 bool HasBytes(ZFile* file, uint64_t n) {
   if (file->HowManyRemainingToRead() >= n) return true;
@@ -44,4 +60,133 @@ bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t
 bool WriteDungeonWord(ZFile* file, uint16_t word) {
   uint8_t bytes[2] = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
   return file->WriteFrom(bytes, 2);
+}
+
+bool ReadMapData(ZFile* file, Dungeon& dungeon) {
+  for (int m = 0; m < dungeon.header.numberOfMaps; ++m) {
+    tDMMapBlock& block = dungeon.maps[m];
+    const int height = dungeon.GetMapHeight(m);
+    for (int x = 0; x < dungeon.GetMapWidth(m); ++x) {
+      if (!ReadDungeonBytes(file, &block.tiles[x * kTileColumn], height)) return false;
+    }
+    const tDMMapDescriptor& d = dungeon.descriptors[m];
+    if (!ReadDungeonBytes(file, block.creatureTypes, Dungeon::CreatureTypeCount(d)) ||
+        !ReadDungeonBytes(file, block.wallOrnaments, Dungeon::WallOrnamentCount(d)) ||
+        !ReadDungeonBytes(file, block.floorOrnaments, Dungeon::FloorOrnamentCount(d)) ||
+        !ReadDungeonBytes(file, block.doorOrnaments, Dungeon::DoorOrnamentCount(d))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteMapData(ZFile* file, const Dungeon& dungeon) {
+  for (int m = 0; m < dungeon.header.numberOfMaps; ++m) {
+    const tDMMapBlock& block = dungeon.maps[m];
+    const int height = dungeon.GetMapHeight(m);
+    for (int x = 0; x < dungeon.GetMapWidth(m); ++x) {
+      if (!file->WriteFrom(&block.tiles[x * kTileColumn], height)) return false;
+    }
+    const tDMMapDescriptor& d = dungeon.descriptors[m];
+    if (!file->WriteFrom(block.creatureTypes, Dungeon::CreatureTypeCount(d)) ||
+        !file->WriteFrom(block.wallOrnaments, Dungeon::WallOrnamentCount(d)) ||
+        !file->WriteFrom(block.floorOrnaments, Dungeon::FloorOrnamentCount(d)) ||
+        !file->WriteFrom(block.doorOrnaments, Dungeon::DoorOrnamentCount(d))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LinkGroundObjects(Dungeon& dungeon) {
+  size_t next = 0;
+  for (int m = 0; m < dungeon.header.numberOfMaps; ++m) {
+    tDMMapBlock& block = dungeon.maps[m];
+    for (int x = 0; x < kGridSide; ++x) {
+      for (int y = 0; y < kGridSide; ++y) {
+        dm_Reference& first = block.firstObject[x * kGridSide + y];
+        first = Dungeon::kNullReference;
+        if ((block.tiles[x * kTileColumn + y] & kObjectsBit) == 0) continue;
+        if (next >= dungeon.groundObjects.size()) {
+          ZConsole::Error("File: more tiles carry objects than the %u ground references\n",
+                          static_cast<unsigned>(dungeon.groundObjects.size()));
+          return false;
+        }
+        first = dungeon.groundObjects[next++];
+      }
+    }
+  }
+  return true;
+}
+
+void RebuildGroundIndex(Dungeon& dungeon) {
+  std::vector<uint16_t> ground;
+  std::vector<uint16_t> columns;
+  for (int m = 0; m < dungeon.header.numberOfMaps; ++m) {
+    const tDMMapBlock& block = dungeon.maps[m];
+    const int height = dungeon.GetMapHeight(m);
+    for (int x = 0; x < dungeon.GetMapWidth(m); ++x) {
+      // Entry k: the tiles carrying objects in all columns before column k.
+      columns.push_back(static_cast<uint16_t>(ground.size()));
+      for (int y = 0; y < height; ++y) {
+        if (block.tiles[x * kTileColumn + y] & kObjectsBit) {
+          ground.push_back(block.firstObject[x * kGridSide + y]);
+        }
+      }
+    }
+  }
+  if (ground.size() < dungeon.header.groundObjects) {
+    ground.resize(dungeon.header.groundObjects, Dungeon::kErasedReference);
+  }
+  dungeon.groundObjects = std::move(ground);
+  dungeon.header.groundObjects = static_cast<uint16_t>(dungeon.groundObjects.size());
+  dungeon.columnIndex = std::move(columns);
+}
+
+bool LayOutMapData(Dungeon& dungeon, tDMMapDescriptor* target) {
+  const int mapCount = dungeon.header.numberOfMaps;
+  uint32_t total = 0;
+  for (int m = 0; m < mapCount; ++m) total += MapDataSize(dungeon.descriptors[m]);
+  if (total > kMaxMapData) {
+    ZConsole::Error("File: map data is %u bytes (max 65535)\n", total);
+    return false;
+  }
+  uint32_t offset = 0;
+  for (int m = 0; m < mapCount; ++m) {
+    target[m].dataOffset = static_cast<uint16_t>(offset);
+    offset += MapDataSize(dungeon.descriptors[m]);
+  }
+  dungeon.header.mapDataSize = static_cast<uint16_t>(total);
+  return true;
+}
+
+bool CheckObjectCounts(const Dungeon& dungeon) {
+  for (int c = 0; c < Dungeon::kCategories; ++c) {
+    if (dungeon.header.objectCounts[c] > Dungeon::kListCapacity) {
+      ZConsole::Error("File: category %d holds %d objects (max 1022)\n", c,
+                      dungeon.header.objectCounts[c]);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CheckObjectLists(const Dungeon& dungeon) {
+  for (int c = 0; c < Dungeon::kCategories; ++c) {
+    const tDMObjectList& list = dungeon.objectLists[c];
+    if (list.used > list.capacity ||
+        static_cast<size_t>(list.used) * list.recordSize > list.records.size()) {
+      ZConsole::Error("File: category %d holds %u objects but has no room for them\n", c,
+                      list.used);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteObjectLists(ZFile* file, const Dungeon& dungeon) {
+  for (const tDMObjectList& list : dungeon.objectLists) {
+    if (!file->WriteFrom(list.records.data(), list.used * list.recordSize)) return false;
+  }
+  return true;
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+class Dungeon;
 class ZFile;
+struct tDMMapDescriptor;
 
 // Reads and writes shared by the dungeon file formats. A read that would run
 // past the end of the file copies nothing and prints "File: unexpected end of
@@ -12,12 +14,34 @@ class ZFile;
 
 bool ReadDungeonBytes(ZFile* file, void* destination, uint32_t n);
 // Reads count u16 words, little-endian or big-endian, replacing words.
-bool ReadDungeonWords(ZFile* file, std::vector<uint16_t>& words, uint32_t count,
-                      bool littleEndian);
+bool ReadDungeonWords(ZFile* file, std::vector<uint16_t>& words, uint32_t count, bool littleEndian);
 // Writes count u16 words little-endian; words missing from the vector are
 // written as fill.
 bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t count,
                        uint16_t fill);
 bool WriteDungeonWord(ZFile* file, uint16_t word);
+
+// The map data of a dungeon file, shared by both games' files. Each map in
+// order: its tiles column by column, then its creature types, wall, floor and
+// door ornaments, as many as the plain descriptor counts.
+bool ReadMapData(ZFile* file, Dungeon& dungeon);
+bool WriteMapData(ZFile* file, const Dungeon& dungeon);
+// Gives every tile that carries objects (maps in order, x, y over the 32 x 32
+// corner) the next reference of the ground list; false, with a message, when
+// the list runs out.
+bool LinkGroundObjects(Dungeon& dungeon);
+// Sets the map data offsets (in target, one descriptor per map) and the
+// header's map-data size from the plain descriptors; false, with a message,
+// when the total does not fit in 16 bits.
+bool LayOutMapData(Dungeon& dungeon, tDMMapDescriptor* target);
+// False, with a message, when a header count exceeds a list's 1022 records.
+bool CheckObjectCounts(const Dungeon& dungeon);
+// False, with a message, when an object list can't hold what it counts.
+bool CheckObjectLists(const Dungeon& dungeon);
+bool WriteObjectLists(ZFile* file, const Dungeon& dungeon);
+// Rebuilds the ground list and the column index from the tiles and grids.
+// A longer list counted in the header keeps its length: the games leave free
+// slots (0xFFFF) at its end. Sets the header's ground-object count.
+void RebuildGroundIndex(Dungeon& dungeon);
 
 #endif

@@ -17,8 +17,6 @@
 
 namespace {
 
-const uint8_t kObjectsBit = 0x10;
-const uint32_t kMaxMapData = 65535;
 const int kStartRuleMaps = 11;
 // A start word that reads map 12, X 10 in an 11-map dungeon stands for map 10, X 0.
 const uint16_t kStartRuleFrom = (12 << 12) | 10;
@@ -37,13 +35,6 @@ bool IsBytePair(int category, int offset) {
     default:
       return false;
   }
-}
-
-uint32_t MapDataSize(const Dungeon& d, int map) {
-  const tDMMapDescriptor& desc = d.descriptors[map];
-  return static_cast<uint32_t>(d.GetMapWidth(map) * d.GetMapHeight(map)) +
-         Dungeon::CreatureTypeCount(desc) + Dungeon::WallOrnamentCount(desc) +
-         Dungeon::FloorOrnamentCount(desc) + Dungeon::DoorOrnamentCount(desc);
 }
 
 }  // namespace
@@ -116,13 +107,7 @@ bool MasterDungeon::Load(ZFile* file, bool continued) {
       break;
     }
   }
-  for (int c = 0; c < kCategories; ++c) {
-    if (header.objectCounts[c] > kListCapacity) {
-      ZConsole::Error("File: category %d holds %d objects (max 1022)\n", c,
-                      header.objectCounts[c]);
-      return false;
-    }
-  }
+  if (!CheckObjectCounts(*this)) return false;
   if (header.numberOfMaps == kStartRuleMaps && header.startPosition == kStartRuleFrom) {
     header.startPosition = kStartRuleTo;
   }
@@ -145,7 +130,7 @@ bool MasterDungeon::Load(ZFile* file, bool continued) {
   if (!ReadDungeonWords(file, columnIndex, columns, littleEndian)) return false;
   if (!ReadDungeonWords(file, groundObjects, header.groundObjects, littleEndian)) return false;
   if (!ReadDungeonWords(file, textWords, header.textWords, littleEndian)) return false;
-  if (!ReadObjectLists(file) || !ReadMaps(file) || !LinkGroundObjects()) return false;
+  if (!ReadObjectLists(file) || !ReadMapData(file, *this) || !LinkGroundObjects(*this)) return false;
   if (!ReadChecksum(file, continued)) return false;
 
   uint32_t remaining = file->HowManyRemainingToRead();
@@ -175,47 +160,6 @@ bool MasterDungeon::ReadObjectLists(ZFile* file) {
   return true;
 }
 
-bool MasterDungeon::ReadMaps(ZFile* file) {
-  uint8_t column[32];
-  for (int m = 0; m < header.numberOfMaps; ++m) {
-    tDMMapBlock& block = maps[m];
-    const int width = GetMapWidth(m);
-    const int height = GetMapHeight(m);
-    for (int x = 0; x < width; ++x) {
-      if (!ReadDungeonBytes(file, column, height)) return false;
-      std::memcpy(&block.tiles[x * 256], column, height);
-    }
-    const tDMMapDescriptor& d = descriptors[m];
-    if (!ReadDungeonBytes(file, block.creatureTypes, CreatureTypeCount(d)) ||
-        !ReadDungeonBytes(file, block.wallOrnaments, WallOrnamentCount(d)) ||
-        !ReadDungeonBytes(file, block.floorOrnaments, FloorOrnamentCount(d)) ||
-        !ReadDungeonBytes(file, block.doorOrnaments, DoorOrnamentCount(d))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool MasterDungeon::LinkGroundObjects() {
-  size_t next = 0;
-  for (int m = 0; m < header.numberOfMaps; ++m) {
-    for (int x = 0; x < 32; ++x) {
-      for (int y = 0; y < 32; ++y) {
-        dm_Reference& first = maps[m].firstObject[x * 32 + y];
-        first = kNullReference;
-        if ((maps[m].tiles[x * 256 + y] & kObjectsBit) == 0) continue;
-        if (next >= groundObjects.size()) {
-          ZConsole::Error("File: more tiles carry objects than the %u ground references\n",
-                          static_cast<unsigned>(groundObjects.size()));
-          return false;
-        }
-        first = groundObjects[next++];
-      }
-    }
-  }
-  return true;
-}
-
 bool MasterDungeon::ReadChecksum(ZFile* file, bool continued) {
   // Atari 1.x dungeons end right after the last map's lists.
   if (!continued && file->HowManyRemainingToRead() == 0) {
@@ -230,46 +174,8 @@ bool MasterDungeon::ReadChecksum(ZFile* file, bool continued) {
 }
 
 bool MasterDungeon::PrepareForSave() {
-  const int mapCount = header.numberOfMaps;
-  uint32_t total = 0;
-  for (int m = 0; m < mapCount; ++m) total += MapDataSize(*this, m);
-  if (total > kMaxMapData) {
-    ZConsole::Error("File: map data is %u bytes (max 65535)\n", total);
-    return false;
-  }
-  for (int c = 0; c < kCategories; ++c) {
-    const tDMObjectList& list = objectLists[c];
-    if (list.used > list.capacity ||
-        static_cast<size_t>(list.used) * list.recordSize > list.records.size()) {
-      ZConsole::Error("File: category %d holds %u objects but has no room for them\n", c,
-                      list.used);
-      return false;
-    }
-  }
-
-  uint32_t offset = 0;
-  std::vector<uint16_t> ground;
-  std::vector<uint16_t> columns;
-  for (int m = 0; m < mapCount; ++m) {
-    descriptors[m].dataOffset = static_cast<uint16_t>(offset);
-    offset += MapDataSize(*this, m);
-    const int width = GetMapWidth(m);
-    const int height = GetMapHeight(m);
-    for (int x = 0; x < width; ++x) {
-      columns.push_back(static_cast<uint16_t>(ground.size()));
-      for (int y = 0; y < height; ++y) {
-        if (maps[m].tiles[x * 256 + y] & kObjectsBit) {
-          ground.push_back(maps[m].firstObject[x * 32 + y]);
-        }
-      }
-    }
-  }
-  header.mapDataSize = static_cast<uint16_t>(total);
-  // The games keep free slots at the end of the ground list: keep them.
-  if (ground.size() < header.groundObjects) ground.resize(header.groundObjects, kErasedReference);
-  groundObjects = std::move(ground);
-  header.groundObjects = static_cast<uint16_t>(groundObjects.size());
-  columnIndex = std::move(columns);
+  if (!LayOutMapData(*this, descriptors) || !CheckObjectLists(*this)) return false;
+  RebuildGroundIndex(*this);
   CheckItemsCount();
   return true;
 }
@@ -287,33 +193,11 @@ bool MasterDungeon::Save(ZFile* file, bool continued) {
       !WriteDungeonWords(file, textWords, header.textWords, 0)) {
     return false;
   }
-  for (const tDMObjectList& list : objectLists) {
-    if (!file->WriteFrom(list.records.data(), list.used * list.recordSize)) return false;
-  }
-  if (!WriteMaps(file)) return false;
+  if (!WriteObjectLists(file, *this) || !WriteMapData(file, *this)) return false;
   if (!continued) {
     checksum = static_cast<uint16_t>(file->GetNaturalCheckSum());
     if (!WriteDungeonWord(file, checksum)) return false;
     file->EndWrite();
-  }
-  return true;
-}
-
-bool MasterDungeon::WriteMaps(ZFile* file) {
-  for (int m = 0; m < header.numberOfMaps; ++m) {
-    const tDMMapBlock& block = maps[m];
-    const int width = GetMapWidth(m);
-    const int height = GetMapHeight(m);
-    for (int x = 0; x < width; ++x) {
-      if (!file->WriteFrom(&block.tiles[x * 256], height)) return false;
-    }
-    const tDMMapDescriptor& d = descriptors[m];
-    if (!file->WriteFrom(block.creatureTypes, CreatureTypeCount(d)) ||
-        !file->WriteFrom(block.wallOrnaments, WallOrnamentCount(d)) ||
-        !file->WriteFrom(block.floorOrnaments, FloorOrnamentCount(d)) ||
-        !file->WriteFrom(block.doorOrnaments, DoorOrnamentCount(d))) {
-      return false;
-    }
   }
   return true;
 }

@@ -24,13 +24,10 @@ class MasterDungeon : public Dungeon {
 
  private:
   bool ReadObjectLists(ZFile* file);
-  bool ReadMaps(ZFile* file);
-  bool LinkGroundObjects();
   bool ReadChecksum(ZFile* file, bool continued);
   // Recomputes what the file derives from the tiles and lists: map data
   // offsets and size, ground list, column index, object counts.
   bool PrepareForSave();
-  bool WriteMaps(ZFile* file);
 };
 
 // Writes the DEFINE lines that open a dungeon description; 0 for a null out.

@@ -22,20 +22,11 @@ class SkullkeepDungeon : public Dungeon {
   // continued (then without checksum, and the write is left open).
   bool Save(ZFile* file, bool continued);
 
-  // Data bytes of a map as the file lays them out: its tiles and its four
-  // lists, with the sizes and counts of the plain descriptor.
-  static uint32_t MapDataSize(const tDMMapDescriptor& descriptor);
-
  private:
   void Reset();
-  bool ReadMaps(ZFile* file);
-  bool LinkGroundObjects();
-  // Copies each map's size and list counts from the plain descriptor into the
-  // extended one and sets the data offsets; false when the total overflows.
-  bool LayOutMaps();
-  void RebuildGroundList();
-  void RebuildColumnIndex();
-  bool WriteBody(ZFile* file);
+  // Copies each map's size and list counts from the plain descriptor into
+  // the extended one, which the file holds.
+  void CopyPlainLayout();
 };
 
 #endif

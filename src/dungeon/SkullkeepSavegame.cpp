@@ -4,19 +4,12 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "dungeon/DungeonFileIO.h"
 #include "dungeon/SkullkeepDungeon.h"
 
 namespace {
 
 const uint32_t kSumSize = 2;
-
-bool ReadPart(ZFile* file, void* destination, uint32_t n) {
-  if (file->HowManyRemainingToRead() < n || !file->ReadInto(destination, n)) {
-    ZConsole::Error("File: unexpected end of file\n");
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -31,10 +24,10 @@ bool SkullkeepSavegame::Load(ZFile* file) {
   if (file == nullptr) return false;
   file->Rewind();
   if (dungeon_ == nullptr) dungeon_ = new SkullkeepDungeon();
-  if (!ReadPart(file, header_, kHeaderSize)) return false;
+  if (!ReadDungeonBytes(file, header_, kHeaderSize)) return false;
   if (!dungeon_->Load(file, true)) return false;
   std::vector<uint8_t> block(kBlockSize, 0);
-  if (!ReadPart(file, block.data(), kBlockSize)) return false;
+  if (!ReadDungeonBytes(file, block.data(), kBlockSize)) return false;
   block_.swap(block);
   // Our own Save ends the file with the sum of everything before it; a file
   // without it is taken too.
@@ -43,7 +36,7 @@ bool SkullkeepSavegame::Load(ZFile* file) {
   if (left == kSumSize) {
     file->ReadWord(&checksum_, ZFile::kLittleEndian);
   } else if (left != 0) {
-    ZConsole::Error("File: %d bytes remaining?\n", static_cast<int>(left));
+    ZConsole::Error("File: %u bytes remaining?\n", left);
     return false;
   }
   loaded_ = 1;
