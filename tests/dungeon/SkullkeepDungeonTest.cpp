@@ -6,6 +6,7 @@
 #include "core/ZFile.h"
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullkeepDungeon.h"
+#include "support/DungeonBuilder.h"
 
 using namespace dm2test;
 
@@ -159,15 +160,10 @@ TEST(SkullkeepDungeon, ObjectCountAboveCapacityIsRefused) {
 }
 
 TEST(SkullkeepDungeon, BigEndianDungeonIsRefused) {
-  // The first game's big-endian form: every header word swapped. Five
-  // weapons read little-endian are 1280.
-  auto src = MakeLayoutFixture();
-  for (int i = 0; i < 4; ++i) src->AddWeaponAt(2, 1, 0, 10, false, false, false, false, 0);
-  std::string bytes = SaveToBytes(*src);
-  for (size_t offset : {0, 2, 6, 8, 10}) std::swap(bytes[offset], bytes[offset + 1]);
-  for (size_t offset = 12; offset < kHeaderSize; offset += 2)
-    std::swap(bytes[offset], bytes[offset + 1]);
-  ExpectRefused(bytes, "ERROR:File: category 5 holds 1280 objects (max 1022)");
+  // The first game's big-endian form is not recognised: its counts, taken as
+  // they stand, exceed the lists (the sample's 5 actuators read as 1280).
+  ExpectRefused(vtest::ToBigEndianDungeon(vtest::SampleDungeonBytes()),
+                "ERROR:File: category 3 holds 1280 objects (max 1022)");
 }
 
 TEST(SkullkeepDungeon, TooMuchMapDataIsNotSaved) {
