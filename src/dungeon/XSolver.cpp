@@ -51,6 +51,12 @@ bool XSolver::MarkRecurse(int x, int y, int map, int d) {
 }
 
 void XSolver::Flood(int map, int x, int y) {
+  // The map's walkable tiles, read once: the flood looks at each tile up to
+  // four times.
+  bool open[kMapSide][kMapSide];
+  for (int tx = 0; tx < kMapSide; ++tx) {
+    for (int ty = 0; ty < kMapSide; ++ty) open[tx][ty] = !Blocks(tx, ty, map);
+  }
   // Distances spread from a single seed in steps of one, so a tile is lowered
   // (and queued) at most once per flood: the queue never holds more than the
   // map's tiles.
@@ -68,7 +74,7 @@ void XSolver::Flood(int map, int x, int y) {
     for (int k = 0; k < 4; ++k) {
       int nx = cx + kStepX[k];
       int ny = cy + kStepY[k];
-      if (!IsInside(nx, ny, map) || Blocks(nx, ny, map)) continue;
+      if (nx < 0 || nx >= kMapSide || ny < 0 || ny >= kMapSide || !open[nx][ny]) continue;
       int16_t& cell = iDistance[map][nx][ny];
       if (cell != -1 && cell <= next) continue;
       cell = static_cast<int16_t>(next);
