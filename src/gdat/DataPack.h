@@ -2,10 +2,12 @@
 #define VORNAK_GDAT_DATAPACK_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class DATA;
 class DataMap;
+class ENT1;
 class ZFile;
 
 // Pack formats a read gives the pack.
@@ -35,6 +37,27 @@ class DataPack {
   bool CheckForIMG9();
   bool DecodeAll();
 
+  // Analysis and extraction tree (DataPackExtract.cpp). `dir` is a path
+  // prefix written directly in front of every name, so it ends with its
+  // separator ("out/").
+  bool Analyse();
+  bool BuildStructure(const char* dir);
+  bool ExtractAll(const char* dir, bool dumpAll, bool listsOnly);
+  bool SetRangeAlternateDMColors(int first, int count, int color);
+
+  // From Analyse: how many entries use item i, and its category and index
+  // (-1 when no entry names it or Analyse has not run).
+  uint32_t GetUsageCount(uint32_t i) const { return i < vUsage.size() ? vUsage[i] : 0; }
+  int GetItemCategory(uint32_t i) const { return i < vItemCategory.size() ? vItemCategory[i] : -1; }
+  int GetItemIndex(uint32_t i) const { return i < vItemIndex.size() ? vItemIndex[i] : -1; }
+  // From BuildStructure: 256 once it ran, and the directory names of the
+  // used categories and (category, index) pairs (null for unused ones).
+  uint32_t GetCategoryCount() const { return iCategoryCount; }
+  const char* GetCategoryName(uint32_t category) const;
+  const char* GetIndexName(uint32_t category, uint32_t index) const;
+  // The directory name of a category number ("Creatures", "Category02").
+  static std::string CategoryDirectoryName(uint32_t category);
+
   uint32_t GetPackFormat() const { return iPackFormat; }
   uint32_t GetPlatform() const { return iPlatform; }
   uint32_t GetItemCount() const { return static_cast<uint32_t>(vItems.size()); }
@@ -54,12 +77,38 @@ class DataPack {
   bool CreateItems(const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& unpacked);
   void ReadItemBytes(ZFile* file);
   DataMap* ChooseBuiltInMap() const;
+  // Item 0 when the pack is a Dungeon Master II container, else null.
+  DATA* EntryTableItem() const;
+  // "<dir>PACK/<category>/<index>/data%05u" when BuildStructure named the
+  // item's directories, else "<dir>data%05u".
+  std::string ExtractionName(const char* dir, uint32_t i) const;
+  void ApplyAlternateColors();
+  // "_<text>" of the first text entry of a creature's or an item's
+  // directory, or "" when it has none.
+  std::string Caption(ENT1* table, uint8_t category, uint8_t index) const;
+  // String 0 of item i when it is a decoded text item, else null.
+  const char* CaptionText(uint32_t i) const;
+  static void SetAlternateColor(DATA* item, int color);
+  // Gives a picture the extraction scale and the forced background.
+  void PrepareImage(DATA* item) const;
+  // The second pass: completes the pictures that the merge list of item 1
+  // names and writes them again.
+  bool MergeIntermediateImages(const char* dir);
 
   uint32_t iPackFormat = ePackFormatNone;
   uint32_t iPlatform = 0;
   std::vector<DATA*> vItems;
   DataMap* pMap = nullptr;
   bool bAutoDetect = false;
+
+  std::vector<uint32_t> vUsage;
+  std::vector<int> vItemCategory;
+  std::vector<int> vItemIndex;
+  uint32_t iCategoryCount = 0;
+  // One name per category, empty when unused; the index names of a used
+  // category hold 256 names, empty when unused.
+  std::vector<std::string> vCategoryNames;
+  std::vector<std::vector<std::string>> vIndexNames;
 };
 
 #endif

@@ -35,6 +35,9 @@ void VRKApp_InitParam(tApp_Param* param, int argc, char** argv);
 bool VRKApp_ProcessArgs(tApp_Param* param);
 bool VRKApp_MainLoop(tApp_Param* param);
 bool VRKApp_DM2Extractor(tApp_Param* param);
+// Reads the container `in` and extracts it under the directory `out`; true
+// when the file and the pack were read and the tree was written.
+bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const char* out);
 
 extern "C" bool VRKApp_Entry(tApp_Param* param);
 extern "C" bool VRKPlugin_Entry();

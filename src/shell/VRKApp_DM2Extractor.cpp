@@ -1,9 +1,102 @@
+// The modes "dm1x" and "dm2x": a whole graphics container extracted into a
+// directory tree in one run.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "core/ZMem.h"
+#include "core/ZSystem.h"
+#include "gdat/DataMap.h"
+#include "gdat/DataPack.h"
 #include "shell/VRKApp.h"
 
-// The graphics-pack extractor is not part of this build yet.
+namespace {
+
+// Large containers decode within this allocation limit.
+const long kExtractionAllocationLimit = 64000000;
+const long kStandardAllocationLimit = -1;
+
+bool Given(const char* path) { return path != nullptr && path[0] != '\0'; }
+
+// Sets the allocation limit back to the standard one on every way out.
+struct tAllocationLimitScope {
+  tAllocationLimitScope() { ZMem::AllowMaxAllocationSize(kExtractionAllocationLimit); }
+  ~tAllocationLimitScope() { ZMem::AllowMaxAllocationSize(kStandardAllocationLimit); }
+};
+
+// ZFile::ReadFile refuses an empty file without a word; say it here.
+void ReportEmptyFile(const char* path) {
+  std::error_code ec;
+  std::filesystem::path p(path);
+  if (std::filesystem::is_regular_file(p, ec) && std::filesystem::file_size(p, ec) == 0 && !ec)
+    ZConsole::Error("Graphics pack %s is empty.\n", path);
+}
+
+bool CreateOutputDirectory(const std::string& path) {
+  if (ZSystem::CreateDirectory(path.c_str())) return true;
+  ZConsole::Error("Can't extract into %s\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const char* out) {
+  if (!Given(in) || !Given(out)) return false;
+  tAllocationLimitScope limit;
+
+  DataPack pack;
+  {
+    ZFile file;
+    if (!file.ReadFile(in, true)) {
+      ReportEmptyFile(in);
+      return false;
+    }
+    // A pack that does not read leaves nothing behind: no directory is made
+    // and an earlier tree is not touched.
+    if (!pack.Read(&file)) return false;
+  }
+
+  const std::string base = std::string(out) + "/";
+  const std::string data = base + "data/";
+  if (!CreateOutputDirectory(base) || !CreateOutputDirectory(data)) return false;
+
+  pack.AutoDetect(true);
+  pack.DecodeAll();
+  pack.Analyse();
+  // A pack without an entry table has no tree beside PACK/; a directory
+  // that can't be made shows in the files that then can't be written.
+  pack.BuildStructure(base.c_str());
+
+  pack.iExtractionScale = param != nullptr && param->iImageScale > 0 ? static_cast<uint32_t>(param->iImageScale) : 1;
+  if (param != nullptr && param->bBackgroundGiven) {
+    pack.bForceBackground = true;
+    pack.iBackgroundColor = param->uBackgroundColor;
+  }
+  bool ok = pack.ExtractAll(base.c_str(), false, false);
+
+  DataMap* map = pack.GetDataMap();
+  if (map != nullptr) {
+    ZFile text;
+    const std::string name = base + "_graphics.map";
+    bool saved = map->Export(&text) && text.WriteFile(name.c_str());
+    if (!saved) ZConsole::Error("Can't write file %s\n", name.c_str());
+    ok = saved && ok;
+  }
+  return ok;
+}
+
 bool VRKApp_DM2Extractor(tApp_Param* param) {
-  ZConsole::Print("Mode %s is not available in this build yet.\n",
-                  param != nullptr && param->sMode != nullptr ? param->sMode : "");
+  ZConsole::CPrint(1, 7, 0, "DM2 Data Extractor.\n");
+  ZConsole::ResetColor();
+  const char* in = param != nullptr ? param->sInputFile : nullptr;
+  const char* out = param != nullptr ? param->sOutputDir : nullptr;
+  ZConsole::Print("Input file = %s\n", Given(in) ? in : "(none)");
+  ZConsole::Print("Output dir = %s\n", Given(out) ? out : "(none)");
+  if (Given(in) && Given(out))
+    Tester_LoadAndExportGraphicsdat(param, in, out);
+  else
+    ZConsole::Error("Bad arguments.\n");
   return true;
 }

@@ -4,27 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "support/RunProgram.h"
+#include "shell/VornakRunner.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
 namespace {
 
-struct VornakRun {
-  vtest::ProgramResult result;
-  std::string out;  // without colour
-  std::vector<std::string> lines;
-};
-
-VornakRun Vornak(const std::vector<std::string>& args, const std::string& cwd) {
-  VornakRun run;
-  run.result = vtest::RunProgram(VORNAK_EXE, args, cwd);
-  run.out = vtest::StripAnsi(run.result.out);
-  run.lines = vtest::SplitLines(run.out);
-  return run;
-}
-
-bool Has(const VornakRun& run, const std::string& text) { return run.out.find(text) != std::string::npos; }
+using vtest::Has;
+using vtest::Vornak;
+using vtest::VornakRun;
 
 TEST(VornakCli, NoArgumentsPrintsTheWholeStartUp) {
   vtest::TempDir dir;

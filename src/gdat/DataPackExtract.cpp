@@ -1,0 +1,358 @@
+// DataPack: analysis of the entry table, the categorised directory tree and
+// the extraction of every item into it.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "core/ZSystem.h"
+#include "gdat/DATA.h"
+#include "gdat/DataMap.h"
+#include "gdat/DataPack.h"
+#include "gdat/ENT1.h"
+
+namespace {
+
+const uint32_t kCategories = 256;
+const uint32_t kIndexes = 256;
+// A directory name (index number and caption) holds at most this many
+// characters.
+const size_t kDirectoryNameLimit = 63;
+
+// Categories of the entry table with a name of their own; the others are
+// "Category%02d".
+const char* const kCategoryNames[] = {
+    "Technical_Data", "Interface", nullptr, "Messages", "Musics", "Title_Screen", "Credits",
+    "Character_Interface", "Background_Sets", "Wall_Decorations", "Ground_Decorations",
+    "Door_Decorations", "Door_Buttons", "Missiles", "Doors", "Creatures", "Weapons", "Clothings",
+    "Scrolls", "Potions", "Containers_Maps", "Miscellaneous", "Champions", "Weather", "Teleporters",
+    nullptr, "Dialog_Boxes", nullptr, "Japanese_Fonts"};
+const uint32_t kNamedCategories = sizeof(kCategoryNames) / sizeof(kCategoryNames[0]);
+
+// Categories whose (category, index) directories carry a caption taken from
+// a text entry: creatures by the key (15, index, 5, 0, k*16, 0), items by
+// (category, index, 5, 24, k*16, 0).
+const uint8_t kCaptionCreatures = 15;
+const uint8_t kCaptionLast = 22;
+const uint8_t kCaptionItemE1 = 24;
+const uint8_t kTextEntryType = 5;
+const int kCaptionKeys = 16;
+
+// The group an item shows in its extraction line, by type code, with its
+// foreground and background colour.
+struct tItemGroup {
+  uint32_t iFirst, iLast;
+  const char* sName;
+  int iForeground, iBackground;
+};
+const tItemGroup kItemGroups[] = {
+    {5, 5, "ENT1", 3, 0},  {7, 15, "IMG*", 2, 0}, {25, 34, "SND*", 6, 0}, {35, 37, "TXT*", 7, 0},
+    {21, 21, "MUS1", 3, 0}, {2, 3, "RAW*", 1, 0},  {1, 1, "NULL", 0, 7},
+};
+const tItemGroup kOtherGroup = {0, 0, "???", 7, 0};
+
+const tItemGroup& GroupOf(uint32_t type) {
+  for (const tItemGroup& g : kItemGroups)
+    if (type >= g.iFirst && type <= g.iLast) return g;
+  return kOtherGroup;
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text;
+  if (n > 0) {
+    text.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(&text[0], text.size(), format, again);
+    text.resize(static_cast<size_t>(n));
+  }
+  va_end(again);
+  return text;
+}
+
+void PrintDone(bool ok) {
+  if (ok)
+    ZConsole::CPrint(1, 2, 0, "done.\n");
+  else
+    ZConsole::CPrint(1, 1, 0, "failed.\n");
+  ZConsole::ResetColor();
+}
+
+// Closes the write and saves the file whole; says why when it can't.
+bool SaveFile(ZFile& file, const std::string& path) {
+  file.EndWrite();
+  if (file.WriteFile(path.c_str())) return true;
+  ZConsole::Error("Can't write file %s\n", path.c_str());
+  return false;
+}
+
+// Makes a directory, printing "Creating <name> directory ... done.".
+bool CreateNamedDirectory(const std::string& path, const std::string& shown) {
+  ZConsole::Print("Creating ");
+  ZConsole::CPrint(1, 7, 0, "%s", shown.c_str());
+  ZConsole::ResetColor();
+  ZConsole::Print(" directory ... ");
+  bool ok = ZSystem::CreateDirectory(path.c_str());
+  PrintDone(ok);
+  return ok;
+}
+
+// A caption comes from file data and becomes part of a path: blanks, the
+// separators and control characters become '_', so that it names exactly
+// one directory inside its category.
+std::string SafeCaption(const char* text) {
+  std::string caption = "_";
+  for (const char* c = text; *c != '\0'; c++) {
+    unsigned char b = static_cast<unsigned char>(*c);
+    bool replace = b == ' ' || b == '/' || b == '\\' || b < 0x20 || b == 0x7F;
+    caption += replace ? '_' : *c;
+  }
+  return caption;
+}
+
+// The alternate colour rows of the first game's pictures: first item (from
+// the base), count and colour. The colour of the row marked with
+// kColorByMapFormat is 2 with map format 1 and 4 with map format 2.
+struct tAlternateRange {
+  int iFirst, iCount, iColor;
+};
+const int kColorByMapFormat = -1;
+const tAlternateRange kAlternateRanges[] = {
+    {0, 1, 7},    {2, 1, 7},    {4, 1, 7},    {6, 1, 7},    {212, 4, 4}, {216, 2, 3}, {222, 2, 4},
+    {224, 4, 5},  {228, 3, 5},  {251, 4, 3},  {255, 4, 5},  {259, 4, kColorByMapFormat},
+    {263, 4, 1},  {275, 4, 6},  {279, 2, 1},  {281, 4, 6},  {285, 4, 7}, {289, 4, 7}, {293, 4, 7},
+    {297, 2, 7},
+};
+
+int AlternateBase(uint32_t format, uint32_t variant) {
+  if (format == 1 && variant == 3) return 372;
+  if (format == 1 && variant == 2) return 234;
+  if (format == 2 && variant == 2) return 372;
+  return 0;
+}
+
+}  // namespace
+
+std::string DataPack::CategoryDirectoryName(uint32_t category) {
+  if (category < kNamedCategories && kCategoryNames[category] != nullptr) return kCategoryNames[category];
+  return Format("Category%02u", category);
+}
+
+const char* DataPack::GetCategoryName(uint32_t category) const {
+  if (category >= vCategoryNames.size() || vCategoryNames[category].empty()) return nullptr;
+  return vCategoryNames[category].c_str();
+}
+
+const char* DataPack::GetIndexName(uint32_t category, uint32_t index) const {
+  if (category >= vIndexNames.size() || index >= vIndexNames[category].size()) return nullptr;
+  const std::string& name = vIndexNames[category][index];
+  return name.empty() ? nullptr : name.c_str();
+}
+
+DATA* DataPack::EntryTableItem() const {
+  return iPackFormat == ePackFormatDM2 && !vItems.empty() ? vItems[0] : nullptr;
+}
+
+bool DataPack::Analyse() {
+  const uint32_t count = GetItemCount();
+  if (count == 0) return false;
+  vUsage.assign(count, 0);
+  vItemCategory.assign(count, -1);
+  vItemIndex.assign(count, -1);
+  DATA* tableItem = EntryTableItem();
+  if (tableItem == nullptr) return false;
+
+  // A table of its own, decoded without a map, so that the pack's map and
+  // items stay as they are.
+  ENT1 table(tableItem, nullptr);
+  if (!table.Decode()) return false;
+  for (uint32_t e = 0; e < table.GetCount(); e++) {
+    const tEntryData* entry = table.GetEntry(e);
+    if (!ENT1::IsItemType(entry->type) || entry->value >= count) continue;
+    vUsage[entry->value]++;
+    vItemCategory[entry->value] = entry->category;
+    vItemIndex[entry->value] = entry->index;
+  }
+  return true;
+}
+
+bool DataPack::BuildStructure(const char* dir) {
+  if (dir == nullptr) return false;
+  const std::string packDir = std::string(dir) + "PACK/";
+  bool ok = ZSystem::CreateDirectory(packDir.c_str());
+  if (GetItemCount() == 0) return false;
+  // The decoded entry table itself; an item 0 that is not one leaves the
+  // pack without a tree.
+  ENT1* table = dynamic_cast<ENT1*>(EntryTableItem());
+  if (table == nullptr || !table->IsDecoded()) return false;
+
+  std::vector<bool> usedCategory(kCategories, false);
+  std::vector<bool> usedPair(kCategories * kIndexes, false);
+  for (uint32_t e = 0; e < table->GetCount(); e++) {
+    const tEntryData* entry = table->GetEntry(e);
+    usedCategory[entry->category] = true;
+    usedPair[entry->category * kIndexes + entry->index] = true;
+  }
+
+  iCategoryCount = kCategories;
+  vCategoryNames.assign(kCategories, std::string());
+  vIndexNames.assign(kCategories, std::vector<std::string>());
+  for (uint32_t c = 0; c < kCategories; c++) {
+    if (!usedCategory[c]) continue;
+    vCategoryNames[c] = CategoryDirectoryName(c);
+    vIndexNames[c].assign(kIndexes, std::string());
+    ok = CreateNamedDirectory(packDir + vCategoryNames[c], vCategoryNames[c]) && ok;
+  }
+  for (uint32_t c = 0; c < kCategories; c++) {
+    for (uint32_t i = 0; i < kIndexes; i++) {
+      if (!usedPair[c * kIndexes + i]) continue;
+      std::string name = Format("%03u", i) + Caption(table, static_cast<uint8_t>(c), static_cast<uint8_t>(i));
+      if (name.size() > kDirectoryNameLimit) name.resize(kDirectoryNameLimit);
+      vIndexNames[c][i] = name;
+      const std::string shown = vCategoryNames[c] + "/" + name;
+      ok = CreateNamedDirectory(packDir + shown, shown) && ok;
+    }
+  }
+  return ok;
+}
+
+std::string DataPack::Caption(ENT1* table, uint8_t category, uint8_t index) const {
+  if (category < kCaptionCreatures || category > kCaptionLast) return std::string();
+  const uint8_t e1 = category == kCaptionCreatures ? 0 : kCaptionItemE1;
+  for (int k = 0; k < kCaptionKeys; k++) {
+    const tEntryData* entry =
+        table->SearchEntry(category, index, kTextEntryType, e1, static_cast<uint8_t>(k * 16), 0);
+    if (entry == nullptr) continue;
+    const char* text = CaptionText(entry->value);
+    return text != nullptr ? SafeCaption(text) : std::string();
+  }
+  return std::string();
+}
+
+std::string DataPack::ExtractionName(const char* dir, uint32_t i) const {
+  const char* category = GetCategoryName(static_cast<uint32_t>(GetItemCategory(i)));
+  const char* index =
+      category != nullptr ? GetIndexName(static_cast<uint32_t>(GetItemCategory(i)), static_cast<uint32_t>(GetItemIndex(i)))
+                          : nullptr;
+  if (GetItemCategory(i) >= 0 && GetItemIndex(i) >= 0 && index != nullptr)
+    return Format("%sPACK/%s/%s/data%05u", dir, category, index, i);
+  return Format("%sdata%05u", dir, i);
+}
+
+bool DataPack::SetRangeAlternateDMColors(int first, int count, int color) {
+  const uint32_t items = GetItemCount();
+  if (first < 0 || items == 0 || static_cast<uint32_t>(first) >= items || vItems[first] == nullptr) return false;
+  for (int64_t i = first; i < static_cast<int64_t>(first) + count && i < items; i++) {
+    DATA* item = vItems[static_cast<size_t>(i)];
+    if (item == nullptr) continue;
+    if (item->GetType() == eDataTypeIMG1 || item->GetType() == eDataTypeIMG3) SetAlternateColor(item, color);
+  }
+  return true;
+}
+
+void DataPack::ApplyAlternateColors() {
+  if (pMap == nullptr) return;
+  const uint32_t format = pMap->GetMapFormat();
+  if (format != 1 && format != 2) return;
+  const int base = AlternateBase(format, pMap->GetMapVariant());
+  for (const tAlternateRange& r : kAlternateRanges) {
+    int color = r.iColor == kColorByMapFormat ? (format == 1 ? 2 : 4) : r.iColor;
+    SetRangeAlternateDMColors(base + r.iFirst, r.iCount, color);
+  }
+}
+
+bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
+  const uint32_t count = GetItemCount();
+  if (count == 0 || dir == nullptr) return false;
+  bool ok = true;
+
+  ZConsole::Print("Saving data pack header ... ");
+  ZFile header;
+  for (uint32_t i = 0; i < count; i++) {
+    const DATA* item = vItems[i];
+    if (item != nullptr)
+      header.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), item->GetSize());
+    else
+      header.WriteString("%05u,0,0\n", i);
+  }
+  bool saved = SaveFile(header, Format("%s_header.csv", dir));
+  PrintDone(saved);
+  ok = saved && ok;
+
+  Analyse();
+
+  ZConsole::Print("Saving uncategorized item list ... ");
+  ZFile uncategorized;
+  uncategorized.WriteString("ITEM,SIZE,CSIZE\n");
+  for (uint32_t i = 0; i < count; i++) {
+    const DATA* item = vItems[i];
+    if (item == nullptr || GetUsageCount(i) != 0 || item->GetLength() == 0) continue;
+    uncategorized.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), item->GetSize());
+  }
+  saved = SaveFile(uncategorized, Format("%s_uncategorized.csv", dir));
+  PrintDone(saved);
+  ok = saved && ok;
+
+  ZConsole::Print("Saving usage item list ... ");
+  ZFile usage;
+  usage.WriteString("ITEM,COUNT,SIZE,CSIZE\n");
+  for (uint32_t i = 0; i < count; i++) {
+    const DATA* item = vItems[i];
+    if (item != nullptr)
+      usage.WriteString("%05u,%04u,%u,%u\n", i, GetUsageCount(i), item->GetUnpackedSize(), item->GetSize());
+    else
+      usage.WriteString("%05u,%04u,?,?\n", i, GetUsageCount(i));
+  }
+  saved = SaveFile(usage, Format("%s_usage.csv", dir));
+  PrintDone(saved);
+  ok = saved && ok;
+
+  if (listsOnly) return ok;
+
+  ApplyAlternateColors();
+
+  for (uint32_t i = 0; i < count; i++) {
+    DATA* item = vItems[i];
+    if (item == nullptr || (item->GetLength() == 0 && !dumpAll)) continue;
+    ZFile dump;
+    if (item->ReadableSize() > 0) dump.WriteFrom(item->GetData(), item->ReadableSize());
+    ok = SaveFile(dump, Format("%sdata/data%05u.data", dir, i)) && ok;
+
+    if (!item->IsDecoded()) continue;
+    const tItemGroup& group = GroupOf(item->GetType());
+    ZConsole::Print("Extracting item ");
+    ZConsole::CPrint(1, 7, 0, "%05u/%05u", i, count);
+    ZConsole::ResetColor();
+    ZConsole::Print(" as ");
+    ZConsole::CPrint(1, group.iForeground, group.iBackground, "%s", group.sName);
+    ZConsole::ResetColor();
+    ZConsole::Print(" ... ");
+    PrepareImage(item);
+    bool extracted = item->Extract(ExtractionName(dir, i).c_str());
+    PrintDone(extracted);
+    ok = extracted && ok;
+  }
+
+  ZConsole::CPrint(1, 7, 0, "Second pass for merging intermediate images ...");
+  ZConsole::ResetColor();
+  ok = MergeIntermediateImages(dir) && ok;
+  return ok;
+}
+
+const char* DataPack::CaptionText(uint32_t) const { return nullptr; }
+
+void DataPack::SetAlternateColor(DATA*, int) {}
+
+void DataPack::PrepareImage(DATA*) const {}
+
+bool DataPack::MergeIntermediateImages(const char*) {
+  ZConsole::Print("\n");
+  return true;
+}

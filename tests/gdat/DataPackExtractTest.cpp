@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ZFile.h"
+#include "gdat/DATA.h"
+#include "gdat/DataMap.h"
+#include "gdat/DataPack.h"
+#include "gdat/GdatTestTools.h"
+#include "support/ContainerBuilder.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+using vtest::Bytes;
+using vtest::EntrySpec;
+using vtest::PackItem;
+using vtest::PackLayout;
+
+namespace fs = std::filesystem;
+
+// Every file and directory under root, as paths relative to it, sorted.
+std::vector<std::string> Tree(const std::string& root) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    names.push_back(fs::relative(e.path(), root).generic_string() + (e.is_directory() ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DataPackExtractTest : public testing::Test {
+ protected:
+  // Reads the bytes into the pack and decodes it with the built-in maps (or
+  // with the given map), printing nothing.
+  void Load(DataPack& pack, const std::string& bytes, DataMap* map = nullptr) {
+    ZFile file;
+    vtest::LoadBytes(dir_, file, bytes);
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(pack.Read(&file));
+    if (map != nullptr) pack.UseDataMap(map);
+    pack.AutoDetect(true);
+    pack.DecodeAll();
+    GetCapturedStderr();
+    GetCapturedStdout();
+  }
+
+  // Runs an operation that prints, and keeps what it printed without colour.
+  template <typename F>
+  std::string Printed(F operation) {
+    CaptureStdout();
+    operation();
+    return vtest::StripAnsi(GetCapturedStdout());
+  }
+
+  // The output directory prefix, with its separator, made as the extractor
+  // mode makes it.
+  std::string Out() {
+    fs::create_directories(dir_ / "out/data");
+    return dir_ / "out/";
+  }
+
+  vtest::TempDir dir_;
+};
+
+// A Dungeon Master II container of `n` elements whose element 0 holds the
+// entries; the other elements are a few distinct bytes each.
+std::string Container(const std::vector<EntrySpec>& entries, uint32_t n) {
+  std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes(entries))};
+  for (uint32_t i = 1; i < n; i++) items.push_back(PackItem(std::string(3, static_cast<char>('a' + i))));
+  return vtest::BuildPack(PackLayout::C, items);
+}
+
+TEST_F(DataPackExtractTest, AnalyseCountsTheEntriesThatNameItems) {
+  DataPack pack;
+  Load(pack, Container({{15, 3, 5, 0, 0, 0, 2},
+                        {15, 3, 1, 0, 0, 0, 3},
+                        {3, 7, 2, 0, 0, 0, 4},
+                        {9, 1, 7, 0, 0, 0, 4},  // the later entry gives the category
+                        {1, 0, 4, 0, 0, 0, 1},  // types 4 and 6 hold values, not items
+                        {1, 0, 6, 0, 0, 0, 1},
+                        {1, 0, 8, 0, 0, 0, 6},
+                        {1, 0, 3, 0, 0, 0, 7}},  // 7 is not below the item count
+                       7));
+  ASSERT_TRUE(pack.Analyse());
+  const uint32_t usage[] = {0, 0, 1, 1, 2, 0, 1};
+  const int category[] = {-1, -1, 15, 15, 9, -1, 1};
+  const int index[] = {-1, -1, 3, 3, 1, -1, 0};
+  for (uint32_t i = 0; i < 7; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pack.GetUsageCount(i), usage[i]);
+    EXPECT_EQ(pack.GetItemCategory(i), category[i]);
+    EXPECT_EQ(pack.GetItemIndex(i), index[i]);
+  }
+  // A second run replaces the arrays rather than adding to them.
+  ASSERT_TRUE(pack.Analyse());
+  EXPECT_EQ(pack.GetUsageCount(4), 2u);
+}
+
+TEST_F(DataPackExtractTest, AnalyseNeedsItemsAndAnEntryTable) {
+  DataPack empty;
+  EXPECT_FALSE(empty.Analyse());
+  EXPECT_FALSE(empty.BuildStructure(Out().c_str()));
+  EXPECT_FALSE(empty.ExtractAll(Out().c_str(), false, false));
+
+  // A first-game pack has no entry table: every item counts as unused.
+  DataPack first;
+  Load(first, vtest::BuildPack(PackLayout::A, {PackItem({1, 2}), PackItem({3})}));
+  EXPECT_FALSE(first.Analyse());
+  EXPECT_EQ(first.GetUsageCount(0), 0u);
+  EXPECT_EQ(first.GetItemCategory(1), -1);
+}
+
+TEST_F(DataPackExtractTest, CategoryDirectoryNames) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {0, "Technical_Data"}, {1, "Interface"},   {2, "Category02"},    {14, "Doors"},
+      {15, "Creatures"},     {22, "Champions"},  {24, "Teleporters"},  {25, "Category25"},
+      {26, "Dialog_Boxes"},  {27, "Category27"}, {28, "Japanese_Fonts"}, {29, "Category29"},
+      {255, "Category255"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DataPack::CategoryDirectoryName(c.first), c.second);
+}
+
+TEST_F(DataPackExtractTest, BuildStructureMakesOneDirectoryPerCategoryAndIndex) {
+  DataPack pack;
+  Load(pack, Container({{2, 0, 1, 0, 0, 0, 1}, {2, 9, 2, 0, 0, 0, 2}, {27, 255, 3, 0, 0, 0, 3}, {200, 1, 9, 0, 0, 0, 5}},
+                       4));
+  const std::string out = Out();
+  std::string printed = Printed([&] { EXPECT_TRUE(pack.BuildStructure(out.c_str())); });
+  EXPECT_EQ(Tree(dir_ / "out/PACK"),
+            (std::vector<std::string>{"Category02/", "Category02/000/", "Category02/009/", "Category200/",
+                                      "Category200/001/", "Category27/", "Category27/255/"}));
+  EXPECT_NE(printed.find("Creating Category02 directory ... done.\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Creating Category27/255 directory ... done.\n"), std::string::npos) << printed;
+  EXPECT_EQ(pack.GetCategoryCount(), 256u);
+  EXPECT_STREQ(pack.GetCategoryName(2), "Category02");
+  EXPECT_STREQ(pack.GetIndexName(2, 9), "009");
+  EXPECT_EQ(pack.GetCategoryName(3), nullptr);
+  EXPECT_EQ(pack.GetIndexName(2, 1), nullptr);
+}
+
+TEST_F(DataPackExtractTest, BuildStructureWithoutADecodedEntryTableMakesOnlyPack) {
+  // Item 0 left raw by the attached map is not an entry table.
+  DataMap* map = new DataMap(2);
+  map->SetDataType(0, "NULL");
+  DataPack pack;
+  Load(pack, Container({{1, 0, 1, 0, 0, 0, 1}}, 2), map);
+  EXPECT_FALSE(pack.BuildStructure(Out().c_str()));
+  EXPECT_EQ(Tree(dir_ / "out/PACK"), std::vector<std::string>{});
+  EXPECT_EQ(pack.GetCategoryCount(), 0u);
+}
+
+TEST_F(DataPackExtractTest, ExtractAllWritesListsDumpsAndTheTree) {
+  DataPack pack;
+  // Element 2 is empty; element 3 is used twice.
+  std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes({{1, 4, 7, 0, 0, 0, 3}, {5, 0, 8, 0, 0, 0, 3}})),
+                                 PackItem({1, 2, 3, 4}), PackItem(std::string()), PackItem({9, 8})};
+  Load(pack, vtest::BuildPack(PackLayout::C, items));
+  const std::string out = Out();
+  pack.Analyse();
+  Printed([&] { pack.BuildStructure(out.c_str()); });
+  std::string printed = Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
+
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_header.csv"), "00000,0,36\n00001,0,4\n00002,0,0\n00003,0,2\n");
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_uncategorized.csv"), "ITEM,SIZE,CSIZE\n00000,0,36\n00001,0,4\n");
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_usage.csv"),
+            "ITEM,COUNT,SIZE,CSIZE\n00000,0000,0,36\n00001,0000,0,4\n00002,0000,0,0\n00003,0002,0,2\n");
+  for (uint32_t i : {0u, 1u, 3u}) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "out/data/data%05u.data", i);
+    EXPECT_EQ(vtest::ReadWholeFile(dir_ / name), items[i].bytes) << name;
+  }
+  // An empty item is not dumped unless every item is.
+  EXPECT_FALSE(vtest::FileExists(dir_ / "out/data/data00002.data"));
+  // The entry table keeps type code 0, so it shows as "???".
+  EXPECT_NE(printed.find("Extracting item 00000/00004 as ??? ... done.\n"), std::string::npos) << printed;
+  EXPECT_TRUE(vtest::FileExists(dir_ / "out/data00000.ent1"));
+  EXPECT_NE(printed.find("Saving data pack header ... done.\nSaving uncategorized item list ... done.\n"
+                         "Saving usage item list ... done.\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("Second pass for merging intermediate images ..."), std::string::npos);
+}
+
+TEST_F(DataPackExtractTest, ListsOnlyAndDumpAll) {
+  std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes({})), PackItem(std::string()), PackItem({5})};
+  {
+    DataPack pack;
+    Load(pack, vtest::BuildPack(PackLayout::C, items));
+    const std::string out = Out();
+    Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, true)); });
+    EXPECT_EQ(Tree(dir_ / "out"),
+              (std::vector<std::string>{"_header.csv", "_uncategorized.csv", "_usage.csv", "data/"}));
+  }
+  fs::remove_all(dir_ / "out");
+  {
+    DataPack pack;
+    Load(pack, vtest::BuildPack(PackLayout::C, items));
+    const std::string out = Out();
+    Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), true, false)); });
+    EXPECT_TRUE(vtest::FileExists(dir_ / "out/data/data00001.data"));
+    EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data/data00001.data"), "");
+  }
+}
+
+TEST_F(DataPackExtractTest, AnItemLeftRawIsDumpedButNotExtracted) {
+  DataMap* map = new DataMap(2);
+  map->SetDataType(0, "NULL");
+  map->SetDataType(1, "NULL");
+  DataPack pack;
+  Load(pack, vtest::BuildPack(PackLayout::A, {PackItem({1, 2, 3}), PackItem({4})}), map);
+  const std::string out = Out();
+  std::string printed = Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
+  EXPECT_EQ(printed.find("Extracting item"), std::string::npos) << printed;
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data/data00000.data"), Bytes({1, 2, 3}));
+  // Without an entry table every item is uncategorised.
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_uncategorized.csv"), "ITEM,SIZE,CSIZE\n00000,3,3\n00001,1,1\n");
+}
+
+TEST_F(DataPackExtractTest, AWriteThatFailsIsReportedAndFails) {
+  DataPack pack;
+  Load(pack, Container({}, 2));
+  // No "data/" directory under this prefix: the raw dumps can't be written.
+  const std::string out = dir_ / "";
+  CaptureStderr();
+  std::string printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll(out.c_str(), false, false)); });
+  std::string err = GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR:Can't write file " + out + "data/data00000.data\n"), std::string::npos) << err;
+  // A list whose directory does not exist says "failed.".
+  CaptureStderr();
+  printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll((dir_ / "none/").c_str(), false, true)); });
+  GetCapturedStderr();
+  EXPECT_NE(printed.find("Saving data pack header ... failed.\n"), std::string::npos) << printed;
+}
+
+}  // namespace
