@@ -8,6 +8,8 @@
 #include "eob/EOB_CMZ.h"
 #include "eob/EOB_DATA.h"
 #include "eob/EOB_INF.h"
+#include "eob/EOBPack.h"
+#include "core/ZFile.h"
 #include "support/TextTools.h"
 #include "support/RealData.h"
 #include "support/Sha256.h"
@@ -155,6 +157,60 @@ TEST(RealScript, OtherLevelsDecode) {
     EXPECT_TRUE(inf.Decode()) << name;
     testing::internal::GetCapturedStdout();
   }
+}
+
+TEST(RealPak, KyrandiaArchive) {
+  VORNAK_REQUIRE_REAL_DATA();
+  const std::string path = RealPath("westwood/KYRA_F_L.PAK");
+  const std::string original = vtest::ReadWholeFile(path);
+  ZFile file;
+  ASSERT_TRUE(file.ReadFile(path.c_str(), true));
+  EOBPack pack(eEOBExtractMode_EOB);
+  ASSERT_TRUE(pack.Read(&file));
+  ASSERT_EQ(pack.GetEntryCount(), 19u);
+
+  vtest::TempDir dir;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(pack.ExtractAll((dir.path() + "/").c_str()));
+  testing::internal::GetCapturedStdout();
+  const std::string csv = vtest::ReadWholeFile(dir / "_header.csv");
+  EXPECT_EQ(csv.rfind("00000,FALLS.CPS,288\n", 0), 0u);
+  EXPECT_EQ(csv.substr(csv.size() - 25), "00018,LEPHOLE.CPS,350922\n");
+  EXPECT_EQ(csv.size(), 448u);
+  EXPECT_EQ(vtest::Sha256Hex(csv), "46f6de2e11d139d6066675aa41da2b1817f929e71026a7d04cf95a18ea8ee577");
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "LEPHOLE.CPS").size(), 18812u);
+  EXPECT_TRUE(vtest::ReadWholeFile(dir / "FOUNTN.CPS") == vtest::ReadWholeFile(RealPath("westwood/FOUNTN.CPS")));
+
+  std::string joined;
+  int unpacked = 0;
+  for (uint32_t i = 0; i < pack.GetEntryCount(); i++) {
+    EOB_DATA d(pack.GetItem(i));
+    ASSERT_TRUE(d.Decompress()) << pack.GetName(i);
+    if (std::string(pack.GetName(i)) == "FORESTA.CPS") {
+      EXPECT_FALSE(d.WasCompressed());
+      EXPECT_EQ(d.GetLength(), pack.GetSize(i));
+      continue;
+    }
+    EXPECT_TRUE(d.WasCompressed()) << pack.GetName(i);
+    EXPECT_EQ(d.GetLength(), 64000u) << pack.GetName(i);
+    joined.append(reinterpret_cast<const char*>(d.GetData()), d.GetLength());
+    unpacked++;
+  }
+  EXPECT_EQ(unpacked, 18);
+  EXPECT_EQ(vtest::Sha256Hex(joined), "4fe833803f56b44d7f6955f1ad9398310b4bd166a50c9929b2892f59cc59a813");
+
+  ZFile out;
+  ASSERT_TRUE(pack.Write(&out));
+  const std::string written(reinterpret_cast<const char*>(out.GetData()), out.GetLength());
+  EXPECT_EQ(written.size(), 369739u);
+  EXPECT_EQ(vtest::Sha256Hex(written), "56db30ec97c605e016a7c6168f50a2a61b55579e345db3c3b037d02bb4fdab80");
+  EXPECT_TRUE(written.substr(293) == original.substr(288));
+
+  EOBPack again(eEOBExtractMode_EOB);
+  ASSERT_TRUE(again.Read(&out));
+  ZFile out2;
+  ASSERT_TRUE(again.Write(&out2));
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(out2.GetData()), out2.GetLength()) == written);
 }
 
 }  // namespace

@@ -1,0 +1,341 @@
+#include "eob/EOBPack.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "gdat/DATA.h"
+
+namespace {
+
+// Console colours of the entry names by extension.
+struct tExtensionColour {
+  const char* extension;
+  int colour;
+};
+
+const tExtensionColour kExtensionColours[] = {
+    {"VOC", 6}, {"SHP", 5}, {"WLL", 1}, {"PCS", 6}, {"INI", 7}, {"FRE", 0}, {"INF", 7}, {"CMZ", 3}, {"XXX", 3},
+    {"GER", 0}, {"XMI", 6}, {"C55", 6}, {"WSA", 2}, {"CPS", 2}, {"VMP", 5}, {"ADL", 6}, {"VCN", 1}, {"DAT", 7},
+    {"TIM", 7},
+};
+constexpr int kDefaultColour = 7;
+
+int ExtensionColour(const char* name) {
+  const char* dot = std::strrchr(name, '.');
+  if (dot == nullptr) return kDefaultColour;
+  for (const tExtensionColour& e : kExtensionColours) {
+    if (std::strcmp(dot + 1, e.extension) == 0) return e.colour;
+  }
+  return kDefaultColour;
+}
+
+// An entry name as a file name inside the output directory: separators and
+// control characters become '_', so nothing is written outside it.
+std::string SafeFileName(const char* name) {
+  std::string safe(name);
+  for (char& c : safe) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) c = '_';
+  }
+  return safe;
+}
+
+// The AESOP resource file: two tables of 128 and 512 entries, kept in
+// chained parts from offset 36 on.
+constexpr uint32_t kAesopFirstTable = 128;
+constexpr uint32_t kAesopSecondTable = 512;
+constexpr uint32_t kAesopFirstPart = 36;
+constexpr uint32_t kAesopPartSkip = 128;
+constexpr uint32_t kAesopTagSkip = 10;
+constexpr uint32_t kAesopTextBias = 12;
+constexpr uint32_t kAesopTextMax = 127;
+
+}  // namespace
+
+EOBPack::EOBPack(tEOBExtractMode mode) : eMode(mode) {}
+
+EOBPack::~EOBPack() { Clear(); }
+
+void EOBPack::Clear() {
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    delete aItems[i];
+    aItems[i] = nullptr;
+  }
+  std::fill(aNames.begin(), aNames.end(), Name{});
+  std::fill(aOffsets.begin(), aOffsets.end(), 0);
+  std::fill(aSizes.begin(), aSizes.end(), 0);
+  iEntryCount = 0;
+  iLastIndex = iCapacity > 0 ? -1 : iLastIndex;
+}
+
+bool EOBPack::Prepare(unsigned int n) {
+  if (iCapacity >= n) return true;
+  // Growing keeps the entries already placed.
+  aNames.resize(n, Name{});
+  aOffsets.resize(n, 0);
+  aSizes.resize(n, 0);
+  aItems.resize(n, nullptr);
+  if (iCapacity == 0) iLastIndex = -1;
+  iCapacity = n;
+  return true;
+}
+
+bool EOBPack::Read(ZFile* file) {
+  if (eMode == eEOBExtractMode_AESOP) {
+    ReadAESOP(file);
+    return false;
+  }
+  return ReadPAK(file);
+}
+
+bool EOBPack::BadDirectory() {
+  Clear();
+  ZConsole::Error("EOBPACK: Bad archive directory!?\n");
+  return false;
+}
+
+bool EOBPack::ReadPAK(ZFile* file) {
+  Clear();
+  Prepare(kSlots);
+  if (file == nullptr) return BadDirectory();
+  const uint64_t fileLength = file->GetLength();
+  file->Rewind();
+  uint32_t first = 0;
+  if (!file->ReadDWord(&first, ZFile::kFileEndianness)) return BadDirectory();
+
+  uint32_t previous = first;
+  uint64_t position = 0;
+  bool runsToEnd = false;
+  while (position < first && iEntryCount < kSlots && !runsToEnd) {
+    // The name: up to a zero byte, at most 32 characters, then its terminator
+    // (for a name of 32 characters, whatever byte follows).
+    Name name{};
+    uint32_t length = 0;
+    uint8_t c = 0;
+    for (;;) {
+      if (!file->ReadByte(&c)) return BadDirectory();
+      if (c == 0 || length == kNameMax) break;
+      name[length++] = static_cast<char>(c);
+    }
+    if (length == 0) break;  // an empty name ends the directory
+
+    uint32_t next = 0;
+    if (!file->ReadDWord(&next, ZFile::kFileEndianness)) return BadDirectory();
+    if (next == 0) {
+      // The last entry runs to the end of the file.
+      next = static_cast<uint32_t>(fileLength);
+      runsToEnd = true;
+    }
+    if (previous < first || next < previous || next > fileLength) return BadDirectory();
+    aNames[iEntryCount] = name;
+    aOffsets[iEntryCount] = previous;
+    aSizes[iEntryCount] = next - previous;
+    iEntryCount++;
+    position = file->GetCurrentPos();
+    previous = next;
+  }
+
+  // Each entry's bytes, read at its own offset. The item's stored size is
+  // the entry's size, so the file classes made from it see its bytes.
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    const uint32_t size = aSizes[i];
+    DATA* item = new DATA(size);
+    aItems[i] = item;
+    if (size > 0) {
+      file->SetPos(aOffsets[i]);
+      if (item->GetData() == nullptr || !file->ReadInto(item->GetData(), size)) {
+        ZConsole::Error("EOBPACK: Can't read entry %u (%u bytes)!?\n", i, size);
+        Clear();
+        return false;
+      }
+    }
+    item->SetSize(size);
+    item->SetUnpackedSize(size);
+    iLastIndex = static_cast<int32_t>(i);
+  }
+  return true;
+}
+
+bool EOBPack::ReadAESOP(ZFile* file) {
+  Clear();
+  ZConsole::Print("Reading AESOP\n");
+  ZConsole::Print("1st table : %d elements\n", kAesopFirstTable);
+  ZConsole::Print("2nd table : %d elements\n", kAesopSecondTable);
+  if (file == nullptr) return false;
+  const uint32_t fileLength = file->GetLength();
+
+  // A walk over the chained parts ends at a link of 0, a link outside the
+  // file, a part already dumped, or a read past the end.
+  std::set<uint32_t> dumped;
+  uint32_t part = kAesopFirstPart;
+  while (part != 0 && part < fileLength && dumped.insert(part).second) {
+    ZConsole::Print("\nTABLE PART : %08X\n\n", part);
+    file->SetPos(part);
+    uint32_t link = 0;
+    if (!file->ReadDWord(&link, ZFile::kFileEndianness)) return false;
+    file->Jump(kAesopPartSkip);
+    uint32_t entries[kAesopFirstTable] = {};
+    for (uint32_t i = 0; i <= kAesopFirstTable; i++) {
+      uint32_t v = 0;
+      if (!file->ReadDWord(&v, ZFile::kFileEndianness)) return false;
+      ZConsole::Print("<%04d> [%08X]\n", i, v);
+      if (i < kAesopFirstTable) entries[i] = v;
+    }
+    for (uint32_t e : entries) {
+      uint8_t tag[4] = {};
+      file->SetPos(e);
+      if (!file->ReadInto(tag, 4)) return false;
+      ZConsole::Print("0x%08X => TAG: %02X %02X %02X %02X\n", e, tag[0], tag[1], tag[2], tag[3]);
+      if (tag[0] != 'u') continue;
+      file->Jump(kAesopTagSkip);
+      std::vector<uint32_t> values(kAesopSecondTable);
+      for (uint32_t i = 0; i < kAesopSecondTable; i++) {
+        if (!file->ReadDWord(&values[i], ZFile::kFileEndianness)) return false;
+        ZConsole::Print("<%04d> [%08X]\n", i, values[i]);
+      }
+      for (uint32_t i = 0; i < kAesopSecondTable; i++) {
+        if (values[i] == 0) continue;
+        const uint64_t p = static_cast<uint64_t>(values[i]) + e + kAesopTextBias;
+        if (p >= fileLength) return false;
+        file->SetPos(static_cast<uint32_t>(p));
+        uint16_t length = 0;
+        if (!file->ReadWord(&length, ZFile::kFileEndianness)) return false;
+        char text[kAesopTextMax + 1] = {};
+        const uint32_t keep = std::min<uint32_t>({length, kAesopTextMax, file->HowManyRemainingToRead()});
+        if (keep > 0 && !file->ReadInto(text, keep)) return false;
+        ZConsole::Print("0x%08X: <%05d> [%02d](%s)\n", static_cast<uint32_t>(p), i, length, text);
+      }
+    }
+    part = link;
+  }
+  return true;
+}
+
+bool EOBPack::Write(ZFile* file) {
+  if (file == nullptr || iCapacity == 0) return false;
+  uint64_t directory = 9;
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    directory += std::strlen(aNames[i].data()) + 5;
+    total += aSizes[i];
+  }
+  if (directory + total > 0xFFFFFFFFull) {
+    ZConsole::Error("EOBPACK: The archive would pass 4 GiB!?\n");
+    return false;
+  }
+
+  file->Rewind();
+  auto put32 = [file](uint32_t v) {
+    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                          static_cast<uint8_t>(v >> 24)};
+    file->WriteFrom(b, 4);
+  };
+  uint32_t offset = static_cast<uint32_t>(directory);
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    aOffsets[i] = offset;
+    put32(offset);
+    file->WriteFrom(aNames[i].data(), static_cast<uint32_t>(std::strlen(aNames[i].data())) + 1);
+    offset += aSizes[i];
+  }
+  put32(offset);  // the end offset
+  file->WritePadding(0, 1 + 4);  // an empty name and a zero word
+
+  // Each entry's bytes; whatever its item does not hold is written as zeros,
+  // so the offsets stay true.
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    const DATA* item = aItems[i];
+    const uint32_t held = item != nullptr && item->GetData() != nullptr
+                              ? std::min(aSizes[i], item->GetAllocatedSize())
+                              : 0;
+    file->WriteFrom(item != nullptr ? item->GetData() : nullptr, held);
+    if (held < aSizes[i]) file->WritePadding(0, aSizes[i] - held);
+  }
+  file->EndWrite();
+  return true;
+}
+
+bool EOBPack::AddDataObject(DATA* item, unsigned int size, const char* name) {
+  Prepare(kSlots);
+  if (iEntryCount >= kMaxEntries) {
+    ZConsole::Error("EOBPACK: The archive holds %u entries already: no room for %s!?\n", iEntryCount,
+                    name != nullptr ? name : "");
+    return false;
+  }
+  if (item == nullptr) {
+    ZConsole::Error("EOBPACK: No item to add!?\n");
+    return false;
+  }
+  const uint32_t n = std::min<uint32_t>(size, item->GetLength());
+  std::vector<unsigned char> bytes(n, 0);
+  const uint32_t held = item->GetData() != nullptr ? std::min(n, item->GetAllocatedSize()) : 0;
+  if (held > 0) std::memcpy(bytes.data(), item->GetData(), held);
+  DATA* copy = new DATA(bytes.data(), n);
+  if (n > 0 && copy->GetData() == nullptr) {
+    delete copy;
+    ZConsole::Error("EOBPACK: Can't hold %u bytes for %s!?\n", n, name != nullptr ? name : "");
+    return false;
+  }
+
+  const uint32_t slot = static_cast<uint32_t>(iLastIndex + 1);
+  Name cut{};
+  if (name != nullptr) std::strncpy(cut.data(), name, kNameMax);
+  aNames[slot] = cut;
+  aSizes[slot] = n;
+  aOffsets[slot] = 0;
+  aItems[slot] = copy;
+  iLastIndex = static_cast<int32_t>(slot);
+  iEntryCount++;
+  return true;
+}
+
+bool EOBPack::ExtractAll(const char* dir) {
+  if (iEntryCount == 0) return false;
+  const std::string base = dir != nullptr ? dir : "";
+  bool ok = true;
+
+  ZFile list;
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    list.WriteString("%05d,%s,%d\n", i, SafeFileName(aNames[i].data()).c_str(), aOffsets[i]);
+  }
+  list.EndWrite();
+  const std::string listPath = base + "_header.csv";
+  if (!list.WriteFile(listPath.c_str())) {
+    ZConsole::Error("EOBPACK: Can't write %s\n", listPath.c_str());
+    ok = false;
+  }
+
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    const std::string name = SafeFileName(aNames[i].data());
+    const std::string outPath = base + name;
+    const std::string decodedPath = outPath + ".decomp";
+    ZConsole::ResetColor();
+    ZConsole::Print("Unpacking ");
+    ZConsole::CPrint(1, ExtensionColour(name.c_str()), 0, "%s", name.c_str());
+    ZConsole::ResetColor();
+    ZConsole::Print(" ... ");
+
+    bool written = false;
+    DATA* item = aItems[i];
+    if (item != nullptr) {
+      ZFile out;
+      const uint32_t held = item->GetData() != nullptr ? std::min(aSizes[i], item->GetAllocatedSize()) : 0;
+      out.WriteFrom(item->GetData(), held);
+      if (held < aSizes[i]) out.WritePadding(0, aSizes[i] - held);
+      out.EndWrite();
+      written = out.WriteFile(outPath.c_str());
+      if (written && item->IsDecoded()) item->Extract(decodedPath.c_str());
+    }
+    if (written) {
+      ZConsole::CPrint(1, 2, 0, "done.\n");
+    } else {
+      ZConsole::CPrint(1, 1, 0, "failed.\n");
+      ok = false;
+    }
+    ZConsole::ResetColor();
+  }
+  return ok;
+}

@@ -1,0 +1,85 @@
+#ifndef VORNAK_EOB_EOBPACK_H
+#define VORNAK_EOB_EOBPACK_H
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "eob/EOB_DATA.h"
+
+class DATA;
+class ZFile;
+
+// A PAK archive of Eye of the Beholder and Lands of Lore: named raw entries.
+//
+// The PAK file (u32 little-endian):
+//   0                  offset of entry 0's data, which is also the directory length
+//   4                  entry 0's name: characters and a zero byte, at most 32 characters
+//   ...                for each further entry: its data offset, its name and a zero byte
+//   after the names    the end offset: the length of the whole file
+//   then               as written here: an empty name (one zero byte) and a u32 0
+//   directory length   the entries' data, back to back in directory order
+//
+// Entry i's size is the next offset minus its own. A directory ends at the
+// first offset, at an empty name, or at a next offset of 0 (the last entry
+// then runs to the end of the file, as some archives of the games have it).
+//
+// In the aesop flavour Read prints the chained resource tables of an AESOP
+// resource file instead of reading a directory.
+class EOBPack {
+ public:
+  static constexpr uint32_t kSlots = 1024;
+  static constexpr uint32_t kNameMax = 32;
+  // The slot after the last entry takes the end offset when writing.
+  static constexpr uint32_t kMaxEntries = kSlots - 1;
+
+  explicit EOBPack(tEOBExtractMode mode);
+  virtual ~EOBPack();
+  EOBPack(const EOBPack&) = delete;
+  EOBPack& operator=(const EOBPack&) = delete;
+
+  // Makes room for n entries (the class always asks for 1024).
+  bool Prepare(unsigned int n);
+  // Aesop flavour: prints the table dump, then false. Otherwise ReadPAK.
+  bool Read(ZFile* file);
+  // Reads the directory and every entry's bytes. False, with no entries and
+  // "EOBPACK: Bad archive directory!?", for a directory that runs past the
+  // file or an offset outside [first offset, file length] or below the one
+  // before it.
+  bool ReadPAK(ZFile* file);
+  // Prints the chained tables of an AESOP resource file; fills no entry.
+  bool ReadAESOP(ZFile* file);
+  // Lays the archive out in the file's write buffer and ends the write.
+  bool Write(ZFile* file);
+  // Appends a copy of size bytes of the item (at most its length) under the
+  // name (cut to 32 characters). False when the archive is full (1023 entries).
+  bool AddDataObject(DATA* item, unsigned int size, const char* name);
+  // Writes "<dir>_header.csv" and every entry as "<dir><name>" ('/', '\' and
+  // control characters of a name become '_'). False when there are no
+  // entries or an entry could not be written.
+  bool ExtractAll(const char* dir);
+
+  uint32_t GetEntryCount() const { return iEntryCount; }
+  // Entry i's name, offset, size and item; null / 0 past the entries.
+  const char* GetName(uint32_t i) const { return i < iEntryCount ? aNames[i].data() : nullptr; }
+  uint32_t GetOffset(uint32_t i) const { return i < iEntryCount ? aOffsets[i] : 0; }
+  uint32_t GetSize(uint32_t i) const { return i < iEntryCount ? aSizes[i] : 0; }
+  DATA* GetItem(uint32_t i) const { return i < iEntryCount ? aItems[i] : nullptr; }
+
+ private:
+  using Name = std::array<char, kNameMax + 1>;
+
+  void Clear();
+  bool BadDirectory();
+
+  tEOBExtractMode eMode;
+  uint32_t iEntryCount = 0;
+  uint32_t iCapacity = 0;
+  int32_t iLastIndex = -1;
+  std::vector<Name> aNames;
+  std::vector<uint32_t> aOffsets;
+  std::vector<uint32_t> aSizes;
+  std::vector<DATA*> aItems;  // owned
+};
+
+#endif

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ZFile.h"
+#include "eob/EOBPack.h"
+#include "gdat/DATA.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+struct Entry {
+  std::string name;
+  Bytes bytes;
+};
+
+Bytes Filled(size_t n, uint8_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; i++) b[i] = static_cast<uint8_t>(seed + i * 3);
+  return b;
+}
+
+void Add(EOBPack* pack, const Entry& e) {
+  DATA item(e.bytes.data(), static_cast<unsigned>(e.bytes.size()));
+  ASSERT_TRUE(pack->AddDataObject(&item, static_cast<unsigned>(e.bytes.size()), e.name.c_str()));
+}
+
+Bytes Written(EOBPack* pack) {
+  ZFile file;
+  EXPECT_TRUE(pack->Write(&file));
+  return Bytes(file.GetData(), file.GetData() + file.GetLength());
+}
+
+// A ZFile holding the bytes as a file read from disk would.
+struct ReadFile {
+  explicit ReadFile(const Bytes& bytes) {
+    path = dir / "archive.pak";
+    vtest::WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+    loaded = bytes.empty() || file.ReadFile(path.c_str(), true);
+  }
+  vtest::TempDir dir;
+  std::string path;
+  ZFile file;
+  bool loaded = false;
+};
+
+const std::vector<Entry> kThree = {{"LEVEL1.INF", Filled(40, 1)}, {"BRICK.CPS", Filled(7, 50)}, {"NOEXT", Filled(13, 9)}};
+
+Bytes ThreeEntryArchive() {
+  EOBPack pack(eEOBExtractMode_EOB);
+  for (const Entry& e : kThree) Add(&pack, e);
+  return Written(&pack);
+}
+
+void Put32(Bytes* b, uint32_t v) {
+  for (int i = 0; i < 4; i++) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+TEST(EobPack, WriteReadWriteIsByteIdentical) {
+  const Bytes first = ThreeEntryArchive();
+  // Directory: 9 + (10 + 5) + (9 + 5) + (5 + 5) = 48 bytes, then 40 + 7 + 13.
+  ASSERT_EQ(first.size(), 48u + 60u);
+  EXPECT_EQ(first[0], 48);
+
+  ReadFile f(first);
+  ASSERT_TRUE(f.loaded);
+  EOBPack pack(eEOBExtractMode_EOB);
+  ASSERT_TRUE(pack.Read(&f.file));
+  ASSERT_EQ(pack.GetEntryCount(), 3u);
+  const uint32_t offsets[] = {48, 88, 95};
+  for (uint32_t i = 0; i < 3; i++) {
+    EXPECT_STREQ(pack.GetName(i), kThree[i].name.c_str());
+    EXPECT_EQ(pack.GetOffset(i), offsets[i]);
+    EXPECT_EQ(pack.GetSize(i), kThree[i].bytes.size());
+    DATA* item = pack.GetItem(i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetSize(), kThree[i].bytes.size());
+    EXPECT_EQ(Bytes(item->GetData(), item->GetData() + item->GetLength()), kThree[i].bytes);
+  }
+  EXPECT_EQ(Written(&pack), first);
+}
+
+TEST(EobPack, DirectoryEndingAtTheFirstOffset) {
+  // Two pairs and the end offset, with no empty name after them.
+  Bytes b;
+  Put32(&b, 16);
+  b.insert(b.end(), {'A', 0});
+  Put32(&b, 19);
+  b.insert(b.end(), {'B', 0});
+  Put32(&b, 21);
+  ASSERT_EQ(b.size(), 16u);
+  b.insert(b.end(), {1, 2, 3, 4, 5});
+  ReadFile f(b);
+  EOBPack pack(eEOBExtractMode_EOB);
+  ASSERT_TRUE(pack.Read(&f.file));
+  ASSERT_EQ(pack.GetEntryCount(), 2u);
+  EXPECT_EQ(pack.GetSize(0), 3u);
+  EXPECT_EQ(pack.GetSize(1), 2u);
+  EXPECT_EQ(pack.GetItem(1)->GetData()[1], 5);
+}
+
+TEST(EobPack, NextOffsetZeroRunsToTheEnd) {
+  Bytes b;
+  Put32(&b, 16);
+  b.insert(b.end(), {'A', 0});
+  Put32(&b, 19);
+  b.insert(b.end(), {'B', 0});
+  Put32(&b, 0);
+  ASSERT_EQ(b.size(), 16u);
+  b.insert(b.end(), {1, 2, 3, 4, 5, 6, 7});
+  ReadFile f(b);
+  EOBPack pack(eEOBExtractMode_EOB);
+  ASSERT_TRUE(pack.Read(&f.file));
+  ASSERT_EQ(pack.GetEntryCount(), 2u);
+  EXPECT_EQ(pack.GetSize(0), 3u);
+  EXPECT_EQ(pack.GetSize(1), 4u);
+}
+
+TEST(EobPack, FirstOffsetZeroHasNoEntries) {
+  ReadFile f({0, 0, 0, 0, 'A', 0, 9, 9});
+  EOBPack pack(eEOBExtractMode_EOB);
+  EXPECT_TRUE(pack.Read(&f.file));
+  EXPECT_EQ(pack.GetEntryCount(), 0u);
+  vtest::TempDir out;
+  EXPECT_FALSE(pack.ExtractAll((out.path() + "/").c_str()));
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+TEST(EobPack, BadDirectories) {
+  std::vector<Bytes> bad;
+  // Decreasing offsets.
+  Bytes dec;
+  Put32(&dec, 16);
+  dec.insert(dec.end(), {'A', 0});
+  Put32(&dec, 14);
+  dec.insert(dec.end(), {'B', 0});
+  Put32(&dec, 20);
+  dec.insert(dec.end(), {1, 2, 3, 4});
+  bad.push_back(dec);
+  // An offset past the end of the file.
+  Bytes past = dec;
+  past[6] = 200;
+  bad.push_back(past);
+  // Every non-empty proper prefix of a good archive.
+  const Bytes whole = ThreeEntryArchive();
+  for (size_t n = 1; n < whole.size(); n++) bad.push_back(Bytes(whole.begin(), whole.begin() + n));
+
+  for (const Bytes& b : bad) {
+    ReadFile f(b);
+    ASSERT_TRUE(f.loaded);
+    EOBPack pack(eEOBExtractMode_EOB);
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_FALSE(pack.Read(&f.file)) << b.size();
+    const std::string err = GetCapturedStderr();
+    GetCapturedStdout();
+    EXPECT_NE(err.find("ERROR:EOBPACK: Bad archive directory!?"), std::string::npos) << b.size();
+    EXPECT_EQ(pack.GetEntryCount(), 0u);
+  }
+}
+
+TEST(EobPack, HeaderRowGivesTheOffset) {
+  EOBPack pack(eEOBExtractMode_EOB);
+  // Directory 9 + 3 * 10 + 15 = 54; 54 + 400 + 400 + 346 = 1200.
+  Add(&pack, {"A.CPS", Filled(400, 1)});
+  Add(&pack, {"B.CPS", Filled(400, 2)});
+  Add(&pack, {"C.CPS", Filled(346, 3)});
+  Add(&pack, {"LEVEL1.MAZ", Filled(4, 4)});
+  Written(&pack);
+  vtest::TempDir out;
+  CaptureStdout();
+  ASSERT_TRUE(pack.ExtractAll((out.path() + "/").c_str()));
+  GetCapturedStdout();
+  const std::string csv = vtest::ReadWholeFile(out / "_header.csv");
+  EXPECT_NE(csv.find("\n00003,LEVEL1.MAZ,1200\n"), std::string::npos) << csv;
+  EXPECT_EQ(csv.rfind("00000,A.CPS,54\n", 0), 0u);
+  const Bytes c = Filled(346, 3);
+  EXPECT_EQ(vtest::ReadWholeFile(out / "C.CPS"), std::string(c.begin(), c.end()));
+}
+
+TEST(EobPack, ExtractedNamesStayInsideTheDirectory) {
+  EOBPack pack(eEOBExtractMode_EOB);
+  Add(&pack, {"../evil", {1, 2}});
+  Add(&pack, {"a\\b", {3}});
+  Add(&pack, {"NOEXT", {4}});
+  vtest::TempDir root;
+  const std::string out = root / "out";
+  std::filesystem::create_directory(out);
+  CaptureStdout();
+  ASSERT_TRUE(pack.ExtractAll((out + "/").c_str()));
+  const std::string printed = GetCapturedStdout();
+  EXPECT_EQ(vtest::ReadWholeFile(out + "/.._evil"), std::string("\x01\x02", 2));
+  EXPECT_EQ(vtest::ReadWholeFile(out + "/a_b"), std::string("\x03", 1));
+  EXPECT_FALSE(vtest::FileExists(root / "evil"));
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root.path())) {
+    (void)entry;
+    files++;
+  }
+  EXPECT_EQ(files, 1u);  // only out/
+  // A name without '.' is shown in colour 7; each entry ends "done.".
+  EXPECT_NE(printed.find("\x1b[1;37;40mNOEXT"), std::string::npos);
+  const std::string plain = vtest::StripAnsi(printed);
+  EXPECT_NE(plain.find("Unpacking .._evil ... done.\n"), std::string::npos);
+  EXPECT_NE(plain.find("Unpacking a_b ... done.\n"), std::string::npos);
+}
+
+TEST(EobPack, EntryThatCannotBeSavedFails) {
+  EOBPack pack(eEOBExtractMode_EOB);
+  Add(&pack, {"X.CPS", {1}});
+  vtest::TempDir root;
+  CaptureStdout();
+  CaptureStderr();
+  EXPECT_FALSE(pack.ExtractAll((root / "missing/").c_str()));
+  GetCapturedStderr();
+  EXPECT_NE(vtest::StripAnsi(GetCapturedStdout()).find("Unpacking X.CPS ... failed.\n"), std::string::npos);
+}
+
+TEST(EobPack, AddDataObject) {
+  EOBPack pack(eEOBExtractMode_EOB);
+  DATA item(Filled(10, 0).data(), 10);
+  // A size above the item's length becomes that length; a name is cut to 32.
+  ASSERT_TRUE(pack.AddDataObject(&item, 500, std::string(40, 'n').c_str()));
+  EXPECT_EQ(pack.GetSize(0), 10u);
+  EXPECT_EQ(std::string(pack.GetName(0)), std::string(32, 'n'));
+  EXPECT_EQ(pack.AddDataObject(nullptr, 1, "x"), false);
+
+  // On a read archive new entries follow the read ones.
+  ReadFile f(ThreeEntryArchive());
+  EOBPack read(eEOBExtractMode_EOB);
+  ASSERT_TRUE(read.Read(&f.file));
+  ASSERT_TRUE(read.AddDataObject(&item, 4, "NEW.DAT"));
+  ASSERT_EQ(read.GetEntryCount(), 4u);
+  EXPECT_STREQ(read.GetName(3), "NEW.DAT");
+  EXPECT_EQ(read.GetSize(3), 4u);
+}
+
+TEST(EobPack, ThousandTwentyFourthEntryIsRefused) {
+  EOBPack pack(eEOBExtractMode_EOB);
+  DATA item(Filled(1, 7).data(), 1);
+  for (int i = 0; i < 1023; i++) ASSERT_TRUE(pack.AddDataObject(&item, 1, ("E" + std::to_string(i)).c_str()));
+  CaptureStderr();
+  EXPECT_FALSE(pack.AddDataObject(&item, 1, "LAST"));
+  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBPACK:"), std::string::npos);
+  EXPECT_EQ(pack.GetEntryCount(), 1023u);
+  // All 1023 write and read back.
+  ReadFile f(Written(&pack));
+  EOBPack read(eEOBExtractMode_EOB);
+  ASSERT_TRUE(read.Read(&f.file));
+  EXPECT_EQ(read.GetEntryCount(), 1023u);
+  EXPECT_STREQ(read.GetName(1022), "E1022");
+}
+
+TEST(EobPack, WriteNeedsAFileAndSlots) {
+  EOBPack pack(eEOBExtractMode_EOB);
+  ZFile file;
+  EXPECT_FALSE(pack.Write(&file));
+  pack.Prepare(EOBPack::kSlots);
+  EXPECT_FALSE(pack.Write(nullptr));
+  EXPECT_TRUE(pack.Write(&file));
+  EXPECT_EQ(file.GetLength(), 9u);
+}
+
+TEST(EobPack, AesopPartLinkingToItselfIsDumpedOnce) {
+  // A part at 36 whose link is 36; its 129 values are 0.
+  Bytes b(36 + 4 + 128 + 129 * 4, 0);
+  b[36] = 36;
+  ReadFile f(b);
+  EOBPack pack(eEOBExtractMode_AESOP);
+  CaptureStdout();
+  EXPECT_FALSE(pack.Read(&f.file));
+  const std::string out = GetCapturedStdout();
+  EXPECT_EQ(out.rfind("Reading AESOP\n1st table : 128 elements\n2nd table : 512 elements\n", 0), 0u);
+  size_t parts = 0;
+  for (size_t p = out.find("TABLE PART : 00000024"); p != std::string::npos; p = out.find("TABLE PART", p + 1)) parts++;
+  EXPECT_EQ(parts, 1u);
+  EXPECT_NE(out.find("<0128> [00000000]\n"), std::string::npos);
+  EXPECT_NE(out.find("0x00000000 => TAG: 00 00 00 00\n"), std::string::npos);
+  EXPECT_EQ(pack.GetEntryCount(), 0u);
+}
+
+TEST(EobPack, AesopTextsOfATaggedEntry) {
+  // Part at 36 linking to 0; entry 0 points at a 'u' record at 700 whose
+  // first value is 8: its text stands at 8 + 700 + 12.
+  Bytes b(2800, 0);
+  b[36 + 4 + 128] = 0xBC;  // entry 0 = 700
+  b[36 + 4 + 128 + 1] = 0x02;
+  b[700] = 'u';
+  b[700 + 4 + 10] = 8;  // value 0
+  const size_t text = 8 + 700 + 12;
+  b[text] = 3;
+  b[text + 2] = 'a';
+  b[text + 3] = 'b';
+  b[text + 4] = 'c';
+  ReadFile f(b);
+  EOBPack pack(eEOBExtractMode_AESOP);
+  CaptureStdout();
+  EXPECT_FALSE(pack.Read(&f.file));
+  const std::string out = GetCapturedStdout();
+  EXPECT_NE(out.find("0x000002BC => TAG: 75 00 00 00\n"), std::string::npos);
+  EXPECT_NE(out.find("0x000002D0: <00000> [03](abc)\n"), std::string::npos);
+}
+
+}  // namespace
