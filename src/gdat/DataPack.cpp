@@ -7,6 +7,10 @@
 #include "gdat/DATA.h"
 #include "gdat/DataMap.h"
 #include "gdat/ENT1.h"
+#include "gdat/IMG1.h"
+#include "gdat/IMG3.h"
+#include "gdat/IMG7.h"
+#include "gdat/IMG9.h"
 
 namespace {
 
@@ -33,8 +37,7 @@ const uint32_t kColorDefault = 7;
 // From item code to item class: DecodeAll replaces a raw item whose map code
 // has a row here by a copy of that class, and prints the code in the row's
 // colour. A code without a row leaves the raw item, which then fails to
-// decode. Colours of the classes still to come: "IMGD", "IMG1", "IMG3",
-// "IMG7", "IMG9" 2; "MUS1" 3; "CW02" 7; "SND1", "SND2", "SND3", "SND5",
+// decode. Colours of the classes still to come: "IMGD" 2; "MUS1" 3; "CW02" 7; "SND1", "SND2", "SND3", "SND5",
 // "SND6" 6; "TXT2", "TXT3" 7; "RAW1" 0.
 struct tDataClass {
   const char* sCode;
@@ -47,6 +50,10 @@ struct tDataClass {
 
 const tDataClass kDataClasses[] = {
     {"ENT1", 5, [](DATA* raw, DataMap* map) -> DATA* { return new ENT1(raw, map); }, true},
+    {"IMG1", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG1(raw); }, false},
+    {"IMG3", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG3(raw); }, false},
+    {"IMG7", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG7(raw); }, false},
+    {"IMG9", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG9(raw); }, false},
 };
 
 const tDataClass* FindDataClass(const char* code) {

@@ -1,0 +1,159 @@
+#include "gdat/IMG1.h"
+
+#include "core/GImage.h"
+#include "core/ZConsole.h"
+#include "core/ZDataReader.h"
+#include "gdat/LocalColorStream.h"
+
+namespace {
+
+constexpr int kLargestWidth = 320;
+constexpr int kLargestHeight = 240;
+// A stored height of 0 stands for a full screen of rows.
+constexpr int kZeroHeightRows = 240;
+// Pixel value of transparent runs (operations A and E).
+constexpr uint8_t kTransparentValue = 255;
+
+enum eIMG1Op {
+  kOpShortRunLast = 7,  // 0 to 7: run of op + 1 pixels of colour n
+  kOpByteRun = 8,
+  kOpNibbleList = 9,
+  kOpTransparentRun = 0xA,
+  kOpByteCopy = 0xB,
+  kOpWordRun = 0xC,
+  kOpNothing = 0xD,
+  kOpLongTransparent = 0xE,
+  kOpWordCopy = 0xF,
+};
+
+void ReportOverrun(int w, int h, uint32_t m, uint32_t position, uint32_t count, const char* step) {
+  ZConsole::Error("IMG1: (%03d*%03d) M=%05u C=%05u A=%05u : Going through limits (%s)\n", w, h, m,
+                  position, count, step);
+}
+
+}  // namespace
+
+bool IMG1::Decode() {
+  ZDataReader reader;
+  reader.Set(GetBuffer(), GetBufferSize());
+  int w = 0;
+  int h = 0;
+  if (!ReadPictureSize(reader, kLargestWidth, kLargestHeight, &w, &h)) return false;
+  if (h == 0) h = kZeroHeightRows;
+  if (!AllocatePixels(w, h)) return false;
+
+  const uint32_t m = static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
+  uint32_t pos = 0;
+  while (!reader.IsAtEnd() && pos < m) {
+    const int op = reader.GetNibble();
+    const int n = reader.GetNibble();
+    uint32_t copy = 0;       // pixels copied from the row above
+    uint32_t run = 0;        // then a run of this many pixels of runColor
+    uint32_t list = 0;       // then this many pixels read as nibbles
+    uint8_t runColor = static_cast<uint8_t>(n);
+    switch (op) {
+      case kOpByteRun:
+        run = reader.GetByte() + 1;
+        break;
+      case kOpNibbleList: {
+        const uint32_t b = reader.GetByte();
+        if (b % 2 == 0) {
+          run = 1;
+          list = b;
+        } else {
+          list = b + 1;
+        }
+        break;
+      }
+      case kOpTransparentRun:
+        run = n + 1;
+        runColor = kTransparentValue;
+        break;
+      case kOpByteCopy:
+        copy = reader.GetByte() + 1;
+        run = 1;
+        break;
+      case kOpWordRun:
+        run = reader.GetUint16(0) + 1;
+        break;
+      case kOpNothing:
+        break;
+      case kOpLongTransparent:
+        runColor = kTransparentValue;
+        if (n == 0xD) {
+          run = reader.GetByte() + 1;
+        } else if (n == 0xE) {
+          run = reader.GetByte() + 257;
+        } else if (n == 0xF) {
+          run = reader.GetUint16(0) + 1;
+        } else {
+          run = n + 17;
+        }
+        break;
+      case kOpWordCopy:
+        copy = reader.GetUint16(0) + 1;
+        run = 1;
+        break;
+      default:  // 0 to 7
+        run = op + 1;
+        break;
+    }
+
+    if (copy > 0) {
+      if (pos + copy > m) {
+        ReportOverrun(w, h, m, pos, copy, "copy");
+        break;
+      }
+      // One pixel at a time, so that a copy may repeat what it has just
+      // written. Pixels of the first row have nothing above: they take 0.
+      for (uint32_t i = 0; i < copy; i++, pos++) {
+        pixels[pos] = pos >= static_cast<uint32_t>(w) ? pixels[pos - w] : 0;
+      }
+    }
+    if (run > 0) {
+      if (pos + run > m) {
+        ReportOverrun(w, h, m, pos, run, "normal");
+        break;
+      }
+      for (uint32_t i = 0; i < run; i++) pixels[pos++] = runColor;
+    }
+    if (list > 0) {
+      if (pos + list > m) {
+        ReportOverrun(w, h, m, pos, list, "color");
+        break;
+      }
+      for (uint32_t i = 0; i < list; i++) pixels[pos++] = static_cast<uint8_t>(reader.GetNibble());
+    }
+  }
+  MarkDecoded(eDataTypeIMG1);
+  return true;
+}
+
+GImage* IMG1::CreateImage() {
+  if (pixels == nullptr || width <= 0 || height <= 0) return nullptr;
+  UpdateInternalPalette();
+  GImage* picture = new GImage();
+  if (!picture->SetDimensions(width, height)) {
+    delete picture;
+    return nullptr;
+  }
+  picture->Fill(MakeColor4(0, 0, 0, 0));
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      picture->SetPixel(x, y, InternalColor(pixels[y * width + x]));
+    }
+  }
+  return picture;
+}
+
+bool IMG1::Extract(const char* prefix) {
+  if (!HasPixelsToExtract(width, height, pixels, prefix)) return false;
+  GImage* picture = CreateImage();
+  if (picture == nullptr) {
+    ZConsole::Error("IMG1: can't make the picture for %s\n", prefix);
+    return false;
+  }
+  bool written = WriteBitmap(*picture, MakeName(prefix, ".bmp").c_str());
+  delete picture;
+  return written;
+}

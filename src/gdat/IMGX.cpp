@@ -1,0 +1,159 @@
+#include "gdat/IMGX.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/GImage.h"
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "core/ZMem.h"
+
+namespace {
+
+// Largest picture edge that IsValid accepts.
+constexpr int kLargestValidEdge = 639;
+constexpr uint32_t kLargestComponent = 255;
+// Colour given to a pixel value that the 16-entry palette does not hold
+// (the value 255 that first-game pictures use for transparent runs).
+constexpr unsigned long kOutsidePaletteColor = 0x00FF00FFUL;
+
+uint32_t ClampComponent(uint32_t v) { return v > kLargestComponent ? kLargestComponent : v; }
+
+}  // namespace
+
+IMGX::IMGX() { UpdateInternalPalette(); }
+
+IMGX::IMGX(DATA* source) : DATA(source) { UpdateInternalPalette(); }
+
+IMGX::~IMGX() { ReleasePixels(); }
+
+bool IMGX::Convert(GImage*) { return false; }
+
+bool IMGX::IsValid() const {
+  return width <= kLargestValidEdge && height <= kLargestValidEdge && pixels != nullptr;
+}
+
+bool IMGX::SetAlternateColor(tDMAlternateColor color) {
+  alternateColor = color;
+  return true;
+}
+
+bool IMGX::SetExtractionScale(uint32_t scale) {
+  extractionScale = scale;
+  return true;
+}
+
+bool IMGX::SetIntermediateImage(bool intermediate) {
+  intermediateImage = intermediate;
+  return intermediateImage;
+}
+
+bool IMGX::ForceBackgroundColor(uint32_t red, uint32_t green, uint32_t blue) {
+  forceBackground = true;
+  backgroundColor[0] = ClampComponent(red);
+  backgroundColor[1] = ClampComponent(green);
+  backgroundColor[2] = ClampComponent(blue);
+  return true;
+}
+
+bool IMGX::UpdateInternalPalette() {
+  for (int i = 0; i < kDMPaletteSize; i++) {
+    for (int c = 0; c < 3; c++) internalPalette[i][c] = cDMStandardPalette[i][c];
+    internalPalette[i][3] = 0;
+  }
+  if (alternateColor >= 1 && alternateColor <= kHighestAlternateColor) {
+    const int* rowA = cPaletteReplacement[cAlternateColorRows[alternateColor][0]];
+    const int* rowB = cPaletteReplacement[cAlternateColorRows[alternateColor][1]];
+    for (int c = 0; c < 3; c++) {
+      internalPalette[kAlternateEntryA][c] = rowA[c];
+      internalPalette[kAlternateEntryB][c] = rowB[c];
+    }
+  }
+  return true;
+}
+
+unsigned long IMGX::InternalColor(int value) const {
+  if (value < 0 || value >= kDMPaletteSize) return kOutsidePaletteColor;
+  return DMPaletteColor(internalPalette[value]);
+}
+
+bool IMGX::AllocatePixels(int w, int h) {
+  ReleasePixels();
+  width = w;
+  height = h;
+  if (w < 0 || h < 0) {
+    ZConsole::Error("Picture size %d x %d is not possible\n", w, h);
+    return false;
+  }
+  uint64_t count = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+  if (count == 0) return true;
+  pixels = static_cast<uint8_t*>(std::calloc(count, 1));
+  if (pixels == nullptr) {
+    ZConsole::Error("Can't allocate %llu bytes for a %d x %d picture\n",
+                    static_cast<unsigned long long>(count), w, h);
+    return false;
+  }
+  return true;
+}
+
+void IMGX::ReleasePixels() {
+  ZMem::FreeSimple(pixels);
+  pixels = nullptr;
+}
+
+bool IMGX::HasPixelsToExtract(int64_t w, int64_t h, const uint8_t* p, const char* prefix) {
+  if (w > 0 && h > 0 && p != nullptr) return true;
+  ZConsole::Error("No picture to extract to %s (%lld x %lld)\n", prefix != nullptr ? prefix : "",
+                  static_cast<long long>(w), static_cast<long long>(h));
+  return false;
+}
+
+bool IMGX::CanEncode(const char* className, int largestWidth, int largestHeight) const {
+  if (width < 0 || height < 0 || width > largestWidth || height > largestHeight) {
+    ZConsole::Error("%s: can't encode a %d x %d picture (at most %d x %d)\n", className, width, height,
+                    largestWidth, largestHeight);
+    return false;
+  }
+  if (width > 0 && height > 0 && pixels == nullptr) {
+    ZConsole::Error("%s: no pixels to encode\n", className);
+    return false;
+  }
+  return true;
+}
+
+void IMGX::MarkDecoded(uint32_t typeCode) {
+  iType = typeCode;
+  bDecoded = true;
+}
+
+bool IMGX::StoreEncoded(ZFile& built, uint32_t typeCode) {
+  built.EndWrite();
+  const uint32_t n = built.GetLength();
+  if (!Alloc(n) || (n > 0 && GetData() == nullptr)) {
+    ZConsole::Error("Can't allocate %u bytes for an encoded picture\n", n);
+    iSize = 0;
+    return false;
+  }
+  if (n > 0) std::memcpy(GetData(), built.GetData(), n);
+  iSize = n;
+  iUnpackedSize = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
+  iType = typeCode;
+  return true;
+}
+
+std::string IMGX::MakeName(const char* prefix, const char* suffix) {
+  return std::string(prefix != nullptr ? prefix : "") + suffix;
+}
+
+bool IMGX::WriteBitmap(GImage& picture, const char* path) {
+  ZFile file;
+  if (!picture.Save(&file, IMGFORMAT_BMP)) {
+    ZConsole::Error("Can't make the BMP picture of %s\n", path);
+    return false;
+  }
+  if (!file.WriteFile(path)) {
+    ZConsole::Error("Can't write %s\n", path);
+    return false;
+  }
+  return true;
+}
