@@ -5,21 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "support/ByteTools.h"
 #include "eob/EOB_DATA.h"
 #include "support/LcwStreamBuilder.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using vtest::Bytes;
+using vtest::Cat;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 // A packed-file header for a file of fileLength bytes.
 Bytes Header(size_t fileLength, unsigned compression, uint32_t unpacked, unsigned paletteSize = 0) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ByteTools.h"
 #include "eob/EOB_INF.h"
 #include "support/EobInfBuilder.h"
 #include "support/TempDir.h"
@@ -11,18 +12,13 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using vtest::Bytes;
+using vtest::Cat;
 using Lines = std::vector<std::string>;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 

@@ -4,20 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "support/ByteTools.h"
 #include "eob/LCW.h"
 #include "support/LcwStreamBuilder.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using vtest::Bytes;
+using vtest::Cat;
 
 Bytes Repeat(uint8_t v, size_t n) { return Bytes(n, v); }
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 struct UnpackCase {
   const char* name;
