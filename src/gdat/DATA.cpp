@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
 
@@ -107,4 +109,15 @@ void DATA::AdoptData(unsigned char* block, uint32_t allocated) {
   ReleaseData();
   pData = block;
   iAllocated = block != nullptr ? allocated : 0;
+}
+
+bool DATA::WriteOutput(ZFile& built, const char* path, const char* extension) {
+  if (path == nullptr) return false;
+  built.EndWrite();
+  std::string name = std::string(path) + extension;
+  if (!built.WriteFile(name.c_str())) {
+    ZConsole::Error("Can't write file %s\n", name.c_str());
+    return false;
+  }
+  return true;
 }

@@ -86,6 +86,9 @@ class DATA {
   // the item takes over (released like every buffer); length, size and
   // unpacked size are left to the caller.
   void AdoptData(unsigned char* block, uint32_t allocated);
+  // Closes the write of what was built in the file buffer and writes it to
+  // "<path><extension>"; prints the reason and returns false when it can't.
+  static bool WriteOutput(ZFile& built, const char* path, const char* extension);
 
   uint32_t iID = 0;
   uint32_t iType = eDataTypeRaw;

@@ -6,11 +6,21 @@
 #include "core/ZFile.h"
 #include "gdat/DATA.h"
 #include "gdat/DataMap.h"
+#include "gdat/CW02.h"
 #include "gdat/ENT1.h"
 #include "gdat/IMG1.h"
 #include "gdat/IMG3.h"
 #include "gdat/IMG7.h"
 #include "gdat/IMG9.h"
+#include "gdat/MUS1.h"
+#include "gdat/RAW1.h"
+#include "gdat/SND1.h"
+#include "gdat/SND2.h"
+#include "gdat/SND3.h"
+#include "gdat/SND5.h"
+#include "gdat/SND6.h"
+#include "gdat/TXT2.h"
+#include "gdat/TXT3.h"
 
 namespace {
 
@@ -37,8 +47,7 @@ const uint32_t kColorDefault = 7;
 // From item code to item class: DecodeAll replaces a raw item whose map code
 // has a row here by a copy of that class, and prints the code in the row's
 // colour. A code without a row leaves the raw item, which then fails to
-// decode. Colours of the classes still to come: "IMGD" 2; "MUS1" 3; "CW02" 7; "SND1", "SND2", "SND3", "SND5",
-// "SND6" 6; "TXT2", "TXT3" 7; "RAW1" 0.
+// decode. Colours of the classes still to come: "IMGD" 2.
 struct tDataClass {
   const char* sCode;
   uint32_t iColor;
@@ -54,6 +63,16 @@ const tDataClass kDataClasses[] = {
     {"IMG3", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG3(raw); }, false},
     {"IMG7", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG7(raw); }, false},
     {"IMG9", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG9(raw); }, false},
+    {"MUS1", 3, [](DATA* raw, DataMap*) -> DATA* { return new MUS1(raw); }, false},
+    {"CW02", 7, [](DATA* raw, DataMap*) -> DATA* { return new CW02(raw); }, false},
+    {"SND1", 6, [](DATA* raw, DataMap*) -> DATA* { return new SND1(raw); }, false},
+    {"SND2", 6, [](DATA* raw, DataMap*) -> DATA* { return new SND2(raw); }, false},
+    {"SND3", 6, [](DATA* raw, DataMap*) -> DATA* { return new SND3(raw); }, false},
+    {"SND5", 6, [](DATA* raw, DataMap*) -> DATA* { return new SND5(raw); }, false},
+    {"SND6", 6, [](DATA* raw, DataMap*) -> DATA* { return new SND6(raw); }, false},
+    {"TXT2", 7, [](DATA* raw, DataMap*) -> DATA* { return new TXT2(raw); }, false},
+    {"TXT3", 7, [](DATA* raw, DataMap*) -> DATA* { return new TXT3(raw); }, false},
+    {"RAW1", 0, [](DATA* raw, DataMap*) -> DATA* { return new RAW1(raw); }, false},
 };
 
 const tDataClass* FindDataClass(const char* code) {

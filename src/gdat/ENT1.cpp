@@ -160,13 +160,7 @@ bool ENT1::Extract(const char* path) {
     out.WriteString("%06u;%02x;%02x;%02x;%02x;%02x;%02x;%06u\n", static_cast<unsigned>(i), e.category, e.index,
                     e.type, e.e1, e.e2, e.e3, static_cast<unsigned>(e.value));
   }
-  out.EndWrite();
-  std::string name = std::string(path) + ".ent1";
-  if (!out.WriteFile(name.c_str())) {
-    ZConsole::Error("Can't write file %s\n", name.c_str());
-    return false;
-  }
-  return true;
+  return WriteOutput(out, path, ".ent1");
 }
 
 bool ENT1::Prepare(int n) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
 #include "gdat/ENT1.h"
+#include "gdat/SND6.h"
+#include "gdat/TXT3.h"
 #include "gdat/GdatTestTools.h"
 #include "support/ContainerBuilder.h"
 #include "support/TempDir.h"
@@ -207,6 +210,15 @@ TEST_F(DataPackTest, EntryTableTypesTheContainer) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->GetCount(), 3);
   EXPECT_TRUE(table->IsDecoded());
+  // The text and the sound that the table names are decoded in their classes.
+  TXT3* text = dynamic_cast<TXT3*>(pack.GetItem(2));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->IsDecoded());
+  SND6* sound = dynamic_cast<SND6*>(pack.GetItem(3));
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->GetNumberOfSamples(), 2u);
+  EXPECT_NE(out.find("Decoding item 00002/00004 as TXT3 ... done.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Decoding item 00003/00004 as SND6 ... done.\n"), std::string::npos) << out;
 }
 
 TEST_F(DataPackTest, WithoutMapEveryItemFailsAsNull) {
@@ -233,7 +245,37 @@ TEST_F(DataPackTest, ContainerOfAFirstGameItemCountStillGetsItsEntryTable) {
   // Elements of size 0 are numbered but not listed.
   EXPECT_EQ(pack.GetItem(562)->GetID(), 562u);
   EXPECT_EQ(out.find("00004/00563"), std::string::npos);
-  EXPECT_NE(out.find("Decoding item 00003/00563 as SND6 ... failed.\n"), std::string::npos);
+  EXPECT_NE(out.find("Decoding item 00003/00563 as SND6 ... done.\n"), std::string::npos) << out;
+}
+
+TEST_F(DataPackTest, EveryItemCodeWithAClassIsDecodedInIt) {
+  struct Case {
+    const char* code;
+    uint32_t type;  // 0: stays a raw item and fails
+  };
+  const Case cases[] = {{"MUS1", 21}, {"CW02", 40}, {"SND1", 25}, {"SND2", 26}, {"SND3", 27},
+                        {"SND5", 29}, {"SND6", 30}, {"TXT2", 36}, {"TXT3", 37}, {"RAW1", 2},
+                        {"TXT1", 0},  {"FNT1", 0},  {"RAW2", 0},  {"NULL", 0}};
+  const size_t n = sizeof(cases) / sizeof(cases[0]);
+  // Six bytes that every sound form takes: two samples of silence behind a
+  // count; CSBWin items need their 58-byte header.
+  std::vector<PackItem> items(n, PackItem({0x00, 0x02, 0x88, 0x00, 0x00, 0x00}));
+  items[1] = PackItem(std::string(60, '\x88'));
+  DataPack pack;
+  ASSERT_TRUE(ReadBytes(pack, vtest::BuildPack(PackLayout::A, items)).ok);
+  DataMap* map = new DataMap(static_cast<unsigned>(n));
+  for (size_t i = 0; i < n; i++) map->SetDataType(static_cast<uint32_t>(i), cases[i].code);
+  pack.UseDataMap(map);
+  std::string out = DecodeAllOutput(pack);
+  for (size_t i = 0; i < n; i++) {
+    SCOPED_TRACE(cases[i].code);
+    char line[64];
+    std::snprintf(line, sizeof(line), "Decoding item %05zu/%05zu as %s ... %s\n", i, n, cases[i].code,
+                  cases[i].type != 0 ? "done." : "failed.");
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(pack.GetItem(static_cast<uint32_t>(i))->GetType(), cases[i].type);
+    EXPECT_EQ(pack.GetItem(static_cast<uint32_t>(i))->IsDecoded(), cases[i].type != 0);
+  }
 }
 
 TEST_F(DataPackTest, BuiltInMapFollowsTheItemCountOfFirstGamePacks) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ZFile.h"
+#include "gdat/DATA.h"
 #include "support/TempDir.h"
 
 namespace vtest {
@@ -16,6 +17,18 @@ inline void LoadBytes(const TempDir& dir, ZFile& file, const std::string& bytes,
                       const std::string& name = "graphics.dat") {
   WriteWholeFile(dir / name, bytes);
   ASSERT_TRUE(file.ReadFile((dir / name).c_str(), true));
+}
+
+// A raw item holding the bytes, as the pack reader hands items to their
+// classes.
+inline DATA RawItem(const std::string& bytes) {
+  return DATA(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+}
+
+// The bytes an item holds.
+inline std::string HeldBytes(const DATA& item) {
+  return item.GetData() == nullptr ? std::string()
+                                   : std::string(reinterpret_cast<const char*>(item.GetData()), item.ReadableSize());
 }
 
 }  // namespace vtest

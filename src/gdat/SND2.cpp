@@ -1,0 +1,3 @@
+#include "gdat/SND2.h"
+
+bool SND2::Decode() { return DecodeCounted("SND2", kSignedBias, eDataTypeSND2); }

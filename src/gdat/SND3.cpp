@@ -1,0 +1,3 @@
+#include "gdat/SND3.h"
+
+bool SND3::Decode() { return DecodeCounted("SND3", 0, eDataTypeSND3); }
