@@ -12,6 +12,7 @@
 #include "gdat/IMG3.h"
 #include "gdat/IMG7.h"
 #include "gdat/IMG9.h"
+#include "gdat/IMGD.h"
 #include "gdat/MUS1.h"
 #include "gdat/RAW1.h"
 #include "gdat/SND1.h"
@@ -47,7 +48,7 @@ const uint32_t kColorDefault = 7;
 // From item code to item class: DecodeAll replaces a raw item whose map code
 // has a row here by a copy of that class, and prints the code in the row's
 // colour. A code without a row leaves the raw item, which then fails to
-// decode. Colours of the classes still to come: "IMGD" 2.
+// decode.
 struct tDataClass {
   const char* sCode;
   uint32_t iColor;
@@ -63,6 +64,7 @@ const tDataClass kDataClasses[] = {
     {"IMG3", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG3(raw); }, false},
     {"IMG7", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG7(raw); }, false},
     {"IMG9", 2, [](DATA* raw, DataMap*) -> DATA* { return new IMG9(raw); }, false},
+    {"IMGD", 2, [](DATA* raw, DataMap* map) -> DATA* { return new IMGD(raw, map); }, false},
     {"MUS1", 3, [](DATA* raw, DataMap*) -> DATA* { return new MUS1(raw); }, false},
     {"CW02", 7, [](DATA* raw, DataMap*) -> DATA* { return new CW02(raw); }, false},
     {"SND1", 6, [](DATA* raw, DataMap*) -> DATA* { return new SND1(raw); }, false},
