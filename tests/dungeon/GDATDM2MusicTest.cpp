@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dungeon/GDATDM2Music.h"
+#include "support/MemoryFile.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+// Music files in a temporary directory that the test runs in.
+class GDATDM2MusicTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Put("music/title.mid", "MThd title");
+    Put("music/intro.mid", "MThd intro");
+    Put("music/sub/title.mid", "MThd sub");
+  }
+
+  void Put(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(dir_ / name).parent_path());
+    vtest::WriteWholeFile(dir_ / name, bytes);
+  }
+
+  bool Load(GDATDM2Music& music, const std::string& listText) {
+    auto list = vtest::FileOf(listText);
+    return music.Load(list.get());
+  }
+
+  std::string Held(const GDATDM2Music& music) {
+    return music.GetData() == nullptr ? std::string()
+                                      : std::string(reinterpret_cast<const char*>(music.GetData()), music.GetLength());
+  }
+
+  vtest::TempDir dir_;
+  vtest::ScopedChdir here_{dir_.path()};
+};
+
+TEST_F(GDATDM2MusicTest, ListNamesTheFileToLoad) {
+  struct Case {
+    const char* name;
+    const char* list;
+    const char* directory;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"indented by two tabs", "<music>\n\t\t<path>music</path>\n\t\t<file>title.mid</file>\n", "music",
+       "MThd title"},
+      {"no indentation", "<music>\n<path>music</path>\n<file>title.mid</file>\n", "music", "MThd title"},
+      {"blanks and a last line without end", "<music>\n  <path>music</path>\n <file>title.mid</file>", "music",
+       "MThd title"},
+      {"Windows line ends", "<music>\r\n\t\t<path>music</path>\r\n\t\t<file>title.mid</file>\r\n", "music",
+       "MThd title"},
+      {"second file line counts", "<music>\n\t\t<path>music</path>\n\t\t<file>title.mid</file>\n"
+                                  "\t\t<file>intro.mid</file>\n",
+       "music", "MThd intro"},
+      {"blank before the closing tag", "<music>\n\t\t<path>music </path>\n\t\t<file>title.mid</file>\n", "music",
+       "MThd title"},
+      {"directory with a backslash", "<music>\n\t\t<path>music\\sub</path>\n\t\t<file>title.mid</file>\n",
+       "music\\sub", "MThd sub"},
+      {"other lines pass", "<music>\n# a comment\n\t\t<path>music</path>\n<other>x</other>\n"
+                           "\t\t<file>title.mid</file>\n</music>\n",
+       "music", "MThd title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GDATDM2Music music;
+    EXPECT_TRUE(Load(music, c.list));
+    EXPECT_EQ(music.GetDirectory(), c.directory);
+    EXPECT_EQ(Held(music), c.held);
+    EXPECT_EQ(music.GetLength(), std::string(c.held).size());
+  }
+}
+
+TEST_F(GDATDM2MusicTest, ListWithoutADirectoryOrAFileLoadsNothing) {
+  const char* const lists[] = {
+      "<music>\n\t\t<file>title.mid</file>\n",
+      "<music>\n\t\t<path>music</path>\n",
+      "<music>\n\t\t<path></path>\n\t\t<file>title.mid</file>\n",
+      "<music>\n\t\t<path>music</path>\n\t\t<file></file>\n",
+      "",
+  };
+  for (const char* text : lists) {
+    SCOPED_TRACE(text);
+    GDATDM2Music music;
+    CaptureStderr();
+    EXPECT_FALSE(Load(music, text));
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(music.GetLength(), 0u);
+    EXPECT_EQ(music.GetData(), nullptr);
+  }
+  GDATDM2Music music;
+  EXPECT_FALSE(music.Load(nullptr));
+}
+
+TEST_F(GDATDM2MusicTest, MusicFileThatCannotBeReadIsAFailure) {
+  GDATDM2Music music;
+  ASSERT_TRUE(Load(music, "<path>music</path>\n<file>title.mid</file>\n"));
+  CaptureStderr();
+  // A second list replaces what the first loaded.
+  EXPECT_FALSE(Load(music, "<path>music</path>\n<file>none.mid</file>\n"));
+  std::string err = vtest::StripAnsi(GetCapturedStderr());
+  EXPECT_NE(err.find("Can't open file music/none.mid"), std::string::npos) << err;
+  EXPECT_EQ(music.GetLength(), 0u);
+  EXPECT_EQ(music.GetData(), nullptr);
+}
+
+TEST_F(GDATDM2MusicTest, OverlongLineIsCutNotOverrun) {
+  const std::string longName(2000, 'a');
+  GDATDM2Music music;
+  CaptureStderr();
+  EXPECT_FALSE(Load(music, "\t\t<path>" + longName + "</path>\n<file>title.mid</file>\n"));
+  GetCapturedStderr();
+  // The line is read in pieces of at most 510 characters; its first piece
+  // gives the directory.
+  EXPECT_EQ(music.GetDirectory(), std::string(510 - 8, 'a'));
+  EXPECT_EQ(music.GetLength(), 0u);
+}
+
+TEST(GDATDM2Data, BaseReadsNothing) {
+  GDATDM2Data data;
+  auto list = vtest::FileOf("<path>music</path>\n<file>title.mid</file>\n");
+  EXPECT_FALSE(data.Load(list.get()));
+}
+
+}  // namespace
