@@ -12,10 +12,13 @@
 namespace {
 
 const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-// The first chunk: u32 length (big-endian), type "IHDR", 13 bytes of data
-// starting with the big-endian width and height, u32 CRC.
+// A chunk: u32 length (big-endian), 4-byte type, the data, u32 CRC. The first
+// is "IHDR" with 13 bytes of data starting with the big-endian width and height.
+const uint32_t kChunkHeaderSize = 8;
+const uint32_t kCrcSize = 4;
 const uint32_t kHeaderChunkLength = 13;
-const uint32_t kFirstChunkEnd = 8 + 8 + kHeaderChunkLength + 4;
+const uint32_t kFirstChunkEnd =
+    sizeof(kSignature) + kChunkHeaderSize + kHeaderChunkLength + kCrcSize;
 // The largest side of a picture the probe accepts.
 const uint32_t kMaxSide = 16384;
 
@@ -49,7 +52,16 @@ bool GFormatPNG::Load(ZFile* file, GImage* image) {
     ZConsole::Error("PNG: picture size %u x %u is out of range\n", width, height);
     return false;
   }
-  file->SetPos(file->GetCurrentPos() + kFirstChunkEnd);
+  // The chunk after IHDR is passed over (nothing of it is used) when the file
+  // holds all of it: its u32 length, type, data and u32 CRC.
+  uint64_t end = kFirstChunkEnd;
+  reader.JumpAt(kFirstChunkEnd);
+  if (reader.HowManyRemaining() >= kChunkHeaderSize) {
+    uint64_t next = kFirstChunkEnd + kChunkHeaderSize +
+                    static_cast<uint64_t>(reader.GetUint32(ZDataReader::kBigEndian)) + kCrcSize;
+    if (next <= available) end = next;
+  }
+  file->SetPos(file->GetCurrentPos() + static_cast<uint32_t>(end));
   if (!image->SetDimensions(width, height)) return false;
   ZConsole::Error("PNG: pixel data is not decoded; the %u x %u picture stays black\n", width,
                   height);

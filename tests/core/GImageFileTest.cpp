@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GImage.h"
@@ -9,6 +12,12 @@
 #include "support/MemoryFile.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator calls these hooks on every block it hands out.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+#endif
 
 namespace {
 
@@ -243,22 +252,48 @@ TEST(GImageBmp, ReadsFromTheCursor) {
   EXPECT_EQ(PixelAt(image, 2, 1), MakeColor4(16, 17, 18, 0));
 }
 
+// The largest heap block handed out since the last ResetLargestBlock; known
+// only in AddressSanitizer builds, whose allocator reports every block.
+std::atomic<size_t> largestBlock{0};
+
+#if defined(__SANITIZE_ADDRESS__)
+void NoteBlock(const volatile void*, size_t size) {
+  size_t seen = largestBlock.load();
+  while (size > seen && !largestBlock.compare_exchange_weak(seen, size)) {
+  }
+}
+void NoteFree(const volatile void*) {}
+bool CanSeeBlocks() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) != 0;
+  return installed;
+}
+#else
+bool CanSeeBlocks() { return false; }
+#endif
+
 // Load fails, the image holds no pixels (even when it held some before) and an
-// error line says why.
+// error line says why. No block larger than a palette is allocated on the way:
+// a picture size claimed by the headers is refused before its buffer is made.
 void ExpectRefused(const std::string& bytes, const std::string& what) {
   SCOPED_TRACE(what);
   GImage image;
   ASSERT_TRUE(image.SetDimensions(2, 2));
   auto file = FileOf(bytes);
+  bool watching = CanSeeBlocks();
   CaptureStdout();
   CaptureStderr();
+  largestBlock = 0;
   bool ok = image.Load(file.get(), IMGFORMAT_BMP);
+  size_t largest = largestBlock;
   std::string err = GetCapturedStderr();
   GetCapturedStdout();
   EXPECT_FALSE(ok);
   EXPECT_FALSE(image.IsValid());
   EXPECT_EQ(image.GetPixels(), nullptr);
   EXPECT_NE(err.find("ERROR:"), std::string::npos) << err;
+  if (watching) {
+    EXPECT_LT(largest, 64u * 1024) << "a block of " << largest << " bytes was allocated";
+  }
 }
 
 TEST(GImageBmp, RefusesWhatItCannotRead) {
@@ -295,6 +330,12 @@ TEST(GImageBmp, RefusesWhatItCannotRead) {
   huge.replace(18, 8, vtest::Le32(0x40000000) + vtest::Le32(0x40000000));
   ASSERT_EQ(huge.size(), 78u);
   ExpectRefused(huge, "2^30 a side");
+  // 4096 x 4096 would be a buffer of 48 MiB that could be had: only the size
+  // of the file stops it.
+  huge.replace(18, 8, vtest::Le32(4096) + vtest::Le32(4096));
+  ExpectRefused(huge, "4096 a side");
+  huge.replace(28, 2, vtest::Le16(8));
+  ExpectRefused(huge + std::string(1024, '\0'), "4096 a side, 8 bits");
 }
 
 TEST(GImageBmp, EveryTruncationIsRefused) {
@@ -361,15 +402,26 @@ std::string MakePng(uint32_t width, uint32_t height) {
 }
 
 TEST(GImageFormats, PngIsProbedForItsSizeOnly) {
-  auto file = FileOf(MakePng(5, 7));
-  GImage image;
-  CaptureStderr();
-  EXPECT_FALSE(image.Load(file.get(), IMGFORMAT_PNG));
-  GetCapturedStderr();
-  ASSERT_TRUE(image.IsValid());
-  EXPECT_EQ(image.GetWidth(), 5u);
-  EXPECT_EQ(image.GetHeight(), 7u);
-  EXPECT_EQ(PixelBytes(image), std::string(5 * 7 * 3, '\0'));
+  // The chunk after IHDR is passed over when the file holds all of it.
+  const std::string png = MakePng(5, 7);
+  const std::string cutLastChunk = png.substr(0, png.size() - 2);
+  const std::pair<std::string, uint32_t> cases[] = {
+      {png, static_cast<uint32_t>(png.size())},
+      {png + "tail", static_cast<uint32_t>(png.size())},
+      {cutLastChunk, 33},
+  };
+  for (const auto& [bytes, cursorAfter] : cases) {
+    auto file = FileOf(bytes);
+    GImage image;
+    CaptureStderr();
+    EXPECT_FALSE(image.Load(file.get(), IMGFORMAT_PNG));
+    GetCapturedStderr();
+    ASSERT_TRUE(image.IsValid());
+    EXPECT_EQ(image.GetWidth(), 5u);
+    EXPECT_EQ(image.GetHeight(), 7u);
+    EXPECT_EQ(PixelBytes(image), std::string(5 * 7 * 3, '\0'));
+    EXPECT_EQ(file->GetCurrentPos(), cursorAfter) << bytes.size();
+  }
 }
 
 TEST(GImageFormats, PngProbeRefusals) {
