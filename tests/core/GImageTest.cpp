@@ -179,6 +179,11 @@ TEST(GImage, ColourOperationsHoldChannelsBetween0And255) {
   EXPECT_TRUE(added.ColorRectAdd(0, 0, 3, 1, 0x00400000, 1.0f));
   EXPECT_EQ(PixelAt(added, 0, 0), MakeColor4(255, 100, 0, 0));
   EXPECT_EQ(PixelAt(added, 2, 0), MakeColor4(255, 10, 10, 0));
+  GImage dark;
+  ASSERT_TRUE(dark.SetDimensions(1, 1));
+  dark.SetPixel(0, 0, MakeColor4(10, 20, 30, 0));
+  EXPECT_TRUE(dark.ColorRectAdd(0, 0, 1, 1, 0x00400000, 1.0f));
+  EXPECT_EQ(PixelAt(dark, 0, 0), MakeColor4(74, 20, 30, 0));
   GImage lowered(&image);
   EXPECT_TRUE(lowered.ColorRectAdd(0, 0, 3, 1, 0x00400000, -1.0f));
   EXPECT_EQ(PixelAt(lowered, 0, 0), MakeColor4(136, 100, 0, 0));
