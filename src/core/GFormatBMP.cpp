@@ -118,16 +118,19 @@ bool ReadLayout(ZDataReader& reader, uint32_t available, BmpLayout* layout) {
   return true;
 }
 
-// One stored row into row y of the image.
+// One stored row into a row of the image.
 void DecodeRow(const BmpLayout& layout, const uint8_t* row, unsigned char* out) {
+  if (layout.bits == 24) {
+    // Stored blue, green, red.
+    for (uint32_t x = 0; x < layout.width; x++, row += 3, out += 3) {
+      out[0] = row[2];
+      out[1] = row[1];
+      out[2] = row[0];
+    }
+    return;
+  }
   const COLOR3C black = {0, 0, 0};
   for (uint32_t x = 0; x < layout.width; x++, out += 3) {
-    if (layout.bits == 24) {
-      out[0] = row[3 * x + 2];
-      out[1] = row[3 * x + 1];
-      out[2] = row[3 * x];
-      continue;
-    }
     // 4 bits: the high nibble is the left pixel of the two.
     uint32_t index = layout.bits == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
     const COLOR3C& c = index < layout.palette.size() ? layout.palette[index] : black;
