@@ -41,31 +41,43 @@ void Report(const char* stage, double bytes, double seconds) {
   std::printf("%-22s %8.3f s %10.1f MB/s\n", stage, seconds, seconds > 0 ? mib / seconds : 0.0);
 }
 
+// Saves into a ZFile and writes it to path, then loads the file back, kRounds
+// times; save(ZFile*) and load(path) say whether they worked.
+template <typename Save, typename Load>
+bool TimeRoundTrips(const char* format, const std::string& path, Save save, Load load) {
+  Stopwatch saving, loading;
+  double fileBytes = 0;
+  for (int i = 0; i < kRounds; i++) {
+    saving.Start();
+    ZFile out;
+    bool saved = save(&out) && out.WriteFile(path.c_str());
+    saving.Stop();
+    fileBytes += out.GetLength();
+    loading.Start();
+    bool loaded = load(path);
+    loading.Stop();
+    if (!saved || !loaded) {
+      std::fprintf(stderr, "%s round %d failed\n", format, i);
+      return false;
+    }
+  }
+  Report((std::string(format) + " save + WriteFile").c_str(), fileBytes, saving.Seconds());
+  Report((std::string(format) + " ReadFile + load").c_str(), fileBytes, loading.Seconds());
+  return true;
+}
+
 bool BenchImage(const std::string& path) {
   GImage image;
   if (!image.SetDimensions(kSide, kSide)) return false;
   for (unsigned y = 0; y < kSide; y++) {
     for (unsigned x = 0; x < kSide; x++) image.SetPixel(x, y, MakeColor4(x, y, x ^ y, 0));
   }
-  Stopwatch save, load;
-  double fileBytes = 0;
-  for (int i = 0; i < kRounds; i++) {
-    save.Start();
-    ZFile out;
-    bool saved = image.Save(&out, IMGFORMAT_BMP) && out.WriteFile(path.c_str());
-    save.Stop();
-    fileBytes += out.GetLength();
-    load.Start();
-    GImage back(path.c_str(), IMGFORMAT_BMP);
-    load.Stop();
-    if (!saved || !back.IsValid() || back.GetBlue(1023, 5) != image.GetBlue(1023, 5)) {
-      std::fprintf(stderr, "BMP round %d failed\n", i);
-      return false;
-    }
-  }
-  Report("BMP save + WriteFile", fileBytes, save.Seconds());
-  Report("BMP ReadFile + load", fileBytes, load.Seconds());
-  return true;
+  return TimeRoundTrips(
+      "BMP", path, [&](ZFile* out) { return image.Save(out, IMGFORMAT_BMP); },
+      [&](const std::string& from) {
+        GImage back(from.c_str(), IMGFORMAT_BMP);
+        return back.IsValid() && back.GetBlue(1023, 5) == image.GetBlue(1023, 5);
+      });
 }
 
 bool BenchSound(const std::string& path) {
@@ -73,27 +85,14 @@ bool BenchSound(const std::string& path) {
   for (uint32_t i = 0; i < kSoundBytes; i++) samples[i] = static_cast<uint8_t>(128 + (i * 37) % 64);
   ASound sound;
   if (!sound.Set(samples.data(), kSoundBytes, 22050)) return false;
-  Stopwatch save, load;
-  double fileBytes = 0;
-  for (int i = 0; i < kRounds; i++) {
-    save.Start();
-    ZFile out;
-    bool saved = sound.Save(&out, SNDFORMAT_WAV) && out.WriteFile(path.c_str());
-    save.Stop();
-    fileBytes += out.GetLength();
-    load.Start();
-    ZFile in;
-    ASound back;
-    bool loaded = in.ReadFile(path.c_str(), true) && back.Load(&in, SNDFORMAT_WAV);
-    load.Stop();
-    if (!saved || !loaded || back.GetSampleCount() != kSoundBytes) {
-      std::fprintf(stderr, "WAV round %d failed\n", i);
-      return false;
-    }
-  }
-  Report("WAV save + WriteFile", fileBytes, save.Seconds());
-  Report("WAV ReadFile + load", fileBytes, load.Seconds());
-  return true;
+  return TimeRoundTrips(
+      "WAV", path, [&](ZFile* out) { return sound.Save(out, SNDFORMAT_WAV); },
+      [&](const std::string& from) {
+        ZFile in;
+        ASound back;
+        return in.ReadFile(from.c_str(), true) && back.Load(&in, SNDFORMAT_WAV) &&
+               back.GetSampleCount() == kSoundBytes;
+      });
 }
 
 }  // namespace
