@@ -18,11 +18,13 @@ const uint32_t kItemTypeMask = 0x1AE;
 
 // The class an element gets from the type of an entry that names it. Row 2
 // reads "SND5" instead when the item map is of variant 2.
-const char kTypeClass[16][8] = {"RAW1", "IMG3", "SND6", "MUS1", "RAW1", "TXT3", "RAW1", "RAW1",
-                                "RAW1", "RAW1", "RAW1", "RAW1", "RAW1", "RAW1", "RAW1", "RAW1"};
+const char code[16][8] = {"RAW1", "IMG3", "SND6", "MUS1", "RAW1", "TXT3", "RAW1", "RAW1",
+                          "RAW1", "RAW1", "RAW1", "RAW1", "RAW1", "RAW1", "RAW1", "RAW1"};
 const char kTypeShortName[16][4] = {"cop", "img", "snd", "mus", "rec", "txt", "t06", "rw7",
                                     "rw8", "pal", "rwA", "wrd", "rwC", "p16", "rwE", "rwF"};
 const uint8_t kSoundType = 2;
+// The encoded table opens with its signature and count words.
+const uint32_t kCountEnd = 4;
 
 // Entries of the encoded table are category, index, type, e1, e2, e3, then
 // the value as a big-endian word.
@@ -84,7 +86,7 @@ bool ENT1::IsItemType(uint8_t type) { return type < 16 && ((kItemTypeMask >> typ
 const char* ENT1::GetTypeClass(uint8_t type, bool variant2Sounds) {
   if (type >= 16) return nullptr;
   if (type == kSoundType && variant2Sounds) return "SND5";
-  return kTypeClass[type];
+  return code[type];
 }
 
 const char* ENT1::GetTypeShortName(uint8_t type) { return type < 16 ? kTypeShortName[type] : nullptr; }
@@ -93,19 +95,30 @@ bool ENT1::Decode() {
   ZDataReader reader;
   reader.Set(pData, ReadableSize());
   reader.Rewind();
-  iSignature = static_cast<uint16_t>(reader.GetUint16(0));
-  uint16_t count = static_cast<uint16_t>(reader.GetUint16(0));
-  reader.GetSized(vHeader, sizeof(vHeader));
   iCount = 0;
+  bDecoded = false;
+  // Without its signature and count words the element states no count at
+  // all: bytes read past its end must not become one.
+  if (reader.HowManyRemaining() < kCountEnd) {
+    ReplaceEntries(0);
+    ZConsole::Error("ENT1: element of %u bytes holds no entry count.\n", static_cast<unsigned>(ReadableSize()));
+    return false;
+  }
+  iSignature = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kBigEndian));
+  uint16_t count = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kBigEndian));
+  // A header cut short keeps zeros where its bytes are missing.
+  std::memset(vHeader, 0, sizeof(vHeader));
+  reader.GetSized(vHeader, std::min<uint32_t>(sizeof(vHeader), reader.HowManyRemaining()));
   if (!ReplaceEntries(count)) {
     ZConsole::Error("Can't allocate %u entries for ENT1.\n", static_cast<unsigned>(count));
     return false;
   }
-  // A short element keeps the count it states; the missing entries stay zero.
+  // A short element keeps the count it states; the missing entries stay
+  // zero, and so does a last entry cut inside its eight bytes.
   iCount = count;
 
   bool variant2Sounds = pMap != nullptr && pMap->GetMapVariant() == 2;
-  for (uint32_t i = 0; i < count && !reader.IsAtEnd(); i++) {
+  for (uint32_t i = 0; i < count && reader.HowManyRemaining() >= kEntrySize; i++) {
     tEntryData& e = pEntries[i];
     e.category = static_cast<uint8_t>(reader.GetByte());
     e.index = static_cast<uint8_t>(reader.GetByte());
@@ -113,7 +126,7 @@ bool ENT1::Decode() {
     e.e1 = static_cast<uint8_t>(reader.GetByte());
     e.e2 = static_cast<uint8_t>(reader.GetByte());
     e.e3 = static_cast<uint8_t>(reader.GetByte());
-    e.value = static_cast<uint16_t>(reader.GetUint16(0));
+    e.value = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kBigEndian));
     if (pMap == nullptr) continue;
     // Types 16 to 255 have no class: they leave the element as it is.
     const char* typeClass = GetTypeClass(e.type, variant2Sounds);

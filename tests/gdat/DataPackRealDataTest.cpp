@@ -8,6 +8,7 @@
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
 #include "support/RealData.h"
+#include "support/Sha256.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -41,6 +42,7 @@ TEST(DataPackRealData, AtariGraphicsIsAHeaderlessPack) {
   EXPECT_EQ(total, 269657u);
   const std::string whole = vtest::ReadWholeFile(GraphicsPath());
   EXPECT_TRUE(joined == whole.substr(2254));
+  EXPECT_EQ(vtest::Sha256Hex(joined), "dad973b1d10bf57924fb500a653851efed4c91fb0b89daa0920aac394c13535b");
 
   EXPECT_EQ(pack.GetItem(0)->GetSize(), 239u);
   EXPECT_EQ(pack.GetItem(0)->GetUnpackedSize(), 239u);

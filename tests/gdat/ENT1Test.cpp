@@ -206,19 +206,40 @@ TEST(ENT1, DecodeTypesTheElementsThatEntriesName) {
 }
 
 TEST(ENT1, ShortElementKeepsItsCount) {
-  // Count 3, but only one entry and half of another follow.
+  // Count 3, but only one entry and the first bytes of another follow: that
+  // one names element 0x00FF if its missing byte were read as 255.
   std::string element = vtest::EntryTableBytes({{1, 2, 3, 4, 5, 6, 0x0102}});
   element[3] = 3;
-  element += Bytes({9, 9, 9});
-  std::unique_ptr<ENT1> table = DecodeTable(element);
+  element += Bytes({1, 0, 1, 0, 0, 0, 0});
+  std::unique_ptr<DataMap> map(DataMap::Generate(300, 3, 3));
+  std::unique_ptr<ENT1> table = DecodeTable(element, map.get());
   EXPECT_EQ(table->GetCount(), 3);
   EXPECT_EQ(table->GetCapacity(), 3);
   EXPECT_TRUE(SameEntry(*table->GetEntry(0), {1, 2, 3, 4, 5, 6, 0x0102}));
-  EXPECT_EQ(table->GetEntry(1)->category, 9);
+  EXPECT_TRUE(SameEntry(*table->GetEntry(1), {0, 0, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(SameEntry(*table->GetEntry(2), {0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_STREQ(map->GetDataType(255), "RAW1");
 
-  // Elements too short for their own header do not read past their bytes.
-  for (size_t n = 1; n < 20; n++) DecodeTable(element.substr(0, n));
+  // A header cut short: the count stands, the missing header bytes are 0.
+  std::unique_ptr<ENT1> cut = DecodeTable(element.substr(0, 6));
+  EXPECT_EQ(cut->GetCount(), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut->GetHeader()), 16),
+            element.substr(4, 2) + std::string(14, '\0'));
+  for (size_t n = 4; n < 20; n++) DecodeTable(element.substr(0, n));
+}
+
+TEST(ENT1, ElementWithoutItsCountIsRefused) {
+  for (size_t n = 0; n < 4; n++) {
+    DATA raw(reinterpret_cast<const unsigned char*>("\x80\x01\x00\x05"), static_cast<unsigned>(n));
+    ENT1 table(&raw, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(table.Decode()) << n;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR:ENT1: element of " + std::to_string(n) + " bytes holds no entry count.\n");
+    EXPECT_FALSE(table.IsDecoded());
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_EQ(table.GetEntries(), nullptr);
+  }
 }
 
 TEST(ENT1, CopyKeepsTheSourceTypeAndMap) {
