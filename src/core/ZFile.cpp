@@ -256,6 +256,9 @@ bool ZFile::ReadUntil(char terminator, bool zeroFirst, void* buffer, uint32_t si
   } else {
     text[0] = '\0';
   }
+  // A buffer with no room for one character could never move the cursor, and
+  // a caller looping until false would never stop.
+  if (size < 2) return false;
   if (data_ == nullptr || length_ == 0) return false;
   uint32_t count = 0;
   bool terminated = false;

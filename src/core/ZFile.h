@@ -64,7 +64,8 @@ class ZFile {
   bool ReadDWord(void* destination, int order);
   // One line with its '\n' (a '\r' before it stays), at most size - 1 bytes,
   // always terminated; the rest of a longer line comes with the next call. A
-  // last line without '\n' is returned whole. False at the end of the data.
+  // last line without '\n' is returned whole. False at the end of the data,
+  // and for a buffer of fewer than 2 bytes (no room for one character).
   bool ReadTextLine(void* buffer, uint32_t size);
   // One NUL-terminated string (the NUL is consumed), cut like ReadTextLine.
   bool ReadZString(void* buffer, uint32_t size);

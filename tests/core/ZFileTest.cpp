@@ -251,12 +251,15 @@ TEST(ZFile, ALongLineComesInPiecesThatFitTheBuffer) {
   EXPECT_EQ(lines[1], std::string(90, 'x') + "\n");
   EXPECT_EQ(lines[2], "end\n");
 
-  // A buffer of one byte holds only the terminator: nothing to read into.
+  // A buffer of one byte holds only the terminator: no character fits, so the
+  // read fails rather than succeed for ever without moving.
   f.Rewind();
   char one = 'Q';
-  EXPECT_TRUE(f.ReadTextLine(&one, 1));
+  EXPECT_FALSE(f.ReadTextLine(&one, 1));
   EXPECT_EQ(one, '\0');
+  EXPECT_FALSE(f.ReadZString(&one, 1));
   EXPECT_FALSE(f.ReadTextLine(&one, 0));
+  EXPECT_EQ(f.GetCurrentPos(), 0u);
 }
 
 TEST(ZFile, ZeroTerminatedStrings) {
