@@ -15,14 +15,18 @@ const char* const kBlankCell = " ";
 // length.
 const uint32_t kLinePiece = 511;
 
-// Every line of the file, without its line end.
+// Every line of the file, without its line end. A piece is taken by the bytes
+// the cursor moved over, so a stray NUL byte can't hide the '\n' after it.
 std::vector<std::string> ReadLines(ZFile* file) {
   std::vector<std::string> lines;
   std::string line;
   char piece[kLinePiece];
   file->Rewind();
+  uint32_t start = file->GetCurrentPos();
   while (file->ReadTextLine(piece, sizeof(piece))) {
-    line += piece;
+    uint32_t end = file->GetCurrentPos();
+    line.append(piece, end - start);
+    start = end;
     if (!line.empty() && line.back() == '\n') {
       line.pop_back();
       lines.push_back(line);
@@ -36,7 +40,7 @@ std::vector<std::string> ReadLines(ZFile* file) {
 std::vector<std::string> SplitCells(const std::string& line) {
   std::string text;
   for (char c : line) {
-    if (c != '\r') text += c;
+    if (c != '\r' && c != '\0') text += c;
   }
   std::vector<std::string> cells;
   if (text.empty()) return cells;

@@ -12,10 +12,11 @@ class ZFile;
 // A text table of cells separated by ';', one row a line, with an optional
 // first line of column names (the lookup tables under vrk, and table exports).
 //
-// Each line is split on ';' ('\r' dropped); one trailing ';' ends the row, and
-// every empty field, leading or inner, is one blank " " cell, so "2;;" gives
-// "2" and " ", and "a;;;b" gives a, blank, blank, b. The first line sets the
-// number of columns; cells beyond it are dropped. A missing cell reads as null.
+// Each line is split on ';' ('\r' and NUL bytes dropped); one trailing ';'
+// ends the row, and every empty field, leading or inner, is one blank " "
+// cell, so "2;;" gives "2" and " ", and "a;;;b" gives a, blank, blank, b. The
+// first line sets the number of columns; cells beyond it are dropped. A
+// missing cell reads as null.
 class ZTableData {
  public:
   static constexpr int kMaxKeys = 16;

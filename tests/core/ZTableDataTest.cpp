@@ -149,6 +149,10 @@ TEST(ZTableData, OddInputsLoadCleanly) {
   EXPECT_EQ(t.Load(nullptr, true), 0);
   EXPECT_FALSE(t.Write(nullptr));
 
+  // A NUL byte inside a line is dropped; it doesn't join the line to the next.
+  ASSERT_EQ(LoadText(&t, std::string("K;V\na\0b;c\nd;e\n", 14), true), 1);
+  EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{{"ab", "c"}, {"d", "e"}}));
+
   // A last line without its line end counts.
   ASSERT_EQ(LoadText(&t, "K;V\na;b", true), 1);
   EXPECT_STREQ(t.GetRowData(0, "V"), "b");
