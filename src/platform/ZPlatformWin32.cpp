@@ -2,7 +2,18 @@
 
 #include "platform/ZPlatform.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+// windows.h maps these names to their ANSI or wide functions; here they are
+// the names of our own operations.
+#undef CreateDirectory
+#undef RemoveDirectory
+#undef DeleteFile
 
 #include <cstdio>
 #include <cstring>
