@@ -46,6 +46,13 @@ TEST(ZConsole, InfoFollowsItsSwitch) {
   ZConsole::SetInfo(false);
   ZConsole::Info("off\n");
   EXPECT_EQ(GetCapturedStdout(), "on\n");
+
+  // The base library's start-up turns informational output off.
+  ZConsole::SetInfo(true);
+  CaptureStdout();
+  ZSystem::Init();
+  ZConsole::Info("after init\n");
+  EXPECT_EQ(GetCapturedStdout(), "\x1b[0;37;40m");
 }
 
 TEST(ZConsole, LongTextIsPrintedWhole) {

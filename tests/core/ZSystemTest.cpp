@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <regex>
+#include <string>
 #include <thread>
 
 #include "core/ZSystem.h"
@@ -65,6 +67,35 @@ TEST(ZSystem, SleepWaitsAboutAsLongAsAsked) {
                      std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(elapsed, 100);
   EXPECT_LT(elapsed, 1000);
+}
+
+TEST(ZSystem, TimersCountFromTheirOrigin) {
+  testing::internal::CaptureStdout();
+  ZSystem::Init();
+  ZSystem::GlobalTimerInit();
+  ZSystem::Sleep(30);
+  uint32_t run = ZSystem::GetExecutionTime();
+  uint32_t first = ZSystem::GlobelTimerGetElapsedMillis();
+  ZSystem::Sleep(5);
+  uint32_t second = ZSystem::GlobelTimerGetElapsedMillis();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_GE(run, 30u);
+  EXPECT_LT(run, 5000u);
+  EXPECT_GE(first, 30u);
+  EXPECT_GE(second, first + 5);
+  EXPECT_EQ(out.find("CATCH"), std::string::npos);
+}
+
+TEST(ZSystem, DSleepAndDebugBreakReport) {
+  testing::internal::CaptureStdout();
+  ZSystem::DSleep(10);
+  EXPECT_TRUE(ZSystem::DebugBreak());
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::regex_search(
+      out, std::regex("^\x1b\\[1;33;45m[0-9]{2}:[0-9]{2}\\.[0-9]{2},[0-9]{3}: SLEEP 10 ms / DIFF = "
+                      "[0-9]+ // TICK DIFF = 0 // DELAY = [0-9]+\n")))
+      << out;
+  EXPECT_NE(out.find("\x1b[1;31;43mBreakpoint!\t"), std::string::npos) << out;
 }
 
 TEST(ZSystem, DateIsPlausible) {

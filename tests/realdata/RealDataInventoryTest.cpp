@@ -4,13 +4,14 @@
 #include <sstream>
 
 #include "support/RealData.h"
+#include "support/Sha256.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
 namespace {
 
 // Every file the README of the real-data directory lists is there, with the
-// size the README gives.
+// size and the SHA-256 digest the README gives.
 TEST(RealData, EveryListedFileHasItsSize) {
   VORNAK_REQUIRE_REAL_DATA();
   const std::string dir = vtest::RealDataDir();
@@ -33,6 +34,9 @@ TEST(RealData, EveryListedFileHasItsSize) {
     auto size = std::filesystem::file_size(dir + "/" + cells[0], ec);
     EXPECT_FALSE(ec) << cells[0];
     EXPECT_EQ(std::to_string(size), cells[2]) << cells[0];
+    if (cells.size() > 3 && cells[3].size() == 64) {
+      EXPECT_EQ(vtest::Sha256Hex(vtest::ReadWholeFile(dir + "/" + cells[0])), cells[3]) << cells[0];
+    }
   }
   EXPECT_GT(listed, 0);
 }

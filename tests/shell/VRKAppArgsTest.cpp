@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ZConsole.h"
 #include "shell/VRKApp.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -88,6 +90,27 @@ TEST(VRKAppProcessArgs, EveryOption) {
     EXPECT_EQ(p.param.bNoLoop, c.noLoop) << label;
     EXPECT_EQ(p.param.bDSB, c.dsb) << label;
   }
+}
+
+// "-log" takes no value and leaves the record alone: it switches the console's
+// mirror to "logfile.txt" on, in the current directory, from here on.
+TEST(VRKAppProcessArgs, LogTurnsOnTheMirror) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here(dir.path());
+  testing::internal::CaptureStdout();
+  ZConsole::UseLogFile(false);
+  ZConsole::Print("before\n");
+  EXPECT_FALSE(vtest::FileExists("logfile.txt"));
+  {
+    Parsed p({"-x2", "-log", "-m", "eobx"});
+    EXPECT_TRUE(p.result);
+    EXPECT_EQ(Parsed::Str(p.param.sMode), "eobx");
+    EXPECT_EQ(p.param.iImageScale, 2);
+  }
+  ZConsole::Print("mirrored\n");
+  ZConsole::UseLogFile(false);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), "mirrored\n");
 }
 
 }  // namespace

@@ -36,6 +36,32 @@ TEST(VornakCore, RestrictVersionTable) {
   }
 }
 
+// With every feature switched on beforehand, a run at the core's own version
+// keeps what the core has and loses what its missing libraries carry; an older
+// run also loses Script, Extractor and Console. Nothing comes back above
+// "disabled" once lowered, and a feature at 0 stays 0.
+TEST(VornakCore, RestrictVersionLowersFeaturesSwitchedOn) {
+  VornakCore::Init();
+  const int kAllOn = eSupportFull;
+  struct Case {
+    int major, minor;
+    std::vector<int> states;
+  } cases[] = {
+      // 0-2 on; 3 off without SDL; 4 is not tied to a version; 5-14 came
+      // after 0.90; 15-17 off without OpenGL.
+      {0, 90, {3, 3, 3, 0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0}},
+      {0, 89, {1, 1, 1, 0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    for (int f = 0; f < eFeatureCount; f++) VornakCore::SetFeatureSupportState(f, kAllOn);
+    VornakCore::RestrictVersion(c.major, c.minor);
+    EXPECT_EQ(States(), c.states) << c.major << "." << c.minor;
+  }
+  for (int f = 0; f < eFeatureCount; f++) VornakCore::SetFeatureSupportState(f, 0);
+  VornakCore::RestrictVersion(0, 90);
+  EXPECT_EQ(States(), Expected(3));
+}
+
 TEST(VornakCore, SecondInitKeepsTheStates) {
   VornakCore::Init();
   VornakCore::RestrictVersion(0, 89);
