@@ -1,5 +1,8 @@
 #include "gdat/RAW1.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 
@@ -14,6 +17,19 @@ bool RAW1::Decode() {
 }
 
 bool RAW1::Encode() {
+  // A copy holds only its stored bytes: before size says length, the buffer
+  // grows to length, the bytes past the stored ones zero, so that the item
+  // really holds what its size announces.
+  const uint32_t held = ReadableSize() < iLength ? ReadableSize() : iLength;
+  if (GetAllocatedSize() < iLength) {
+    unsigned char* block = static_cast<unsigned char*>(std::calloc(iLength, 1));
+    if (block == nullptr) {
+      ZConsole::Error("Can't allocate the %u bytes of RAW1 item %05u.\n", iLength, iID);
+      return false;
+    }
+    if (held > 0) std::memcpy(block, pData, held);
+    AdoptData(block, iLength);
+  }
   iSize = iUnpackedSize = iLength;
   return true;
 }

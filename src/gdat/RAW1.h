@@ -12,7 +12,8 @@ class RAW1 : public DATA {
   explicit RAW1(DATA* source);
 
   bool Decode() override;
-  // Size and unpacked size become the length.
+  // Size and unpacked size become the length; a copy that holds fewer
+  // bytes than its length is first filled up with zeros to it.
   bool Encode() override;
   // Writes "<path>.bin": the item's length bytes. A copy holds only its
   // stored bytes; what the length counts beyond them is written as zeros.

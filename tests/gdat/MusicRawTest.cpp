@@ -81,8 +81,15 @@ TEST(RAW1, EncodeMakesBothSizesTheLength) {
   ASSERT_TRUE(item.Encode());
   EXPECT_EQ(item.GetSize(), 8u);
   EXPECT_EQ(item.GetUnpackedSize(), 8u);
-  // The copy still holds its 5 bytes; nothing reads past them.
-  EXPECT_EQ(item.ReadableSize(), 5u);
+  // The copy held 5 bytes: it now holds 8, the last 3 zero, so that its
+  // size is true.
+  EXPECT_EQ(item.ReadableSize(), 8u);
+  EXPECT_EQ(vtest::HeldBytes(item), std::string("ABCDE\0\0\0", 8));
+  // An item that holds its length already keeps its bytes.
+  DATA whole = vtest::RawItem("XYZ");
+  RAW1 full(&whole);
+  ASSERT_TRUE(full.Encode());
+  EXPECT_EQ(vtest::HeldBytes(full), "XYZ");
 }
 
 TEST(MusicRaw, ExtractIntoAMissingDirectoryFails) {
