@@ -46,6 +46,8 @@ class ZSystem {
 
   static int Round(float f);
   static bool DebugBreak();
+  // Starts a detached thread. The handle belongs to the system for the whole
+  // run: callers may keep or drop it but never delete it.
   static ZThread* StartThread(tZThreadFunction function, void* argument = nullptr);
 };
 

@@ -57,7 +57,8 @@ TEST(ZSystem, StartThreadRunsTheFunctionDetached) {
   }
   EXPECT_TRUE(threadRan);
   EXPECT_EQ(value, 7);
-  delete thread;
+  // The handle is dropped, as callers do: it stays the system's (the leak
+  // checker of the sanitizer build would report it otherwise).
 }
 
 TEST(ZSystem, SleepWaitsAboutAsLongAsAsked) {
