@@ -12,6 +12,9 @@
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
 #include "gdat/ENT1.h"
+#include "gdat/IMGD.h"
+#include "gdat/IMGX.h"
+#include "gdat/TXT3.h"
 
 namespace {
 
@@ -138,6 +141,10 @@ int AlternateBase(uint32_t format, uint32_t variant) {
   return 0;
 }
 
+// Item i when it is an indexed-colour picture; a number from the merge list
+// that is not below the item count, or names any other item, gives null.
+IMGX* PictureItem(const DataPack& pack, uint32_t i) { return dynamic_cast<IMGX*>(pack.GetItem(i)); }
+
 }  // namespace
 
 std::string DataPack::CategoryDirectoryName(uint32_t category) {
@@ -168,6 +175,9 @@ bool DataPack::Analyse() {
   vItemIndex.assign(count, -1);
   DATA* tableItem = EntryTableItem();
   if (tableItem == nullptr) return false;
+  // An entry table that the pack reader could not decode has said why
+  // already; decoding its bytes again would only say it again.
+  if (dynamic_cast<ENT1*>(tableItem) != nullptr && !tableItem->IsDecoded()) return false;
 
   // A table of its own, decoded without a map, so that the pack's map and
   // items stay as they are.
@@ -346,13 +356,56 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   return ok;
 }
 
-const char* DataPack::CaptionText(uint32_t) const { return nullptr; }
+const char* DataPack::CaptionText(uint32_t i) const {
+  // Only a decoded text item of the pack names a directory; any other item
+  // a caption entry points at gives no caption.
+  const TXT3* text = dynamic_cast<const TXT3*>(GetItem(i));
+  if (text == nullptr || !text->IsDecoded() || text->GetNumberOfStrings() == 0) return nullptr;
+  return text->GetString(0);
+}
 
-void DataPack::SetAlternateColor(DATA*, int) {}
+void DataPack::SetAlternateColor(DATA* item, int color) {
+  IMGX* picture = dynamic_cast<IMGX*>(item);
+  if (picture != nullptr) picture->SetAlternateColor(color);
+}
 
-void DataPack::PrepareImage(DATA*) const {}
+// The scale and the background belong to the indexed-colour pictures only:
+// the five-colour IMG7 counts as an image type but is no IMGX.
+void DataPack::PrepareImage(DATA* item) const {
+  IMGX* picture = dynamic_cast<IMGX*>(item);
+  if (picture == nullptr) return;
+  picture->SetExtractionScale(iExtractionScale);
+  if (bForceBackground)
+    picture->ForceBackgroundColor((iBackgroundColor >> 16) & 0xFF, (iBackgroundColor >> 8) & 0xFF,
+                                  iBackgroundColor & 0xFF);
+}
 
-bool DataPack::MergeIntermediateImages(const char*) {
+bool DataPack::MergeIntermediateImages(const char* dir) {
   ZConsole::Print("\n");
-  return true;
+  // Only the big-endian second-game containers hold a merge list, as item 1.
+  IMGD* list = dynamic_cast<IMGD*>(GetItem(1));
+  if (list == nullptr) return true;
+  const uint32_t n = list->GetCount();
+  for (uint32_t j = 0; j < n; j++)
+    list->SetImages(j, PictureItem(*this, list->GetTarget(j)), PictureItem(*this, list->GetSource(j)));
+
+  bool ok = true;
+  for (uint32_t j = 0; j < n; j++) {
+    const uint32_t target = list->GetTarget(j);
+    const uint32_t source = list->GetSource(j);
+    ZConsole::Print("Merging image ");
+    ZConsole::CPrint(1, 7, 0, "(%05u/%05u) %05u over %05u", j, n, source, target);
+    ZConsole::ResetColor();
+    ZConsole::Print(" ... ");
+    if (list->GetTargetImage(j) != nullptr && list->GetSourceImage(j) != nullptr) list->MergeImages(source, target);
+    IMGX* picture = PictureItem(*this, target);
+    bool extracted = false;
+    if (picture != nullptr) {
+      PrepareImage(picture);
+      extracted = picture->Extract(ExtractionName(dir, target).c_str());
+    }
+    PrintDone(extracted);
+    ok = extracted && ok;
+  }
+  return ok;
 }

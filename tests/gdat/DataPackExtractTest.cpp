@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/GImage.h"
 #include "core/ZFile.h"
 #include "gdat/DATA.h"
+#include "gdat/DMPalettes.h"
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
 #include "gdat/GdatTestTools.h"
+#include "gdat/IMG3.h"
+#include "gdat/IMGX.h"
+#include "shell/EncodedItems.h"
 #include "support/ContainerBuilder.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -189,6 +194,8 @@ TEST_F(DataPackExtractTest, ExtractAllWritesListsDumpsAndTheTree) {
             std::string::npos)
       << printed;
   EXPECT_NE(printed.find("Second pass for merging intermediate images ..."), std::string::npos);
+  // Element 1 is no merge list: nothing is merged.
+  EXPECT_EQ(printed.find("Merging image"), std::string::npos) << printed;
 }
 
 TEST_F(DataPackExtractTest, ListsOnlyAndDumpAll) {
@@ -240,6 +247,142 @@ TEST_F(DataPackExtractTest, AWriteThatFailsIsReportedAndFails) {
   printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll((dir_ / "none/").c_str(), false, true)); });
   GetCapturedStderr();
   EXPECT_NE(printed.find("Saving data pack header ... failed.\n"), std::string::npos) << printed;
+}
+
+// What a 16-colour picture element extracts to on its own, at scale 1.
+std::string ExtractedAlone(const vtest::TempDir& dir, const std::string& element) {
+  DATA raw = vtest::RawItem(element);
+  IMG3 picture(&raw);
+  EXPECT_TRUE(picture.Decode());
+  EXPECT_TRUE(picture.Extract((dir / "alone").c_str()));
+  return vtest::ReadWholeFile(dir / "alone.bmp");
+}
+
+TEST_F(DataPackExtractTest, TheSecondPassCompletesTheMergedPicturesAndWritesThemAgain) {
+  // Pairs (target 3, source 4) and (target 4, source 5): picture 4 is
+  // completed from 5 first, then 3 from the completed 4. Colour 13 marks the
+  // pixels a picture takes from its source.
+  std::vector<PackItem> items = {
+      PackItem(vtest::EntryTableBytes({{1, 0, 1, 0, 0, 0, 3}, {1, 1, 1, 0, 0, 0, 4}, {1, 2, 1, 0, 0, 0, 5}})),
+      PackItem({0, 3, 0, 4, 0, 4, 0, 5}),
+      PackItem({7, 7}),
+      PackItem(vtest::SixteenColourElement(2, 2, {13, 1, 13, 2})),
+      PackItem(vtest::SixteenColourElement(2, 2, {13, 13, 6, 6})),
+      PackItem(vtest::SixteenColourElement(2, 2, {9, 9, 9, 9}))};
+  DataPack pack;
+  Load(pack, vtest::BuildPack(PackLayout::C, items), DataMap::Generate(6, 3, 2));
+  const std::string out = Out();
+  std::string printed = Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
+  EXPECT_NE(printed.find("Second pass for merging intermediate images ...\n"
+                         "Merging image (00000/00002) 00004 over 00003 ... merging ... merging ... done.\n"
+                         "Merging image (00001/00002) 00005 over 00004 ... already merged ... done.\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data00003.bmp"),
+            ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, {9, 1, 6, 2})));
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data00004.bmp"),
+            ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, {9, 9, 6, 6})));
+}
+
+TEST_F(DataPackExtractTest, CaptionsComeOnlyFromTextsAndStayInsideTheirCategory) {
+  GImage rgb;
+  rgb.SetDimensions(2, 2);
+  rgb.Fill(DM2PaletteColor(40));
+  struct Case {
+    const char* label;
+    std::vector<EntrySpec> entries;
+    std::string text;  // element 1; element 2 holds "First", element 3 a picture
+    std::string directory;
+  } cases[] = {
+      {"creature", {{15, 3, 5, 0, 0, 0, 1}}, "Red Dragon", "Creatures/003_Red_Dragon"},
+      {"item key", {{16, 7, 5, 24, 32, 0, 1}}, "Long Sword", "Weapons/007_Long_Sword"},
+      {"separators", {{15, 3, 5, 0, 0, 0, 1}}, "../../x y", "Creatures/003_.._.._x_y"},
+      {"controls", {{15, 3, 5, 0, 0, 0, 1}}, "a/b\\c\td\x7F", "Creatures/003_a_b_c_d_"},
+      {"cut at 63", {{15, 3, 5, 0, 0, 0, 1}}, std::string(70, 'x'), "Creatures/003_" + std::string(59, 'x')},
+      {"first key", {{15, 3, 5, 0, 16, 0, 1}, {15, 3, 5, 0, 0, 0, 2}}, "Second", "Creatures/003_First"},
+      {"a picture", {{15, 3, 5, 0, 0, 0, 3}}, "unused", "Creatures/003"},
+      {"past the end", {{15, 3, 5, 0, 0, 0, 9}}, "unused", "Creatures/003"},
+      {"no caption category", {{14, 3, 5, 0, 0, 0, 1}}, "Door", "Doors/003"},
+      {"creature key for an item", {{16, 7, 5, 0, 0, 0, 1}}, "Sword", "Weapons/007"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DataPack pack;
+    Load(pack, vtest::BuildPack(PackLayout::C, {PackItem(vtest::EntryTableBytes(c.entries)),
+                                                PackItem(vtest::TextElement(c.text)),
+                                                PackItem(vtest::TextElement("First")),
+                                                PackItem(vtest::PictureElement(rgb))}));
+    fs::remove_all(dir_ / "out");
+    const std::string out = Out();
+    Printed([&] { EXPECT_TRUE(pack.BuildStructure(out.c_str())); });
+    const std::string category = c.directory.substr(0, c.directory.find('/'));
+    EXPECT_EQ(Tree(dir_ / "out/PACK"), (std::vector<std::string>{category + "/", c.directory + "/"}));
+  }
+}
+
+TEST_F(DataPackExtractTest, ScaleAndBackgroundGoOnlyToTheSixteenAndManyColourPictures) {
+  // Element 1, named IMG7 by the attached map, is an image type but no
+  // indexed-colour picture: it is drawn at its own size.
+  DataMap* map = new DataMap(3);
+  map->SetDataType(0, "ENT1");
+  map->SetDataType(1, "IMG7");
+  map->SetDataType(2, "RAW1");
+  DataPack pack;
+  Load(pack,
+       vtest::BuildPack(PackLayout::C, {PackItem(vtest::EntryTableBytes({{1, 0, 1, 0, 0, 0, 2}})),
+                                        PackItem({0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x50, 0x10}),
+                                        PackItem(vtest::SixteenColourElement(2, 1, {1, 2}))}),
+       map);
+  pack.iExtractionScale = 3;
+  pack.bForceBackground = true;
+  pack.iBackgroundColor = 0x00FF00;
+  const std::string out = Out();
+  std::string printed = Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
+  EXPECT_NE(printed.find("Extracting item 00001/00003 as IMG* ... done.\n"), std::string::npos) << printed;
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data00001.bmp").size(), 54u + 8u);
+  // 6 x 3 pixels, rows of 18 bytes padded to 20.
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data00002.bmp").size(), 54u + 3u * 20u);
+  auto* sixteen = dynamic_cast<IMGX*>(pack.GetItem(2));
+  ASSERT_NE(sixteen, nullptr);
+  EXPECT_EQ(sixteen->GetExtractionScale(), 3u);
+  EXPECT_TRUE(sixteen->IsBackgroundForced());
+  EXPECT_EQ(std::vector<uint32_t>(sixteen->GetBackgroundColor(), sixteen->GetBackgroundColor() + 3),
+            (std::vector<uint32_t>{0, 255, 0}));
+}
+
+TEST_F(DataPackExtractTest, AlternateColoursFollowTheMapOfTheFirstGamePack) {
+  // Every element is a 2 x 1 first-game picture; the map chosen by the item
+  // count fixes the first picture of the colour rows.
+  struct Case {
+    uint32_t count;
+    uint32_t base;
+    int colorOfRow259;
+  } cases[] = {{563, 0, 2}, {575, 234, 2}, {749, 372, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    DataPack pack;
+    Load(pack, vtest::BuildPack(PackLayout::A, std::vector<PackItem>(c.count, PackItem({0, 2, 0, 1, 0x12, 0}))));
+    fs::remove_all(dir_ / "out");
+    const std::string out = Out();
+    Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
+    auto colorOf = [&](uint32_t i) {
+      auto* picture = dynamic_cast<IMGX*>(pack.GetItem(i));
+      return picture != nullptr ? picture->GetAlternateColor() : -1;
+    };
+    EXPECT_EQ(colorOf(c.base), 7);
+    EXPECT_EQ(colorOf(c.base + 1), 0);
+    EXPECT_EQ(colorOf(c.base + 262), c.colorOfRow259);
+    EXPECT_EQ(colorOf(c.base + 263), 1);
+    if (c.base > 0) {
+      EXPECT_EQ(colorOf(0), 0);
+    }
+
+    // A range stops at the end of the pack; one that starts past it is
+    // refused.
+    EXPECT_TRUE(pack.SetRangeAlternateDMColors(static_cast<int>(c.count) - 1, 10, 3));
+    EXPECT_FALSE(pack.SetRangeAlternateDMColors(static_cast<int>(c.count), 1, 3));
+    EXPECT_FALSE(pack.SetRangeAlternateDMColors(-1, 1, 3));
+  }
 }
 
 }  // namespace

@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/GImage.h"
+#include "gdat/DMPalettes.h"
+#include "shell/EncodedItems.h"
 #include "shell/VornakRunner.h"
 #include "support/ContainerBuilder.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using vtest::Bytes;
 using vtest::PackItem;
@@ -71,7 +80,7 @@ TEST(VornakExtract, AnUnreadablePackKeepsAnEarlierTree) {
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "c.dat", SmallContainer());
   VornakRun first = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "out"}, dir.path());
-  ASSERT_EQ(first.result.err, "");
+  ASSERT_TRUE(vtest::FileExists(dir / "out/_header.csv"));
   const std::string header = vtest::ReadWholeFile(dir / "out/_header.csv");
   EXPECT_EQ(header, "00000,0,3\n00001,0,0\n00002,0,5\n");
 
@@ -86,7 +95,11 @@ TEST(VornakExtract, BothModesWriteTheListsDumpsAndItemMap) {
     vtest::TempDir dir;
     vtest::WriteWholeFile(dir / "c.dat", SmallContainer());
     VornakRun run = Vornak({"-m", mode, "-fin", "c.dat", "-dout", "out"}, dir.path());
-    EXPECT_EQ(run.result.err, "") << mode;
+    // Element 0 is too short to be an entry table: said once, and the
+    // extraction goes on without one.
+    std::vector<std::string> err = vtest::SplitLines(run.result.err);
+    ASSERT_EQ(err.size(), 1u) << run.result.err;
+    EXPECT_EQ(err[0].rfind("ERROR:ENT1: ", 0), 0u) << mode;
     EXPECT_TRUE(Has(run, "Saving usage item list ... done.\n")) << run.out;
     EXPECT_EQ(vtest::ReadWholeFile(dir / "out/_usage.csv"),
               "ITEM,COUNT,SIZE,CSIZE\n00000,0000,0,3\n00001,0000,0,0\n00002,0000,0,5\n");
@@ -95,6 +108,141 @@ TEST(VornakExtract, BothModesWriteTheListsDumpsAndItemMap) {
     EXPECT_EQ(vtest::ReadWholeFile(dir / "out/_graphics.map").rfind("0000,ENT1,NULL,???,???,\n0001,", 0), 0u);
     EXPECT_TRUE(vtest::FileExists(dir / "out/PACK"));
   }
+}
+
+// A Dungeon Master II container of six elements: the entry table, four raw
+// bytes, a creature's caption text, picture and sound, and a small interface
+// picture of one colour.
+std::vector<PackItem> CreatureContainer(const std::string& caption) {
+  GImage picture;
+  picture.SetDimensions(16, 8);
+  for (unsigned y = 0; y < 8; y++)
+    for (unsigned x = 0; x < 16; x++) picture.SetPixel(x, y, DM2PaletteColor(static_cast<int>(y * 16 + x)));
+  std::string samples;
+  for (int i = 0; i < 100; i++) samples.push_back(static_cast<char>(128 + (i % 10) * 5));
+  return {PackItem(vtest::EntryTableBytes({{15, 3, 5, 0, 0, 0, 2},
+                                           {15, 3, 1, 0, 0, 0, 3},
+                                           {15, 3, 2, 0, 0, 0, 4},
+                                           {1, 0, 1, 0, 0, 0, 5}})),
+          PackItem({0xDE, 0xAD, 0xBE, 0xEF}),
+          PackItem(vtest::TextElement(caption)),
+          PackItem(vtest::PictureElement(picture)),
+          PackItem(vtest::SoundElement(samples)),
+          PackItem(vtest::SixteenColourElement(2, 2, {5, 5, 5, 5}))};
+}
+
+// Every file under root with its bytes, and every directory (with a
+// trailing '/'), by path relative to root.
+std::map<std::string, std::string> Contents(const std::string& root) {
+  std::map<std::string, std::string> contents;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(e.path(), root).generic_string();
+    if (e.is_directory())
+      contents[name + "/"] = "";
+    else
+      contents[name] = vtest::ReadWholeFile(e.path().string());
+  }
+  return contents;
+}
+
+uint32_t Le32At(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; i--) v = (v << 8) | static_cast<uint8_t>(bytes.at(at + static_cast<size_t>(i)));
+  return v;
+}
+
+// Runs the extraction of the container in a fresh directory and keeps it.
+struct Extraction {
+  vtest::TempDir dir;
+  VornakRun run;
+  Extraction(const std::string& mode, const std::string& container, const std::vector<std::string>& extra = {}) {
+    vtest::WriteWholeFile(dir / "c.dat", container);
+    std::vector<std::string> args = {"-m", mode, "-fin", "c.dat", "-dout", "out"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    run = Vornak(args, dir.path());
+  }
+  std::string Read(const std::string& name) const { return vtest::ReadWholeFile(dir / name); }
+};
+
+TEST(VornakExtract, ACreatureContainerFillsItsTree) {
+  const std::vector<PackItem> items = CreatureContainer("Red Dragon");
+  const std::string container = vtest::BuildPack(PackLayout::C, items);
+  Extraction x("dm2x", container, {"-x3", "-bg", "#00FF00"});
+  EXPECT_EQ(x.run.result.exitStatus, 0);
+  EXPECT_EQ(x.run.result.err, "");
+
+  EXPECT_EQ(x.Read("out/_header.csv"), "00000,0,52\n00001,0,4\n00002,0,11\n00003,0,152\n00004,0,104\n00005,0,11\n");
+  EXPECT_EQ(x.Read("out/_uncategorized.csv"), "ITEM,SIZE,CSIZE\n00000,0,52\n00001,0,4\n");
+  EXPECT_EQ(x.Read("out/_usage.csv"),
+            "ITEM,COUNT,SIZE,CSIZE\n00000,0000,0,52\n00001,0000,0,4\n00002,0001,0,11\n00003,0001,0,152\n"
+            "00004,0001,0,104\n00005,0001,0,11\n");
+  std::vector<std::string> map = vtest::SplitLines(x.Read("out/_graphics.map"));
+  ASSERT_EQ(map.size(), 6u);
+  const char* codes[] = {"ENT1", "RAW1", "TXT3", "IMG9", "SND6", "IMG3"};
+  for (size_t i = 0; i < 6; i++) EXPECT_EQ(map[i].substr(0, 9), "000" + std::to_string(i) + "," + codes[i]);
+  EXPECT_EQ(map[3], "0003,IMG9,NULL,???,???,");
+  for (size_t i = 0; i < items.size(); i++)
+    EXPECT_EQ(x.Read("out/data/data0000" + std::to_string(i) + ".data"), items[i].bytes) << i;
+  EXPECT_TRUE(vtest::FileExists(x.dir / "out/data00000.ent1"));
+  EXPECT_EQ(x.Read("out/data00001.bin"), items[1].bytes);
+
+  const std::string creature = "out/PACK/Creatures/003_Red_Dragon/";
+  EXPECT_EQ(x.Read(creature + "data00002.txt"), "Red Dragon\n");
+  // The 256-colour picture keeps its size; the sound is 44 bytes of header
+  // and its 100 samples.
+  EXPECT_EQ(x.Read(creature + "data00003.bmp").size(), 438u);
+  EXPECT_EQ(x.Read(creature + "data00004.wav").size(), 144u);
+
+  // The 16-colour picture is drawn three times larger, and the corner
+  // colour gives way to the background.
+  const std::string bmp = x.Read("out/PACK/Interface/000/data00005.bmp");
+  ASSERT_EQ(bmp.size(), 174u);
+  EXPECT_EQ(Le32At(bmp, 18), 6u);
+  EXPECT_EQ(Le32At(bmp, 22), 6u);
+  for (size_t row = 0; row < 6; row++)
+    for (size_t x3 = 0; x3 < 6; x3++)
+      EXPECT_EQ(bmp.substr(54 + row * 20 + x3 * 3, 3), Bytes({0x00, 0xFF, 0x00})) << row << "," << x3;
+  EXPECT_TRUE(vtest::FileExists(x.dir / "out/PACK/Interface/000/data00005.pal.bmp"));
+  EXPECT_TRUE(vtest::FileExists(x.dir / "_palette.bmp"));
+  EXPECT_NE(x.run.out.find("Extracting item 00005/00006 as IMG* ... done.\n"), std::string::npos) << x.run.out;
+
+  // The other mode writes the same tree, and no name holds a backslash.
+  Extraction first("dm1x", container, {"-x3", "-bg", "#00FF00"});
+  const std::map<std::string, std::string> tree = Contents(x.dir / "out");
+  EXPECT_EQ(Contents(first.dir / "out"), tree);
+  for (const auto& entry : tree) EXPECT_EQ(entry.first.find('\\'), std::string::npos) << entry.first;
+}
+
+TEST(VornakExtract, ACaptionNamesOneDirectoryInsideItsCategory) {
+  Extraction x("dm2x", vtest::BuildPack(PackLayout::C, CreatureContainer("../../x y")));
+  EXPECT_EQ(x.run.result.exitStatus, 0);
+  EXPECT_EQ(x.run.result.err, "");
+  EXPECT_EQ(x.Read("out/PACK/Creatures/003_.._.._x_y/data00002.txt"), "../../x y\n");
+  std::vector<std::string> top;
+  for (const auto& e : fs::directory_iterator(x.dir.path())) top.push_back(e.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"_palette.bmp", "c.dat", "out"}));
+  std::vector<std::string> creatures;
+  for (const auto& e : fs::directory_iterator(x.dir / "out/PACK/Creatures")) creatures.push_back(e.path().filename());
+  EXPECT_EQ(creatures, std::vector<std::string>{"003_.._.._x_y"});
+}
+
+TEST(VornakExtract, AMergePairNamingNoPictureFailsAlone) {
+  // A big-endian container of 4630 elements gets the merge list as element
+  // 1: pairs (target 9999, source 3) and (target 3, source 4), with 9999 past
+  // the end and element 4 no picture.
+  std::vector<PackItem> items(4630, PackItem(std::string()));
+  items[0] = PackItem(vtest::EntryTableBytes({{1, 0, 1, 0, 0, 0, 3}}));
+  items[1] = PackItem({0x27, 0x0F, 0x00, 0x03, 0x00, 0x03, 0x00, 0x04});
+  items[3] = PackItem(vtest::SixteenColourElement(2, 2, {1, 2, 3, 4}));
+  items[4] = PackItem({9, 9, 9, 9});
+  Extraction x("dm2x", vtest::BuildPack(PackLayout::D, items));
+  EXPECT_EQ(x.run.result.exitStatus, 0);
+  EXPECT_EQ(x.run.result.err, "");
+  EXPECT_TRUE(Has(x.run, "Merging image (00000/00002) 00003 over 09999 ... failed.\n")) << x.run.out;
+  EXPECT_TRUE(Has(x.run, "Merging image (00001/00002) 00004 over 00003 ... done.\n")) << x.run.out;
+  EXPECT_TRUE(vtest::FileExists(x.dir / "out/PACK/Interface/000/data00003.bmp"));
+  EXPECT_EQ(x.run.lines.back(), "Goodbye!");
 }
 
 }  // namespace
