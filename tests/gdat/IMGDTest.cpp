@@ -228,6 +228,25 @@ TEST(IMGD, LongerCycleEndsWhateverPairIsAskedFirst) {
   for (uint32_t i = 0; i < 3; i++) EXPECT_TRUE(list->IsMerged(i));
 }
 
+TEST(IMGD, DecodedPictureTakesTheMarkerOfItsColourMap) {
+  // 2 x 1 pixels, local colours 13 and 0, the operations "local 0, local 1",
+  // then a colour map that turns colour 13 into palette index 200 and
+  // colour 0 into 5.
+  Bytes coded{0x00, 0x02, 0x00, 0x01, 0xD0, 0x00, 0x00, 0x01};
+  Bytes colourMap(16, 0);
+  colourMap[0] = 5;
+  colourMap[13] = 200;
+  coded.insert(coded.end(), colourMap.begin(), colourMap.end());
+  auto target = vtest::MakeImageItem<IMG3>(coded);
+  ASSERT_TRUE(target->Decode());
+  ASSERT_EQ(PixelsOf(*target), (Bytes{200, 5}));
+  auto source = PictureOf<IMG3>(2, 1, {7, 8});
+  auto list = MergeList({0x00, 0x01, 0x00, 0x02});
+  ASSERT_TRUE(list->SetImages(0, target.get(), source.get()));
+  EXPECT_TRUE(Merge(*list, 2, 1).result);
+  EXPECT_EQ(PixelsOf(*target), (Bytes{7, 5}));
+}
+
 TEST(IMGD, TargetWithoutColourMapMarksPictureColour13) {
   auto list = MergeList({0x00, 0x01, 0x00, 0x02});
   auto target = PictureOf<IMG3>(3, 1, {13, 0, 13});
