@@ -252,15 +252,33 @@ TEST_F(DataPackTest, EveryItemCodeWithAClassIsDecodedInIt) {
   struct Case {
     const char* code;
     uint32_t type;  // 0: stays a raw item and fails
+    std::string bytes;  // empty: the six bytes below
   };
-  const Case cases[] = {{"MUS1", 21}, {"CW02", 40}, {"SND1", 25}, {"SND2", 26}, {"SND3", 27},
-                        {"SND5", 29}, {"SND6", 30}, {"TXT2", 36}, {"TXT3", 37}, {"RAW1", 2},
-                        {"TXT1", 0},  {"FNT1", 0},  {"RAW2", 0},  {"NULL", 0}};
+  const Case cases[] = {{"MUS1", 21, ""},
+                        {"CW02", 40, std::string(60, '\x88')},  // CSBWin items need their 58-byte header
+                        {"SND1", 25, ""},
+                        {"SND2", 26, ""},
+                        {"SND3", 27, ""},
+                        {"SND5", 29, ""},
+                        {"SND6", 30, ""},
+                        {"TXT2", 36, ""},
+                        {"TXT3", 37, ""},
+                        {"RAW1", 2, ""},
+                        // 2 x 1 pictures of each kind.
+                        {"IMG1", 7, Bytes({0x00, 0x02, 0x00, 0x01, 0x12, 0x00})},
+                        {"IMG3", 9, Bytes({0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x56, 0x01})},
+                        {"IMG7", 13, Bytes({0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x50, 0x10})},
+                        {"IMG9", 15, Bytes({0x02, 0x00, 0x01, 0x7C, 0x00, 0x00, 0x03, 0x00, 0xFF, 4, 5})},
+                        {"TXT1", 0, ""},
+                        {"FNT1", 0, ""},
+                        {"RAW2", 0, ""},
+                        {"NULL", 0, ""}};
   const size_t n = sizeof(cases) / sizeof(cases[0]);
   // Six bytes that every sound form takes: two samples of silence behind a
-  // count; CSBWin items need their 58-byte header.
-  std::vector<PackItem> items(n, PackItem({0x00, 0x02, 0x88, 0x00, 0x00, 0x00}));
-  items[1] = PackItem(std::string(60, '\x88'));
+  // count.
+  std::vector<PackItem> items;
+  for (const Case& c : cases)
+    items.push_back(c.bytes.empty() ? PackItem({0x00, 0x02, 0x88, 0x00, 0x00, 0x00}) : PackItem(c.bytes));
   DataPack pack;
   ASSERT_TRUE(ReadBytes(pack, vtest::BuildPack(PackLayout::A, items)).ok);
   DataMap* map = new DataMap(static_cast<unsigned>(n));
