@@ -1,0 +1,215 @@
+// Writes a Dungeon Master II graphics container made with our own encoders,
+// for the demo and for the extraction benchmark.
+//
+//   make_container demo <file>    a few creatures and items with captions,
+//                                 pictures and sounds, an interface picture
+//                                 and one raw element
+//   make_container large <file>   5000 elements (about 23 MB): 2400
+//                                 256-colour pictures from 16 x 16 to
+//                                 160 x 120, 500 sounds, 500 caption texts and
+//                                 1599 raw elements, spread over 1250
+//                                 (category, index) directories
+//
+// Prints what it wrote. The containers are the same on every run.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/GImage.h"
+#include "gdat/DMPalettes.h"
+#include "shell/EncodedItems.h"
+#include "support/ContainerBuilder.h"
+
+namespace {
+
+using vtest::EntrySpec;
+using vtest::PackItem;
+
+// Entry types whose value is an element number.
+const uint8_t kPicture = 1;
+const uint8_t kSound = 2;
+const uint8_t kText = 5;
+const uint8_t kRaw = 8;
+// Categories whose directories carry a caption: creatures take theirs from
+// the key (15, index, 5, 0, 0, 0), the items of 16 to 22 from
+// (category, index, 5, 24, 0, 0).
+const uint8_t kCreatures = 15;
+const uint8_t kLastCaptioned = 22;
+const uint8_t kItemCaptionE1 = 24;
+
+// A small deterministic generator (xorshift), so that every run writes the
+// same bytes.
+class Random {
+ public:
+  uint32_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  // A number from first to last, both included.
+  uint32_t Between(uint32_t first, uint32_t last) { return first + Next() % (last - first + 1); }
+
+ private:
+  uint32_t state_ = 0x2545F491u;
+};
+
+// A container in the making: its elements and the entries that name them.
+struct Container {
+  std::vector<PackItem> elements{PackItem()};
+  std::vector<EntrySpec> entries;
+  uint32_t pictures = 0, sounds = 0, texts = 0, raws = 0;
+
+  void Add(const std::string& bytes, EntrySpec entry) {
+    entry.value = static_cast<uint16_t>(elements.size());
+    elements.push_back(PackItem(bytes));
+    entries.push_back(entry);
+  }
+  void AddPicture(uint8_t category, uint8_t index, uint8_t serial, GImage& picture) {
+    Add(vtest::PictureElement(picture), {category, index, kPicture, 0, serial, 0, 0});
+    pictures++;
+  }
+  void AddSound(uint8_t category, uint8_t index, uint8_t serial, const std::string& samples) {
+    Add(vtest::SoundElement(samples), {category, index, kSound, 0, serial, 0, 0});
+    sounds++;
+  }
+  // The caption of a (category, index) directory of categories 15 to 22.
+  void AddCaption(uint8_t category, uint8_t index, const std::string& text) {
+    const uint8_t e1 = category == kCreatures ? 0 : kItemCaptionE1;
+    Add(vtest::TextElement(text), {category, index, kText, e1, 0, 0, 0});
+    texts++;
+  }
+  void AddRaw(uint8_t category, uint8_t index, uint8_t serial, const std::string& bytes) {
+    Add(bytes, {category, index, kRaw, 0, serial, 0, 0});
+    raws++;
+  }
+  std::string Bytes() {
+    elements[0] = PackItem(vtest::EntryTableBytes(entries));
+    return vtest::BuildPack(vtest::PackLayout::C, elements);
+  }
+};
+
+// A w x h picture of second-game palette colours in diagonal bands.
+void FillPicture(GImage& picture, unsigned w, unsigned h, unsigned shift) {
+  picture.SetDimensions(w, h);
+  for (unsigned y = 0; y < h; y++)
+    for (unsigned x = 0; x < w; x++) picture.SetPixel(x, y, DM2PaletteColor(static_cast<int>((x / 4 + y / 4 + shift) & 0xFF)));
+}
+
+// n unsigned 8-bit samples of a triangle wave whose period depends on seed.
+std::string Samples(uint32_t n, uint32_t seed) {
+  const uint32_t period = 20 + seed % 60;
+  std::string samples(n, '\0');
+  for (uint32_t i = 0; i < n; i++) {
+    const uint32_t phase = i % period;
+    const uint32_t up = phase < period / 2 ? phase : period - phase;
+    samples[i] = static_cast<char>(64 + up * 128 / period * 2);
+  }
+  return samples;
+}
+
+// Raw bytes that no reader takes for a 256-colour picture (that one carries
+// '|' at byte 2 or 3).
+std::string RawBytes(uint32_t n, Random& random) {
+  std::string bytes(n, '\0');
+  for (uint32_t i = 0; i < n; i++) bytes[i] = static_cast<char>(random.Next() & 0x7F);
+  for (uint32_t i = 2; i < 4 && i < n; i++) bytes[i] = 0;
+  return bytes;
+}
+
+std::string Demo(Container& c) {
+  const char* creatures[] = {"Red Dragon", "Giant Scorpion", "Mummy"};
+  for (uint8_t i = 0; i < 3; i++) {
+    GImage picture;
+    FillPicture(picture, 32 + 16 * i, 24 + 8 * i, 40u * i);
+    c.AddCaption(kCreatures, i, creatures[i]);
+    c.AddPicture(kCreatures, i, 0, picture);
+    c.AddSound(kCreatures, i, 0, Samples(2000 + 1000u * i, i));
+  }
+  const char* weapons[] = {"Long Sword", "Axe"};
+  for (uint8_t i = 0; i < 2; i++) {
+    GImage picture;
+    FillPicture(picture, 16, 16, 100u + 30u * i);
+    c.AddCaption(16, i, weapons[i]);
+    c.AddPicture(16, i, 0, picture);
+  }
+  c.Add(vtest::SixteenColourElement(4, 4, {5, 5, 5, 5, 5, 1, 2, 5, 5, 3, 4, 5, 5, 5, 5, 5}), {1, 0, kPicture, 0, 0, 0, 0});
+  c.pictures++;
+  Random random;
+  c.AddRaw(8, 0, 0, RawBytes(64, random));
+  return c.Bytes();
+}
+
+std::string Large(Container& c) {
+  const uint32_t kPictures = 2400, kSounds = 500, kTexts = 500, kElements = 5000;
+  // 800 captioned directories (categories 15 to 22, indexes 0 to 99), then
+  // 450 more in categories without captions (indexes 0 to 49).
+  struct Pair {
+    uint8_t category, index, serial;
+  };
+  std::vector<Pair> captioned, plain;
+  for (uint8_t category = kCreatures; category <= kLastCaptioned; category++)
+    for (uint8_t index = 0; index < 100; index++) captioned.push_back({category, index, 0});
+  const uint8_t plainCategories[] = {1, 7, 8, 9, 10, 11, 12, 13, 14};
+  for (uint8_t category : plainCategories)
+    for (uint8_t index = 0; index < 50; index++) plain.push_back({category, index, 0});
+  std::vector<Pair*> all;
+  for (Pair& p : captioned) all.push_back(&p);
+  for (Pair& p : plain) all.push_back(&p);
+
+  Random random;
+  char caption[32];
+  for (uint32_t i = 0; i < kTexts; i++) {
+    const Pair& p = captioned[i];
+    std::snprintf(caption, sizeof caption, "%s %03u", p.category == kCreatures ? "Creature" : "Item", p.index);
+    c.AddCaption(p.category, p.index, caption);
+  }
+  for (uint32_t i = 0; i < kPictures; i++) {
+    Pair& p = *all[i % all.size()];
+    GImage picture;
+    FillPicture(picture, random.Between(16, 160), random.Between(16, 120), i);
+    c.AddPicture(p.category, p.index, p.serial++, picture);
+  }
+  for (uint32_t i = 0; i < kSounds; i++) {
+    Pair& p = captioned[i % captioned.size()];
+    c.AddSound(p.category, p.index, p.serial++, Samples(random.Between(2000, 14000), i));
+  }
+  for (uint32_t i = 0; c.elements.size() < kElements; i++) {
+    Pair& p = plain[i % plain.size()];
+    c.AddRaw(p.category, p.index, p.serial++, RawBytes(random.Between(500, 2500), random));
+  }
+  return c.Bytes();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool demo = argc == 3 && std::strcmp(argv[1], "demo") == 0;
+  const bool large = argc == 3 && std::strcmp(argv[1], "large") == 0;
+  if (!demo && !large) {
+    std::fprintf(stderr, "usage: make_container demo|large <file>\n");
+    return 2;
+  }
+  Container c;
+  const std::string bytes = demo ? Demo(c) : Large(c);
+  for (const PackItem& element : c.elements) {
+    if (element.bytes.empty()) {
+      std::fprintf(stderr, "make_container: an encoder refused an element\n");
+      return 1;
+    }
+  }
+  std::ofstream out(argv[2], std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "make_container: can't write %s\n", argv[2]);
+    return 1;
+  }
+  std::printf("%s: %zu elements, %zu bytes (%u pictures, %u sounds, %u texts, %u raw)\n", argv[2],
+              c.elements.size(), bytes.size(), c.pictures, c.sounds, c.texts, c.raws);
+  return 0;
+}
