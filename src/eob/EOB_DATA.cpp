@@ -160,7 +160,13 @@ bool EOB_DATA::Decompress() {
 }
 
 bool EOB_DATA::DecompressFrom(unsigned char* out, unsigned char* in, unsigned int inSize, unsigned int outMax) {
+  return DecompressFrom(out, in, inSize, outMax, nullptr);
+}
+
+bool EOB_DATA::DecompressFrom(unsigned char* out, unsigned char* in, unsigned int inSize, unsigned int outMax,
+                              unsigned int* produced) {
   LCW::tResult r = LCW::Unpack(in, inSize, out, outMax, LCW::kFlavourBare);
+  if (produced != nullptr) *produced = static_cast<unsigned int>(r.written);
   if (r.status == LCW::kBadReference) {
     ZConsole::Error(kCantUnpack);
     return false;

@@ -73,6 +73,10 @@ class EOB_DATA : public DATA {
   // outMax is cut there and ends the stream); false when a copy refers to
   // bytes not yet written.
   static bool DecompressFrom(unsigned char* out, unsigned char* in, unsigned int inSize, unsigned int outMax);
+  // The same, also giving the number of bytes the stream produced (how far
+  // the output was written), so a reader can tell a stream that ended early.
+  static bool DecompressFrom(unsigned char* out, unsigned char* in, unsigned int inSize, unsigned int outMax,
+                             unsigned int* produced);
   // Writes the header and literal runs for n bytes of in to out, which must
   // hold 10 + n + ceil(n / 63) bytes. Returns the bytes written (also through
   // outSize when given); 0, with nothing written, for a null pointer, n 0, or

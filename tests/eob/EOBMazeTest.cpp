@@ -53,15 +53,24 @@ TEST(EobCmz, UnpacksAndExtractsAStandardMaze) {
   EXPECT_EQ(written, std::string(maze.begin(), maze.end()));
 }
 
-TEST(EobCmz, SmallerMazeIsPaddedWithZeros) {
-  const Bytes maze = MazeFile(2, 3, 4);
-  Cmz c(Packed(maze));
-  ASSERT_TRUE(c.cmz.Decode());
-  vtest::TempDir dir;
-  ASSERT_TRUE(c.cmz.Extract((dir / "small").c_str()));
-  Bytes expected = maze;
-  expected.resize(6 + 4096, 0);
-  EXPECT_EQ(vtest::ReadWholeFile(dir / "small.maz"), std::string(expected.begin(), expected.end()));
+// A layout under 32 x 32 x 4 bytes is padded with zeros to that size; a
+// larger one is written whole, so the file agrees with its dimensions.
+TEST(EobCmz, OtherDimensionsAreWrittenAsAMazFile) {
+  struct Case {
+    uint16_t dimX, dimY, faces;
+    size_t fileSize;
+  };
+  for (Case c : {Case{2, 3, 4, 6 + 4096}, Case{64, 32, 4, 6 + 8192}}) {
+    const Bytes maze = MazeFile(c.dimX, c.dimY, c.faces);
+    Cmz cmz(Packed(maze));
+    ASSERT_TRUE(cmz.cmz.Decode()) << c.dimX;
+    EXPECT_EQ(cmz.cmz.GetLayoutSize(), maze.size() - 6);
+    vtest::TempDir dir;
+    ASSERT_TRUE(cmz.cmz.Extract((dir / "maze").c_str()));
+    Bytes expected = maze;
+    expected.resize(c.fileSize, 0);
+    EXPECT_EQ(vtest::ReadWholeFile(dir / "maze.maz"), std::string(expected.begin(), expected.end())) << c.dimX;
+  }
 }
 
 struct RefusedCase {
@@ -78,6 +87,11 @@ Bytes WithCompression(Bytes file, uint8_t compression) {
 
 Bytes WithUnpackedSize(Bytes file, uint32_t n) {
   for (int i = 0; i < 4; i++) file[4 + i] = static_cast<uint8_t>(n >> (8 * i));
+  return file;
+}
+
+Bytes Prefix(Bytes file, size_t n) {
+  file.resize(n);
   return file;
 }
 
@@ -106,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The header says 100 bytes: too few for a 32 x 32 x 4 layout.
         RefusedCase{"UnpacksToOneHundredBytes", WithUnpackedSize(Packed(MazeFile(32, 32, 4)), 100)},
         RefusedCase{"UnpackedSizeBeyondTheStream", WithUnpackedSize(Packed(MazeFile(2, 2, 4)), 0x7FFFFFFF)},
+        // The header says 4102 bytes, the stream gives the first 100 of them.
+        RefusedCase{"StreamEndsBeforeItsMaze",
+                    WithUnpackedSize(Packed(Prefix(MazeFile(32, 32, 4), 100)), 4102)},
         RefusedCase{"CopyFromUnwrittenBytes",
                     {12, 0, 4, 0, 16, 0, 0, 0, 0, 0, 0x81, 1, 0xFF, 4, 0, 3, 0}}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
