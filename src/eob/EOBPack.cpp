@@ -269,6 +269,12 @@ bool EOBPack::AddDataObject(DATA* item, unsigned int size, const char* name) {
     ZConsole::Error("EOBPACK: No item to add!?\n");
     return false;
   }
+  // An empty name ends the directory, so the entry and every one after it
+  // would be lost when the archive is read back.
+  if (name == nullptr || name[0] == '\0') {
+    ZConsole::Error("EOBPACK: An entry needs a name!?\n");
+    return false;
+  }
   const uint32_t n = std::min<uint32_t>(size, item->GetLength());
   std::vector<unsigned char> bytes(n, 0);
   const uint32_t held = item->GetData() != nullptr ? std::min(n, item->GetAllocatedSize()) : 0;
@@ -276,13 +282,13 @@ bool EOBPack::AddDataObject(DATA* item, unsigned int size, const char* name) {
   DATA* copy = new DATA(bytes.data(), n);
   if (n > 0 && copy->GetData() == nullptr) {
     delete copy;
-    ZConsole::Error("EOBPACK: Can't hold %u bytes for %s!?\n", n, name != nullptr ? name : "");
+    ZConsole::Error("EOBPACK: Can't hold %u bytes for %s!?\n", n, name);
     return false;
   }
 
   const uint32_t slot = static_cast<uint32_t>(iLastIndex + 1);
   Name cut{};
-  if (name != nullptr) std::strncpy(cut.data(), name, kNameMax);
+  std::strncpy(cut.data(), name, kNameMax);
   aNames[slot] = cut;
   aSizes[slot] = n;
   aOffsets[slot] = 0;

@@ -52,7 +52,8 @@ class EOBPack {
   // Lays the archive out in the file's write buffer and ends the write.
   bool Write(ZFile* file);
   // Appends a copy of size bytes of the item (at most its length) under the
-  // name (cut to 32 characters). False when the archive is full (1023 entries).
+  // name (cut to 32 characters). False when the archive is full (1023
+  // entries), or for no item or an empty name.
   bool AddDataObject(DATA* item, unsigned int size, const char* name);
   // Writes "<dir>_header.csv" and every entry as "<dir><name>" ('/', '\' and
   // control characters of a name become '_'). False when there are no

@@ -90,17 +90,21 @@ TEST(EobPack, WriteReadWriteIsByteIdentical) {
   EXPECT_EQ(Written(&pack), first);
 }
 
-TEST(EobPack, DirectoryEndingAtTheFirstOffset) {
-  // Two pairs and the end offset, with no empty name after them.
+// Two pairs, "A" at 16 and "B" at its offset, and the end offset: a
+// directory that ends exactly at the first offset, followed by the data.
+Bytes TwoEntries(uint32_t secondOffset, uint32_t endOffset, const Bytes& data) {
   Bytes b;
   Put32(&b, 16);
   b.insert(b.end(), {'A', 0});
-  Put32(&b, 19);
+  Put32(&b, secondOffset);
   b.insert(b.end(), {'B', 0});
-  Put32(&b, 21);
-  ASSERT_EQ(b.size(), 16u);
-  b.insert(b.end(), {1, 2, 3, 4, 5});
-  ReadFile f(b);
+  Put32(&b, endOffset);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+TEST(EobPack, DirectoryEndingAtTheFirstOffset) {
+  ReadFile f(TwoEntries(19, 21, {1, 2, 3, 4, 5}));
   EOBPack pack(eEOBExtractMode_EOB);
   ASSERT_TRUE(pack.Read(&f.file));
   ASSERT_EQ(pack.GetEntryCount(), 2u);
@@ -109,21 +113,15 @@ TEST(EobPack, DirectoryEndingAtTheFirstOffset) {
   EXPECT_EQ(pack.GetItem(1)->GetData()[1], 5);
 }
 
+// An end offset of 0: the last entry runs to the end of the file.
 TEST(EobPack, NextOffsetZeroRunsToTheEnd) {
-  Bytes b;
-  Put32(&b, 16);
-  b.insert(b.end(), {'A', 0});
-  Put32(&b, 19);
-  b.insert(b.end(), {'B', 0});
-  Put32(&b, 0);
-  ASSERT_EQ(b.size(), 16u);
-  b.insert(b.end(), {1, 2, 3, 4, 5, 6, 7});
-  ReadFile f(b);
+  ReadFile f(TwoEntries(19, 0, {1, 2, 3, 4, 5, 6, 7}));
   EOBPack pack(eEOBExtractMode_EOB);
   ASSERT_TRUE(pack.Read(&f.file));
   ASSERT_EQ(pack.GetEntryCount(), 2u);
   EXPECT_EQ(pack.GetSize(0), 3u);
   EXPECT_EQ(pack.GetSize(1), 4u);
+  EXPECT_EQ(pack.GetItem(1)->GetData()[3], 7);
 }
 
 TEST(EobPack, FirstOffsetZeroHasNoEntries) {
@@ -137,20 +135,11 @@ TEST(EobPack, FirstOffsetZeroHasNoEntries) {
 }
 
 TEST(EobPack, BadDirectories) {
-  std::vector<Bytes> bad;
-  // Decreasing offsets.
-  Bytes dec;
-  Put32(&dec, 16);
-  dec.insert(dec.end(), {'A', 0});
-  Put32(&dec, 14);
-  dec.insert(dec.end(), {'B', 0});
-  Put32(&dec, 20);
-  dec.insert(dec.end(), {1, 2, 3, 4});
-  bad.push_back(dec);
-  // An offset past the end of the file.
-  Bytes past = dec;
-  past[6] = 200;
-  bad.push_back(past);
+  std::vector<Bytes> bad = {
+      TwoEntries(14, 20, {1, 2, 3, 4}),     // decreasing offsets
+      TwoEntries(19, 200, {1, 2, 3, 4, 5}),  // an end offset past the end of the file
+      TwoEntries(400, 0, {1, 2, 3, 4, 5}),   // an offset past the end, the last entry running to the end
+  };
   // Every non-empty proper prefix of a good archive.
   const Bytes whole = ThreeEntryArchive();
   for (size_t n = 1; n < whole.size(); n++) bad.push_back(Bytes(whole.begin(), whole.begin() + n));
@@ -233,7 +222,13 @@ TEST(EobPack, AddDataObject) {
   ASSERT_TRUE(pack.AddDataObject(&item, 500, std::string(40, 'n').c_str()));
   EXPECT_EQ(pack.GetSize(0), 10u);
   EXPECT_EQ(std::string(pack.GetName(0)), std::string(32, 'n'));
-  EXPECT_EQ(pack.AddDataObject(nullptr, 1, "x"), false);
+  CaptureStderr();
+  EXPECT_FALSE(pack.AddDataObject(nullptr, 1, "x"));
+  // An empty name would end the directory of the written archive.
+  EXPECT_FALSE(pack.AddDataObject(&item, 10, ""));
+  EXPECT_FALSE(pack.AddDataObject(&item, 10, nullptr));
+  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBPACK: An entry needs a name!?"), std::string::npos);
+  EXPECT_EQ(pack.GetEntryCount(), 1u);
 
   // On a read archive new entries follow the read ones.
   ReadFile f(ThreeEntryArchive());
