@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,12 +12,43 @@
 #include "support/LcwStreamBuilder.h"
 #include "support/TempDir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator calls these hooks for every block it hands out.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
 namespace {
 
 using vtest::Bytes;
 using vtest::Cat;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
+
+// The largest heap block asked for since the last reset. Only sanitizer
+// builds can see it; elsewhere Watching() is false.
+class LargestAllocation {
+ public:
+  static bool Watching() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    return installed;
+#else
+    return false;
+#endif
+  }
+  static void Reset() { largest_ = 0; }
+  static size_t Get() { return largest_; }
+
+ private:
+  static void OnMalloc(const volatile void*, size_t n) {
+    size_t seen = largest_.load();
+    while (n > seen && !largest_.compare_exchange_weak(seen, n)) {
+    }
+  }
+  static void OnFree(const volatile void*) {}
+  static inline std::atomic<size_t> largest_{0};
+};
 
 // A packed-file header for a file of fileLength bytes.
 Bytes Header(size_t fileLength, unsigned compression, uint32_t unpacked, unsigned paletteSize = 0) {
@@ -63,13 +96,55 @@ TEST(EobDataDecompress, TypeCodeFollowsTheUnpackedSize) {
   for (TypeCase c : {TypeCase{64000, 4}, TypeCase{40000, 3}, TypeCase{39999, 0}}) {
     vtest::LcwStreamBuilder b;
     b.Literal({1, 2, 3}).Long(c.unpacked - 4, 0).Literal({9});
-    auto d = FromBytes(b.PackedFile());
+    const Bytes file = b.PackedFile();
+    auto d = FromBytes(file);
     ASSERT_TRUE(d->Decompress()) << c.unpacked;
+    EXPECT_TRUE(d->WasCompressed());
     EXPECT_EQ(d->GetType(), c.type) << c.unpacked;
     EXPECT_EQ(d->GetLength(), c.unpacked);
+    EXPECT_EQ(d->GetUnpackedSize(), c.unpacked);
+    EXPECT_EQ(d->GetSize(), file.size());  // the packed file's length
     EXPECT_EQ(Held(*d), b.plain());
   }
 }
+
+struct StreamCase {
+  const char* name;
+  Bytes stream;
+  uint32_t unpacked;
+  Bytes plain;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class EobDataStreams : public ::testing::TestWithParam<StreamCase> {};
+
+// The stream behind a header with compression 4 and no palette.
+TEST_P(EobDataStreams, UnpackBehindAHeader) {
+  const StreamCase& c = GetParam();
+  auto d = FromBytes(PackedFile(c.stream, 4, c.unpacked));
+  ASSERT_TRUE(d->Decompress());
+  EXPECT_TRUE(d->WasCompressed());
+  EXPECT_EQ(Held(*d), c.plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, EobDataStreams,
+    ::testing::Values(
+        StreamCase{"RelativeCopy", kAbcStream, 6, {'a', 'b', 'c', 'a', 'b', 'c'}},
+        StreamCase{"OverlappingRelativeCopy", {0x83, 'a', 'b', 'c', 0x20, 0x03}, 8,
+                   {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b'}},
+        StreamCase{"Fill", {0xFE, 0x05, 0x00, 0x41}, 6, {0x41, 0x41, 0x41, 0x41, 0x41, 0}},
+        // The fill stops before the last output byte and ends the decoding:
+        // the literal after it is never read.
+        StreamCase{"FillStopsBeforeTheLastByte", {0xFE, 0x05, 0x00, 0x41, 0x81, 'x'}, 5,
+                   {0x41, 0x41, 0x41, 0x41, 0}},
+        StreamCase{"EmptyLiteralMidStream", {0x81, 'A', 0x80, 0x82, 'B', 'C'}, 3, {'A', 'B', 'C'}},
+        StreamCase{"AbsoluteAndLongCopies", {0x82, 'x', 'y', 0xC0, 0x00, 0x00, 0xFF, 0x04, 0x00, 0x01, 0x00}, 9,
+                   {'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'x'}},
+        StreamCase{"LiteralPastTheUnpackedSizeIsClipped", {0x85, 'a', 'b', 'c', 'd', 'e', 0x81, 'f'}, 3,
+                   {'a', 'b', 'c'}}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
 TEST(EobDataDecompress, CompressionZeroToFourIsLcwFiveIsRaw) {
   for (unsigned compression : {0u, 3u, 4u}) {
@@ -107,18 +182,6 @@ TEST(EobDataDecompress, KeepsThePaletteAndUnpacksTheStreamAfterIt) {
   EXPECT_EQ(Held(*d), (Bytes{'a', 'b', 'c', 'a', 'b', 'c'}));
 }
 
-TEST(EobDataDecompress, FillStopsBeforeTheLastByte) {
-  auto d = FromBytes(PackedFile({0xFE, 0x05, 0x00, 0x41, 0x81, 'x'}, 4, 5));
-  ASSERT_TRUE(d->Decompress());
-  EXPECT_EQ(Held(*d), (Bytes{0x41, 0x41, 0x41, 0x41, 0x00}));
-}
-
-TEST(EobDataDecompress, LiteralPastTheUnpackedSizeIsClipped) {
-  auto d = FromBytes(PackedFile({0x85, 'a', 'b', 'c', 'd', 'e', 0x81, 'f'}, 4, 3));
-  ASSERT_TRUE(d->Decompress());
-  EXPECT_EQ(Held(*d), (Bytes{'a', 'b', 'c'}));
-}
-
 struct HostileCase {
   const char* name;
   Bytes file;
@@ -131,9 +194,16 @@ class EobDataHostile : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(EobDataHostile, RefusesAndKeepsTheBytes) {
   const Bytes& file = GetParam().file;
   auto d = FromBytes(file);
+  const bool watching = LargestAllocation::Watching();
   CaptureStderr();
+  LargestAllocation::Reset();
   EXPECT_FALSE(d->Decompress());
+  const size_t largest = LargestAllocation::Get();
   EXPECT_NE(GetCapturedStderr().find("ERROR:EOBDATA: Can't unpack data!?"), std::string::npos);
+  // Refused before anything the size of the header's claim was asked for.
+  if (watching) {
+    EXPECT_LT(largest, size_t{1} << 20);
+  }
   EXPECT_FALSE(d->WasCompressed());
   EXPECT_EQ(Held(*d), file);
   EXPECT_EQ(d->GetSize(), file.size());

@@ -187,6 +187,9 @@ TEST(RealPak, KyrandiaArchive) {
     EOB_DATA d(pack.GetItem(i));
     ASSERT_TRUE(d.Decompress()) << pack.GetName(i);
     if (std::string(pack.GetName(i)) == "FORESTA.CPS") {
+      // Its first word is its whole length, not the length minus 2.
+      const unsigned char* b = pack.GetItem(i)->GetData();
+      EXPECT_EQ(static_cast<uint32_t>(b[0] | (b[1] << 8)), pack.GetSize(i));
       EXPECT_FALSE(d.WasCompressed());
       EXPECT_EQ(d.GetLength(), pack.GetSize(i));
       continue;
