@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/ByteTools.h"
+#include "core/ZFile.h"
 #include "eob/EOB_DATA.h"
+#include "support/ByteTools.h"
 #include "support/LcwStreamBuilder.h"
 #include "support/TempDir.h"
 
@@ -255,6 +256,28 @@ TEST(EobDataFile, ReadsAWholeFileAndWritesItBack) {
   EXPECT_NE(GetCapturedStderr().find("Can't open file"), std::string::npos);
   EXPECT_EQ(missing.GetLength(), 0u);
   EXPECT_TRUE(missing.Decompress());
+
+  // The base class decodes nothing and has nothing to encode.
+  EXPECT_FALSE(d.Decode());
+  EXPECT_TRUE(d.Encode());
+}
+
+TEST(EobDataFile, TakesAFileFromItsReadPosition) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "in.bin", std::string("\x01\x02\x03\x04\x05", 5));
+  ZFile file;
+  ASSERT_TRUE(file.ReadFile((dir / "in.bin").c_str(), true));
+  uint8_t skipped[2];
+  ASSERT_TRUE(file.ReadByte(&skipped[0]) && file.ReadByte(&skipped[1]));
+  EOB_DATA d(&file);
+  // The file's length, its bytes from the read position on, zero after them.
+  EXPECT_EQ(d.GetLength(), 5u);
+  EXPECT_EQ(d.GetSize(), 5u);
+  EXPECT_EQ(Held(d), (Bytes{3, 4, 5, 0, 0}));
+
+  EOB_DATA none(static_cast<ZFile*>(nullptr));
+  EXPECT_EQ(none.GetLength(), 0u);
+  EXPECT_EQ(none.GetData(), nullptr);
 }
 
 TEST(EobDataCompress, SixtyFourBytes) {

@@ -266,22 +266,27 @@ TEST(EobPack, WriteNeedsAFileAndSlots) {
   EXPECT_EQ(file.GetLength(), 9u);
 }
 
-TEST(EobPack, AesopPartLinkingToItselfIsDumpedOnce) {
-  // A part at 36 whose link is 36; its 129 values are 0.
-  Bytes b(36 + 4 + 128 + 129 * 4, 0);
-  b[36] = 36;
-  ReadFile f(b);
-  EOBPack pack(eEOBExtractMode_AESOP);
-  CaptureStdout();
-  EXPECT_FALSE(pack.Read(&f.file));
-  const std::string out = GetCapturedStdout();
-  EXPECT_EQ(out.rfind("Reading AESOP\n1st table : 128 elements\n2nd table : 512 elements\n", 0), 0u);
-  size_t parts = 0;
-  for (size_t p = out.find("TABLE PART : 00000024"); p != std::string::npos; p = out.find("TABLE PART", p + 1)) parts++;
-  EXPECT_EQ(parts, 1u);
-  EXPECT_NE(out.find("<0128> [00000000]\n"), std::string::npos);
-  EXPECT_NE(out.find("0x00000000 => TAG: 00 00 00 00\n"), std::string::npos);
-  EXPECT_EQ(pack.GetEntryCount(), 0u);
+// A part at 36 whose 129 values are 0 and whose link points at itself,
+// outside the file, or nowhere: the walk dumps it once and ends.
+TEST(EobPack, AesopWalkEnds) {
+  for (uint32_t link : {36u, 0xFFFFFF00u, 0u}) {
+    Bytes b(36 + 4 + 128 + 129 * 4, 0);
+    for (int i = 0; i < 4; i++) b[36 + i] = static_cast<uint8_t>(link >> (8 * i));
+    ReadFile f(b);
+    EOBPack pack(eEOBExtractMode_AESOP);
+    CaptureStdout();
+    EXPECT_FALSE(pack.Read(&f.file));
+    const std::string out = GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Reading AESOP\n1st table : 128 elements\n2nd table : 512 elements\n", 0), 0u) << link;
+    size_t parts = 0;
+    for (size_t p = out.find("TABLE PART : 00000024"); p != std::string::npos; p = out.find("TABLE PART", p + 1)) {
+      parts++;
+    }
+    EXPECT_EQ(parts, 1u) << link;
+    EXPECT_NE(out.find("<0128> [00000000]\n"), std::string::npos);
+    EXPECT_NE(out.find("0x00000000 => TAG: 00 00 00 00\n"), std::string::npos);
+    EXPECT_EQ(pack.GetEntryCount(), 0u);
+  }
 }
 
 TEST(EobPack, AesopTextsOfATaggedEntry) {
