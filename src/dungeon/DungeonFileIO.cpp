@@ -62,6 +62,13 @@ bool WriteDungeonWord(ZFile* file, uint16_t word) {
   return file->WriteFrom(bytes, 2);
 }
 
+bool AtEndOfDungeonFile(ZFile* file) {
+  const uint32_t remaining = file->HowManyRemainingToRead();
+  if (remaining == 0) return true;
+  ZConsole::Error("File: %d bytes remaining?\n", static_cast<int>(remaining));
+  return false;
+}
+
 bool ReadMapData(ZFile* file, Dungeon& dungeon) {
   for (int m = 0; m < dungeon.header.numberOfMaps; ++m) {
     tDMMapBlock& block = dungeon.maps[m];
@@ -148,7 +155,7 @@ bool LayOutMapData(Dungeon& dungeon, tDMMapDescriptor* target) {
   uint32_t total = 0;
   for (int m = 0; m < mapCount; ++m) total += MapDataSize(dungeon.descriptors[m]);
   if (total > kMaxMapData) {
-    ZConsole::Error("File: map data is %u bytes (max 65535)\n", total);
+    ZConsole::Error("File: map data is %d bytes (max 65535)\n", static_cast<int>(total));
     return false;
   }
   uint32_t offset = 0;

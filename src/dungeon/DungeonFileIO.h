@@ -20,6 +20,9 @@ bool ReadDungeonWords(ZFile* file, std::vector<uint16_t>& words, uint32_t count,
 bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t count,
                        uint16_t fill);
 bool WriteDungeonWord(ZFile* file, uint16_t word);
+// True when the file has been read to its end; otherwise prints
+// "File: %d bytes remaining?" with their number.
+bool AtEndOfDungeonFile(ZFile* file);
 
 // The map data of a dungeon file, shared by both games' files. Each map in
 // order: its tiles column by column, then its creature types, wall, floor and

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "dungeon/DungeonFileIO.h"
@@ -91,12 +90,13 @@ bool MasterDungeon::LoadFromFile(const char* path) {
 bool MasterDungeon::ImportScript(ZFile*) { return true; }
 
 bool MasterDungeon::Load(ZFile* file, bool continued) {
+  initialised = 0;
+  littleEndian = 1;
+  if (file == nullptr) return false;
   // A second load starts from an empty model and reads as the first.
   Flush();
   ClearMapBlocks();
   columnIndex.clear();
-  littleEndian = 1;
-  if (file == nullptr) return false;
   if (!continued) file->Rewind();
 
   if (!ReadDungeonBytes(file, &header, sizeof(header))) return false;
@@ -133,12 +133,7 @@ bool MasterDungeon::Load(ZFile* file, bool continued) {
   if (!ReadObjectLists(file) || !ReadMapData(file, *this) || !LinkGroundObjects(*this)) return false;
   if (!ReadChecksum(file, continued)) return false;
 
-  uint32_t remaining = file->HowManyRemainingToRead();
-  if (remaining > 0) {
-    ZConsole::Error("File: %u bytes remaining?\n", remaining);
-    return false;
-  }
-  return true;
+  return AtEndOfDungeonFile(file);
 }
 
 bool MasterDungeon::ReadObjectLists(ZFile* file) {

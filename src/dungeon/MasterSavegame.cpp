@@ -17,11 +17,7 @@ bool MasterSavegame::Load(ZFile* file) {
   if (!ReadDungeonBytes(file, gameState.data(), kGameStateSize)) return false;
   // The dungeon reads on from here and takes the trailing sum as its checksum.
   if (!dungeon->Load(file, true)) return false;
-  uint32_t remaining = file->HowManyRemainingToRead();
-  if (remaining > 0) {
-    ZConsole::Error("File: %u bytes remaining?\n", remaining);
-    return false;
-  }
+  if (!AtEndOfDungeonFile(file)) return false;
   loaded = true;
   return true;
 }

@@ -84,10 +84,7 @@ bool SkullkeepDungeon::Load(ZFile* file, bool continued) {
   if (!ReadMapData(file, *this) || !LinkGroundObjects(*this)) return false;
 
   if (!continued) {
-    if (!ReadDungeonBytes(file, &checksum, sizeof(checksum))) return false;
-    uint32_t left = file->HowManyRemainingToRead();
-    if (left > 0) {
-      ZConsole::Error("File: %u bytes remaining?\n", left);
+    if (!ReadDungeonBytes(file, &checksum, sizeof(checksum)) || !AtEndOfDungeonFile(file)) {
       return false;
     }
   }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/DungeonFileIO.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -31,14 +30,11 @@ bool SkullkeepSavegame::Load(ZFile* file) {
   block_.swap(block);
   // Our own Save ends the file with the sum of everything before it; a file
   // without it is taken too.
-  uint32_t left = file->HowManyRemainingToRead();
   checksum_ = 0;
-  if (left == kSumSize) {
+  if (file->HowManyRemainingToRead() == kSumSize) {
     file->ReadWord(&checksum_, ZFile::kLittleEndian);
-  } else if (left != 0) {
-    ZConsole::Error("File: %u bytes remaining?\n", left);
-    return false;
   }
+  if (!AtEndOfDungeonFile(file)) return false;
   loaded_ = 1;
   return true;
 }
@@ -50,7 +46,7 @@ bool SkullkeepSavegame::Save(ZFile* file) {
   if (!dungeon_->Save(file, true)) return false;
   if (!file->WriteFrom(block_.data(), kBlockSize)) return false;
   checksum_ = static_cast<uint16_t>(file->GetCheckSum(0, 0) & 0xFFFF);
-  if (!file->WriteFrom(&checksum_, sizeof(checksum_))) return false;
+  if (!WriteDungeonWord(file, checksum_)) return false;
   file->EndWrite();
   return true;
 }

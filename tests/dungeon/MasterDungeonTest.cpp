@@ -96,6 +96,8 @@ TEST(MasterDungeon, SecondLoadReadsAsTheFirst) {
   const std::string bytes = vtest::SampleDungeonBytes();
   Loaded l = LoadBytes(bytes);
   ASSERT_TRUE(l.result);
+  EXPECT_FALSE(l.dungeon->Load(nullptr, false));  // no file: the model stays
+  EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 2);
   l.dungeon->AddWeaponAt(9, 9, 0, 1, false, false, false, false, 0);
   l.dungeon->PrepareMap(5, 4, 4);
   auto file = vtest::ZFileOf(bytes);
