@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,25 +61,33 @@ TEST(Dm1RealData, MapReportAndSolver) {
   EXPECT_EQ(reached, 142);
 }
 
-// Dungeon Master II files, when some are added to the real-data directory
-// (any folder whose name starts with "dm2"; savegames in one whose name
-// holds "savegame"): each loads and saves back byte for byte.
+// Dungeon Master II files, when some are added to the real-data directory:
+// any file in a folder whose name starts with "dm2", or whose own name does
+// (as "dm_dungeon/dm2_pc_DUNGEON.DAT"); savegames are those whose folder or
+// name holds "savegame". Each loads and saves back byte for byte.
+bool IsDm2Name(const std::string& name) {
+  return name.size() >= 3 && std::tolower(static_cast<unsigned char>(name[0])) == 'd' &&
+         std::tolower(static_cast<unsigned char>(name[1])) == 'm' && name[2] == '2';
+}
+
 TEST(Dm2RealData, FilesLoadAndSaveBackUnchanged) {
   VORNAK_REQUIRE_REAL_DATA();
   int seen = 0;
   std::error_code ec;
   for (const fs::directory_entry& folder : fs::directory_iterator(vtest::RealDataDir(), ec)) {
+    if (!folder.is_directory()) continue;
     const std::string folderName = folder.path().filename().string();
-    if (!folder.is_directory() || folderName.rfind("dm2", 0) != 0) continue;
-    const bool savegames = folderName.find("savegame") != std::string::npos;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.path(), ec)) {
-      if (!entry.is_regular_file()) continue;
+      const std::string fileName = entry.path().filename().string();
+      if (!entry.is_regular_file() || !(IsDm2Name(folderName) || IsDm2Name(fileName))) continue;
+      const bool savegame = folderName.find("savegame") != std::string::npos ||
+                            fileName.find("savegame") != std::string::npos;
       ++seen;
       const std::string path = entry.path().string();
       ZFile in;
       ASSERT_TRUE(in.ReadFile(path.c_str(), true)) << path;
       ZFile out;
-      if (savegames) {
+      if (savegame) {
         SkullkeepSavegame game;
         ASSERT_TRUE(game.Load(&in)) << path;
         ASSERT_TRUE(game.Save(&out)) << path;
@@ -91,11 +100,14 @@ TEST(Dm2RealData, FilesLoadAndSaveBackUnchanged) {
       // without one comes back longer by just that word.
       std::string original = Bytes(in);
       std::string saved = Bytes(out);
-      if (savegames && saved.size() == original.size() + 2) saved.resize(original.size());
+      if (savegame && saved.size() == original.size() + 2) saved.resize(original.size());
       EXPECT_TRUE(saved == original) << path;
     }
   }
-  if (seen == 0) GTEST_SKIP() << "no Dungeon Master II files in the real-data directory";
+  if (seen == 0) {
+    GTEST_SKIP() << "no real Dungeon Master II dungeon or savegame in " << vtest::RealDataDir()
+                 << " (none of its folders or files is named dm2*): nothing to load and save";
+  }
 }
 
 }  // namespace
