@@ -76,6 +76,18 @@ TEST(VornakExtract, AnEmptyFileIsNamed) {
   EXPECT_FALSE(vtest::FileExists(dir / "out"));
 }
 
+TEST(VornakExtract, AnOutputDirectoryThatCannotBeMadeStopsTheRun) {
+  // The output directory names the container itself.
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "c.dat", SmallContainer());
+  VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "c.dat"}, dir.path());
+  const std::string tail = "ERROR:Can't extract into c.dat/\n";
+  ASSERT_GE(run.result.err.size(), tail.size());
+  EXPECT_EQ(run.result.err.substr(run.result.err.size() - tail.size()), tail);
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "c.dat"), SmallContainer());
+  EXPECT_EQ(run.out.find("Saving"), std::string::npos);
+}
+
 TEST(VornakExtract, AnUnreadablePackKeepsAnEarlierTree) {
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "c.dat", SmallContainer());
