@@ -29,7 +29,9 @@ wall=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' time.txt)
 rss_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
 seconds=$(echo "$wall" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
 ratio=$(awk -v r="$rss_kb" -v s="$size" 'BEGIN { printf "%.2f", r * 1024 / s }')
-echo "wall time: $wall ($seconds s)"
+user=$(sed -n 's/.*User time (seconds): //p' time.txt)
+system=$(sed -n 's/.*System time (seconds): //p' time.txt)
+echo "wall time: $wall ($seconds s; user $user s, system $system s)"
 echo "maximum resident set size: $rss_kb kB ($ratio x the container of $size bytes)"
 echo "du -sb out: $(du -sb out | cut -f1) bytes"
 echo "files: $(find out -type f | wc -l), directories: $(find out -type d | wc -l)"
