@@ -237,6 +237,10 @@ TEST(VornakExtract, ACaptionNamesOneDirectoryInsideItsCategory) {
   std::vector<std::string> creatures;
   for (const auto& e : fs::directory_iterator(x.dir / "out/PACK/Creatures")) creatures.push_back(e.path().filename());
   EXPECT_EQ(creatures, std::vector<std::string>{"003_.._.._x_y"});
+  // Without -x and -bg the picture keeps its size and its own colour.
+  const std::string bmp = x.Read("out/PACK/Interface/000/data00005.bmp");
+  ASSERT_EQ(bmp.size(), 54u + 2u * 8u);
+  EXPECT_NE(bmp.substr(54, 3), Bytes({0x00, 0xFF, 0x00}));
 }
 
 TEST(VornakExtract, AMergePairNamingNoPictureFailsAlone) {
