@@ -21,7 +21,7 @@
 
 #include "core/GImage.h"
 #include "gdat/DMPalettes.h"
-#include "shell/EncodedItems.h"
+#include "support/EncodedItems.h"
 #include "support/ContainerBuilder.h"
 
 namespace {

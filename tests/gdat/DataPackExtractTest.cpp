@@ -15,7 +15,7 @@
 #include "gdat/GdatTestTools.h"
 #include "gdat/IMG3.h"
 #include "gdat/IMGX.h"
-#include "shell/EncodedItems.h"
+#include "support/EncodedItems.h"
 #include "support/ContainerBuilder.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"

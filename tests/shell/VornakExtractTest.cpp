@@ -9,7 +9,7 @@
 
 #include "core/GImage.h"
 #include "gdat/DMPalettes.h"
-#include "shell/EncodedItems.h"
+#include "support/EncodedItems.h"
 #include "shell/VornakRunner.h"
 #include "support/ContainerBuilder.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
-#ifndef VORNAK_TESTS_SHELL_ENCODEDITEMS_H
-#define VORNAK_TESTS_SHELL_ENCODEDITEMS_H
+#ifndef VORNAK_TESTS_SUPPORT_ENCODEDITEMS_H
+#define VORNAK_TESTS_SUPPORT_ENCODEDITEMS_H
 
 // Container elements made by the item classes' own encoders, for the
 // containers that the extraction tests and the container generator write.
