@@ -1,0 +1,40 @@
+#include "mui/ShellHooks.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex hooksLock;
+tShellHooks installedHooks{};
+
+const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+void ShellHooks::Install(const tShellHooks& hooks) {
+  std::lock_guard<std::mutex> guard(hooksLock);
+  installedHooks = hooks;
+}
+
+tShellHooks ShellHooks::Get() {
+  std::lock_guard<std::mutex> guard(hooksLock);
+  return installedHooks;
+}
+
+tUICoreInfo ShellHooks::CoreInfo() {
+  tShellHooks hooks = Get();
+  tUICoreInfo info{0, 0, "", 0};
+  if (hooks.GetCoreInfo != nullptr) info = hooks.GetCoreInfo();
+  info.sRevision = OrEmpty(info.sRevision);
+  return info;
+}
+
+const char* ShellHooks::Prompt() {
+  tShellHooks hooks = Get();
+  return OrEmpty(hooks.GetPrompt != nullptr ? hooks.GetPrompt() : nullptr);
+}
+
+const char* ShellHooks::UserName() {
+  tShellHooks hooks = Get();
+  return OrEmpty(hooks.GetUserName != nullptr ? hooks.GetUserName() : nullptr);
+}

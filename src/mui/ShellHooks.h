@@ -1,0 +1,51 @@
+#ifndef VORNAK_MUI_SHELLHOOKS_H
+#define VORNAK_MUI_SHELLHOOKS_H
+
+class BlitSurface;
+class Dungeon;
+class ZFile;
+
+// What the editor front end shows of the core information.
+struct tUICoreInfo {
+  int iVersionMajor;
+  int iVersionMinor;
+  const char* sRevision;
+  int iBuild;
+};
+
+// The operations of the application shell that the editor front end calls.
+// The front end sits below the shell and includes none of its headers: the
+// shell fills this record instead. Every hook may stay null; the front end
+// then does without it (no call, nothing shown, nothing run).
+struct tShellHooks {
+  // The core's version; without it the version reads 0.00 with no revision.
+  tUICoreInfo (*GetCoreInfo)();
+  // The console prompt ("VRK:>"); without it the prompt is empty.
+  const char* (*GetPrompt)();
+  // The user's name; without it the name is empty.
+  const char* (*GetUserName)();
+  // Starts the one-shot GUI initialisation.
+  bool (*InitGUI)();
+  // Tileset-tile slot i, or null.
+  BlitSurface* (*GetTilesetTile)(unsigned int i);
+  // The current dungeon of the editor, or null.
+  Dungeon* (*GetCurrentDungeon)();
+  // Runs a command script held in the file, in the calling thread; the file
+  // stays the caller's.
+  bool (*RunScript)(ZFile* script);
+};
+
+// The one record of hooks of the process. The shell installs it before any
+// service starts; the services read a copy whenever they need one.
+class ShellHooks {
+ public:
+  static void Install(const tShellHooks& hooks);
+  static tShellHooks Get();
+
+  // The hooked values, with the defaults of a missing hook.
+  static tUICoreInfo CoreInfo();
+  static const char* Prompt();
+  static const char* UserName();
+};
+
+#endif

@@ -1,0 +1,142 @@
+#include "mui/UIElement.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ZMem.h"
+#include "mui/GraphicsDisplayer.h"
+#include "mui/SDLLock.h"
+#include "mui/ServerGFX.h"
+
+namespace {
+
+struct tFrameColour {
+  int r, g, b;
+};
+const tFrameColour kFrame = {255, 255, 0};
+const tFrameColour kFrameFocus = {255, 255, 255};
+const tFrameColour kFrameDragging = {32, 144, 255};
+
+void CopyName(char* target, const char* source) {
+  std::memset(target, 0, UIElement::kNameSize);
+  if (source != nullptr) std::strncpy(target, source, UIElement::kNameSize - 1);
+}
+
+}  // namespace
+
+UIElement::UIElement() { CopyName(name_, "Element"); }
+
+UIElement::~UIElement() {
+  for (int i = 0; i < kMaxParams; i++) {
+    ZMem::FreeSimple(paramNames_[i]);
+    paramNames_[i] = nullptr;
+    paramValues_[i] = nullptr;
+  }
+  delete displayer_;
+}
+
+UIElement* UIElement::CreateBasicElement(tUIDisplayFunction display, tUIInputFunction input) {
+  UIElement* element = new UIElement();
+  GraphicsDisplayer* displayer = new GraphicsDisplayer();
+  displayer->SetDisplayFunction(display);
+  displayer->SetOwner(element);
+  element->input_ = input;
+  element->SetDisplay(displayer);
+  return element;
+}
+
+bool UIElement::SetPosition(int x, int y) {
+  x_ = x;
+  y_ = y;
+  return true;
+}
+
+bool UIElement::SetDimension(int w, int h) {
+  width_ = w;
+  height_ = h;
+  return true;
+}
+
+bool UIElement::SetFocus(bool focus) {
+  focus_ = focus ? 1 : 0;
+  return focus;
+}
+
+bool UIElement::SetHidden(bool hidden) {
+  hidden_ = hidden ? 1 : 0;
+  return hidden;
+}
+
+bool UIElement::SetName(const char* name) {
+  CopyName(name_, name);
+  return true;
+}
+
+bool UIElement::SetDisplay(GraphicsDisplayer* displayer) {
+  if (displayer_ != displayer) delete displayer_;
+  displayer_ = displayer;
+  return true;
+}
+
+bool UIElement::SetDisplayFunction(tUIDisplayFunction /*display*/) { return false; }
+
+int UIElement::FindParam(const char* name) const {
+  for (int i = 0; i < kMaxParams; i++) {
+    if (paramNames_[i] != nullptr && std::strcmp(paramNames_[i], name) == 0) return i;
+  }
+  return -1;
+}
+
+bool UIElement::SetParam(const char* name, void* value) {
+  if (name == nullptr) return false;
+  std::lock_guard<std::mutex> guard(paramLock_);
+  int slot = FindParam(name);
+  if (slot < 0) {
+    for (int i = 0; i < kMaxParams && slot < 0; i++) {
+      if (paramNames_[i] == nullptr) slot = i;
+    }
+    if (slot < 0) return false;
+    size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(std::calloc(length + 1, 1));
+    if (copy == nullptr) return false;
+    std::memcpy(copy, name, length);
+    paramNames_[slot] = copy;
+  }
+  paramValues_[slot] = value;
+  return true;
+}
+
+bool UIElement::AssociateParameter(const char* name, void* value) {
+  SetParam(name, value);
+  return true;
+}
+
+void* UIElement::GetParam(const char* name) const {
+  if (name == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(paramLock_);
+  int slot = FindParam(name);
+  return slot >= 0 ? paramValues_[slot] : nullptr;
+}
+
+bool UIElement::ProceedKeyboard(int* keys, tMouseState mouse) {
+  if (input_ != nullptr) input_(this, keys, mouse);
+  return true;
+}
+
+bool UIElement::Display() {
+  if (displayer_ == nullptr) return true;
+  tFrameColour colour = dragging_ ? kFrameDragging : focus_ ? kFrameFocus : kFrame;
+  // The display offset is shared by every drawer: hold the drawing lock until
+  // it is reset.
+  SDLLock lock;
+  ServerGFX::ActivateDisplayOffset(x_, y_);
+  ServerGFX::PutRectangle(-1, -1, width_ + 1, height_ + 1, colour.r, colour.g, colour.b, false);
+  displayer_->Draw();
+  ServerGFX::ResetDisplayOffset();
+  return true;
+}
+
+UIPanel::UIPanel() {
+  type_ = kTypeWindow;
+  SetName("Window");
+}

@@ -1,0 +1,122 @@
+#ifndef VORNAK_MUI_UIELEMENT_H
+#define VORNAK_MUI_UIELEMENT_H
+
+#include <cstdint>
+#include <mutex>
+
+class GraphicsDisplayer;
+
+// The mouse as an input callback sees it for one event: the position relative
+// to the element and flag bytes of 0 or 1.
+struct tMouseState {
+  int32_t x;
+  int32_t y;
+  uint8_t bWheelDown;
+  uint8_t bWheelUp;
+  uint8_t bButtonDown;  // this event is a button press
+  uint8_t bHeld;        // a button is held, from a press until a release
+  uint8_t bButtonUp;    // this event is a button release
+  uint8_t bLeft;
+  uint8_t bRight;
+  uint8_t bMiddle;
+};
+static_assert(sizeof(tMouseState) == 16, "the mouse record is passed as 16 bytes");
+
+typedef bool (*tUIDisplayFunction)(void* element);
+typedef bool (*tUIInputFunction)(void* element, int* keys, tMouseState mouse);
+
+// A rectangle of the screen with a display callback (carried by its
+// GraphicsDisplayer), an input callback and up to 16 named parameters through
+// which the rest of the system hands it data. Parameter values are untyped and
+// never owned by the element.
+class UIElement {
+ public:
+  static constexpr int kMaxParams = 16;
+  static constexpr int kNameSize = 32;
+  enum { kTypeElement = 0, kTypeWindow = 1 };
+
+  UIElement();
+  virtual ~UIElement();
+  UIElement(const UIElement&) = delete;
+  UIElement& operator=(const UIElement&) = delete;
+
+  static UIElement* CreateBasicElement(tUIDisplayFunction display, tUIInputFunction input);
+
+  bool SetPosition(int x, int y);
+  bool SetDimension(int w, int h);
+  bool SetFocus(bool focus);
+  bool SetHidden(bool hidden);
+  bool SetName(const char* name);
+  const char* GetName() const { return name_; }
+  bool SetDisplay(GraphicsDisplayer* displayer);
+  // The display callback is set only through CreateBasicElement: false,
+  // nothing changes.
+  bool SetDisplayFunction(tUIDisplayFunction display);
+
+  // Replaces the value of a known name, or takes a free slot for a new one;
+  // false when the name is new and all 16 slots are taken.
+  bool SetParam(const char* name, void* value);
+  // SetParam that always reports success.
+  bool AssociateParameter(const char* name, void* value);
+  // The value of a name; null for an unknown name (and for a value of 0).
+  void* GetParam(const char* name) const;
+
+  // Hands keys and mouse to the input callback, when there is one.
+  bool ProceedKeyboard(int* keys, tMouseState mouse);
+  // Draws the frame and calls the display callback in the element's own
+  // coordinates; nothing without a displayer.
+  bool Display();
+
+  int GetX() const { return x_; }
+  int GetY() const { return y_; }
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  int GetType() const { return type_; }
+  bool IsHidden() const { return hidden_ != 0; }
+  bool HasFocus() const { return focus_ != 0; }
+  bool IsDragging() const { return dragging_ != 0; }
+  void SetDragging(bool dragging) { dragging_ = dragging ? 1 : 0; }
+  bool IsDraggable() const { return draggable_ != 0; }
+  void SetDraggable(bool draggable) { draggable_ = draggable ? 1 : 0; }
+  int GetGrabX() const { return grabX_; }
+  int GetGrabY() const { return grabY_; }
+  void SetGrabOffset(int x, int y) {
+    grabX_ = x;
+    grabY_ = y;
+  }
+
+ protected:
+  int type_ = kTypeElement;
+
+ private:
+  // The slot holding name, or -1. Call with paramLock_ held.
+  int FindParam(const char* name) const;
+
+  GraphicsDisplayer* displayer_ = nullptr;
+  tUIInputFunction input_ = nullptr;
+  char name_[kNameSize];
+  // The console thread sets parameters while the event loop and the drawers
+  // read them.
+  mutable std::mutex paramLock_;
+  char* paramNames_[kMaxParams] = {};
+  void* paramValues_[kMaxParams] = {};
+  uint8_t focus_ = 0;
+  uint8_t dragging_ = 0;
+  uint8_t draggable_ = 0;
+  uint8_t hidden_ = 0;
+  int x_ = 0;
+  int y_ = 0;
+  int width_ = 1;
+  int height_ = 1;
+  int grabX_ = 0;
+  int grabY_ = 0;
+};
+
+// A window: the kind of element that UIScreen::GetWindowByName finds.
+class UIPanel : public UIElement {
+ public:
+  UIPanel();
+  ~UIPanel() override = default;
+};
+
+#endif

@@ -1,0 +1,60 @@
+#include "mui/UIScreen.h"
+
+#include <cstring>
+
+#include "core/ZConsole.h"
+#include "core/ZMem.h"
+#include "mui/UIElement.h"
+
+UIScreen::UIScreen() {
+  for (std::atomic<UIElement*>& slot : elements_) slot.store(nullptr);
+  std::memset(name_, 0, sizeof(name_));
+  std::strncpy(name_, "Screen", sizeof(name_) - 1);
+}
+
+UIScreen* UIScreen::CreateScreen_Standard() { return new UIScreen(); }
+
+bool UIScreen::AddElement(UIElement* element) {
+  if (element == nullptr) return false;
+  for (std::atomic<UIElement*>& slot : elements_) {
+    UIElement* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, element)) return true;
+  }
+  ZConsole::Error("Can't add new GFX Element\n");
+  return true;
+}
+
+UIElement* UIScreen::GetElement(int slot) const {
+  if (slot < 0 || slot >= kMaxElements) return nullptr;
+  UIElement* element = elements_[slot].load();
+  return ZMem::IsValid(element) ? element : nullptr;
+}
+
+UIElement* UIScreen::GetWindowByName(const char* name) const {
+  if (name == nullptr) return nullptr;
+  for (int i = 0; i < kMaxElements; i++) {
+    UIElement* element = GetElement(i);
+    if (element != nullptr && element->GetType() == UIElement::kTypeWindow &&
+        std::strcmp(element->GetName(), name) == 0) {
+      return element;
+    }
+  }
+  return nullptr;
+}
+
+bool UIScreen::AssociateParameter(const char* name, void* value, bool all) {
+  if (!all) return true;
+  for (int i = 0; i < kMaxElements; i++) {
+    UIElement* element = GetElement(i);
+    if (element != nullptr && !element->IsHidden()) element->AssociateParameter(name, value);
+  }
+  return true;
+}
+
+bool UIScreen::Display() {
+  for (int i = 0; i < kMaxElements; i++) {
+    UIElement* element = GetElement(i);
+    if (element != nullptr && !element->IsHidden()) element->Display();
+  }
+  return true;
+}

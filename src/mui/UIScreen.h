@@ -1,0 +1,50 @@
+#ifndef VORNAK_MUI_UISCREEN_H
+#define VORNAK_MUI_UISCREEN_H
+
+#include <atomic>
+
+class UIElement;
+
+// The editor's window content: up to 64 elements, drawn in slot order. The
+// screen does not own its elements. Slots are filled by the console thread
+// while the event loop and the drawers walk them, so each is read and written
+// whole.
+class UIScreen {
+ public:
+  static constexpr int kMaxElements = 64;
+  static constexpr int kNameSize = 32;
+
+  UIScreen();
+  virtual ~UIScreen() = default;
+  UIScreen(const UIScreen&) = delete;
+  UIScreen& operator=(const UIScreen&) = delete;
+
+  static UIScreen* CreateScreen_Standard();
+
+  // Stores the element in the lowest free slot. With every slot taken it
+  // prints "Can't add new GFX Element" and stores nothing; true in both cases.
+  // False for a null element.
+  bool AddElement(UIElement* element);
+  // The window (UIPanel) of the lowest slot with that name; plain elements
+  // never match.
+  UIElement* GetWindowByName(const char* name) const;
+  // With the flag set, gives the parameter to every element that is not
+  // hidden; with it clear, changes nothing.
+  bool AssociateParameter(const char* name, void* value, bool all);
+  // Draws every element that is not hidden, slot 0 first.
+  bool Display();
+
+  // The element of a slot, or null.
+  UIElement* GetElement(int slot) const;
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  const char* GetName() const { return name_; }
+
+ private:
+  int width_ = 640;
+  int height_ = 480;
+  std::atomic<UIElement*> elements_[kMaxElements];
+  char name_[kNameSize];
+};
+
+#endif

@@ -1,0 +1,83 @@
+#ifndef VORNAK_TESTS_MUI_MUITESTTOOLS_H
+#define VORNAK_TESTS_MUI_MUITESTTOOLS_H
+
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/TempDir.h"
+
+#include "mui/SDLLock.h"
+#include "mui/ServerGFX.h"
+
+namespace vtest {
+
+// The window of the video tests: 600 x 400 x 16 under SDL's dummy driver.
+// Service state lasts for the process, so a test that finds the window open
+// already takes that one.
+inline SDL_Surface* OpenDummyWindow() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ServerGFX::Init(600, 400, 16, false);
+  SDLLock lock;
+  return SDL_GetVideoSurface();
+}
+
+// The two bytes of screen pixel (x, y) as "1F F7".
+inline std::string ScreenBytes(int x, int y) {
+  SDLLock lock;
+  SDL_Surface* s = SDL_GetVideoSurface();
+  if (s == nullptr || x < 0 || y < 0 || x >= s->w || y >= s->h) return "outside";
+  const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 2;
+  char text[8];
+  std::snprintf(text, sizeof(text), "%02X %02X", p[0], p[1]);
+  return text;
+}
+
+// The whole screen's bytes.
+inline std::string ScreenDump() {
+  SDLLock lock;
+  SDL_Surface* s = SDL_GetVideoSurface();
+  if (s == nullptr) return std::string();
+  return std::string(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
+}
+
+// Standard output caught at the descriptor. GoogleTest's own capture flushes
+// every stream, which waits for good while the console reader waits for input
+// inside getchar.
+class StdoutToFile {
+ public:
+  StdoutToFile() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    int file = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, 1);
+    close(file);
+  }
+  ~StdoutToFile() { Release(); }
+  StdoutToFile(const StdoutToFile&) = delete;
+  StdoutToFile& operator=(const StdoutToFile&) = delete;
+
+  // Ends the capture and returns what was printed.
+  std::string Release() {
+    if (saved_ >= 0) {
+      std::fflush(stdout);
+      dup2(saved_, 1);
+      close(saved_);
+      saved_ = -1;
+    }
+    return ReadWholeFile(dir_ / "stdout");
+  }
+
+ private:
+  TempDir dir_;
+  int saved_ = -1;
+};
+
+}  // namespace vtest
+
+#endif

@@ -1,0 +1,97 @@
+#include "mui/UIScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mui/UIElement.h"
+
+namespace {
+
+// Elements that the screen does not own, released with the test.
+class ScreenTest : public ::testing::Test {
+ protected:
+  UIElement* Make(UIElement* element) {
+    owned_.emplace_back(element);
+    return element;
+  }
+  UIElement* Add(UIElement* element) {
+    EXPECT_TRUE(screen_.AddElement(Make(element)));
+    return element;
+  }
+  UIScreen screen_;
+  std::vector<std::unique_ptr<UIElement>> owned_;
+};
+
+std::vector<std::string> drawn;
+
+bool RecordDraw(void* owner) {
+  drawn.push_back(static_cast<UIElement*>(owner)->GetName());
+  return true;
+}
+
+TEST_F(ScreenTest, StartsEmptyWithItsDefaults) {
+  EXPECT_EQ(screen_.GetWidth(), 640);
+  EXPECT_EQ(screen_.GetHeight(), 480);
+  EXPECT_STREQ(screen_.GetName(), "Screen");
+  for (int i = 0; i < UIScreen::kMaxElements; i++) EXPECT_EQ(screen_.GetElement(i), nullptr);
+  EXPECT_EQ(screen_.GetElement(-1), nullptr);
+  EXPECT_EQ(screen_.GetElement(64), nullptr);
+  std::unique_ptr<UIScreen> standard(UIScreen::CreateScreen_Standard());
+  EXPECT_STREQ(standard->GetName(), "Screen");
+}
+
+TEST_F(ScreenTest, The65thElementIsRefusedWithAnErrorAndChangesNoSlot) {
+  for (int i = 0; i < UIScreen::kMaxElements; i++) Add(new UIElement());
+  UIElement* extra = Make(new UIElement());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(screen_.AddElement(extra));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR:Can't add new GFX Element\n"), std::string::npos) << err;
+  for (int i = 0; i < UIScreen::kMaxElements; i++) {
+    EXPECT_EQ(screen_.GetElement(i), owned_[i].get()) << "slot " << i;
+  }
+  EXPECT_FALSE(screen_.AddElement(nullptr));
+}
+
+TEST_F(ScreenTest, WindowsAreFoundByNameButPlainElementsNever) {
+  UIElement* plain = Add(new UIElement());
+  plain->SetName("Window");
+  EXPECT_EQ(screen_.GetWindowByName("Window"), nullptr);
+  UIElement* panel = Add(new UIPanel());
+  UIElement* second = Add(new UIPanel());
+  EXPECT_EQ(screen_.GetWindowByName("Window"), panel);  // the lowest slot
+  second->SetName("MAP");
+  EXPECT_EQ(screen_.GetWindowByName("MAP"), second);
+  EXPECT_EQ(screen_.GetWindowByName("map"), nullptr);
+  EXPECT_EQ(screen_.GetWindowByName(nullptr), nullptr);
+}
+
+TEST_F(ScreenTest, DrawsInSlotOrderAndSkipsHiddenElements) {
+  const char* names[] = {"first", "hidden", "third", "fourth"};
+  for (const char* name : names) Add(UIElement::CreateBasicElement(RecordDraw, nullptr))->SetName(name);
+  owned_[1]->SetHidden(true);
+  Add(new UIElement())->SetName("no displayer");
+  drawn.clear();
+  EXPECT_TRUE(screen_.Display());
+  EXPECT_EQ(drawn, (std::vector<std::string>{"first", "third", "fourth"}));
+}
+
+TEST_F(ScreenTest, ParametersReachOnlyVisibleElementsButAHiddenOneTakesItsOwn) {
+  UIElement* shown = Add(new UIElement());
+  UIElement* hidden = Add(new UIElement());
+  hidden->SetHidden(true);
+  int dungeon = 0;
+  EXPECT_TRUE(screen_.AssociateParameter("DUNGEON", &dungeon, true));
+  EXPECT_EQ(shown->GetParam("DUNGEON"), &dungeon);
+  EXPECT_EQ(hidden->GetParam("DUNGEON"), nullptr);
+  EXPECT_TRUE(hidden->SetParam("DUNGEON", &dungeon));
+  EXPECT_EQ(hidden->GetParam("DUNGEON"), &dungeon);
+  // A clear flag selects no element.
+  EXPECT_TRUE(screen_.AssociateParameter("MAP", &dungeon, false));
+  EXPECT_EQ(shown->GetParam("MAP"), nullptr);
+}
+
+}  // namespace
