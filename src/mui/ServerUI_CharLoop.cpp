@@ -1,0 +1,175 @@
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "core/ZSystem.h"
+#include "mui/SDLLock.h"
+#include "mui/ServerUI.h"
+#include "mui/ShellHooks.h"
+
+namespace {
+
+// A line keeps 511 characters, a word 63; only the first 10 words are read.
+const int kLineSize = 512;
+const int kWordSize = 64;
+const int kWordSlots = 16;
+const int kWordsRead = 10;
+const int kEscape = 27;
+
+const char* const kRunScriptFile = "eob_extract.script";
+
+// The dungeon file and engine word that "open map <game>" quick-loads.
+struct tMapScript {
+  const char* game;
+  const char* quickload;
+};
+const tMapScript kMapScripts[] = {
+    {"dm1", "gamedata/dm1/pc/pcdm_master.dat dm"},
+    {"csb", "gamedata/dm1/pc/pcdm_chaos.dat dm"},
+    {"dm2", "gamedata/dm2sk/pc/pcsk_skullkeep.dat sk"},
+    {"eob1", "gamedata/eob1/am/level1.maz eob"},
+    {"eob2", "gamedata/eob2ldm/am/level1.maz eob"},
+    {"lol", "gamedata/lol1toc/pc/level1.cmz.maz lol"},
+};
+
+enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput };
+
+// Reads one line without its newline. Characters past the line's room are
+// dropped up to the end of the line. An escape character ends the line (and
+// stays in it), and so does any character read once the service has stopped.
+eLineEnd ReadLine(char* line) {
+  int length = 0;
+  for (;;) {
+    int c = std::getchar();
+    if (c == EOF) return eLineEnd::kEndOfInput;
+    if (c == '\n') return eLineEnd::kNewline;
+    if (length < kLineSize - 1) line[length++] = static_cast<char>(c);
+    if (c == kEscape) return eLineEnd::kEscape;
+    if (!ServerUI::IsRunning()) return eLineEnd::kStopped;
+  }
+}
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Splits on blanks into the first slots; a longer word is cut, and the rest of
+// it dropped.
+void SplitWords(const char* line, char words[][kWordSize]) {
+  const char* p = line;
+  for (int w = 0; w < kWordsRead; w++) {
+    while (*p != '\0' && IsBlank(*p)) p++;
+    if (*p == '\0') return;
+    int length = 0;
+    for (; *p != '\0' && !IsBlank(*p); p++) {
+      if (length < kWordSize - 1) words[w][length++] = *p;
+    }
+  }
+}
+
+void RunScript(ZFile* script) {
+  tShellHooks hooks = ShellHooks::Get();
+  if (hooks.RunScript != nullptr) hooks.RunScript(script);
+}
+
+void PrintVersion(const char* prompt) {
+  tUICoreInfo core = ShellHooks::CoreInfo();
+  ZConsole::CPrint(1, 7, 0, "%sVornak ", prompt);
+  ZConsole::CPrint(1, 6, 0, "%d.%02d.%s (Build %04d)", core.iVersionMajor, core.iVersionMinor,
+                   core.sRevision, core.iBuild);
+  ZConsole::CPrint(1, 7, 0, " on ");
+  ZConsole::CPrint(1, 2, 0, "%s", ZSystem::GetOperatingSystemName());
+}
+
+void PrintUser(const char* prompt) {
+  ZConsole::CPrint(1, 7, 0, "%sYou are ", prompt);
+  ZConsole::CPrint(1, 3, 0, "%s", ShellHooks::UserName());
+}
+
+void RunScriptFile() {
+  ZFile script;
+  script.ReadFile(kRunScriptFile, true);
+  RunScript(&script);
+}
+
+void RunMapScript(const char* game) {
+  const char* quickload = nullptr;
+  for (const tMapScript& map : kMapScripts) {
+    if (std::strcmp(game, map.game) == 0) quickload = map.quickload;
+  }
+  ZFile script;
+  script.WriteString("use vornak\n");
+  if (quickload != nullptr) script.WriteString("quickload dungeon %s\n", quickload);
+  script.WriteString("end vornak\n");
+  script.EndWrite();
+  RunScript(&script);
+}
+
+// Answers one line; true when a command of its own ran, which ends with a
+// newline. *stop tells whether the line asks to stop.
+bool RunCommand(const char* prompt, const char* line, char words[][kWordSize], bool* stop) {
+  bool handled = true;
+  if (std::strcmp(line, "quit") == 0 || std::strcmp(line, "exit") == 0) {
+    *stop = true;
+  } else if (std::strcmp(line, "version") == 0) {
+    PrintVersion(prompt);
+  } else if (std::strcmp(line, "user") == 0) {
+    PrintUser(prompt);
+  } else if (std::strcmp(line, "run script") == 0) {
+    RunScriptFile();
+    ZConsole::CPrint(1, 7, 0, "%sReady Master.", prompt);
+  } else {
+    handled = false;
+    if (std::strcmp(words[0], "open") == 0 && std::strcmp(words[1], "map") == 0) {
+      RunMapScript(words[2]);
+    }
+  }
+  if (handled) ZConsole::Print("\n");
+  return handled;
+}
+
+// Ends the service: the stop line comes before the loop is told, so that it
+// is printed before the shell cleans up; the pushed event carries no key or
+// button and wakes the loop.
+void Stop() {
+  ZConsole::CPrint(1, 3, 0, "UI Service stopped.\n");
+  ZConsole::ResetColor();
+  ZConsole::Info("SRVUI: Stopped.\n");
+  ServerUI::RunStop();
+  SDL_Event wake;
+  std::memset(&wake, 0, sizeof(wake));
+  wake.type = SDL_USEREVENT;
+  SDLLock lock;
+  SDL_PushEvent(&wake);
+}
+
+}  // namespace
+
+// The end of standard input is taken as "quit", after a last line without a
+// newline has run.
+bool ServerUI::CharLoop() {
+  const char* prompt = ShellHooks::Prompt();
+  ZConsole::CPrint(1, 7, 0, "%sReady Master.\n", prompt);
+  bool stop = false;
+  while (!stop && IsRunning()) {
+    char words[kWordSlots][kWordSize];
+    std::memset(words, 0, sizeof(words));
+    ZConsole::CPrint(1, 7, 0, "%s", prompt);
+    char line[kLineSize];
+    std::memset(line, 0, sizeof(line));
+    ZConsole::ResetColor();
+    ZConsole::Flush();
+    eLineEnd end = ReadLine(line);
+    SplitWords(line, words);
+    bool handled = RunCommand(prompt, line, words, &stop);
+    if (end == eLineEnd::kEndOfInput) {
+      // The stop line gets a line of its own.
+      if (!handled) ZConsole::Print("\n");
+      stop = true;
+    }
+  }
+  Stop();
+  return false;
+}

@@ -1,0 +1,154 @@
+// The console reader, run as a user runs it: a program whose event loop starts
+// the reader on its standard input, with a script runner that prints each
+// script it is given.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+namespace {
+
+const int kTimeoutMs = 30000;
+
+vtest::FedResult RunConsole(const std::string& input) {
+  return vtest::RunWithInput({UI_PROGRAM, "console"}, input, {"SDL_VIDEODRIVER=dummy"},
+                             kTimeoutMs);
+}
+
+// The scripts the runner printed, in order.
+std::vector<std::string> Scripts(const std::string& out) {
+  std::vector<std::string> scripts;
+  const std::string head = "--- script of ";
+  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at)) {
+    size_t length = std::stoul(out.substr(at + head.size()));
+    size_t start = out.find(" bytes ---\n", at);
+    if (start == std::string::npos) break;
+    start += 11;
+    scripts.push_back(out.substr(start, length));
+    at = start + length;
+  }
+  return scripts;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+void ExpectCleanEnd(const vtest::FedResult& r) {
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  EXPECT_NE(vtest::StripAnsi(r.out).find("UI Service stopped.\n"), std::string::npos);
+}
+
+TEST(ConsoleReader, AnswersItsCommandsAndHandsTheRestToTheShellAsScripts) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  vtest::FedResult r =
+      RunConsole("version\nuser\nquit \nopen   map   dm2\nopen map\nrun script\n");
+  std::string out = vtest::StripAnsi(r.out);
+  std::string err = vtest::StripAnsi(r.err);
+  ExpectCleanEnd(r);
+  EXPECT_LT(r.exitMs, 2000);
+  EXPECT_NE(out.find("VRK:>Vornak 0.90.epsilon (Build 0005) on "), std::string::npos) << out;
+  EXPECT_NE(out.find("VRK:>You are Anonymous\n"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "VRK:>Ready Master."), 2u) << out;
+  EXPECT_NE(err.find("ERROR:Can't open file eob_extract.script"), std::string::npos) << err;
+  EXPECT_EQ(Scripts(r.out),
+            (std::vector<std::string>{
+                "use vornak\nquickload dungeon gamedata/dm2sk/pc/pcsk_skullkeep.dat sk\nend vornak\n",
+                "use vornak\nend vornak\n", ""}));
+  // The stop line is the reader's last word.
+  EXPECT_GT(out.find("UI Service stopped."), out.rfind("Ready Master."));
+}
+
+TEST(ConsoleReader, OpenMapWritesTheScriptOfEachGame) {
+  vtest::FedResult r = RunConsole(
+      "open map dm1\nopen map csb\nopen map dm2\nopen map eob1\nopen map eob2\nopen map lol\n"
+      "open map dm3\nopen map DM2\nopen  map\nopen maps dm2\nOpen map dm2\n");
+  ExpectCleanEnd(r);
+  const std::string none = "use vornak\nend vornak\n";
+  auto map = [](const char* quickload) {
+    return std::string("use vornak\nquickload dungeon ") + quickload + "\nend vornak\n";
+  };
+  EXPECT_EQ(Scripts(r.out), (std::vector<std::string>{
+                                map("gamedata/dm1/pc/pcdm_master.dat dm"),
+                                map("gamedata/dm1/pc/pcdm_chaos.dat dm"),
+                                map("gamedata/dm2sk/pc/pcsk_skullkeep.dat sk"),
+                                map("gamedata/eob1/am/level1.maz eob"),
+                                map("gamedata/eob2ldm/am/level1.maz eob"),
+                                map("gamedata/lol1toc/pc/level1.cmz.maz lol"), none, none, none}));
+  // No "Ready Master." after a map script: only the first line has one.
+  EXPECT_EQ(Count(vtest::StripAnsi(r.out), "Ready Master."), 1u);
+}
+
+TEST(ConsoleReader, RunScriptRunsOnlyTheExactLineWithTheFixedFile) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  vtest::WriteWholeFile(dir / "eob_extract.script", "use vornak\nend vornak\n");
+  vtest::WriteWholeFile(dir / "other.script", "other\n");
+  vtest::FedResult r = RunConsole("run script other.script\nrun  script\nrun script\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(Scripts(r.out), (std::vector<std::string>{"use vornak\nend vornak\n"}));
+  EXPECT_EQ(r.err.find("Can't open file"), std::string::npos);
+}
+
+TEST(ConsoleReader, QuitAndExitEndTheReaderAtOnce) {
+  for (const char* command : {"quit", "exit"}) {
+    vtest::FedResult r = RunConsole(std::string(command) + "\nopen map dm1\nversion\n");
+    ExpectCleanEnd(r);
+    EXPECT_TRUE(Scripts(r.out).empty()) << command;
+    EXPECT_EQ(vtest::StripAnsi(r.out).find("Vornak 0.90"), std::string::npos) << command;
+  }
+}
+
+TEST(ConsoleReader, ALastLineWithoutANewlineRunsBeforeTheEnd) {
+  vtest::FedResult r = RunConsole("\n\nopen map lol");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(Scripts(r.out).size(), 1u);
+  std::string out = vtest::StripAnsi(r.out);
+  // Empty lines print only the next prompt.
+  EXPECT_NE(out.find("VRK:>Ready Master.\nVRK:>VRK:>VRK:>"), std::string::npos) << out;
+}
+
+TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
+  std::mt19937 random(11);
+  std::string noise(200 * 1024, '\0');
+  for (char& c : noise) {
+    do {
+      c = static_cast<char>(random() & 0xFF);
+    } while (c == '\n');
+  }
+  struct Case {
+    const char* what;
+    std::string input;
+    size_t versions;  // "Vornak 0.90" lines expected
+    std::vector<std::string> scripts;
+  } cases[] = {
+      // The end of a 600-character line is dropped, not read as a line.
+      {"600-character line",
+       std::string(600, 'x') + "\n" + std::string(511, 'x') + "version\nversion", 1, {}},
+      {"100-character word", "open map " + std::string(100, 'd') + "\nopen " + std::string(100, 'm'),
+       0, {"use vornak\nend vornak\n"}},
+      {"line holding ESC", "ver\x1bsion\nopen map\x1b\n\x1bversion\nversion", 2, {}},
+      {"200 KB of random bytes", noise, 0, {}},
+  };
+  for (const Case& c : cases) {
+    vtest::FedResult r = RunConsole(c.input);
+    SCOPED_TRACE(c.what);
+    ExpectCleanEnd(r);
+    EXPECT_EQ(Count(vtest::StripAnsi(r.out), "Vornak 0.90"), c.versions);
+    if (c.input != noise) {
+      EXPECT_EQ(Scripts(r.out), c.scripts);
+    }
+  }
+}
+
+}  // namespace

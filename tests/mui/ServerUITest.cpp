@@ -1,0 +1,343 @@
+#include "mui/ServerUI.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MuiTestTools.h"
+#include "mui/SDLLock.h"
+#include "mui/UIElement.h"
+#include "mui/UIScreen.h"
+#include "support/TextTools.h"
+
+namespace {
+
+struct Record {
+  UIElement* element;
+  tMouseState mouse;
+  std::vector<int> keys;
+};
+std::mutex recordsLock;
+std::vector<Record> records;
+
+bool RecordInput(void* element, int* keys, tMouseState mouse) {
+  std::lock_guard<std::mutex> guard(recordsLock);
+  records.push_back(Record{static_cast<UIElement*>(element), mouse,
+                           std::vector<int>(keys, keys + ServerUI::kKeyCount)});
+  return true;
+}
+
+std::vector<Record> RecordsOf(const UIElement* element) {
+  std::lock_guard<std::mutex> guard(recordsLock);
+  std::vector<Record> out;
+  for (const Record& r : records) {
+    if (element == nullptr || r.element == element) out.push_back(r);
+  }
+  return out;
+}
+
+void ClearRecords() {
+  std::lock_guard<std::mutex> guard(recordsLock);
+  records.clear();
+}
+
+// The console reader started by the loop reads standard input: give it a pipe
+// that never ends, so that it waits for the whole test.
+void KeepConsoleWaiting() {
+  static int writeEnd = -1;
+  if (writeEnd >= 0) return;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  dup2(fds[0], 0);
+  close(fds[0]);
+  writeEnd = fds[1];
+}
+
+SDL_Event Button(Uint8 type, Uint8 button) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = type;
+  e.button.button = button;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+SDL_Event Motion(Uint8 mask) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = SDL_MOUSEMOTION;
+  e.motion.state = mask;
+  return e;
+}
+
+SDL_Event Key(Uint8 type, SDLKey key) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+SDL_Event User() {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = SDL_USEREVENT;
+  return e;
+}
+
+class EventLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(vtest::OpenDummyWindow(), nullptr);
+    KeepConsoleWaiting();
+    ServerUI::Init();
+    ClearRecords();
+    ASSERT_FALSE(ServerUI::SetUIScreen(nullptr));
+    ASSERT_TRUE(ServerUI::SetUIScreen(&screen_));
+  }
+  void TearDown() override {
+    ServerUI::RunStop();
+    if (loop_.joinable()) loop_.join();
+    SDLLock lock;
+    int count = 0;
+    Uint8* keys = SDL_GetKeyState(&count);
+    std::memset(keys, 0, static_cast<size_t>(count));
+  }
+
+  void Start() {
+    vtest::StdoutToFile console;  // keeps the console's first lines out of the way
+    loop_ = std::thread([] { ServerUI::RunStart(); });
+    while (!ServerUI::IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  UIElement* Add(int x, int y, int w, int h) {
+    owned_.emplace_back(UIElement::CreateBasicElement(nullptr, RecordInput));
+    UIElement* element = owned_.back().get();
+    element->SetPosition(x, y);
+    element->SetDimension(w, h);
+    EXPECT_TRUE(screen_.AddElement(element));
+    return element;
+  }
+
+  // Waits until the loop has taken and handled every queued event: it does
+  // both under the SDL lock.
+  void Settle() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+      {
+        SDLLock lock;
+        SDL_Event pending;
+        if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) <= 0) return;
+      }
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the loop takes no events";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  void Push(SDL_Event event) {
+    {
+      SDLLock lock;
+      ASSERT_EQ(SDL_PushEvent(&event), 0);
+    }
+    Settle();
+  }
+
+  void Warp(int x, int y) {
+    {
+      SDLLock lock;
+      SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+    }
+    Settle();
+    Push(User());  // the position is read on the next event
+  }
+
+  // What the element (every element for null) is given for one event.
+  std::vector<Record> Seen(SDL_Event event, const UIElement* element) {
+    ClearRecords();
+    Push(event);
+    return RecordsOf(element);
+  }
+
+  void SetKey(int key, bool down) {
+    SDLLock lock;
+    SDL_GetKeyState(nullptr)[key] = down ? 1 : 0;
+  }
+
+  UIScreen screen_;
+  std::vector<std::unique_ptr<UIElement>> owned_;
+  std::thread loop_;
+};
+
+TEST_F(EventLoopTest, AHeldKeyReadsPressedHeldHeldThenReleasedAndUp) {
+  UIElement* all = Add(0, 0, 600, 400);
+  Start();
+  const int expected[] = {1, 2, 2, 3, 0};
+  SetKey(SDLK_PAGEUP, true);
+  for (int i = 0; i < 5; i++) {
+    if (i == 3) SetKey(SDLK_PAGEUP, false);
+    std::vector<Record> seen = Seen(User(), all);
+    ASSERT_EQ(seen.size(), 1u) << "event " << i;
+    EXPECT_EQ(seen[0].keys[SDLK_PAGEUP], expected[i]) << "event " << i;
+    EXPECT_EQ(ServerUI::GetKeyStates()[SDLK_PAGEUP], expected[i]);
+  }
+}
+
+TEST_F(EventLoopTest, NewlyPressedLettersAreEchoedAndDigitsAreNot) {
+  Start();
+  vtest::StdoutToFile echo;
+  for (int key : {SDLK_a, SDLK_b, SDLK_c, SDLK_1}) {
+    SetKey(key, true);
+    Push(User());
+    Push(User());  // held: no second echo
+    SetKey(key, false);
+    Push(User());
+  }
+  std::string out = vtest::StripAnsi(echo.Release());
+  // A console reader late to start prints its first line here.
+  const std::string ready = "Ready Master.\n";
+  for (size_t at; (at = out.find(ready)) != std::string::npos;) out.erase(at, ready.size());
+  EXPECT_EQ(out, "abc");
+}
+
+TEST_F(EventLoopTest, EscapeEndsTheLoopBeforeAnyElementSeesTheEvent) {
+  UIElement* all = Add(0, 0, 600, 400);
+  Start();
+  ClearRecords();
+  SetKey(SDLK_ESCAPE, true);
+  Push(User());
+  loop_.join();
+  EXPECT_FALSE(ServerUI::IsRunning());
+  EXPECT_TRUE(RecordsOf(all).empty());
+}
+
+TEST_F(EventLoopTest, AQuitEventEndsTheLoopLikeEscape) {
+  UIElement* all = Add(0, 0, 600, 400);
+  Start();
+  SDL_Event quit;
+  std::memset(&quit, 0, sizeof(quit));
+  quit.type = SDL_QUIT;
+  EXPECT_TRUE(Seen(quit, all).empty());
+  loop_.join();
+  EXPECT_FALSE(ServerUI::IsRunning());
+}
+
+TEST_F(EventLoopTest, APressReachesTheElementUnderTheMouseInItsOwnCoordinates) {
+  UIElement* target = Add(4, 4, 100, 100);
+  Start();
+  Warp(4, 4);
+  std::vector<Record> seen = Seen(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), target);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].mouse.x, 0);
+  EXPECT_EQ(seen[0].mouse.y, 0);
+  EXPECT_EQ(seen[0].mouse.bButtonDown, 1);
+  EXPECT_EQ(seen[0].mouse.bHeld, 1);
+  EXPECT_EQ(seen[0].mouse.bLeft, 1);
+  EXPECT_EQ(seen[0].mouse.bRight + seen[0].mouse.bMiddle + seen[0].mouse.bButtonUp, 0);
+  EXPECT_TRUE(target->HasFocus());
+
+  // Both edges are inside; nothing moves an element that is not draggable.
+  struct Case {
+    int x, y;
+    bool inside;
+  } cases[] = {{104, 104, true}, {105, 104, false}, {104, 105, false}, {3, 4, false},
+               {4, 3, false},    {50, 60, true}};
+  for (const Case& c : cases) {
+    Warp(c.x, c.y);
+    seen = Seen(User(), target);
+    EXPECT_EQ(seen.size(), c.inside ? 1u : 0u) << c.x << "," << c.y;
+    EXPECT_EQ(target->HasFocus(), c.inside) << c.x << "," << c.y;
+    if (c.inside && !seen.empty()) {
+      EXPECT_EQ(seen[0].mouse.x, c.x - 4);
+      EXPECT_EQ(seen[0].mouse.y, c.y - 4);
+    }
+  }
+  EXPECT_EQ(target->GetX(), 4);
+  EXPECT_EQ(target->GetY(), 4);
+}
+
+TEST_F(EventLoopTest, OverlappingElementsBothGetTheEventLowerSlotFirst) {
+  UIElement* lower = Add(4, 4, 100, 100);
+  UIElement* upper = Add(0, 0, 600, 400);
+  Start();
+  Warp(10, 10);
+  std::vector<Record> seen = Seen(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].element, lower);
+  EXPECT_EQ(seen[1].element, upper);
+  EXPECT_EQ(seen[0].mouse.x, 6);
+  EXPECT_EQ(seen[1].mouse.x, 10);
+  EXPECT_TRUE(lower->HasFocus());
+  EXPECT_TRUE(upper->HasFocus());
+}
+
+TEST_F(EventLoopTest, MouseFlagsFollowEachEvent) {
+  UIElement* all = Add(0, 0, 600, 400);
+  Start();
+  Warp(20, 20);
+  struct Step {
+    const char* what;
+    SDL_Event event;
+    // wheel down, wheel up, button down, held, button up, left, right, middle
+    uint8_t flags[8];
+  } steps[] = {
+      {"right press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), {0, 0, 1, 1, 0, 0, 1, 0}},
+      {"right release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), {0, 0, 0, 0, 1, 0, 1, 0}},
+      {"wheel up after right", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP),
+       {0, 1, 1, 1, 0, 0, 0, 1}},
+      {"wheel up release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELUP), {0, 1, 0, 0, 1, 0, 0, 1}},
+      {"other event", User(), {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"right drag press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), {0, 0, 1, 1, 0, 0, 1, 0}},
+      {"right drag motion", Motion(SDL_BUTTON_RMASK), {0, 0, 0, 1, 0, 0, 1, 0}},
+      {"right drag release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), {0, 0, 0, 0, 1, 0, 1, 0}},
+      {"left press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), {0, 0, 1, 1, 0, 1, 0, 0}},
+      {"left drag motion", Motion(SDL_BUTTON_LMASK), {0, 0, 0, 1, 0, 1, 0, 0}},
+      {"left and middle motion", Motion(SDL_BUTTON_LMASK | SDL_BUTTON_MMASK),
+       {0, 0, 0, 1, 0, 1, 0, 1}},
+      {"left release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), {0, 0, 0, 0, 1, 1, 0, 0}},
+      {"middle press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), {0, 0, 1, 1, 0, 0, 0, 1}},
+      {"wheel down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN), {1, 0, 1, 1, 0, 0, 0, 1}},
+      {"motion with no button", Motion(0), {0, 0, 0, 1, 0, 0, 0, 0}},
+      {"key press (its state is 1)", Key(SDL_KEYDOWN, SDLK_F1), {0, 0, 0, 1, 0, 1, 0, 0}},
+      {"key release", Key(SDL_KEYUP, SDLK_F1), {0, 0, 0, 1, 0, 0, 0, 0}},
+  };
+  for (const Step& step : steps) {
+    std::vector<Record> seen = Seen(step.event, all);
+    ASSERT_EQ(seen.size(), 1u) << step.what;
+    const tMouseState& m = seen[0].mouse;
+    const uint8_t got[8] = {m.bWheelDown, m.bWheelUp, m.bButtonDown, m.bHeld,
+                            m.bButtonUp,  m.bLeft,    m.bRight,      m.bMiddle};
+    for (int i = 0; i < 8; i++) EXPECT_EQ(got[i], step.flags[i]) << step.what << ", flag " << i;
+  }
+}
+
+TEST_F(EventLoopTest, ADraggableElementFollowsTheMouseWhileTheButtonIsHeld) {
+  UIElement* target = Add(100, 100, 50, 50);
+  target->SetDraggable(true);
+  Start();
+  Warp(110, 120);
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(target->IsDragging());
+  EXPECT_EQ(target->GetGrabX(), 10);
+  EXPECT_EQ(target->GetGrabY(), 20);
+  Warp(300, 250);
+  EXPECT_EQ(target->GetX(), 290);
+  EXPECT_EQ(target->GetY(), 230);
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+  EXPECT_FALSE(target->IsDragging());
+  Warp(10, 10);
+  EXPECT_EQ(target->GetX(), 290);
+  EXPECT_FALSE(target->HasFocus());
+}
+
+}  // namespace

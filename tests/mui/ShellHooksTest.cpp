@@ -1,0 +1,38 @@
+#include "mui/ShellHooks.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/VRKApp_UIHooks.h"
+#include "shell/VornakCore.h"
+
+namespace {
+
+bool RunNothing(ZFile*) { return true; }
+
+TEST(ShellHooks, MissingHooksGiveHarmlessDefaults) {
+  ShellHooks::Install(tShellHooks{});
+  tUICoreInfo core = ShellHooks::CoreInfo();
+  EXPECT_EQ(core.iVersionMajor + core.iVersionMinor + core.iBuild, 0);
+  EXPECT_STREQ(core.sRevision, "");
+  EXPECT_STREQ(ShellHooks::Prompt(), "");
+  EXPECT_STREQ(ShellHooks::UserName(), "");
+}
+
+TEST(ShellHooks, TheShellInstallsItsCoreInformationPromptAndUserKeepingTheRest) {
+  VornakCore::Init();
+  tShellHooks hooks{};
+  hooks.RunScript = RunNothing;
+  ShellHooks::Install(hooks);
+  EXPECT_TRUE(VRKApp_InstallUIHooks());
+  tUICoreInfo core = ShellHooks::CoreInfo();
+  EXPECT_EQ(core.iVersionMajor, 0);
+  EXPECT_EQ(core.iVersionMinor, 90);
+  EXPECT_STREQ(core.sRevision, "epsilon");
+  EXPECT_EQ(core.iBuild, 5);
+  EXPECT_STREQ(ShellHooks::Prompt(), "VRK:>");
+  EXPECT_STREQ(ShellHooks::UserName(), "Anonymous");
+  EXPECT_EQ(ShellHooks::Get().RunScript, RunNothing);
+  EXPECT_EQ(ShellHooks::Get().GetCurrentDungeon, nullptr);
+}
+
+}  // namespace
