@@ -13,6 +13,7 @@
 #include "dungeon/Dungeon.h"
 #include "mui/BlitSurface.h"
 #include "mui/ShellHooks.h"
+#include "mui/TTFStub.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "support/TextTools.h"
@@ -229,6 +230,31 @@ TEST_F(VideoTest, DisplayStatsDrawsABarForEachObjectCategory) {
   EXPECT_EQ(ScreenBytes(0, 127), "12 C6");
   EXPECT_EQ(ScreenBytes(16, 399), "0C 63");  // (96, 96, 96) to the bottom
   statsDungeon = nullptr;
+}
+
+unsigned int askedTile = 99;
+BlitSurface* TilesetTile(unsigned int i) {
+  askedTile = i;
+  return nullptr;
+}
+
+TEST_F(VideoTest, DisplayMapAsksForTilesetTileZeroAndDrawsNothing) {
+  tShellHooks hooks = ShellHooks::Get();
+  hooks.GetTilesetTile = TilesetTile;
+  ShellHooks::Install(hooks);
+  std::string before = vtest::ScreenDump();
+  EXPECT_TRUE(ServerGFX::DisplayMap());
+  EXPECT_EQ(askedTile, 0u);
+  EXPECT_TRUE(vtest::ScreenDump() == before);
+  EXPECT_TRUE(ServerGFX::Foo());
+}
+
+TEST(FontFunctions, OpenNoFontAndRenderNothing) {
+  EXPECT_EQ(TTF_Init(), -1);
+  EXPECT_EQ(TTF_OpenFont("font.ttf", 12), nullptr);
+  EXPECT_EQ(TTF_RenderText_Blended(nullptr, "text", SDL_Color{255, 255, 255, 0}), nullptr);
+  TTF_CloseFont(nullptr);
+  TTF_Quit();
 }
 
 std::atomic<int> refreshDraws{0};

@@ -213,12 +213,41 @@ TEST_F(EventLoopTest, NewlyPressedLettersAreEchoedAndDigitsAreNot) {
 TEST_F(EventLoopTest, EscapeEndsTheLoopBeforeAnyElementSeesTheEvent) {
   UIElement* all = Add(0, 0, 600, 400);
   Start();
+  // Waiting for events, the loop keeps the refresh thread from drawing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(ServerGFX::IsPaused());
   ClearRecords();
   SetKey(SDLK_ESCAPE, true);
   Push(User());
   loop_.join();
   EXPECT_FALSE(ServerUI::IsRunning());
   EXPECT_TRUE(RecordsOf(all).empty());
+  EXPECT_FALSE(ServerGFX::IsPaused());
+}
+
+TEST_F(EventLoopTest, RunStartContinueRunsTheLoopInAThreadOfItsOwn) {
+  UIElement* all = Add(0, 0, 600, 400);
+  bool started = false;
+  {
+    vtest::StdoutToFile console;
+    started = ServerUI::RunStartContinue();
+    Settle();  // what the window's opening queued
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(ServerUI::IsRunning());
+  EXPECT_EQ(Seen(User(), all).size(), 1u);
+  ServerUI::RunStop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // its current pass ends
+  {
+    SDLLock lock;
+    SDL_Event e = User();
+    SDL_PushEvent(&e);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  SDLLock lock;
+  SDL_Event left;
+  EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);  // nobody took it
 }
 
 TEST_F(EventLoopTest, AQuitEventEndsTheLoopLikeEscape) {
