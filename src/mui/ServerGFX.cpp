@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/GImage.h"
@@ -115,8 +116,8 @@ int WithOffset(int v, int offset) { return Clamp(static_cast<long long>(v) + off
 bool Blit(SDL_Surface* source, int x, int y) {
   if (pScreenSurface == nullptr || source == nullptr) return false;
   // Nothing of a picture wholly outside the screen shows; the rest is clipped
-  // by SDL, whose rectangles hold 16-bit positions.
-  if (x >= pScreenSurface->w || y >= pScreenSurface->h ||
+  // by SDL, whose rectangles hold 16-bit positions (and no picture is wider).
+  if (x >= pScreenSurface->w || y >= pScreenSurface->h || x < INT16_MIN || y < INT16_MIN ||
       static_cast<long long>(x) + source->w <= 0 || static_cast<long long>(y) + source->h <= 0) {
     return true;
   }
