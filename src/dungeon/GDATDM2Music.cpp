@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ZConsole.h"
 #include "core/ZFile.h"
 
 namespace {
@@ -16,12 +17,11 @@ bool EndsWith(const std::string& word, const char* tail) {
 }
 
 // The word scanned after an opening tag runs to the first white space, so it
-// carries the closing tag when the value is written directly before it. A
-// word that does not end in a closing tag (a blank before the tag, for
-// instance) is taken whole.
-std::string WithoutClosingTag(const std::string& word) {
-  if (EndsWith(word, kPathClose) || EndsWith(word, kFileClose))
-    return word.substr(0, word.size() - (sizeof(kPathClose) - 1));
+// carries the closing tag when the value is written directly before it. Only
+// the line's own closing tag is cut: a word that does not end in it (a blank
+// before the tag, or the other line's tag) is taken whole.
+std::string WithoutClosingTag(const std::string& word, const char* closingTag) {
+  if (EndsWith(word, closingTag)) return word.substr(0, word.size() - std::strlen(closingTag));
   return word;
 }
 
@@ -39,12 +39,15 @@ bool GDATDM2Music::Load(ZFile* list) {
   char word[kLineSize + 1];
   while (!list->IsAtEnd() && list->ReadTextLine(line, sizeof(line))) {
     if (std::sscanf(line, " <path>%510s", word) == 1) {
-      sDirectory = WithoutClosingTag(word);
+      sDirectory = WithoutClosingTag(word, kPathClose);
     } else if (std::sscanf(line, " <file>%510s", word) == 1) {
-      sFileName = WithoutClosingTag(word);
+      sFileName = WithoutClosingTag(word, kFileClose);
     }
   }
-  if (sDirectory.empty() || sFileName.empty()) return false;
+  if (sDirectory.empty() || sFileName.empty()) {
+    ZConsole::Error(sDirectory.empty() ? "Music list names no directory\n" : "Music list names no file\n");
+    return false;
+  }
 
   const std::string path = sDirectory + "/" + sFileName;
   ZFile music;

@@ -14,7 +14,8 @@
 //           <path>music</path>
 //           <file>title.mid</file>
 // Value lines may be indented by any white space (or none); the directory
-// and the file name are single words written directly between their tags.
+// and the file name are single words written directly between their tags;
+// a word that does not end in its own line's closing tag is taken whole.
 // Every other line carries nothing. When a value line comes more than once,
 // the last one counts.
 class GDATDM2Music : public GDATDM2Data {
@@ -26,8 +27,8 @@ class GDATDM2Music : public GDATDM2Data {
   ~GDATDM2Music() override = default;
 
   // Reads the list and the file it names ("<path>/<file>"). False, with
-  // nothing held, when the list names no directory or no file, or when the
-  // music file cannot be read.
+  // nothing held, when the list names no directory or no file (an error line
+  // says which), or when the music file cannot be read.
   bool Load(ZFile* list) override;
 
   // Bytes of the music file; 0 and null until a file is loaded.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -8,16 +7,11 @@
 
 #include "core/GImage.h"
 #include "core/ZFile.h"
+#include "support/LargestAllocation.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's allocator calls these hooks on every block it hands out.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
-#endif
 
 namespace {
 
@@ -252,25 +246,6 @@ TEST(GImageBmp, ReadsFromTheCursor) {
   EXPECT_EQ(PixelAt(image, 2, 1), MakeColor4(16, 17, 18, 0));
 }
 
-// The largest heap block handed out since the last ResetLargestBlock; known
-// only in AddressSanitizer builds, whose allocator reports every block.
-std::atomic<size_t> largestBlock{0};
-
-#if defined(__SANITIZE_ADDRESS__)
-void NoteBlock(const volatile void*, size_t size) {
-  size_t seen = largestBlock.load();
-  while (size > seen && !largestBlock.compare_exchange_weak(seen, size)) {
-  }
-}
-void NoteFree(const volatile void*) {}
-bool CanSeeBlocks() {
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) != 0;
-  return installed;
-}
-#else
-bool CanSeeBlocks() { return false; }
-#endif
-
 // Load fails, the image holds no pixels (even when it held some before) and an
 // error line says why. No block larger than a palette is allocated on the way:
 // a picture size claimed by the headers is refused before its buffer is made.
@@ -279,12 +254,12 @@ void ExpectRefused(const std::string& bytes, const std::string& what) {
   GImage image;
   ASSERT_TRUE(image.SetDimensions(2, 2));
   auto file = FileOf(bytes);
-  bool watching = CanSeeBlocks();
+  bool watching = vtest::LargestAllocation::Watching();
   CaptureStdout();
   CaptureStderr();
-  largestBlock = 0;
+  vtest::LargestAllocation::Reset();
   bool ok = image.Load(file.get(), IMGFORMAT_BMP);
-  size_t largest = largestBlock;
+  size_t largest = vtest::LargestAllocation::Get();
   std::string err = GetCapturedStderr();
   GetCapturedStdout();
   EXPECT_FALSE(ok);

@@ -78,24 +78,52 @@ TEST_F(GDATDM2MusicTest, ListNamesTheFileToLoad) {
 }
 
 TEST_F(GDATDM2MusicTest, ListWithoutADirectoryOrAFileLoadsNothing) {
-  const char* const lists[] = {
-      "<music>\n\t\t<file>title.mid</file>\n",
-      "<music>\n\t\t<path>music</path>\n",
-      "<music>\n\t\t<path></path>\n\t\t<file>title.mid</file>\n",
-      "<music>\n\t\t<path>music</path>\n\t\t<file></file>\n",
-      "",
+  struct Case {
+    const char* list;
+    const char* error;
   };
-  for (const char* text : lists) {
-    SCOPED_TRACE(text);
+  const Case cases[] = {
+      {"<music>\n\t\t<file>title.mid</file>\n", "ERROR:Music list names no directory\n"},
+      {"<music>\n\t\t<path>music</path>\n", "ERROR:Music list names no file\n"},
+      {"<music>\n\t\t<path></path>\n\t\t<file>title.mid</file>\n", "ERROR:Music list names no directory\n"},
+      {"<music>\n\t\t<path>music</path>\n\t\t<file></file>\n", "ERROR:Music list names no file\n"},
+      {"", "ERROR:Music list names no directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
     GDATDM2Music music;
     CaptureStderr();
-    EXPECT_FALSE(Load(music, text));
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_FALSE(Load(music, c.list));
+    EXPECT_EQ(vtest::StripAnsi(GetCapturedStderr()), c.error);
     EXPECT_EQ(music.GetLength(), 0u);
     EXPECT_EQ(music.GetData(), nullptr);
   }
   GDATDM2Music music;
   EXPECT_FALSE(music.Load(nullptr));
+}
+
+TEST_F(GDATDM2MusicTest, OnlyTheLinesOwnClosingTagIsCut) {
+  struct Case {
+    const char* list;
+    const char* directory;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"<path>music</file>\n<file>title.mid</file>\n", "music</file>", "title.mid"},
+      {"<path>music</path>\n<file>title.mid</path>\n", "music", "title.mid</path>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    GDATDM2Music music;
+    CaptureStderr();
+    EXPECT_FALSE(Load(music, c.list));
+    std::string err = vtest::StripAnsi(GetCapturedStderr());
+    EXPECT_EQ(music.GetDirectory(), c.directory);
+    EXPECT_EQ(music.GetFileName(), c.file);
+    EXPECT_NE(err.find(std::string("Can't open file ") + c.directory + "/" + c.file), std::string::npos) << err;
+    EXPECT_EQ(music.GetLength(), 0u);
+    EXPECT_EQ(music.GetData(), nullptr);
+  }
 }
 
 TEST_F(GDATDM2MusicTest, MusicFileThatCannotBeReadIsAFailure) {

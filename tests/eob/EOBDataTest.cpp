@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,46 +9,17 @@
 #include "core/ZFile.h"
 #include "eob/EOB_DATA.h"
 #include "support/ByteTools.h"
+#include "support/LargestAllocation.h"
 #include "support/LcwStreamBuilder.h"
 #include "support/TempDir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator calls these hooks for every block it hands out.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
 
 namespace {
 
 using vtest::Bytes;
 using vtest::Cat;
+using vtest::LargestAllocation;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-// The largest heap block asked for since the last reset. Only sanitizer
-// builds can see it; elsewhere Watching() is false.
-class LargestAllocation {
- public:
-  static bool Watching() {
-#if defined(__SANITIZE_ADDRESS__)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-    return installed;
-#else
-    return false;
-#endif
-  }
-  static void Reset() { largest_ = 0; }
-  static size_t Get() { return largest_; }
-
- private:
-  static void OnMalloc(const volatile void*, size_t n) {
-    size_t seen = largest_.load();
-    while (n > seen && !largest_.compare_exchange_weak(seen, n)) {
-    }
-  }
-  static void OnFree(const volatile void*) {}
-  static inline std::atomic<size_t> largest_{0};
-};
 
 // A packed-file header for a file of fileLength bytes.
 Bytes Header(size_t fileLength, unsigned compression, uint32_t unpacked, unsigned paletteSize = 0) {

@@ -5,14 +5,10 @@
 
 #include "core/ZFile.h"
 #include "gdat/DATA.h"
+#include "support/ItemBytes.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::string Held(const DATA& item) {
-  return item.GetData() == nullptr ? std::string()
-                                   : std::string(reinterpret_cast<const char*>(item.GetData()), item.ReadableSize());
-}
 
 TEST(DATA, CopyHoldsTheStoredBytesWithoutIdOrDecodedFlag) {
   // A source of length 8 and size 5, numbered 7 and decoded.
@@ -29,7 +25,7 @@ TEST(DATA, CopyHoldsTheStoredBytesWithoutIdOrDecodedFlag) {
   } source;
   DATA copy(&source);
   EXPECT_EQ(copy.GetSize(), 5u);
-  EXPECT_EQ(Held(copy), "ABCDE");
+  EXPECT_EQ(vtest::HeldBytes(copy), "ABCDE");
   EXPECT_EQ(copy.GetID(), 0u);
   EXPECT_FALSE(copy.IsDecoded());
   EXPECT_EQ(copy.GetType(), 13u);
@@ -66,7 +62,7 @@ TEST(DATA, SizedConstructorAndAlloc) {
   DATA four(4u);
   EXPECT_EQ(four.GetLength(), 4u);
   EXPECT_EQ(four.GetSize(), 0u);
-  EXPECT_EQ(Held(four), "");
+  EXPECT_EQ(vtest::HeldBytes(four), "");
 
   DATA fresh;
   EXPECT_TRUE(fresh.Alloc(4));
@@ -83,7 +79,7 @@ TEST(DATA, BytesConstructorCopies) {
   EXPECT_EQ(item.GetLength(), 3u);
   EXPECT_EQ(item.GetSize(), 3u);
   EXPECT_EQ(item.GetUnpackedSize(), 3u);
-  EXPECT_EQ(Held(item), std::string("\x01\x02\x03", 3));
+  EXPECT_EQ(vtest::HeldBytes(item), std::string("\x01\x02\x03", 3));
 }
 
 TEST(DATA, OwnDecodeClearsTheFlagAndEncodeExtractRefuse) {
@@ -103,7 +99,7 @@ TEST(DATA, FileConstructors) {
   DATA fromPath((dir / "item.bin").c_str());
   EXPECT_EQ(fromPath.GetLength(), 5u);
   EXPECT_EQ(fromPath.GetSize(), 5u);
-  EXPECT_EQ(Held(fromPath), "hello");
+  EXPECT_EQ(vtest::HeldBytes(fromPath), "hello");
 
   testing::internal::CaptureStderr();
   DATA missing((dir / "none.bin").c_str());
@@ -114,7 +110,7 @@ TEST(DATA, FileConstructors) {
   ZFile file;
   ASSERT_TRUE(file.ReadFile((dir / "item.bin").c_str(), true));
   DATA fromFile(&file);
-  EXPECT_EQ(Held(fromFile), "hello");
+  EXPECT_EQ(vtest::HeldBytes(fromFile), "hello");
   DATA fromNull(static_cast<ZFile*>(nullptr));
   EXPECT_EQ(fromNull.GetLength(), 0u);
 }

@@ -14,6 +14,7 @@
 #include "gdat/TXT3.h"
 #include "gdat/GdatTestTools.h"
 #include "support/ContainerBuilder.h"
+#include "support/ItemBytes.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -26,11 +27,6 @@ using testing::internal::GetCapturedStdout;
 using vtest::Bytes;
 using vtest::PackItem;
 using vtest::PackLayout;
-
-std::string Held(const DATA* item) {
-  return item->GetData() == nullptr ? std::string()
-                                    : std::string(reinterpret_cast<const char*>(item->GetData()), item->ReadableSize());
-}
 
 // The three items of the layout fixtures: 3, 0 and 5 bytes.
 std::vector<PackItem> ThreeItems() {
@@ -88,7 +84,7 @@ TEST_F(DataPackTest, EveryLayoutCutsTheSameItems) {
     for (uint32_t i = 0; i < 3; i++) {
       EXPECT_EQ(pack.GetItem(i)->GetSize(), bytes[i].size());
       EXPECT_EQ(pack.GetItem(i)->GetLength(), bytes[i].size());
-      EXPECT_EQ(Held(pack.GetItem(i)), bytes[i]);
+      EXPECT_EQ(vtest::HeldBytes(*pack.GetItem(i)), bytes[i]);
       bool hasUnpacked = c.layout != PackLayout::C && c.layout != PackLayout::D;
       EXPECT_EQ(pack.GetItem(i)->GetUnpackedSize(), hasUnpacked ? bytes[i].size() : 0u);
     }
@@ -179,7 +175,7 @@ TEST_F(DataPackTest, ContainerWithOnlyItemZeroAndASignatureOf8005) {
   ReadResult r = ReadBytes(pack, vtest::BuildPack(PackLayout::C, {PackItem({7, 8})}, options));
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(pack.GetItemCount(), 1u);
-  EXPECT_EQ(Held(pack.GetItem(0)), Bytes({7, 8}));
+  EXPECT_EQ(vtest::HeldBytes(*pack.GetItem(0)), Bytes({7, 8}));
 }
 
 // A Dungeon Master II container whose entry table names its three elements.

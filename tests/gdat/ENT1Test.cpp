@@ -7,15 +7,12 @@
 #include "gdat/DataMap.h"
 #include "gdat/ENT1.h"
 #include "support/ContainerBuilder.h"
+#include "support/ItemBytes.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using vtest::Bytes;
-
-std::string Held(const DATA& item) {
-  return std::string(reinterpret_cast<const char*>(item.GetData()), item.ReadableSize());
-}
 
 bool SameEntry(const tEntryData& a, const tEntryData& b) {
   return a.category == b.category && a.index == b.index && a.type == b.type && a.e1 == b.e1 && a.e2 == b.e2 &&
@@ -58,7 +55,7 @@ TEST(ENT1, FinalizeDropsRemovedEntriesAndEncodeWritesBigEndian) {
       Bytes({0x80, 0x01, 0x00, 0x02, 0x46, 0x72, 0x06, 0x34, 0x30, 0x47, 0x35, 0x98, 0x24, 0x14, 0x92, 0x30, 0x91, 0x52,
              0x27, 0x45, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x04, 0x01, 0x02, 0x01, 0x00, 0x00, 0x00, 0x00, 0x03});
   EXPECT_EQ(table.GetLength(), 36u);
-  EXPECT_EQ(Held(table), expected);
+  EXPECT_EQ(vtest::HeldBytes(table), expected);
 
   std::unique_ptr<ENT1> back = DecodeTable(expected);
   EXPECT_EQ(back->GetCount(), 2);
@@ -80,7 +77,7 @@ TEST(ENT1, EncodeKeepsTheStoredSizeWithinTheNewBuffer) {
   ASSERT_TRUE(table->Encode());
   EXPECT_EQ(table->GetLength(), 28u);
   EXPECT_EQ(table->GetSize(), 28u);
-  EXPECT_EQ(Held(*table), vtest::EntryTableBytes({{2, 0, 1, 0, 0, 0, 2}}));
+  EXPECT_EQ(vtest::HeldBytes(*table), vtest::EntryTableBytes({{2, 0, 1, 0, 0, 0, 2}}));
 }
 
 TEST(ENT1, OrderComparesE1BeforeType) {
@@ -225,7 +222,20 @@ TEST(ENT1, ShortElementKeepsItsCount) {
   EXPECT_EQ(cut->GetCount(), 3);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut->GetHeader()), 16),
             element.substr(4, 2) + std::string(14, '\0'));
-  for (size_t n = 4; n < 20; n++) DecodeTable(element.substr(0, n));
+  // Every cut inside the header: the count stands, the header bytes past the
+  // cut and all three entries are 0.
+  const tEntryData zero = {0, 0, 0, 0, 0, 0, 0};
+  for (size_t n = 4; n < 20; n++) {
+    SCOPED_TRACE(n);
+    std::unique_ptr<ENT1> shorter = DecodeTable(element.substr(0, n));
+    EXPECT_EQ(shorter->GetCount(), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shorter->GetHeader()), 16),
+              element.substr(4, n - 4) + std::string(20 - n, '\0'));
+    for (uint32_t i = 0; i < 3; i++) {
+      ASSERT_NE(shorter->GetEntry(i), nullptr) << i;
+      EXPECT_TRUE(SameEntry(*shorter->GetEntry(i), zero)) << i;
+    }
+  }
 }
 
 TEST(ENT1, ElementWithoutItsCountIsRefused) {
@@ -249,7 +259,7 @@ TEST(ENT1, CopyKeepsTheSourceTypeAndMap) {
   EXPECT_EQ(table.GetType(), 0u);
   EXPECT_EQ(table.GetDataMap(), &map);
   EXPECT_EQ(table.GetCount(), 0);
-  EXPECT_EQ(Held(table), "abc");
+  EXPECT_EQ(vtest::HeldBytes(table), "abc");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/ZFile.h"
 #include "gdat/DATA.h"
+#include "support/ItemBytes.h"
 #include "support/TempDir.h"
 
 namespace vtest {
@@ -23,12 +24,6 @@ inline void LoadBytes(const TempDir& dir, ZFile& file, const std::string& bytes,
 // classes.
 inline DATA RawItem(const std::string& bytes) {
   return DATA(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
-}
-
-// The bytes an item holds.
-inline std::string HeldBytes(const DATA& item) {
-  return item.GetData() == nullptr ? std::string()
-                                   : std::string(reinterpret_cast<const char*>(item.GetData()), item.ReadableSize());
 }
 
 }  // namespace vtest

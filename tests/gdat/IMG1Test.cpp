@@ -7,15 +7,15 @@
 
 namespace {
 
-using vtest::Bytes;
+using vtest::ByteList;
 using vtest::MakeImageItem;
 
 struct DecodeCase {
   const char* name;
-  Bytes item;
+  ByteList item;
   int width;
   int height;
-  Bytes firstPixels;  // the picture starts with these
+  ByteList firstPixels;  // the picture starts with these
 };
 
 class IMG1DecodeTest : public testing::TestWithParam<DecodeCase> {};
@@ -30,7 +30,7 @@ TEST_P(IMG1DecodeTest, Decodes) {
   ASSERT_EQ(item->GetWidth(), c.width);
   ASSERT_EQ(item->GetHeight(), c.height);
   ASSERT_NE(item->GetPixels(), nullptr);
-  Bytes got(item->GetPixels(), item->GetPixels() + c.firstPixels.size());
+  ByteList got(item->GetPixels(), item->GetPixels() + c.firstPixels.size());
   EXPECT_EQ(got, c.firstPixels);
 }
 
@@ -74,9 +74,9 @@ TEST(IMG1, FullScreenPictureEndsOnItsLastPixel) {
 }
 
 struct OverrunCase {
-  Bytes item;
+  ByteList item;
   std::string message;
-  Bytes pixels;
+  ByteList pixels;
 };
 
 class IMG1OverrunTest : public testing::TestWithParam<OverrunCase> {};
@@ -87,7 +87,7 @@ TEST_P(IMG1OverrunTest, StopsWithAMessageAndKeepsWhatWasDecoded) {
   std::string err = vtest::StderrOf([&] { EXPECT_TRUE(item->Decode()); });
   EXPECT_EQ(err, c.message);
   EXPECT_EQ(item->GetType(), 7u);
-  EXPECT_EQ(Bytes(item->GetPixels(), item->GetPixels() + c.pixels.size()), c.pixels);
+  EXPECT_EQ(ByteList(item->GetPixels(), item->GetPixels() + c.pixels.size()), c.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {5, 0, 0}}));
 
 TEST(IMG1, RefusesSizesOutOfRangeInBothByteOrders) {
-  for (const Bytes& header : {Bytes{0x01, 0x41, 0x00, 0x01}, Bytes{0x41, 0x01, 0x01, 0x00},
-                              Bytes{0x00, 0x02, 0x00, 0xF1}, Bytes{0x00, 0x02}}) {
+  for (const ByteList& header : {ByteList{0x01, 0x41, 0x00, 0x01}, ByteList{0x41, 0x01, 0x01, 0x00},
+                                 ByteList{0x00, 0x02, 0x00, 0xF1}, ByteList{0x00, 0x02}}) {
     auto item = MakeImageItem<IMG1>(header);
     EXPECT_FALSE(item->Decode());
     EXPECT_EQ(item->GetType(), 0u);
@@ -121,9 +121,9 @@ TEST(IMG1, ExtractsABmpThroughTheWorkingPalette) {
   auto item = MakeImageItem<IMG1>({0x00, 0x02, 0x00, 0x01, 0x12, 0x00});
   ASSERT_TRUE(item->Decode());
   ASSERT_TRUE(item->Extract((dir / "pic").c_str()));
-  Bytes bmp = vtest::FileBytes(dir / "pic.bmp");
+  ByteList bmp = vtest::FileBytes(dir / "pic.bmp");
   ASSERT_EQ(bmp.size(), 62u);
-  EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.begin() + 60), Bytes(6, 0x88));
+  EXPECT_EQ(ByteList(bmp.begin() + 54, bmp.begin() + 60), ByteList(6, 0x88));
 }
 
 TEST(IMG1, ExtractUsesTheAlternateColourAndDrawsTransparentPixelsMagenta) {
@@ -134,9 +134,9 @@ TEST(IMG1, ExtractUsesTheAlternateColourAndDrawsTransparentPixelsMagenta) {
   item->SetAlternateColor(3);
   ASSERT_TRUE(item->Extract((dir / "pic").c_str()));
   // Blue, green, red: entry 9 becomes (12, 10, 0) x 17.
-  EXPECT_EQ(Bytes(vtest::BmpPixelBytes(dir / "pic.bmp")).size(), 8u);
+  EXPECT_EQ(ByteList(vtest::BmpPixelBytes(dir / "pic.bmp")).size(), 8u);
   EXPECT_EQ(vtest::BmpPixelBytes(dir / "pic.bmp"),
-            (Bytes{0x00, 170, 204, 0xFF, 0x00, 0xFF, 0x00, 0x00}));
+            (ByteList{0x00, 170, 204, 0xFF, 0x00, 0xFF, 0x00, 0x00}));
 }
 
 TEST(IMG1, ItemWithoutPixelsExtractsNothing) {
@@ -152,19 +152,19 @@ TEST(IMG1, EncodeAndConvertAreRefused) {
   auto item = MakeImageItem<IMG1>({0x00, 0x02, 0x00, 0x01, 0x12, 0x00});
   ASSERT_TRUE(item->Decode());
   EXPECT_FALSE(item->Encode());
-  EXPECT_EQ(vtest::ItemBytes(*item), (Bytes{0x00, 0x02, 0x00, 0x01, 0x12, 0x00}));
+  EXPECT_EQ(vtest::ItemBytes(*item), (ByteList{0x00, 0x02, 0x00, 0x01, 0x12, 0x00}));
   EXPECT_FALSE(item->Convert(nullptr));
 }
 
 TEST(IMG1, EveryPrefixDecodesOrFailsCleanly) {
-  const Bytes items[] = {
+  const ByteList items[] = {
       {0x00, 0x02, 0x00, 0x01, 0x12, 0x00},       {0x02, 0x00, 0x01, 0x00, 0x12, 0x00},
       {0x01, 0x01, 0x00, 0x01, 0xEE, 0x00},       {0x00, 0x02, 0x00, 0x01, 0x21},
       {0x01, 0x40, 0x00, 0xC8, 0xC3, 0xF9, 0xFF}, {0x00, 0x02, 0x00, 0x02, 0x13, 0xF5, 0x00, 0x00},
       {0x00, 0x04, 0x00, 0x01, 0x9F, 0x03, 0x12, 0x34}};
-  for (const Bytes& full : items) {
+  for (const ByteList& full : items) {
     for (size_t n = 0; n < full.size(); n++) {
-      auto item = MakeImageItem<IMG1>(Bytes(full.begin(), full.begin() + n));
+      auto item = MakeImageItem<IMG1>(ByteList(full.begin(), full.begin() + n));
       vtest::StderrOf([&] { item->Decode(); });
       if (item->IsDecoded()) {
         const int m = item->GetWidth() * item->GetHeight();

@@ -8,11 +8,11 @@
 
 namespace {
 
-using vtest::Bytes;
+using vtest::ByteList;
 using vtest::MakeImageItem;
 
-Bytes PixelsOf(const IMGX& img) {
-  return Bytes(img.GetPixels(), img.GetPixels() + img.GetWidth() * img.GetHeight());
+ByteList PixelsOf(const IMGX& img) {
+  return ByteList(img.GetPixels(), img.GetPixels() + img.GetWidth() * img.GetHeight());
 }
 
 // An IMG3 converted from an RGB picture of the given packed colours.
@@ -25,7 +25,7 @@ std::unique_ptr<IMG3> ConvertedFrom(int w, int h, const std::vector<unsigned lon
   return img;
 }
 
-std::unique_ptr<IMG3> PictureOf(int w, int h, const Bytes& pixels) {
+std::unique_ptr<IMG3> PictureOf(int w, int h, const ByteList& pixels) {
   return vtest::PictureOf<IMG3>(w, h, pixels);
 }
 
@@ -34,7 +34,7 @@ TEST(IMG3, EncodeWritesExplicitColoursAndDecodesBack) {
   for (int i = 0; i < 6; i++) ASSERT_EQ(img->GetLocalColors()[i], 0);
   ASSERT_TRUE(img->Encode());
   EXPECT_EQ(vtest::ItemBytes(*img),
-            (Bytes{0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75}));
+            (ByteList{0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75}));
   EXPECT_EQ(img->GetType(), 9u);
   EXPECT_EQ(img->GetSize(), 13u);
   auto back = MakeImageItem<IMG3>(vtest::ItemBytes(*img));
@@ -43,7 +43,7 @@ TEST(IMG3, EncodeWritesExplicitColoursAndDecodesBack) {
   EXPECT_EQ(back->GetColorMapFlag(), 0u);
   EXPECT_EQ(back->GetWidth(), 3);
   EXPECT_EQ(back->GetHeight(), 2);
-  EXPECT_EQ(PixelsOf(*back), (Bytes{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(PixelsOf(*back), (ByteList{0, 1, 2, 3, 4, 5}));
   EXPECT_FALSE(back->IsIntermediateImage());
 }
 
@@ -55,37 +55,37 @@ TEST(IMG3, EncodeRefusesPicturesTheDecoderCannotRead) {
 
 // Width 2, height 1, local colours 1 to 6, operations "local 0, local 1",
 // then the tail.
-Bytes TwoPixelsWithTail(const Bytes& tail) {
-  Bytes item{0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x56, 0x01};
+ByteList TwoPixelsWithTail(const ByteList& tail) {
+  ByteList item{0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x56, 0x01};
   item.insert(item.end(), tail.begin(), tail.end());
   return item;
 }
 
 TEST(IMG3, ColourMapIsTheLastSixteenBytesOfALongTail) {
-  Bytes tail(40);
+  ByteList tail(40);
   for (int i = 0; i < 40; i++) tail[i] = static_cast<uint8_t>(100 + i);
   auto img = MakeImageItem<IMG3>(TwoPixelsWithTail(tail));
   ASSERT_TRUE(img->Decode());
   EXPECT_EQ(img->GetColorMapFlag(), 1u);
   for (int i = 0; i < 16; i++) EXPECT_EQ(img->GetColorMap()[i], 124 + i);
-  EXPECT_EQ(PixelsOf(*img), (Bytes{125, 126}));
+  EXPECT_EQ(PixelsOf(*img), (ByteList{125, 126}));
 }
 
 TEST(IMG3, ShortTailFillsTheFirstColourMapEntries) {
-  Bytes tail{200, 201, 202, 203, 204, 205, 206, 207, 208, 209};
+  ByteList tail{200, 201, 202, 203, 204, 205, 206, 207, 208, 209};
   auto img = MakeImageItem<IMG3>(TwoPixelsWithTail(tail));
   ASSERT_TRUE(img->Decode());
   EXPECT_EQ(img->GetColorMapFlag(), 1u);
   for (int i = 0; i < 10; i++) EXPECT_EQ(img->GetColorMap()[i], 200 + i);
   for (int i = 10; i < 16; i++) EXPECT_EQ(img->GetColorMap()[i], 0);
-  EXPECT_EQ(PixelsOf(*img), (Bytes{201, 202}));
+  EXPECT_EQ(PixelsOf(*img), (ByteList{201, 202}));
 }
 
 TEST(IMG3, PictureEndingWithTheDataHasNoColourMap) {
   auto img = MakeImageItem<IMG3>(TwoPixelsWithTail({}));
   ASSERT_TRUE(img->Decode());
   EXPECT_EQ(img->GetColorMapFlag(), 0u);
-  EXPECT_EQ(PixelsOf(*img), (Bytes{1, 2}));
+  EXPECT_EQ(PixelsOf(*img), (ByteList{1, 2}));
 }
 
 TEST(IMG3, PaddingNibbleOfTheLastByteIsNotAColourMap) {
@@ -93,7 +93,7 @@ TEST(IMG3, PaddingNibbleOfTheLastByteIsNotAColourMap) {
   auto img = MakeImageItem<IMG3>({0x00, 0x03, 0x00, 0x01, 0x12, 0x34, 0x56, 0x01, 0x20});
   ASSERT_TRUE(img->Decode());
   EXPECT_EQ(img->GetColorMapFlag(), 0u);
-  EXPECT_EQ(PixelsOf(*img), (Bytes{1, 2, 3}));
+  EXPECT_EQ(PixelsOf(*img), (ByteList{1, 2, 3}));
 }
 
 TEST(IMG3, LongCountsAndCopies) {
@@ -102,23 +102,23 @@ TEST(IMG3, LongCountsAndCopies) {
   auto img = MakeImageItem<IMG3>(
       {0x01, 0x00, 0x00, 0x02, 0x30, 0x00, 0x00, 0x8F, 0xFF, 0x01, 0x00, 0xEF, 0xFF, 0x01, 0x00});
   ASSERT_TRUE(img->Decode());
-  EXPECT_EQ(PixelsOf(*img), Bytes(512, 3));
+  EXPECT_EQ(PixelsOf(*img), ByteList(512, 3));
   EXPECT_EQ(img->GetColorMapFlag(), 0u);
 
   // Operation 8 with count nibble E: 16 pixels of local colour 0.
   auto run = MakeImageItem<IMG3>({0x00, 0x10, 0x00, 0x01, 0x50, 0x00, 0x00, 0x8E});
   ASSERT_TRUE(run->Decode());
-  EXPECT_EQ(PixelsOf(*run), Bytes(16, 5));
+  EXPECT_EQ(PixelsOf(*run), ByteList(16, 5));
 
   // Count nibble F and v = 0: 17 pixels.
   auto mid = MakeImageItem<IMG3>({0x00, 0x11, 0x00, 0x01, 0x60, 0x00, 0x00, 0x8F, 0x00});
   ASSERT_TRUE(mid->Decode());
-  EXPECT_EQ(PixelsOf(*mid), Bytes(17, 6));
+  EXPECT_EQ(PixelsOf(*mid), ByteList(17, 6));
 }
 
 struct FailureCase {
   const char* name;
-  Bytes item;
+  ByteList item;
   std::string message;
 };
 
@@ -153,14 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Six local colours: "explicit 8, local 0, local 1" and a copy of three
 // pixels from above run past the 2 x 2 picture. Five local colours: the
 // stream starts one nibble earlier and reads "explicit 8, local 1, copy 2".
-const Bytes kIntermediatePicture{0x00, 0x02, 0x00, 0x02, 0x12, 0x34, 0x57, 0x81, 0xE0};
+const ByteList kIntermediatePicture{0x00, 0x02, 0x00, 0x02, 0x12, 0x34, 0x57, 0x81, 0xE0};
 
 TEST(IMG3, CopyOverrunRetriesWithFiveLocalColours) {
   auto img = MakeImageItem<IMG3>(kIntermediatePicture);
   std::string err = vtest::StderrOf([&] { ASSERT_TRUE(img->Decode()); });
   EXPECT_EQ(err, "ERROR:(COPY)Too far: 3+2>4\n");
   EXPECT_TRUE(img->IsIntermediateImage());
-  EXPECT_EQ(PixelsOf(*img), (Bytes{8, 2, 8, 2}));
+  EXPECT_EQ(PixelsOf(*img), (ByteList{8, 2, 8, 2}));
   // Local colour 5 keeps what the first attempt read.
   EXPECT_EQ(img->GetLocalColors()[5], 7);
 }
@@ -180,14 +180,14 @@ TEST(IMG3, ScaledExtraction) {
   auto img = PictureOf(2, 2, {0, 15, 8, 14});
   img->SetExtractionScale(3);
   ASSERT_TRUE(img->Extract((dir / "big").c_str()));
-  Bytes bmp = vtest::FileBytes(dir / "big.bmp");
+  ByteList bmp = vtest::FileBytes(dir / "big.bmp");
   ASSERT_EQ(bmp.size(), 174u);
   EXPECT_EQ(bmp[18], 6);  // width
   EXPECT_EQ(bmp[22], 6);  // height
   // Top row (last in the file): three black pixels, then three white ones.
-  Bytes top(bmp.begin() + 54 + 5 * 20, bmp.begin() + 54 + 5 * 20 + 18);
-  EXPECT_EQ(top, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255}));
-  Bytes pal = vtest::FileBytes(dir / "big.pal.bmp");
+  ByteList top(bmp.begin() + 54 + 5 * 20, bmp.begin() + 54 + 5 * 20 + 18);
+  EXPECT_EQ(top, (ByteList{0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255}));
+  ByteList pal = vtest::FileBytes(dir / "big.pal.bmp");
   ASSERT_EQ(pal.size(), 6198u);
 }
 
@@ -197,16 +197,16 @@ TEST(IMG3, ForcedBackgroundLeavesTheCornerColourUnpainted) {
   auto img = PictureOf(3, 2, {15, 8, 15, 15, 8, 15});
   img->ForceBackgroundColor(0, 0, 255);
   ASSERT_TRUE(img->Extract((dir / "bg").c_str()));
-  Bytes px = vtest::BmpPixelBytes(dir / "bg.bmp");
+  ByteList px = vtest::BmpPixelBytes(dir / "bg.bmp");
   ASSERT_EQ(px.size(), 24u);
-  EXPECT_EQ(Bytes(px.begin(), px.begin() + 9), (Bytes{255, 0, 0, 0, 0, 255, 255, 0, 0}));
+  EXPECT_EQ(ByteList(px.begin(), px.begin() + 9), (ByteList{255, 0, 0, 0, 0, 255, 255, 0, 0}));
 
   // Corners that differ: every pixel is drawn.
   auto other = PictureOf(3, 2, {15, 8, 15, 15, 8, 14});
   other->ForceBackgroundColor(0, 0, 255);
   ASSERT_TRUE(other->Extract((dir / "drawn").c_str()));
-  Bytes drawn = vtest::BmpPixelBytes(dir / "drawn.bmp");
-  EXPECT_EQ(Bytes(drawn.begin(), drawn.begin() + 9), (Bytes{255, 255, 255, 0, 0, 255, 255, 0, 0}));
+  ByteList drawn = vtest::BmpPixelBytes(dir / "drawn.bmp");
+  EXPECT_EQ(ByteList(drawn.begin(), drawn.begin() + 9), (ByteList{255, 255, 255, 0, 0, 255, 255, 0, 0}));
 }
 
 TEST(IMG3, EmptyPictureWithForcedBackgroundExtractsNothing) {
@@ -228,10 +228,10 @@ TEST(IMG3, ConversionKeepsItsColoursThroughTheColourMap) {
   auto back = MakeImageItem<IMG3>(vtest::ItemBytes(*img));
   ASSERT_TRUE(back->Decode());
   EXPECT_EQ(back->GetColorMapFlag(), 1u);
-  EXPECT_EQ(PixelsOf(*back), (Bytes{191, 47}));
+  EXPECT_EQ(PixelsOf(*back), (ByteList{191, 47}));
   ASSERT_TRUE(back->Extract((dir / "rgb").c_str()));
-  Bytes px = vtest::BmpPixelBytes(dir / "rgb.bmp");
-  EXPECT_EQ(Bytes(px.begin(), px.begin() + 6), (Bytes{0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}));
+  ByteList px = vtest::BmpPixelBytes(dir / "rgb.bmp");
+  EXPECT_EQ(ByteList(px.begin(), px.begin() + 6), (ByteList{0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}));
 }
 
 TEST(IMG3, ConvertOrdersTheColourMapByCount) {
@@ -280,14 +280,14 @@ TEST(IMG3, MissingLastNibbleEndsTheStream) {
 TEST(IMG3, EveryPrefixDecodesOrFailsCleanly) {
   auto encoded = PictureOf(3, 2, {0, 1, 2, 3, 4, 5});
   ASSERT_TRUE(encoded->Encode());
-  Bytes tail(40, 0x33);
-  const Bytes items[] = {vtest::ItemBytes(*encoded), TwoPixelsWithTail(tail),
-                         TwoPixelsWithTail({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), kIntermediatePicture,
-                         {0x01, 0x00, 0x00, 0x02, 0x30, 0x00, 0x00, 0x8F, 0xFF, 0x01, 0x00, 0xEF,
-                          0xFF, 0x01, 0x00}};
-  for (const Bytes& full : items) {
+  ByteList tail(40, 0x33);
+  const ByteList items[] = {vtest::ItemBytes(*encoded), TwoPixelsWithTail(tail),
+                            TwoPixelsWithTail({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), kIntermediatePicture,
+                            {0x01, 0x00, 0x00, 0x02, 0x30, 0x00, 0x00, 0x8F, 0xFF, 0x01, 0x00, 0xEF,
+                             0xFF, 0x01, 0x00}};
+  for (const ByteList& full : items) {
     for (size_t n = 0; n < full.size(); n++) {
-      auto img = MakeImageItem<IMG3>(Bytes(full.begin(), full.begin() + n));
+      auto img = MakeImageItem<IMG3>(ByteList(full.begin(), full.begin() + n));
       vtest::StderrOf([&] { img->Decode(); });
       if (img->IsDecoded() && img->GetColorMapFlag() == 0) {
         for (uint8_t p : PixelsOf(*img)) ASSERT_LE(p, 15);

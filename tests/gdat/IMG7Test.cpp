@@ -7,7 +7,7 @@
 
 namespace {
 
-using vtest::Bytes;
+using vtest::ByteList;
 using vtest::MakeImageItem;
 
 TEST(IMG7, DecodesWithFiveLocalColoursAndExtractsWithItsPalette) {
@@ -18,11 +18,11 @@ TEST(IMG7, DecodesWithFiveLocalColoursAndExtractsWithItsPalette) {
   EXPECT_TRUE(item->IsDecoded());
   ASSERT_EQ(item->GetWidth(), 2u);
   ASSERT_EQ(item->GetHeight(), 1u);
-  EXPECT_EQ(Bytes(item->GetPixels(), item->GetPixels() + 2), (Bytes{1, 2}));
+  EXPECT_EQ(ByteList(item->GetPixels(), item->GetPixels() + 2), (ByteList{1, 2}));
   ASSERT_TRUE(item->Extract((dir / "five").c_str()));
-  Bytes bmp = vtest::FileBytes(dir / "five.bmp");
+  ByteList bmp = vtest::FileBytes(dir / "five.bmp");
   ASSERT_EQ(bmp.size(), 62u);
-  EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.begin() + 60), (Bytes{0x66, 0x66, 0x66, 0x88, 0x88, 0x88}));
+  EXPECT_EQ(ByteList(bmp.begin() + 54, bmp.begin() + 60), (ByteList{0x66, 0x66, 0x66, 0x88, 0x88, 0x88}));
 }
 
 TEST(IMG7, PaletteEntriesThatDifferFromTheFirstGame) {
@@ -32,9 +32,9 @@ TEST(IMG7, PaletteEntriesThatDifferFromTheFirstGame) {
   ASSERT_TRUE(item->Decode());
   ASSERT_TRUE(item->Extract((dir / "p").c_str()));
   // (9, 5, 0) and (13, 13, 0) times 17, stored blue, green, red.
-  EXPECT_EQ(Bytes(vtest::BmpPixelBytes(dir / "p.bmp")).size(), 8u);
-  Bytes px = vtest::BmpPixelBytes(dir / "p.bmp");
-  EXPECT_EQ(Bytes(px.begin(), px.begin() + 6), (Bytes{0, 85, 153, 0, 221, 221}));
+  EXPECT_EQ(ByteList(vtest::BmpPixelBytes(dir / "p.bmp")).size(), 8u);
+  ByteList px = vtest::BmpPixelBytes(dir / "p.bmp");
+  EXPECT_EQ(ByteList(px.begin(), px.begin() + 6), (ByteList{0, 85, 153, 0, 221, 221}));
 }
 
 TEST(IMG7, SixthLocalColourDrawsColourZero) {
@@ -45,7 +45,7 @@ TEST(IMG7, SixthLocalColourDrawsColourZero) {
 }
 
 struct FailureCase {
-  Bytes item;
+  ByteList item;
   std::string message;
 };
 
@@ -80,12 +80,12 @@ TEST(IMG7, EncodeIsRefusedAndEmptyItemsExtractNothing) {
 }
 
 TEST(IMG7, EveryPrefixDecodesOrFailsCleanly) {
-  const Bytes items[] = {{0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x50, 0x10},
-                         {0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x56},
-                         {0x00, 0x02, 0x00, 0x02, 0x12, 0x34, 0x58, 0x0E, 0x10}};
-  for (const Bytes& full : items) {
+  const ByteList items[] = {{0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x50, 0x10},
+                            {0x00, 0x02, 0x00, 0x01, 0x12, 0x34, 0x56},
+                            {0x00, 0x02, 0x00, 0x02, 0x12, 0x34, 0x58, 0x0E, 0x10}};
+  for (const ByteList& full : items) {
     for (size_t n = 0; n < full.size(); n++) {
-      auto item = MakeImageItem<IMG7>(Bytes(full.begin(), full.begin() + n));
+      auto item = MakeImageItem<IMG7>(ByteList(full.begin(), full.begin() + n));
       vtest::StderrOf([&] { item->Decode(); });
       if (item->IsDecoded()) {
         for (uint32_t i = 0; i < item->GetWidth() * item->GetHeight(); i++) {

@@ -9,12 +9,12 @@
 
 namespace {
 
-using vtest::Bytes;
+using vtest::ByteList;
 using vtest::MakeImageItem;
 
 struct HeaderCase {
   const char* name;
-  Bytes header;
+  ByteList header;
   int width;
   int height;
 };
@@ -23,7 +23,7 @@ class IMG9HeaderTest : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(IMG9HeaderTest, FindsTheSize) {
   const HeaderCase& c = GetParam();
-  Bytes item = c.header;
+  ByteList item = c.header;
   item.insert(item.end(), {0x00, 0x00, 0x03, 0x00});
   auto img = MakeImageItem<IMG9>(item);
   ASSERT_TRUE(img->Decode());
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 TEST(IMG9, RefusesItemsWithoutMarkerOrWithSizesOutOfRange) {
-  for (const Bytes& item : {Bytes{0x10, 0x00, 0x08, 0x7E, 0, 0, 3, 0}, Bytes{0x12, 0x34, 0x7C, 0x01, 0, 0, 3, 0},
-                            Bytes{0x10, 0x00, 0x08}}) {
+  for (const ByteList& item : {ByteList{0x10, 0x00, 0x08, 0x7E, 0, 0, 3, 0},
+                               ByteList{0x12, 0x34, 0x7C, 0x01, 0, 0, 3, 0}, ByteList{0x10, 0x00, 0x08}}) {
     auto img = MakeImageItem<IMG9>(item);
     EXPECT_FALSE(img->Decode());
     EXPECT_EQ(img->GetType(), 0u);
@@ -54,8 +54,8 @@ TEST(IMG9, RefusesItemsWithoutMarkerOrWithSizesOutOfRange) {
 
 struct StreamCase {
   const char* name;
-  Bytes item;
-  Bytes pixels;
+  ByteList item;
+  ByteList pixels;
 };
 
 class IMG9StreamTest : public testing::TestWithParam<StreamCase> {};
@@ -65,7 +65,7 @@ TEST_P(IMG9StreamTest, Decodes) {
   auto img = MakeImageItem<IMG9>(c.item);
   ASSERT_TRUE(img->Decode());
   ASSERT_EQ(static_cast<size_t>(img->GetWidth() * img->GetHeight()), c.pixels.size());
-  EXPECT_EQ(Bytes(img->GetPixels(), img->GetPixels() + c.pixels.size()), c.pixels);
+  EXPECT_EQ(ByteList(img->GetPixels(), img->GetPixels() + c.pixels.size()), c.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,19 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {4, 4, 4}}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
-std::unique_ptr<IMG9> PictureOf(int w, int h, const Bytes& pixels) {
+std::unique_ptr<IMG9> PictureOf(int w, int h, const ByteList& pixels) {
   return vtest::PictureOf<IMG9>(w, h, pixels);
 }
 
 TEST(IMG9, EncodeWritesLiteralsBehindTheHeader) {
-  Bytes pixels(16 * 8);
+  ByteList pixels(16 * 8);
   for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<uint8_t>(i * 7);
   auto img = PictureOf(16, 8, pixels);
   ASSERT_TRUE(img->Encode());
-  Bytes coded = vtest::ItemBytes(*img);
+  ByteList coded = vtest::ItemBytes(*img);
   ASSERT_EQ(coded.size(), 152u);
-  EXPECT_EQ(Bytes(coded.begin(), coded.begin() + 9),
-            (Bytes{0x10, 0x00, 0x08, 0x7C, 0x00, 0x00, 0x03, 0x00, 0xFF}));
+  EXPECT_EQ(ByteList(coded.begin(), coded.begin() + 9),
+            (ByteList{0x10, 0x00, 0x08, 0x7C, 0x00, 0x00, 0x03, 0x00, 0xFF}));
   EXPECT_EQ(img->GetType(), 15u);
   EXPECT_EQ(img->GetSize(), 152u);
   EXPECT_EQ(img->GetUnpackedSize(), 128u);
@@ -119,7 +119,7 @@ TEST(IMG9, EncodeWritesLiteralsBehindTheHeader) {
 TEST(IMG9, DecodeGivesBackWhatEncodeWrote) {
   for (int h : {5, 124, 381}) {
     const int w = 37;
-    Bytes pixels(w * h);
+    ByteList pixels(w * h);
     for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<uint8_t>((i * 31 + i / 7) & 0xFF);
     auto img = PictureOf(w, h, pixels);
     ASSERT_TRUE(img->Encode());
@@ -127,7 +127,7 @@ TEST(IMG9, DecodeGivesBackWhatEncodeWrote) {
     ASSERT_TRUE(back->Decode()) << h;
     ASSERT_EQ(back->GetWidth(), w);
     ASSERT_EQ(back->GetHeight(), h);
-    EXPECT_EQ(Bytes(back->GetPixels(), back->GetPixels() + pixels.size()), pixels) << h;
+    EXPECT_EQ(ByteList(back->GetPixels(), back->GetPixels() + pixels.size()), pixels) << h;
   }
 }
 
@@ -146,16 +146,16 @@ TEST(IMG9, ExtractWritesThePictureAndThePaletteOnce) {
   IMG9::bOnce = true;
   auto img = PictureOf(4, 1, {0, 47, 191, 255});
   ASSERT_TRUE(img->Extract("first"));
-  Bytes bmp = vtest::FileBytes("first.bmp");
+  ByteList bmp = vtest::FileBytes("first.bmp");
   ASSERT_EQ(bmp.size(), 66u);
-  EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.end()),
-            (Bytes{0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
-  Bytes palette = vtest::FileBytes("_palette.bmp");
+  EXPECT_EQ(ByteList(bmp.begin() + 54, bmp.end()),
+            (ByteList{0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
+  ByteList palette = vtest::FileBytes("_palette.bmp");
   ASSERT_EQ(palette.size(), 12342u);
   // Entry 47 (blue) is the block at column 15, row 2: BMP rows run bottom-up.
   const size_t row = 63 - 2 * 4;
   const size_t at = 54 + row * 64 * 3 + 15 * 4 * 3;
-  EXPECT_EQ(Bytes(palette.begin() + at, palette.begin() + at + 3), (Bytes{0xFF, 0x00, 0x00}));
+  EXPECT_EQ(ByteList(palette.begin() + at, palette.begin() + at + 3), (ByteList{0xFF, 0x00, 0x00}));
 
   std::remove("_palette.bmp");
   ASSERT_TRUE(img->Extract("second"));
@@ -183,18 +183,18 @@ TEST(IMG9, ConvertTakesTheNearestColours) {
   ASSERT_TRUE(img.Encode());
   auto back = MakeImageItem<IMG9>(vtest::ItemBytes(img));
   ASSERT_TRUE(back->Decode());
-  EXPECT_EQ(Bytes(back->GetPixels(), back->GetPixels() + 2), (Bytes{191, 47}));
+  EXPECT_EQ(ByteList(back->GetPixels(), back->GetPixels() + 2), (ByteList{191, 47}));
 }
 
 TEST(IMG9, EveryPrefixDecodesOrFailsCleanly) {
-  auto img = PictureOf(16, 8, Bytes(128, 9));
+  auto img = PictureOf(16, 8, ByteList(128, 9));
   ASSERT_TRUE(img->Encode());
-  const Bytes items[] = {{0x06, 0x00, 0x01, 0x7C, 0x00, 0x00, 0x02, 0x00, 0x01, 0x07, 0x12, 0x00},
-                         {0x0C, 0x00, 0x01, 0x7C, 0, 0, 3, 0, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x00, 0x01, 0x01},
-                         vtest::ItemBytes(*img)};
-  for (const Bytes& full : items) {
+  const ByteList items[] = {{0x06, 0x00, 0x01, 0x7C, 0x00, 0x00, 0x02, 0x00, 0x01, 0x07, 0x12, 0x00},
+                            {0x0C, 0x00, 0x01, 0x7C, 0, 0, 3, 0, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x00, 0x01, 0x01},
+                            vtest::ItemBytes(*img)};
+  for (const ByteList& full : items) {
     for (size_t n = 0; n < full.size(); n++) {
-      auto item = MakeImageItem<IMG9>(Bytes(full.begin(), full.begin() + n));
+      auto item = MakeImageItem<IMG9>(ByteList(full.begin(), full.begin() + n));
       item->Decode();
     }
   }

@@ -10,17 +10,23 @@
 #include <vector>
 
 #include "gdat/DATA.h"
+#include "support/ItemBytes.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
 namespace vtest {
 
-using Bytes = std::vector<uint8_t>;
+using ByteList = std::vector<uint8_t>;
+
+// The former name of ByteList, kept while IMGDTest.cpp still uses it. It
+// clashes with vtest::Bytes() of support/ContainerBuilder.h, so it goes once
+// that file has moved to ByteList.
+using Bytes = ByteList;
 
 // A picture item of class T built, as the pack reader builds it, from a raw
 // item holding the given bytes.
 template <class T>
-std::unique_ptr<T> MakeImageItem(const Bytes& bytes) {
+std::unique_ptr<T> MakeImageItem(const ByteList& bytes) {
   DATA raw(bytes.data(), static_cast<unsigned int>(bytes.size()));
   return std::make_unique<T>(&raw);
 }
@@ -29,32 +35,32 @@ std::unique_ptr<T> MakeImageItem(const Bytes& bytes) {
 template <class T>
 class NewPicture : public T {
  public:
-  NewPicture(int w, int h, const Bytes& p) {
+  NewPicture(int w, int h, const ByteList& p) {
     this->AllocatePixels(w, h);
     std::copy(p.begin(), p.end(), this->pixels);
   }
 };
 
 template <class T>
-std::unique_ptr<T> PictureOf(int w, int h, const Bytes& pixels) {
+std::unique_ptr<T> PictureOf(int w, int h, const ByteList& pixels) {
   return std::make_unique<NewPicture<T>>(w, h, pixels);
 }
 
-// The item's stored bytes.
-inline Bytes ItemBytes(const DATA& item) {
-  const uint8_t* p = item.GetData();
-  return p == nullptr ? Bytes() : Bytes(p, p + item.ReadableSize());
+// The item's stored bytes, as a byte list.
+inline ByteList ItemBytes(const DATA& item) {
+  const std::string held = HeldBytes(item);
+  return ByteList(held.begin(), held.end());
 }
 
-inline Bytes FileBytes(const std::string& path) {
+inline ByteList FileBytes(const std::string& path) {
   std::string s = ReadWholeFile(path);
-  return Bytes(s.begin(), s.end());
+  return ByteList(s.begin(), s.end());
 }
 
 // Bytes of a BMP file from the pixel data on (offset 54).
-inline Bytes BmpPixelBytes(const std::string& path) {
-  Bytes all = FileBytes(path);
-  return all.size() > 54 ? Bytes(all.begin() + 54, all.end()) : Bytes();
+inline ByteList BmpPixelBytes(const std::string& path) {
+  ByteList all = FileBytes(path);
+  return all.size() > 54 ? ByteList(all.begin() + 54, all.end()) : ByteList();
 }
 
 // What a call printed on standard error, without colour codes.

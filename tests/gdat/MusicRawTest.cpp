@@ -7,6 +7,7 @@
 #include "gdat/MUS1.h"
 #include "gdat/RAW1.h"
 #include "gdat/GdatTestTools.h"
+#include "support/ItemBytes.h"
 #include "support/TempDir.h"
 
 namespace {

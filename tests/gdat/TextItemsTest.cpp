@@ -8,6 +8,7 @@
 #include "gdat/TXT3.h"
 #include "support/ContainerBuilder.h"
 #include "gdat/GdatTestTools.h"
+#include "support/ItemBytes.h"
 #include "support/TempDir.h"
 
 namespace {

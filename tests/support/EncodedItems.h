@@ -14,26 +14,21 @@
 
 #include "alibrary/ASound.h"
 #include "core/GImage.h"
-#include "gdat/DATA.h"
 #include "gdat/IMG3.h"
 #include "gdat/IMG9.h"
 #include "gdat/SND6.h"
 #include "gdat/TXT3.h"
+#include "support/ItemBytes.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
 
 namespace vtest {
 
-inline std::string StoredBytes(const DATA& item) {
-  if (item.GetData() == nullptr) return std::string();
-  return std::string(reinterpret_cast<const char*>(item.GetData()), item.ReadableSize());
-}
-
 // A text element holding one string.
 inline std::string TextElement(const std::string& text) {
   TXT3 item;
   if (!item.SetString(text.c_str()) || !item.Encode()) return std::string();
-  return StoredBytes(item);
+  return HeldBytes(item);
 }
 
 // A 256-colour picture element: every pixel takes the nearest colour of the
@@ -41,7 +36,7 @@ inline std::string TextElement(const std::string& text) {
 inline std::string PictureElement(GImage& picture) {
   IMG9 item;
   if (!item.Convert(&picture) || !item.Encode()) return std::string();
-  return StoredBytes(item);
+  return HeldBytes(item);
 }
 
 // A 16-colour picture element of w x h picture colours (row after row from
@@ -54,7 +49,7 @@ inline std::string SixteenColourElement(int w, int h, const std::vector<uint8_t>
     }
   } item(w, h, colours);
   if (!item.Encode()) return std::string();
-  return StoredBytes(item);
+  return HeldBytes(item);
 }
 
 // A sound element of 8-bit unsigned samples at the converted rate, so that
@@ -64,7 +59,7 @@ inline std::string SoundElement(const std::string& samples) {
   std::unique_ptr<ZFile> wav = FileOf(MakeWav(SND6::kConvertedRate, 8, samples));
   SND6 item;
   if (!sound.Load(wav.get(), SNDFORMAT_WAV) || !item.Convert(&sound) || !item.Encode()) return std::string();
-  return StoredBytes(item);
+  return HeldBytes(item);
 }
 
 }  // namespace vtest
