@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ZConsole.h"
@@ -390,6 +391,10 @@ bool DataPack::MergeIntermediateImages(const char* dir) {
     list->SetImages(j, PictureItem(*this, list->GetTarget(j)), PictureItem(*this, list->GetSource(j)));
 
   bool ok = true;
+  // The first pass wrote every decoded picture. A target is written again
+  // only once its pair has merged, and only once: the other pairs naming it
+  // tell the result of that write.
+  std::unordered_map<uint32_t, bool> rewritten;
   for (uint32_t j = 0; j < n; j++) {
     const uint32_t target = list->GetTarget(j);
     const uint32_t source = list->GetSource(j);
@@ -400,9 +405,16 @@ bool DataPack::MergeIntermediateImages(const char* dir) {
     if (list->GetTargetImage(j) != nullptr && list->GetSourceImage(j) != nullptr) list->MergeImages(source, target);
     IMGX* picture = PictureItem(*this, target);
     bool extracted = false;
-    if (picture != nullptr) {
-      PrepareImage(picture);
-      extracted = picture->Extract(ExtractionName(dir, target).c_str());
+    if (picture != nullptr && picture->IsDecoded()) {
+      extracted = true;
+      if (list->IsMerged(list->FindPair(target))) {
+        auto written = rewritten.find(target);
+        if (written == rewritten.end()) {
+          PrepareImage(picture);
+          written = rewritten.emplace(target, picture->Extract(ExtractionName(dir, target).c_str())).first;
+        }
+        extracted = written->second;
+      }
     }
     PrintDone(extracted);
     ok = extracted && ok;

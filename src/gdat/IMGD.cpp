@@ -1,7 +1,6 @@
 #include "gdat/IMGD.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
@@ -39,20 +38,6 @@ int MarkerValue(const IMG3& target) {
   return target.GetColorMap()[IMGD::kMarkerColorEntry];
 }
 
-// Sets a flag for the time of one scope and gives it back its old value.
-class FlagScope {
- public:
-  FlagScope(std::vector<uint8_t>& flags, uint32_t i) : flags_(flags), i_(i), old_(flags[i]) { flags_[i_] = 1; }
-  ~FlagScope() { flags_[i_] = old_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  std::vector<uint8_t>& flags_;
-  uint32_t i_;
-  uint8_t old_;
-};
-
 }  // namespace
 
 IMGD::IMGD(DATA* source, DataMap* map) : DATA(source), pMap(map) {}
@@ -68,14 +53,16 @@ bool IMGD::Decode() {
   vSources.assign(iCount, 0);
   vTargetImages.assign(iCount, nullptr);
   vSourceImages.assign(iCount, nullptr);
-  vMerged.assign(iCount, 0);
-  vMerging.assign(iCount, 0);
+  vStates.assign(iCount, kPending);
+  mPairOfTarget.clear();
+  mPairOfTarget.reserve(iCount);
 
   ZDataReader reader;
   reader.Set(static_cast<const uint8_t*>(pData), bytes);
   for (uint32_t i = 0; i < iCount; i++) {
     vTargets[i] = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kBigEndian));
     vSources[i] = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kBigEndian));
+    mPairOfTarget.emplace(vTargets[i], i);  // a later pair does not replace the first
   }
   return true;
 }
@@ -84,41 +71,52 @@ bool IMGD::SetImages(uint32_t pair, IMGX* target, IMGX* source) {
   if (pair >= iCount) return false;
   vTargetImages[pair] = target;
   vSourceImages[pair] = source;
+  if (vStates[pair] == kFailed) vStates[pair] = kPending;
   return true;
 }
 
-bool IMGD::MergeImages(uint32_t source, uint32_t target) {
-  uint32_t found = iCount;
-  for (uint32_t i = 0; i < iCount && found == iCount; i++)
-    if (vTargets[i] == target) found = i;
+uint32_t IMGD::FindPair(uint32_t target) const {
+  if (target > UINT16_MAX) return iCount;
+  const auto found = mPairOfTarget.find(static_cast<uint16_t>(target));
+  return found != mPairOfTarget.end() ? found->second : iCount;
+}
 
-  {
-    // While this target's pair and the source's pair are under way, the
-    // walk through the sources does not enter them again: a cycle of pairs
-    // ends at the pair where it closes.
-    std::optional<FlagScope> self;
-    if (found < iCount) self.emplace(vMerging, found);
-    for (uint32_t i = 0; i < iCount; i++) {
-      if (vTargets[i] != source || vMerged[i] != 0 || vMerging[i] != 0) continue;
-      FlagScope inner(vMerging, i);
-      MergeImages(vSources[i], source);
-      break;
-    }
-  }
+bool IMGD::MergeImages(uint32_t source, uint32_t target) {
+  const uint32_t found = FindPair(target);
+  // This target's pair is under way while its sources are completed: a
+  // chain of sources that comes back to it (a cycle) ends there.
+  if (found < iCount && vStates[found] == kPending) vStates[found] = kInProgress;
+  CompleteSources(source);
 
   if (found == iCount) {
     Say(kColorNotFound, "passed (not found) ... ");
     return false;
   }
-  if (vMerged[found] != 0) {
-    Say(kColorAlreadyMerged, "already merged ... ");
-    return true;
+  switch (vStates[found]) {
+    case kMerged:
+      Say(kColorAlreadyMerged, "already merged ... ");
+      return true;
+    case kFailed:
+      // A pair that failed is not tried again: merging changes no picture's
+      // size or validity, so it would fail the same way.
+      return WrongImages();
+    default:
+      return MergePair(found);
   }
-  return MergePair(found);
+}
+
+void IMGD::CompleteSources(uint32_t source) {
+  std::vector<uint32_t> chain;
+  for (uint32_t pair = FindPair(source); pair < iCount && vStates[pair] == kPending; pair = FindPair(vSources[pair])) {
+    vStates[pair] = kInProgress;
+    chain.push_back(pair);
+  }
+  for (auto pair = chain.rbegin(); pair != chain.rend(); ++pair) MergePair(*pair);
 }
 
 bool IMGD::MergePair(uint32_t pair) {
   Say(kColorMerging, "merging ... ");
+  vStates[pair] = kFailed;
   IMGX* target = vTargetImages[pair];
   IMGX* source = vSourceImages[pair];
   if (target == nullptr || source == nullptr || !target->IsValid() || !source->IsValid()) return WrongImages();
@@ -140,6 +138,6 @@ bool IMGD::MergePair(uint32_t pair) {
     if (to[p] == marker) to[p] = from[p];
 
   target->SetIntermediateImage(false);
-  vMerged[pair] = 1;
+  vStates[pair] = kMerged;
   return true;
 }

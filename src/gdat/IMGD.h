@@ -2,6 +2,7 @@
 #define VORNAK_GDAT_IMGD_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "gdat/DATA.h"
@@ -35,12 +36,19 @@ class IMGD : public DATA {
   bool Extract(const char*) override { return false; }
 
   // Hands pair `pair` its two pictures (kept, not owned). False when there is
-  // no such pair.
+  // no such pair. A pair that failed with its former pictures may be tried
+  // again with these.
   bool SetImages(uint32_t pair, IMGX* target, IMGX* source);
   // Completes the target picture of the pair whose target is item `target`
   // from that pair's source picture, after completing the source first when
-  // it is itself the target of an unmerged pair.
+  // it is itself the target of a pair not tried yet, and that pair's source
+  // before it, and so on. Each pair is tried once: a pair merged or failed
+  // before only has its result told again.
   bool MergeImages(uint32_t source, uint32_t target);
+  // The pair that merges item `target`: the first pair naming it as its
+  // target (GetCount() when no pair does). Later pairs naming the same
+  // target only tell that pair's result.
+  uint32_t FindPair(uint32_t target) const;
 
   uint32_t GetCount() const { return iCount; }
   // Item numbers of pair i (0 when there is no such pair).
@@ -49,10 +57,19 @@ class IMGD : public DATA {
   // Pictures handed to pair i (null when none was, or no such pair).
   IMGX* GetTargetImage(uint32_t i) const { return i < iCount ? vTargetImages[i] : nullptr; }
   IMGX* GetSourceImage(uint32_t i) const { return i < iCount ? vSourceImages[i] : nullptr; }
-  bool IsMerged(uint32_t i) const { return i < iCount && vMerged[i] != 0; }
+  bool IsMerged(uint32_t i) const { return i < iCount && vStates[i] == kMerged; }
   DataMap* GetDataMap() const { return pMap; }
 
  private:
+  // A pair leaves kPending once for the pictures it holds: it is
+  // kInProgress while the pictures it depends on are completed, then kMerged
+  // for good or kFailed until it is given other pictures.
+  enum ePairState : uint8_t { kPending, kInProgress, kMerged, kFailed };
+
+  // Merges, from the far end back, the chain of pending pairs behind item
+  // `source`: the pair whose target it is, then the pair whose target is
+  // that pair's source, and so on.
+  void CompleteSources(uint32_t source);
   bool MergePair(uint32_t pair);
 
   DataMap* pMap = nullptr;
@@ -61,10 +78,9 @@ class IMGD : public DATA {
   std::vector<uint16_t> vSources;
   std::vector<IMGX*> vTargetImages;
   std::vector<IMGX*> vSourceImages;
-  std::vector<uint8_t> vMerged;
-  // Pairs whose merge is under way; a pair met again through the sources is
-  // a cycle and is not entered twice.
-  std::vector<uint8_t> vMerging;
+  std::vector<ePairState> vStates;
+  // Target item number -> first pair naming it.
+  std::unordered_map<uint16_t, uint32_t> mPairOfTarget;
 };
 
 #endif

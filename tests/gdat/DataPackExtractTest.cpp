@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -258,19 +259,30 @@ std::string ExtractedAlone(const vtest::TempDir& dir, const std::string& element
   return vtest::ReadWholeFile(dir / "alone.bmp");
 }
 
+// A second-game container whose item 1 is the merge list of the given
+// (target, source) pairs, with three 2 x 2 pictures from item `first` on,
+// named by the entry table: two with pixels of colour 13, the marker, and one
+// without. The items between the list and the pictures are no pictures.
+std::string MergeContainer(const std::vector<std::pair<uint16_t, uint16_t>>& pairs, uint16_t first) {
+  std::string list;
+  for (const auto& [target, source] : pairs)
+    for (uint16_t v : {target, source}) list += {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+  std::vector<EntrySpec> entries;
+  for (uint8_t i = 0; i < 3; i++) entries.push_back({1, i, 1, 0, 0, 0, static_cast<uint16_t>(first + i)});
+  std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes(entries)), PackItem(list)};
+  while (items.size() < first) items.push_back(PackItem({7, 7}));
+  const std::vector<uint8_t> pictures[] = {{13, 1, 13, 2}, {13, 13, 6, 6}, {9, 9, 9, 9}};
+  for (const std::vector<uint8_t>& colours : pictures)
+    items.push_back(PackItem(vtest::SixteenColourElement(2, 2, colours)));
+  return vtest::BuildPack(PackLayout::C, items);
+}
+
 TEST_F(DataPackExtractTest, TheSecondPassCompletesTheMergedPicturesAndWritesThemAgain) {
   // Pairs (target 3, source 4) and (target 4, source 5): picture 4 is
   // completed from 5 first, then 3 from the completed 4. Colour 13 marks the
   // pixels a picture takes from its source.
-  std::vector<PackItem> items = {
-      PackItem(vtest::EntryTableBytes({{1, 0, 1, 0, 0, 0, 3}, {1, 1, 1, 0, 0, 0, 4}, {1, 2, 1, 0, 0, 0, 5}})),
-      PackItem({0, 3, 0, 4, 0, 4, 0, 5}),
-      PackItem({7, 7}),
-      PackItem(vtest::SixteenColourElement(2, 2, {13, 1, 13, 2})),
-      PackItem(vtest::SixteenColourElement(2, 2, {13, 13, 6, 6})),
-      PackItem(vtest::SixteenColourElement(2, 2, {9, 9, 9, 9}))};
   DataPack pack;
-  Load(pack, vtest::BuildPack(PackLayout::C, items), DataMap::Generate(6, 3, 2));
+  Load(pack, MergeContainer({{3, 4}, {4, 5}}, 3), DataMap::Generate(6, 3, 2));
   const std::string out = Out();
   std::string printed = Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
   EXPECT_NE(printed.find("Second pass for merging intermediate images ...\n"
@@ -282,6 +294,67 @@ TEST_F(DataPackExtractTest, TheSecondPassCompletesTheMergedPicturesAndWritesThem
             ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, {9, 1, 6, 2})));
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data00004.bmp"),
             ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, {9, 9, 6, 6})));
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
+  return n;
+}
+
+TEST_F(DataPackExtractTest, TheSecondPassWritesAMergedTargetOnceHoweverManyPairsNameIt) {
+  // Pictures 2, 3 and 4; the pairs are (target, source). A directory stands
+  // where picture 2 is written, so that each write of it fails and says so.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    std::vector<std::string> lines;  // the second pass; the last one repeats to the end
+    std::vector<uint8_t> picture3;   // the colours that picture 3 is written with
+  };
+  std::vector<std::pair<uint16_t, uint16_t>> same(16383, {2, 2});
+  const Case cases[] = {
+      {"target 2 in three pairs",
+       {{2, 3}, {2, 4}, {3, 4}, {2, 3}},
+       {"(00000/00004) 00003 over 00002 ... merging ... merging ... failed.\n",
+        "(00001/00004) 00004 over 00002 ... already merged ... failed.\n",
+        "(00002/00004) 00004 over 00003 ... already merged ... done.\n",
+        "(00003/00004) 00003 over 00002 ... already merged ... failed.\n"},
+       {9, 9, 6, 6}},
+      {"16383 pairs (2, 2)",
+       same,
+       {"(00000/16383) 00002 over 00002 ... merging ... failed.\n",
+        " 00002 over 00002 ... already merged ... failed.\n"},
+       {13, 13, 6, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataPack pack;
+    Load(pack, MergeContainer(c.pairs, 2), DataMap::Generate(5, 3, 2));
+    const std::string out = Out();
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out/data");
+    fs::create_directories(dir_ / "out/data00002.bmp");
+
+    const auto start = std::chrono::steady_clock::now();
+    CaptureStderr();
+    std::string printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll(out.c_str(), false, false)); });
+    const std::string err = GetCapturedStderr();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 5.0);
+
+    // Written by the first pass, then once by the second.
+    EXPECT_EQ(Occurrences(err, "Can't write " + out + "data00002.bmp\n"), 2u) << err.substr(0, 2000);
+    const size_t second = printed.find("Second pass for merging intermediate images ...\n");
+    ASSERT_NE(second, std::string::npos);
+    std::vector<std::string> lines = vtest::SplitLines(printed.substr(second));
+    ASSERT_EQ(lines.size(), c.pairs.size() + 1);
+    for (size_t j = 0; j < c.pairs.size(); j++) {
+      const std::string& expected = c.lines[std::min(j, c.lines.size() - 1)];
+      ASSERT_NE((lines[j + 1] + "\n").find(expected), std::string::npos) << j << ": " << lines[j + 1];
+    }
+    EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data00003.bmp"),
+              ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, c.picture3)));
+  }
 }
 
 TEST_F(DataPackExtractTest, CaptionsComeOnlyFromTextsAndStayInsideTheirCategory) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdat/IMG3.h"
@@ -50,6 +52,23 @@ MergeRun Merge(IMGD& list, uint32_t source, uint32_t target) {
   CaptureStdout();
   bool result = list.MergeImages(source, target);
   return {result, vtest::StripAnsi(GetCapturedStdout())};
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
+  return n;
+}
+
+// The coded merge list of the given (target, source) pairs.
+Bytes PairBytes(const std::vector<std::pair<uint16_t, uint16_t>>& pairs) {
+  Bytes bytes;
+  for (const auto& [target, source] : pairs)
+    for (uint16_t v : {target, source}) {
+      bytes.push_back(static_cast<uint8_t>(v >> 8));
+      bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+    }
+  return bytes;
 }
 
 TEST(IMGD, DecodeReadsBigEndianPairsAndIgnoresAPartialPair) {
@@ -226,6 +245,92 @@ TEST(IMGD, LongerCycleEndsWhateverPairIsAskedFirst) {
     EXPECT_TRUE(run.result);
   }
   for (uint32_t i = 0; i < 3; i++) EXPECT_TRUE(list->IsMerged(i));
+}
+
+TEST(IMGD, AFailedPairIsNotTriedAgainUntilItGetsOtherPictures) {
+  // (1, 2) cannot merge: 2 x 1 over 1 x 1. Asked again, it only says so.
+  auto list = MergeList(PairBytes({{1, 2}}));
+  auto target = Picture(2, 1, {13, 13}, 13);
+  auto small = Picture(1, 1, {4}, 0);
+  auto fitting = Picture(2, 1, {4, 5}, 0);
+  ASSERT_TRUE(list->SetImages(0, target.get(), small.get()));
+  MergeRun first = Merge(*list, 2, 1);
+  EXPECT_FALSE(first.result);
+  EXPECT_EQ(first.out, "merging ... TARGET DIMS = 2 x 1 | SOURCE DIMS = 1 x 1 ... wrong images ... ");
+  MergeRun again = Merge(*list, 2, 1);
+  EXPECT_FALSE(again.result);
+  EXPECT_EQ(again.out, "wrong images ... ");
+  // Other pictures make it worth a try.
+  ASSERT_TRUE(list->SetImages(0, target.get(), fitting.get()));
+  MergeRun third = Merge(*list, 2, 1);
+  EXPECT_TRUE(third.result);
+  EXPECT_EQ(third.out, "merging ... ");
+  EXPECT_EQ(PixelsOf(*target), (Bytes{4, 5}));
+
+  // A failed pair in the chain of sources is not walked again either.
+  auto chain = MergeList(PairBytes({{1, 2}, {2, 3}}));
+  auto p1 = Picture(1, 1, {13}, 13);
+  auto p2 = Picture(1, 1, {13}, 13);
+  auto p3 = Picture(2, 1, {6, 6}, 0);
+  ASSERT_TRUE(chain->SetImages(0, p1.get(), p2.get()));
+  ASSERT_TRUE(chain->SetImages(1, p2.get(), p3.get()));
+  EXPECT_EQ(Merge(*chain, 2, 1).out,
+            "merging ... TARGET DIMS = 1 x 1 | SOURCE DIMS = 2 x 1 ... wrong images ... merging ... ");
+  EXPECT_EQ(Merge(*chain, 2, 1).out, "already merged ... ");
+  EXPECT_EQ(Merge(*chain, 3, 2).out, "wrong images ... ");
+}
+
+TEST(IMGD, HostileListsTryEachPairOnce) {
+  // As many pairs as a merge list can hold (its size is a 16-bit value):
+  // every pair naming one picture X, or a chain (i, i + 1) of pictures in
+  // which each pair waits for the next one. Every picture is 1 or 2 pixels
+  // of the marker, except the chain's last, which holds 7.
+  const uint16_t kPairs = 16383;
+  struct Case {
+    const char* name;
+    bool chain;
+    bool mismatched;  // neighbouring pictures differ in width
+    size_t merging, alreadyMerged, dimensions, wrongImages;
+    uint32_t mergedPairs;
+    uint8_t firstPixel;  // of picture 0 at the end
+  };
+  const Case cases[] = {
+      {"pairs (X, X)", false, false, 1, kPairs - 1u, 0, 0, 1, 13},
+      {"chain", true, false, kPairs, kPairs - 1u, 0, 0, kPairs, 7},
+      {"chain of mismatched sizes", true, true, kPairs, 0, kPairs, 2u * kPairs - 1u, 0, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    for (uint16_t i = 0; i < kPairs; i++) pairs.emplace_back(c.chain ? i : 0, c.chain ? i + 1 : 0);
+    auto list = MergeList(PairBytes(pairs));
+    const uint32_t count = c.chain ? kPairs + 1u : 1u;
+    std::vector<std::unique_ptr<IMG3>> pictures;
+    for (uint32_t i = 0; i < count; i++) {
+      const int w = c.mismatched ? 1 + static_cast<int>(i % 2) : 1;
+      pictures.push_back(Picture(w, 1, Bytes(static_cast<size_t>(w), i + 1 == count && c.chain ? 7 : 13), 13));
+    }
+    for (uint32_t j = 0; j < kPairs; j++)
+      ASSERT_TRUE(list->SetImages(j, pictures[list->GetTarget(j)].get(), pictures[list->GetSource(j)].get()));
+
+    // The second pass of the extractor: one merge for each pair.
+    const auto start = std::chrono::steady_clock::now();
+    CaptureStdout();
+    for (uint32_t j = 0; j < kPairs; j++) list->MergeImages(list->GetSource(j), list->GetTarget(j));
+    const std::string out = vtest::StripAnsi(GetCapturedStdout());
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 5.0);
+
+    EXPECT_EQ(Occurrences(out, "merging ... "), c.merging);
+    EXPECT_EQ(Occurrences(out, "already merged ... "), c.alreadyMerged);
+    EXPECT_EQ(Occurrences(out, "TARGET DIMS"), c.dimensions);
+    EXPECT_EQ(Occurrences(out, "wrong images ... "), c.wrongImages);
+    EXPECT_EQ(Occurrences(out, "passed (not found) ... "), 0u);
+    uint32_t merged = 0;
+    for (uint32_t j = 0; j < kPairs; j++) merged += list->IsMerged(j) ? 1 : 0;
+    EXPECT_EQ(merged, c.mergedPairs);
+    EXPECT_EQ(pictures[0]->GetPixels()[0], c.firstPixel);
+  }
 }
 
 TEST(IMGD, DecodedPictureTakesTheMarkerOfItsColourMap) {
