@@ -3,11 +3,12 @@
 // script it is given.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -15,9 +16,33 @@ namespace {
 
 const int kTimeoutMs = 30000;
 
-vtest::FedResult RunConsole(const std::string& input) {
-  return vtest::RunWithInput({UI_PROGRAM, "console"}, input, {"SDL_VIDEODRIVER=dummy"},
-                             kTimeoutMs);
+struct ConsoleRun {
+  int exitStatus = -1;
+  std::string out;
+  std::string err;
+  long exitMs = -1;  // from the end of the input to the exit
+};
+
+// Starts the program, waits until its reader waits for input, then writes the
+// input and closes it.
+ConsoleRun RunConsole(const std::string& input) {
+  ConsoleRun r;
+  vtest::ProgramRun program;
+  vtest::ProgramRun::Options options;
+  options.extraEnv = {"SDL_VIDEODRIVER=dummy"};
+  options.inputPipe = true;
+  if (!program.Start(UI_PROGRAM, {"console"}, options)) return r;
+  program.WaitForOutput("Ready Master.", kTimeoutMs);
+  program.WriteInput(input);
+  program.CloseInput();
+  auto closed = std::chrono::steady_clock::now();
+  r.exitStatus = program.Wait(kTimeoutMs);
+  r.exitMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - closed)
+                                   .count());
+  r.out = program.Out();
+  r.err = program.Err();
+  return r;
 }
 
 // The scripts the runner printed, in order.
@@ -41,7 +66,7 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-void ExpectCleanEnd(const vtest::FedResult& r) {
+void ExpectCleanEnd(const ConsoleRun& r) {
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
@@ -51,7 +76,7 @@ void ExpectCleanEnd(const vtest::FedResult& r) {
 TEST(ConsoleReader, AnswersItsCommandsAndHandsTheRestToTheShellAsScripts) {
   vtest::TempDir dir;
   vtest::ScopedChdir in(dir.path());
-  vtest::FedResult r =
+  ConsoleRun r =
       RunConsole("version\nuser\nquit \nopen   map   dm2\nopen map\nrun script\n");
   std::string out = vtest::StripAnsi(r.out);
   std::string err = vtest::StripAnsi(r.err);
@@ -70,7 +95,7 @@ TEST(ConsoleReader, AnswersItsCommandsAndHandsTheRestToTheShellAsScripts) {
 }
 
 TEST(ConsoleReader, OpenMapWritesTheScriptOfEachGame) {
-  vtest::FedResult r = RunConsole(
+  ConsoleRun r = RunConsole(
       "open map dm1\nopen map csb\nopen map dm2\nopen map eob1\nopen map eob2\nopen map lol\n"
       "open map dm3\nopen map DM2\nopen  map\nopen maps dm2\nOpen map dm2\n");
   ExpectCleanEnd(r);
@@ -94,7 +119,7 @@ TEST(ConsoleReader, RunScriptRunsOnlyTheExactLineWithTheFixedFile) {
   vtest::ScopedChdir in(dir.path());
   vtest::WriteWholeFile(dir / "eob_extract.script", "use vornak\nend vornak\n");
   vtest::WriteWholeFile(dir / "other.script", "other\n");
-  vtest::FedResult r = RunConsole("run script other.script\nrun  script\nrun script\n");
+  ConsoleRun r = RunConsole("run script other.script\nrun  script\nrun script\n");
   ExpectCleanEnd(r);
   EXPECT_EQ(Scripts(r.out), (std::vector<std::string>{"use vornak\nend vornak\n"}));
   EXPECT_EQ(r.err.find("Can't open file"), std::string::npos);
@@ -102,7 +127,7 @@ TEST(ConsoleReader, RunScriptRunsOnlyTheExactLineWithTheFixedFile) {
 
 TEST(ConsoleReader, QuitAndExitEndTheReaderAtOnce) {
   for (const char* command : {"quit", "exit"}) {
-    vtest::FedResult r = RunConsole(std::string(command) + "\nopen map dm1\nversion\n");
+    ConsoleRun r = RunConsole(std::string(command) + "\nopen map dm1\nversion\n");
     ExpectCleanEnd(r);
     EXPECT_TRUE(Scripts(r.out).empty()) << command;
     EXPECT_EQ(vtest::StripAnsi(r.out).find("Vornak 0.90"), std::string::npos) << command;
@@ -110,7 +135,7 @@ TEST(ConsoleReader, QuitAndExitEndTheReaderAtOnce) {
 }
 
 TEST(ConsoleReader, ALastLineWithoutANewlineRunsBeforeTheEnd) {
-  vtest::FedResult r = RunConsole("\n\nopen map lol");
+  ConsoleRun r = RunConsole("\n\nopen map lol");
   ExpectCleanEnd(r);
   EXPECT_EQ(Scripts(r.out).size(), 1u);
   std::string out = vtest::StripAnsi(r.out);
@@ -141,7 +166,7 @@ TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
       {"200 KB of random bytes", noise, 0, {}},
   };
   for (const Case& c : cases) {
-    vtest::FedResult r = RunConsole(c.input);
+    ConsoleRun r = RunConsole(c.input);
     SCOPED_TRACE(c.what);
     ExpectCleanEnd(r);
     EXPECT_EQ(Count(vtest::StripAnsi(r.out), "Vornak 0.90"), c.versions);

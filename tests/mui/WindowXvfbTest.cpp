@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/XwdImage.h"
@@ -90,18 +89,9 @@ class XServer {
   std::string display_;
 };
 
-bool WaitForOutput(vtest::ChildProcess* program, const std::string& text, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (program->Out().find(text) != std::string::npos) return true;
-    if (!program->Running()) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 std::string FindWindow(const std::string& xdotool, const std::string& display) {
-  for (int attempt = 0; attempt < 50; attempt++) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     vtest::ProgramResult found = vtest::RunProgram(
         xdotool, {"search", "--name", "^Vornak v0\\.90\\.epsilon$"}, "", 10, {"DISPLAY=" + display});
     std::string id = found.out.substr(0, found.out.find('\n'));
@@ -124,12 +114,14 @@ TEST(WindowUnderXvfb, ShowsTheDrawnElementFrameAndCursorFiveRunsInARow) {
   for (int run = 1; run <= 5; run++) {
     SCOPED_TRACE("run " + std::to_string(run));
     vtest::TempDir dir;
-    vtest::ChildProcess program;
-    // The console reads from sleep, so it stays open for four seconds.
-    ASSERT_TRUE(program.Start({"/bin/sh", "-c", "sleep 4 | \"$0\" window", UI_PROGRAM}, {display},
-                              {"SDL_VIDEODRIVER"}));
-    program.CloseInput();
-    ASSERT_TRUE(WaitForOutput(&program, "drawn\n", 3500)) << program.Out() << program.Err();
+    // The console stays open until the window has been taken; closing it
+    // then ends the program.
+    vtest::ProgramRun program;
+    vtest::ProgramRun::Options options;
+    options.extraEnv = {display, "SDL_VIDEODRIVER"};
+    options.inputPipe = true;
+    ASSERT_TRUE(program.Start(UI_PROGRAM, {"window"}, options));
+    ASSERT_TRUE(program.WaitForOutput("drawn\n", 30000)) << program.Out() << program.Err();
 
     std::string window = FindWindow(xdotool, server.Display());
     ASSERT_FALSE(window.empty()) << "no window named Vornak v0.90.epsilon";
@@ -154,7 +146,8 @@ TEST(WindowUnderXvfb, ShowsTheDrawnElementFrameAndCursorFiveRunsInARow) {
       EXPECT_EQ(got, e.colour) << "(" << e.x << "," << e.y << ") is " << got.r << "," << got.g
                                << "," << got.b;
     }
-    EXPECT_EQ(program.Wait(15000), 0) << program.Err();
+    program.CloseInput();
+    EXPECT_EQ(program.Wait(30000), 0) << program.Err();
     EXPECT_NE(program.Out().find("UI Service stopped."), std::string::npos);
   }
 }

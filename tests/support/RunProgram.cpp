@@ -5,62 +5,159 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
-#include "support/TempDir.h"
+extern char** environ;
 
 namespace vtest {
+
+namespace {
+
+// The test's environment with the changes of extraEnv, for execve: the child
+// of a process with threads makes no allocating calls between fork and exec.
+std::vector<std::string> Environment(const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; e++) env.emplace_back(*e);
+  for (const std::string& change : extraEnv) {
+    const std::string name = change.substr(0, change.find('='));
+    for (auto it = env.begin(); it != env.end();) {
+      it = it->compare(0, name.size() + 1, name + "=") == 0 ? env.erase(it) : it + 1;
+    }
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>* strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : *strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+ProgramRun::~ProgramRun() {
+  CloseInput();
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool ProgramRun::Start(const std::string& program, const std::vector<std::string>& args,
+                       const Options& options) {
+  if (pid_ > 0) return false;
+  std::vector<std::string> argvStrings{program};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv = Pointers(&argvStrings);
+  std::vector<std::string> envStrings = Environment(options.extraEnv);
+  std::vector<char*> envp = Pointers(&envStrings);
+  const std::string outPath = capture_ / "stdout";
+  const std::string errPath = capture_ / "stderr";
+
+  // The pipe's ends are not inherited by other programs the test starts, so
+  // closing the write end is the end of input.
+  int pipeFds[2] = {-1, -1};
+  if (options.inputPipe) {
+    // A program that stops reading must not end the test with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  }
+  pid_ = fork();
+  if (pid_ < 0) {
+    if (options.inputPipe) {
+      close(pipeFds[0]);
+      close(pipeFds[1]);
+    }
+    return false;
+  }
+  if (pid_ == 0) {
+    int in = options.inputPipe ? pipeFds[0] : open("/dev/null", O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    if (in == 0) fcntl(0, F_SETFD, 0);  // dup2 onto itself would keep close-on-exec
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  if (options.inputPipe) {
+    close(pipeFds[0]);
+    input_ = pipeFds[1];
+  }
+  return true;
+}
+
+bool ProgramRun::WriteInput(const std::string& bytes) {
+  size_t done = 0;
+  while (input_ >= 0 && done < bytes.size()) {
+    ssize_t n = write(input_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return input_ >= 0;
+}
+
+void ProgramRun::CloseInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+bool ProgramRun::Running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  pid_ = -1;
+  return false;
+}
+
+int ProgramRun::Wait(int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Running()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      status_ = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status_;
+}
+
+bool ProgramRun::WaitForOutput(const std::string& text, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    // Asked before reading: once it has ended, the output read after holds
+    // all it printed.
+    bool running = Running();
+    if (Out().find(text) != std::string::npos) return true;
+    if (!running || std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd, int timeoutSeconds,
                          const std::vector<std::string>& extraEnv) {
   ProgramResult result;
-  TempDir capture;
-  const std::string outPath = capture / "stdout";
-  const std::string errPath = capture / "stderr";
-
-  std::vector<std::string> argvStrings;
-  argvStrings.push_back(program);
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : argvStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = fork();
-  if (pid < 0) return result;
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    for (const std::string& e : extraEnv) putenv(strdup(e.c_str()));
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-
-  int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      status = -1;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (status != -1 && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  result.out = ReadWholeFile(outPath);
-  result.err = ReadWholeFile(errPath);
+  ProgramRun run;
+  ProgramRun::Options options;
+  options.cwd = cwd;
+  options.extraEnv = extraEnv;
+  if (!run.Start(program, args, options)) return result;
+  result.exitStatus = run.Wait(timeoutSeconds * 1000);
+  result.out = run.Out();
+  result.err = run.Err();
   return result;
 }
 

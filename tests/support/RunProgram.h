@@ -1,8 +1,12 @@
 #ifndef VORNAK_TESTS_SUPPORT_RUNPROGRAM_H
 #define VORNAK_TESTS_SUPPORT_RUNPROGRAM_H
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace vtest {
 
@@ -10,6 +14,46 @@ struct ProgramResult {
   int exitStatus = -1;  // the exit code, or -1 when the program did not exit normally
   std::string out;      // standard output
   std::string err;      // standard error
+};
+
+// A program started beside the test. Its output goes to files that can be
+// read at any time; its standard input is /dev/null, or a pipe that the test
+// writes and closes. A program still running when the object goes is killed.
+class ProgramRun {
+ public:
+  struct Options {
+    std::string cwd;                    // empty: the test's directory
+    std::vector<std::string> extraEnv;  // "NAME=value" sets, "NAME" alone removes
+    bool inputPipe = false;             // standard input from WriteInput / CloseInput
+  };
+
+  ProgramRun() = default;
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // program is a path; false when it could not be started.
+  bool Start(const std::string& program, const std::vector<std::string>& args,
+             const Options& options);
+  // False when there is no input pipe or the program no longer reads.
+  bool WriteInput(const std::string& bytes);
+  void CloseInput();
+  bool Running();
+  // The exit code; -1 when the program did not exit normally or was killed
+  // after timeoutMs.
+  int Wait(int timeoutMs);
+  // True once the standard output holds text; false when the program ended
+  // without printing it or timeoutMs passed.
+  bool WaitForOutput(const std::string& text, int timeoutMs);
+
+  std::string Out() const { return ReadWholeFile(capture_ / "stdout"); }
+  std::string Err() const { return ReadWholeFile(capture_ / "stderr"); }
+
+ private:
+  TempDir capture_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int status_ = -1;
 };
 
 // Runs a program with its standard input on /dev/null, in the directory cwd,
