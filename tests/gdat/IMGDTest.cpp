@@ -16,7 +16,7 @@ namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-using vtest::Bytes;
+using Bytes = vtest::ByteList;
 using vtest::PictureOf;
 
 // A merge list decoded from its coded bytes, as the pack reader makes it.

@@ -18,11 +18,6 @@ namespace vtest {
 
 using ByteList = std::vector<uint8_t>;
 
-// The former name of ByteList, kept while IMGDTest.cpp still uses it. It
-// clashes with vtest::Bytes() of support/ContainerBuilder.h, so it goes once
-// that file has moved to ByteList.
-using Bytes = ByteList;
-
 // A picture item of class T built, as the pack reader builds it, from a raw
 // item holding the given bytes.
 template <class T>
