@@ -1,5 +1,7 @@
 #include "mui/UIElement.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +18,9 @@ struct tFrameColour {
 const tFrameColour kFrame = {255, 255, 0};
 const tFrameColour kFrameFocus = {255, 255, 255};
 const tFrameColour kFrameDragging = {32, 144, 255};
+
+// The far corner of the frame, one pixel beyond the element's own area.
+int FrameEdge(int size) { return static_cast<int>(std::min<long long>(size + 1LL, INT_MAX)); }
 
 void CopyName(char* target, const char* source) {
   std::memset(target, 0, UIElement::kNameSize);
@@ -46,24 +51,24 @@ UIElement* UIElement::CreateBasicElement(tUIDisplayFunction display, tUIInputFun
 }
 
 bool UIElement::SetPosition(int x, int y) {
-  x_ = x;
-  y_ = y;
+  x_.store(x);
+  y_.store(y);
   return true;
 }
 
 bool UIElement::SetDimension(int w, int h) {
-  width_ = w;
-  height_ = h;
+  width_.store(w);
+  height_.store(h);
   return true;
 }
 
 bool UIElement::SetFocus(bool focus) {
-  focus_ = focus ? 1 : 0;
+  focus_.store(focus ? 1 : 0);
   return focus;
 }
 
 bool UIElement::SetHidden(bool hidden) {
-  hidden_ = hidden ? 1 : 0;
+  hidden_.store(hidden ? 1 : 0);
   return hidden;
 }
 
@@ -125,12 +130,13 @@ bool UIElement::ProceedKeyboard(int* keys, tMouseState mouse) {
 
 bool UIElement::Display() {
   if (displayer_ == nullptr) return true;
-  tFrameColour colour = dragging_ ? kFrameDragging : focus_ ? kFrameFocus : kFrame;
   // The display offset is shared by every drawer: hold the drawing lock until
   // it is reset.
   SDLLock lock;
-  ServerGFX::ActivateDisplayOffset(x_, y_);
-  ServerGFX::PutRectangle(-1, -1, width_ + 1, height_ + 1, colour.r, colour.g, colour.b, false);
+  tFrameColour colour = IsDragging() ? kFrameDragging : HasFocus() ? kFrameFocus : kFrame;
+  ServerGFX::ActivateDisplayOffset(GetX(), GetY());
+  ServerGFX::PutRectangle(-1, -1, FrameEdge(GetWidth()), FrameEdge(GetHeight()), colour.r, colour.g,
+                          colour.b, false);
   displayer_->Draw();
   ServerGFX::ResetDisplayOffset();
   return true;

@@ -1,6 +1,7 @@
 #ifndef VORNAK_MUI_UIELEMENT_H
 #define VORNAK_MUI_UIELEMENT_H
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -67,22 +68,22 @@ class UIElement {
   // coordinates; nothing without a displayer.
   bool Display();
 
-  int GetX() const { return x_; }
-  int GetY() const { return y_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
+  int GetX() const { return x_.load(); }
+  int GetY() const { return y_.load(); }
+  int GetWidth() const { return width_.load(); }
+  int GetHeight() const { return height_.load(); }
   int GetType() const { return type_; }
-  bool IsHidden() const { return hidden_ != 0; }
-  bool HasFocus() const { return focus_ != 0; }
-  bool IsDragging() const { return dragging_ != 0; }
-  void SetDragging(bool dragging) { dragging_ = dragging ? 1 : 0; }
-  bool IsDraggable() const { return draggable_ != 0; }
-  void SetDraggable(bool draggable) { draggable_ = draggable ? 1 : 0; }
-  int GetGrabX() const { return grabX_; }
-  int GetGrabY() const { return grabY_; }
+  bool IsHidden() const { return hidden_.load() != 0; }
+  bool HasFocus() const { return focus_.load() != 0; }
+  bool IsDragging() const { return dragging_.load() != 0; }
+  void SetDragging(bool dragging) { dragging_.store(dragging ? 1 : 0); }
+  bool IsDraggable() const { return draggable_.load() != 0; }
+  void SetDraggable(bool draggable) { draggable_.store(draggable ? 1 : 0); }
+  int GetGrabX() const { return grabX_.load(); }
+  int GetGrabY() const { return grabY_.load(); }
   void SetGrabOffset(int x, int y) {
-    grabX_ = x;
-    grabY_ = y;
+    grabX_.store(x);
+    grabY_.store(y);
   }
 
  protected:
@@ -100,16 +101,19 @@ class UIElement {
   mutable std::mutex paramLock_;
   char* paramNames_[kMaxParams] = {};
   void* paramValues_[kMaxParams] = {};
-  uint8_t focus_ = 0;
-  uint8_t dragging_ = 0;
-  uint8_t draggable_ = 0;
-  uint8_t hidden_ = 0;
-  int x_ = 0;
-  int y_ = 0;
-  int width_ = 1;
-  int height_ = 1;
-  int grabX_ = 0;
-  int grabY_ = 0;
+  // The event loop moves, focuses and drags elements while other threads add
+  // them and draw them: each field is read and written whole, so a reader may
+  // see x from one move and y from the next, never a torn value.
+  std::atomic<uint8_t> focus_{0};
+  std::atomic<uint8_t> dragging_{0};
+  std::atomic<uint8_t> draggable_{0};
+  std::atomic<uint8_t> hidden_{0};
+  std::atomic<int> x_{0};
+  std::atomic<int> y_{0};
+  std::atomic<int> width_{1};
+  std::atomic<int> height_{1};
+  std::atomic<int> grabX_{0};
+  std::atomic<int> grabY_{0};
 };
 
 // A window: the kind of element that UIScreen::GetWindowByName finds.
