@@ -35,19 +35,26 @@ std::atomic<bool> bInitialised{false};
 std::atomic<bool> bPaused{false};
 std::atomic<UIScreen*> pUIScreen{nullptr};
 std::atomic<unsigned int> iRefreshPeriod{100};
+// Set while a refresh thread runs, so that there is never a second one.
+std::atomic<bool> bRefreshThread{false};
 
 // Held under the SDL lock.
 SDL_Surface* pScreenSurface = nullptr;
 BlitSurface* pFlatColours[ServerGFX::kFlatColours] = {};
 int iOffsetX = 0;
 int iOffsetY = 0;
-int iScreenWidth = 320;
-int iScreenHeight = 240;
-tDispMapInterface xMapCursor = {0, 0};
 SDL_Rect xBlitRect;
 
+// Nothing moves the map cursor: it marks the top-left cell.
+const tDispMapInterface kMapCursorCell = {0, 0};
+
+// Runs until the service stops. A RunStart that came while this thread was
+// ending found it still there and started none: it carries on then.
 void* RefreshThread(void*) {
-  ServerGFX::RunLoop();
+  do {
+    ServerGFX::RunLoop();
+    bRefreshThread.store(false);
+  } while (bRunning.load() && !bRefreshThread.exchange(true));
   return nullptr;
 }
 
@@ -144,8 +151,6 @@ bool ServerGFX::Init(int w, int h, int bpp, bool fullscreen) {
     return false;
   }
   pScreenSurface = surface;
-  iScreenWidth = surface->w;
-  iScreenHeight = surface->h;
   tUICoreInfo core = ShellHooks::CoreInfo();
   char caption[96];
   std::snprintf(caption, sizeof(caption), "Vornak v%d.%02d.%s", core.iVersionMajor,
@@ -172,7 +177,7 @@ bool ServerGFX::RunStart() {
     return false;
   }
   bRunning.store(true);
-  ZSystem::StartThread(RefreshThread, nullptr);
+  if (!bRefreshThread.exchange(true)) ZSystem::StartThread(RefreshThread, nullptr);
   ZConsole::CPrint(1, 2, 0, "GFX Service started.\n");
   ZConsole::ResetColor();
   return true;
@@ -200,9 +205,12 @@ bool ServerGFX::SetUIScreen(UIScreen* screen) {
   return true;
 }
 
+// The flags are read again under the SDL lock: once a caller that cleared one
+// has held the lock, no redraw starts before the flag is set again.
 bool ServerGFX::RunLoop() {
   while (bRunning.load()) {
     ZSystem::Sleep(iRefreshPeriod.load());
+    SDLLock lock;
     if (bRunning.load() && !bPaused.load()) Display();
   }
   return true;
@@ -214,7 +222,8 @@ bool ServerGFX::Display() {
   ClearScreen();
   UIScreen* screen = pUIScreen.load();
   if (screen != nullptr) screen->Display();
-  GraphicsDisplayer::DisplayMapCursor(&xMapCursor);
+  tDispMapInterface cursor = kMapCursorCell;
+  GraphicsDisplayer::DisplayMapCursor(&cursor);
   SDL_UpdateRect(pScreenSurface, 0, 0, 0, 0);
   return true;
 }
@@ -286,7 +295,8 @@ bool ServerGFX::PutSurface(void* surface, int x, int y) {
   return Blit(static_cast<SDL_Surface*>(surface), x, y);
 }
 
-// The interface of a text renderer; there is none, so nothing is drawn.
+// The interface of a text renderer; there is none, so nothing is drawn and the
+// arguments have no effect.
 bool ServerGFX::PutText(int /*font*/, const char* /*text*/, int /*r*/, int /*g*/, int /*b*/,
                         int /*x*/, int /*y*/) {
   return true;
@@ -303,7 +313,7 @@ bool ServerGFX::DisplayStats() {
     int bar = dungeon->header.objectCounts[i] / 8;
     PutBlitSurface(pFlatColours[i], kFlatWidth * i, kStatsMarkRow);
     // Rows below the screen would not show.
-    for (int y = 0; y < bar && y < iScreenHeight; y++) {
+    for (int y = 0; y < bar && y < pScreenSurface->h; y++) {
       PutBlitSurface(pFlatColours[i], kFlatWidth * i, y);
     }
   }

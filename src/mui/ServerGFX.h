@@ -16,7 +16,8 @@ class ServerGFX {
   // Opens the window; false when one is open already or the mode can't be set.
   static bool Init(int w, int h, int bpp, bool fullscreen);
   static bool Init();
-  // Starts the refresh thread when a window is open.
+  // Starts the refresh thread when a window is open; while one runs, no
+  // second one is started.
   static bool RunStart();
   static bool RunStop();
   static bool IsRunning();
@@ -43,7 +44,7 @@ class ServerGFX {
   static bool PutBlitSurface(BlitSurface* surface, int x, int y);
   static bool PutImage(GImage* image, int x, int y);
   static bool PutSurface(void* surface, int x, int y);
-  // No text renderer: the offset is applied and nothing is drawn.
+  // No text renderer: nothing is drawn, whatever the arguments.
   static bool PutText(int font, const char* text, int r, int g, int b, int x, int y);
   // The object counts of the current dungeon as a bar chart.
   static bool DisplayStats();

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 #include "core/ZConsole.h"
@@ -18,6 +20,10 @@ std::atomic<bool> bRunning{false};
 std::atomic<UIScreen*> pScreen{nullptr};
 std::atomic<KTNEngine*> pEngine{nullptr};
 std::atomic<unsigned int> iLoopPeriod{100};
+// Set while a console reader runs: two would split the lines of standard input.
+std::atomic<bool> bReaderRunning{false};
+// Loops under way in any thread, until each has returned.
+std::atomic<int> iLoopsRunning{0};
 
 // Written by the event loop only.
 int xUI_KeysStatus[ServerUI::kKeyCount];
@@ -27,13 +33,20 @@ int iMouseY = 0;
 // Mouse-button numbers as the third byte of a button event carries them.
 enum { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3, kWheelUp = 4, kWheelDown = 5 };
 
+bool EventLoop();
+
 void* LoopThread(void*) {
-  ServerUI::RunLoop();
+  EventLoop();
   return nullptr;
 }
 
+// Reads until the service stops. A loop that started while this reader was
+// ending found it still there and started none: it carries on then.
 void* ConsoleThread(void*) {
-  ServerUI::CharLoop();
+  do {
+    ServerUI::CharLoop();
+    bReaderRunning.store(false);
+  } while (ServerUI::IsRunning() && !bReaderRunning.exchange(true));
   return nullptr;
 }
 
@@ -66,7 +79,7 @@ void DeriveMouseFlags(const SDL_Event& event, tMouseState* mouse) {
       mouse->bLeft = 1;
       break;
     case kButtonMiddle:
-      if (!mouse->bRight) mouse->bMiddle = 1;
+      mouse->bMiddle = 1;
       break;
     case kButtonRight:
       mouse->bRight = 1;
@@ -98,6 +111,40 @@ void UpdateKeys() {
   }
 }
 
+// a - b, held within int: elements may lie anywhere an int reaches.
+int Difference(long long a, long long b) {
+  return static_cast<int>(std::min<long long>(std::max<long long>(a - b, INT_MIN), INT_MAX));
+}
+
+// Starts, moves and ends the drag of a draggable element under the mouse. The
+// space key picks it up or puts it down by itself; a held button drags it until
+// the button is released. The grab offset, where the mouse holds it, is taken
+// when space picks it up and when a button is pressed on it.
+void DragStep(UIElement* element, const tMouseState& mouse) {
+  if (!element->IsDraggable()) {
+    element->SetDragging(false);
+    return;
+  }
+  bool grab = false;
+  if (xUI_KeysStatus[ServerUI::kKeySpace] == ServerUI::kKeyPressed) {
+    grab = !element->IsDragging();
+    element->SetDragging(grab);
+  } else if (mouse.bHeld) {
+    grab = mouse.bButtonDown != 0;
+    element->SetDragging(true);
+  } else if (mouse.bButtonUp) {
+    element->SetDragging(false);
+  }
+  if (grab) {
+    element->SetGrabOffset(Difference(iMouseX, element->GetX()),
+                           Difference(iMouseY, element->GetY()));
+  }
+  if (element->IsDragging()) {
+    element->SetPosition(Difference(iMouseX, element->GetGrabX()),
+                         Difference(iMouseY, element->GetGrabY()));
+  }
+}
+
 // Hit-tests one element (edges inclusive), moves it while it is dragged, sets
 // its focus and gives it the event when it is under the mouse.
 void ElementStep(UIElement* element, tMouseState mouse) {
@@ -107,29 +154,11 @@ void ElementStep(UIElement* element, tMouseState mouse) {
                 element->GetY() <= my &&
                 my <= static_cast<long long>(element->GetY()) + element->GetHeight()) ||
                element->IsDragging();
-  if (under) {
-    if (xUI_KeysStatus[ServerUI::kKeySpace] == ServerUI::kKeyPressed) {
-      element->SetDragging(!element->IsDragging());
-      if (element->IsDragging()) {
-        element->SetGrabOffset(iMouseX - element->GetX(), iMouseY - element->GetY());
-      }
-    }
-    if (mouse.bHeld && element->IsDraggable()) {
-      element->SetDragging(true);
-      if (mouse.bButtonDown) {
-        element->SetGrabOffset(iMouseX - element->GetX(), iMouseY - element->GetY());
-      }
-    } else {
-      element->SetDragging(false);
-    }
-    if (element->IsDragging()) {
-      element->SetPosition(iMouseX - element->GetGrabX(), iMouseY - element->GetGrabY());
-    }
-  }
+  if (under) DragStep(element, mouse);
   element->SetFocus(under);
   if (under) {
-    mouse.x = iMouseX - element->GetX();
-    mouse.y = iMouseY - element->GetY();
+    mouse.x = Difference(iMouseX, element->GetX());
+    mouse.y = Difference(iMouseY, element->GetY());
     element->ProceedKeyboard(xUI_KeysStatus, mouse);
   }
 }
@@ -158,6 +187,49 @@ bool HandleEvent(const SDL_Event& event, tMouseState* mouse) {
   return true;
 }
 
+// SDL is polled under the drawing lock, so that a thread opening or drawing
+// the window never meets the loop inside SDL. The video service stays paused
+// while the loop waits for an event and draws only while it handles one or
+// sleeps after one. The running flag is read again under the lock: once a
+// caller that cleared it has held the lock, the loop takes no more events.
+// The console reader is started unless one still reads. The caller has
+// counted the loop as running.
+bool EventLoop() {
+  {
+    // Switching an event kind makes SDL drop every queued event: the key
+    // events are switched on only when they are off, so that nothing queued
+    // before the loop started is lost.
+    SDLLock lock;
+    for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      if (SDL_EventState(type, SDL_QUERY) != SDL_ENABLE) SDL_EventState(type, SDL_ENABLE);
+    }
+  }
+  ZConsole::CPrint(1, 2, 0, "UI Service started.\n");
+  ZConsole::ResetColor();
+  if (!bReaderRunning.exchange(true)) ZSystem::StartThread(ConsoleThread, nullptr);
+  tMouseState mouse;
+  std::memset(&mouse, 0, sizeof(mouse));
+  while (bRunning.load()) {
+    bool goOn = true;
+    {
+      SDLLock lock;
+      if (!bRunning.load()) break;
+      ServerGFX::SetPause(true);
+      SDL_Event event;
+      std::memset(&event, 0, sizeof(event));
+      if (SDL_PollEvent(&event) == 1) {
+        ServerGFX::SetPause(false);
+        goOn = HandleEvent(event, &mouse);
+      }
+    }
+    if (!goOn) break;
+    ZSystem::Sleep(iLoopPeriod.load());
+  }
+  ServerGFX::SetPause(false);
+  iLoopsRunning--;
+  return false;
+}
+
 }  // namespace
 
 bool ServerUI::Init() {
@@ -183,6 +255,7 @@ bool ServerUI::RunStart() {
 
 bool ServerUI::RunStartContinue() {
   bRunning.store(true);
+  iLoopsRunning++;
   ZSystem::StartThread(LoopThread, nullptr);
   return true;
 }
@@ -193,6 +266,8 @@ bool ServerUI::RunStop() {
 }
 
 bool ServerUI::IsRunning() { return bRunning.load(); }
+
+bool ServerUI::IsLoopRunning() { return iLoopsRunning.load() > 0; }
 
 bool ServerUI::SetUIScreen(UIScreen* screen) {
   if (screen == nullptr) return false;
@@ -211,36 +286,7 @@ KTNEngine* ServerUI::GetKTNEngine() { return pEngine.load(); }
 
 int* ServerUI::GetKeyStates() { return xUI_KeysStatus; }
 
-// SDL is polled under the drawing lock, so that a thread opening or drawing
-// the window never meets the loop inside SDL. The video service stays paused
-// while the loop waits for an event and draws only while it handles one or
-// sleeps after one.
 bool ServerUI::RunLoop() {
-  {
-    SDLLock lock;
-    SDL_EventState(SDL_KEYDOWN, SDL_ENABLE);
-    SDL_EventState(SDL_KEYUP, SDL_ENABLE);
-  }
-  ZConsole::CPrint(1, 2, 0, "UI Service started.\n");
-  ZConsole::ResetColor();
-  ZSystem::StartThread(ConsoleThread, nullptr);
-  tMouseState mouse;
-  std::memset(&mouse, 0, sizeof(mouse));
-  while (bRunning.load()) {
-    bool goOn = true;
-    {
-      SDLLock lock;
-      ServerGFX::SetPause(true);
-      SDL_Event event;
-      std::memset(&event, 0, sizeof(event));
-      if (SDL_PollEvent(&event) == 1) {
-        ServerGFX::SetPause(false);
-        goOn = HandleEvent(event, &mouse);
-      }
-    }
-    if (!goOn) break;
-    ZSystem::Sleep(iLoopPeriod.load());
-  }
-  ServerGFX::SetPause(false);
-  return false;
+  iLoopsRunning++;
+  return EventLoop();
 }

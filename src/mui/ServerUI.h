@@ -25,6 +25,9 @@ class ServerUI {
   // The loop ends after the event it is handling.
   static bool RunStop();
   static bool IsRunning();
+  // True until every loop has returned, also one told to stop that has not
+  // noticed yet.
+  static bool IsLoopRunning();
   // False for null, which keeps the attached screen.
   static bool SetUIScreen(UIScreen* screen);
   // The attached screen.

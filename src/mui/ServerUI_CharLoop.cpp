@@ -16,7 +16,6 @@ namespace {
 // A line keeps 511 characters, a word 63; only the first 10 words are read.
 const int kLineSize = 512;
 const int kWordSize = 64;
-const int kWordSlots = 16;
 const int kWordsRead = 10;
 const int kEscape = 27;
 
@@ -154,7 +153,7 @@ bool ServerUI::CharLoop() {
   ZConsole::CPrint(1, 7, 0, "%sReady Master.\n", prompt);
   bool stop = false;
   while (!stop && IsRunning()) {
-    char words[kWordSlots][kWordSize];
+    char words[kWordsRead][kWordSize];
     std::memset(words, 0, sizeof(words));
     ZConsole::CPrint(1, 7, 0, "%s", prompt);
     char line[kLineSize];
