@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "support/TempDir.h"
 
@@ -44,6 +46,19 @@ inline std::string ScreenDump() {
   SDL_Surface* s = SDL_GetVideoSurface();
   if (s == nullptr) return std::string();
   return std::string(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
+}
+
+// Polls the condition until it holds; false when it still fails after
+// timeoutMs. Waits for other threads are bounded this way, never by a fixed
+// sleep, so that a loaded machine only makes them slower.
+template <typename Condition>
+bool WaitUntil(Condition condition, int timeoutMs = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // Standard output caught at the descriptor. GoogleTest's own capture flushes

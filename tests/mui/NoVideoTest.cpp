@@ -1,4 +1,5 @@
-// The video service when SDL has no video device to offer.
+// The video service without a window: before any Init, and when SDL has no
+// video device to offer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "mui/ShellHooks.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -28,6 +30,16 @@ bool DrawEverything(void*) {
 
 Dungeon* someDungeon = nullptr;
 Dungeon* CurrentDungeon() { return someDungeon; }
+
+TEST(VideoService, RunStartBeforeInitRefusesAndRunStopAlonePrintsItsLine) {
+  setenv("SDL_VIDEODRIVER", "nonesuch", 1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(ServerGFX::RunStart());
+  EXPECT_FALSE(ServerGFX::IsRunning());
+  EXPECT_TRUE(ServerGFX::RunStop());
+  std::string out = vtest::StripAnsi(testing::internal::GetCapturedStdout());
+  EXPECT_EQ(out, "GFX Service can't start.\nGFX Service stopped.\n");
+}
 
 TEST(NoVideo, InitFailsWithTheReasonAndDrawingStaysClean) {
   setenv("SDL_VIDEODRIVER", "nonesuch", 1);

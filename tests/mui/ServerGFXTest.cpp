@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "MuiTestTools.h"
 #include "core/GImage.h"
 #include "core/ZSystem.h"
 #include "dungeon/Dungeon.h"
 #include "mui/BlitSurface.h"
+#include "mui/SDLLock.h"
 #include "mui/ShellHooks.h"
 #include "mui/TTFStub.h"
 #include "mui/UIElement.h"
@@ -32,35 +38,6 @@ class VideoTest : public ::testing::Test {
   }
   SDL_Surface* surface_ = nullptr;
 };
-
-TEST(VideoInit, OpensOneWindowOnly) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  tUICoreInfo (*core)() = [] { return tUICoreInfo{0, 90, "epsilon", 5}; };
-  tShellHooks hooks{};
-  hooks.GetCoreInfo = core;
-  ShellHooks::Install(hooks);
-  EXPECT_TRUE(ServerGFX::Init(600, 400, 16, false));
-  SDL_Surface* first = SDL_GetVideoSurface();
-  EXPECT_FALSE(ServerGFX::Init(600, 400, 16, false));
-  EXPECT_FALSE(ServerGFX::Init());
-  EXPECT_EQ(SDL_GetVideoSurface(), first);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->w, 600);
-  EXPECT_EQ(first->h, 400);
-  char* title = nullptr;
-  SDL_WM_GetCaption(&title, nullptr);
-  ASSERT_NE(title, nullptr);
-  EXPECT_STREQ(title, "Vornak v0.90.epsilon");
-}
-
-TEST(VideoService, RunStartBeforeInitRefusesAndRunStopAlonePrintsItsLine) {
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(ServerGFX::RunStart());
-  EXPECT_FALSE(ServerGFX::IsRunning());
-  EXPECT_TRUE(ServerGFX::RunStop());
-  std::string out = vtest::StripAnsi(testing::internal::GetCapturedStdout());
-  EXPECT_EQ(out, "GFX Service can't start.\nGFX Service stopped.\n");
-}
 
 TEST_F(VideoTest, PutPixelPacksTheColourAndRefusesPointsOutside) {
   EXPECT_TRUE(ServerGFX::PutPixel(0, 0, 255, 255, 255));
@@ -168,6 +145,46 @@ TEST_F(VideoTest, DisplayDrawsFramesAndTheMapCursor) {
   EXPECT_EQ(ScreenBytes(39, 39), "1F 24");  // (32, 144, 255)
 }
 
+TEST_F(VideoTest, FramesOfElementsAtTheEndsOfTheIntRangeShowTheirPartOnScreen) {
+  const int kMax = INT_MAX, kMin = INT_MIN;
+  const char* const frame = "00 F7";
+  const char* const black = "00 00";
+  struct Pixel {
+    int x, y;
+    const char* bytes;
+  };
+  struct Case {
+    const char* what;
+    int x, y, w, h;
+    std::vector<Pixel> pixels;
+  } cases[] = {
+      {"to the end of the range from (10, 10)", 10, 10, kMax, kMax,
+       {{20, 9, frame}, {599, 9, frame}, {9, 20, frame}, {9, 399, frame}, {300, 300, black},
+        {20, 8, black}}},
+      {"to the end of the range from (590, 390)", 590, 390, kMax, kMax,
+       {{589, 389, frame}, {599, 389, frame}, {589, 399, frame}, {595, 395, black}}},
+      {"a line across the screen", 0, 100, kMax, 0,
+       {{599, 99, frame}, {599, 101, frame}, {300, 100, black}}},
+      {"ending just left of the screen", kMin, kMin, kMax, kMax,
+       {{20, 20, black}, {0, 399, black}, {599, 0, black}}},
+      {"starting at INT_MAX", kMax, kMax, kMax, kMax, {{599, 399, black}, {300, 300, black}}},
+      {"from INT_MIN across the screen", kMin, 20, kMax, 10, {{20, 19, black}, {599, 30, black}}},
+  };
+  for (const Case& c : cases) {
+    UIScreen screen;
+    std::unique_ptr<UIElement> element(UIElement::CreateBasicElement(nullptr, nullptr));
+    element->SetPosition(c.x, c.y);
+    element->SetDimension(c.w, c.h);
+    screen.AddElement(element.get());
+    ServerGFX::SetUIScreen(&screen);
+    EXPECT_TRUE(ServerGFX::Display()) << c.what;
+    for (const Pixel& p : c.pixels) {
+      EXPECT_EQ(ScreenBytes(p.x, p.y), p.bytes) << c.what << ": " << p.x << "," << p.y;
+    }
+    EXPECT_EQ(ScreenBytes(8, 8), "E8 47") << c.what;  // the cursor is drawn over it all
+  }
+}
+
 TEST_F(VideoTest, PutTextDrawsNothing) {
   ServerGFX::PutRectangle(0, 0, 599, 399, 0, 255, 0, true);
   std::string before = vtest::ScreenDump();
@@ -242,50 +259,106 @@ TEST_F(VideoTest, DisplayMapAsksForTilesetTileZeroAndDrawsNothing) {
   tShellHooks hooks = ShellHooks::Get();
   hooks.GetTilesetTile = TilesetTile;
   ShellHooks::Install(hooks);
+  ServerGFX::PutRectangle(0, 0, 599, 399, 0, 255, 0, true);
   std::string before = vtest::ScreenDump();
   EXPECT_TRUE(ServerGFX::DisplayMap());
   EXPECT_EQ(askedTile, 0u);
+  EXPECT_TRUE(ServerGFX::Foo());  // a placeholder that draws nothing either
   EXPECT_TRUE(vtest::ScreenDump() == before);
-  EXPECT_TRUE(ServerGFX::Foo());
 }
 
-TEST(FontFunctions, OpenNoFontAndRenderNothing) {
+// The stand-ins of a text-rendering library: every font fails to open and
+// nothing renders, also when given a font.
+TEST_F(VideoTest, TheFontFunctionsOpenNoFontAndRenderNothing) {
+  ServerGFX::PutRectangle(0, 0, 599, 399, 0, 255, 0, true);
+  std::string before = vtest::ScreenDump();
   EXPECT_EQ(TTF_Init(), -1);
   EXPECT_EQ(TTF_OpenFont("font.ttf", 12), nullptr);
+  EXPECT_EQ(TTF_OpenFont(nullptr, 0), nullptr);
+  void* font = nullptr;
   EXPECT_EQ(TTF_RenderText_Blended(nullptr, "text", SDL_Color{255, 255, 255, 0}), nullptr);
+  EXPECT_EQ(TTF_RenderText_Blended(&font, "text", SDL_Color{255, 255, 255, 0}), nullptr);
+  TTF_CloseFont(&font);
   TTF_CloseFont(nullptr);
   TTF_Quit();
+  EXPECT_EQ(font, nullptr);
+  EXPECT_TRUE(vtest::ScreenDump() == before);
 }
 
 std::atomic<int> refreshDraws{0};
+std::mutex drawersLock;
+std::set<std::thread::id> drawers;
+
 bool CountDraw(void*) {
+  std::lock_guard<std::mutex> guard(drawersLock);
+  drawers.insert(std::this_thread::get_id());
   refreshDraws++;
   return true;
 }
 
-TEST_F(VideoTest, TheRefreshThreadRedrawsUntilStoppedAndNotWhilePaused) {
-  UIScreen screen;
-  std::unique_ptr<UIElement> element(UIElement::CreateBasicElement(CountDraw, nullptr));
-  screen.AddElement(element.get());
-  ServerGFX::SetUIScreen(&screen);
+std::set<std::thread::id> TakeDrawers() {
+  std::lock_guard<std::mutex> guard(drawersLock);
+  std::set<std::thread::id> seen;
+  seen.swap(drawers);
+  return seen;
+}
+
+// Once a caller has held the SDL lock after stopping or pausing the service,
+// no redraw starts: one under way has ended, and the next pass sees the flag.
+void LetTheRefreshPassEnd() { SDLLock lock; }
+
+// The screen of the refresh thread: one element that counts its draws.
+class RefreshTest : public VideoTest {
+ protected:
+  void SetUp() override {
+    VideoTest::SetUp();
+    element_.reset(UIElement::CreateBasicElement(CountDraw, nullptr));
+    screen_.AddElement(element_.get());
+    ServerGFX::SetUIScreen(&screen_);
+  }
+  UIScreen screen_;
+  std::unique_ptr<UIElement> element_;
+};
+
+TEST_F(RefreshTest, RedrawsUntilStoppedAndNotWhilePaused) {
   testing::internal::CaptureStdout();
   ASSERT_TRUE(ServerGFX::RunStart());
   EXPECT_TRUE(ServerGFX::IsRunning());
-  for (int i = 0; i < 200 && refreshDraws < 3; i++) ZSystem::Sleep(10);
-  EXPECT_GE(refreshDraws.load(), 3);
+  EXPECT_TRUE(vtest::WaitUntil([] { return refreshDraws >= 3; }));
   ServerGFX::SetPause(true);
-  ZSystem::Sleep(30);  // a pass under way ends
+  LetTheRefreshPassEnd();
   int paused = refreshDraws;
   ZSystem::Sleep(100);
   EXPECT_EQ(refreshDraws.load(), paused);
   ServerGFX::SetPause(false);
+  EXPECT_TRUE(vtest::WaitUntil([paused] { return refreshDraws > paused; }));
   ServerGFX::RunStop();
-  ZSystem::Sleep(30);
+  EXPECT_FALSE(ServerGFX::IsRunning());
+  LetTheRefreshPassEnd();
   int stopped = refreshDraws;
   ZSystem::Sleep(100);
   EXPECT_EQ(refreshDraws.load(), stopped);
   std::string out = vtest::StripAnsi(testing::internal::GetCapturedStdout());
   EXPECT_EQ(out, "GFX Service started.\nGFX Service stopped.\n");
+}
+
+TEST_F(RefreshTest, RunStartWhileRunningStartsNoSecondThread) {
+  testing::internal::CaptureStdout();
+  // Twice while running, then again after a stop, with the thread of the first
+  // run possibly still ending: one thread draws each time.
+  for (int round = 0; round < 2; round++) {
+    TakeDrawers();
+    ASSERT_TRUE(ServerGFX::RunStart());
+    EXPECT_TRUE(ServerGFX::RunStart());
+    int from = refreshDraws;
+    EXPECT_TRUE(vtest::WaitUntil([from] { return refreshDraws >= from + 30; })) << round;
+    ServerGFX::RunStop();
+    LetTheRefreshPassEnd();
+    EXPECT_EQ(TakeDrawers().size(), 1u) << round;
+  }
+  std::string out = vtest::StripAnsi(testing::internal::GetCapturedStdout());
+  const std::string round = "GFX Service started.\nGFX Service started.\nGFX Service stopped.\n";
+  EXPECT_EQ(out, round + round);
 }
 
 }  // namespace

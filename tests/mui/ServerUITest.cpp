@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -14,6 +16,7 @@
 
 #include "MuiTestTools.h"
 #include "mui/SDLLock.h"
+#include "mui/ShellHooks.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "support/TextTools.h"
@@ -49,8 +52,15 @@ void ClearRecords() {
   records.clear();
 }
 
+// Console readers started in this process: each asks for the prompt first.
+std::atomic<int> readerStarts{0};
+const char* CountingPrompt() {
+  readerStarts++;
+  return "";
+}
+
 // The console reader started by the loop reads standard input: give it a pipe
-// that never ends, so that it waits for the whole test.
+// that never ends, so that it waits for the whole test, and count it.
 void KeepConsoleWaiting() {
   static int writeEnd = -1;
   if (writeEnd >= 0) return;
@@ -59,6 +69,9 @@ void KeepConsoleWaiting() {
   dup2(fds[0], 0);
   close(fds[0]);
   writeEnd = fds[1];
+  tShellHooks hooks = ShellHooks::Get();
+  hooks.GetPrompt = CountingPrompt;
+  ShellHooks::Install(hooks);
 }
 
 SDL_Event Button(Uint8 type, Uint8 button) {
@@ -105,8 +118,8 @@ class EventLoopTest : public ::testing::Test {
     ASSERT_TRUE(ServerUI::SetUIScreen(&screen_));
   }
   void TearDown() override {
-    ServerUI::RunStop();
-    if (loop_.joinable()) loop_.join();
+    Stop();
+    EXPECT_TRUE(vtest::WaitUntil([] { return !ServerUI::IsLoopRunning(); }));
     SDLLock lock;
     int count = 0;
     Uint8* keys = SDL_GetKeyState(&count);
@@ -118,7 +131,11 @@ class EventLoopTest : public ::testing::Test {
     loop_ = std::thread([] { ServerUI::RunStart(); });
     while (!ServerUI::IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Settle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  void Stop() {
+    ServerUI::RunStop();
+    if (loop_.joinable()) loop_.join();
   }
 
   UIElement* Add(int x, int y, int w, int h) {
@@ -214,8 +231,7 @@ TEST_F(EventLoopTest, EscapeEndsTheLoopBeforeAnyElementSeesTheEvent) {
   UIElement* all = Add(0, 0, 600, 400);
   Start();
   // Waiting for events, the loop keeps the refresh thread from drawing.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(ServerGFX::IsPaused());
+  EXPECT_TRUE(vtest::WaitUntil([] { return ServerGFX::IsPaused(); }));
   ClearRecords();
   SetKey(SDLK_ESCAPE, true);
   Push(User());
@@ -232,22 +248,33 @@ TEST_F(EventLoopTest, RunStartContinueRunsTheLoopInAThreadOfItsOwn) {
     vtest::StdoutToFile console;
     started = ServerUI::RunStartContinue();
     Settle();  // what the window's opening queued
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(started);
   EXPECT_TRUE(ServerUI::IsRunning());
+  EXPECT_TRUE(ServerUI::IsLoopRunning());
   EXPECT_EQ(Seen(User(), all).size(), 1u);
+  // Stopped, the loop takes no event pushed after the stop, and ends.
   ServerUI::RunStop();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // its current pass ends
   {
     SDLLock lock;
     SDL_Event e = User();
     SDL_PushEvent(&e);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(vtest::WaitUntil([] { return !ServerUI::IsLoopRunning(); }));
   SDLLock lock;
   SDL_Event left;
   EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);  // nobody took it
+}
+
+TEST_F(EventLoopTest, AnEventQueuedBeforeTheLoopStartsIsHandled) {
+  UIElement* all = Add(0, 0, 600, 400);
+  {
+    SDLLock lock;
+    SDL_Event e = User();
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+  }
+  Start();  // returns once the queue is empty
+  EXPECT_EQ(RecordsOf(all).size(), 1u);
 }
 
 TEST_F(EventLoopTest, AQuitEventEndsTheLoopLikeEscape) {
@@ -367,6 +394,144 @@ TEST_F(EventLoopTest, ADraggableElementFollowsTheMouseWhileTheButtonIsHeld) {
   Warp(10, 10);
   EXPECT_EQ(target->GetX(), 290);
   EXPECT_FALSE(target->HasFocus());
+}
+
+TEST_F(EventLoopTest, SpacePicksUpADraggableElementAndPutsItDownAgain) {
+  UIElement* target = Add(100, 100, 50, 50);
+  target->SetDraggable(true);
+  UIElement* fixed = Add(100, 100, 50, 50);
+  Start();
+  auto tap = [this](bool down) {
+    SetKey(SDLK_SPACE, down);
+    Push(User());
+  };
+  Warp(110, 120);
+  tap(true);
+  EXPECT_TRUE(target->IsDragging());
+  EXPECT_EQ(target->GetGrabX(), 10);
+  EXPECT_EQ(target->GetGrabY(), 20);
+  EXPECT_FALSE(fixed->IsDragging());
+  tap(false);  // the key's release leaves it carried
+  EXPECT_TRUE(target->IsDragging());
+  Warp(300, 250);
+  EXPECT_EQ(target->GetX(), 290);
+  EXPECT_EQ(target->GetY(), 230);
+  EXPECT_EQ(fixed->GetX(), 100);
+  tap(true);
+  EXPECT_FALSE(target->IsDragging());
+  tap(false);
+  Warp(10, 10);
+  EXPECT_EQ(target->GetX(), 290);
+  EXPECT_EQ(target->GetY(), 230);
+  EXPECT_FALSE(target->HasFocus());
+
+  // A click on a carried element puts it down where it is.
+  Warp(300, 240);
+  tap(true);
+  tap(false);
+  Warp(320, 260);
+  EXPECT_EQ(target->GetX(), 310);
+  EXPECT_EQ(target->GetY(), 250);
+  Push(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(target->IsDragging());
+  Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+  EXPECT_FALSE(target->IsDragging());
+  Warp(10, 10);
+  EXPECT_EQ(target->GetX(), 310);
+  EXPECT_EQ(target->GetY(), 250);
+}
+
+TEST_F(EventLoopTest, ElementsAtTheEndsOfTheIntRangeGetPositionsHeldWithinIt) {
+  const int kMax = INT_MAX, kMin = INT_MIN;
+  struct Case {
+    const char* what;
+    int x, y, w, h;
+    bool draggable, dragging;
+    int grabX, grabY;
+    SDL_Event event;
+    bool seen;
+    int mouseX, mouseY;  // what the callback gets
+    int newX, newY;      // where the element is afterwards
+  } cases[] = {
+      {"far left, carried but not draggable", kMin, kMin, kMax, kMax, false, true, 0, 0, User(),
+       true, kMax, kMax, kMin, kMin},
+      {"far right, carried but not draggable", kMax, kMax, kMax, kMax, false, true, 0, 0, User(),
+       true, 20 - kMax, 20 - kMax, kMax, kMax},
+      {"carried with the grab at INT_MIN", 0, 0, 1, 1, true, true, kMin, kMin, User(), true,
+       20 - kMax, 20 - kMax, kMax, kMax},
+      {"carried with the grab at INT_MAX", 0, 0, 1, 1, true, true, kMax, kMax, User(), true, kMax,
+       kMax, 20 - kMax, 20 - kMax},
+      {"picked up far left", kMin, kMin, 1, 1, true, true, 0, 0,
+       Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), true, kMax, kMax, 20 - kMax, 20 - kMax},
+      {"covering all from the origin", 0, 0, kMax, kMax, false, false, 0, 0, User(), true, 20, 20,
+       0, 0},
+      {"ending just left of the screen", kMin, kMin, kMax, kMax, false, false, 0, 0, User(), false,
+       0, 0, kMin, kMin},
+      {"starting at INT_MAX", kMax, kMax, kMax, kMax, false, false, 0, 0, User(), false, 0, 0, kMax,
+       kMax},
+  };
+  std::vector<UIElement*> elements;
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) elements.push_back(Add(0, 0, 1, 1));
+  Start();
+  Warp(20, 20);
+  for (size_t i = 0; i < elements.size(); i++) {
+    const Case& c = cases[i];
+    UIElement* e = elements[i];
+    e->SetPosition(c.x, c.y);
+    e->SetDimension(c.w, c.h);
+    e->SetDraggable(c.draggable);
+    e->SetDragging(c.dragging);
+    e->SetGrabOffset(c.grabX, c.grabY);
+    std::vector<Record> seen = Seen(c.event, e);
+    Push(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));  // no button stays held
+    ASSERT_EQ(seen.size(), c.seen ? 1u : 0u) << c.what;
+    if (c.seen) {
+      EXPECT_EQ(seen[0].mouse.x, c.mouseX) << c.what;
+      EXPECT_EQ(seen[0].mouse.y, c.mouseY) << c.what;
+    }
+    EXPECT_EQ(e->GetX(), c.newX) << c.what;
+    EXPECT_EQ(e->GetY(), c.newY) << c.what;
+    // Out of the way of the next cases.
+    e->SetDraggable(false);
+    e->SetDragging(false);
+    e->SetPosition(kMax, kMax);
+  }
+}
+
+TEST_F(EventLoopTest, ALoopStartedAgainKeepsTheOneConsoleReader) {
+  for (int run = 0; run < 3; run++) {
+    Start();
+    ASSERT_TRUE(vtest::WaitUntil([] { return readerStarts >= 1; }));
+    Stop();
+  }
+  Start();
+  // A second reader would ask for the prompt as soon as it starts.
+  EXPECT_FALSE(vtest::WaitUntil([] { return readerStarts > 1; }, 200));
+  EXPECT_EQ(readerStarts.load(), 1);
+}
+
+TEST_F(EventLoopTest, TheLoopSwitchesKeyEventsOn) {
+  {
+    SDLLock lock;
+    SDL_EventState(SDL_KEYDOWN, SDL_IGNORE);
+    SDL_EventState(SDL_KEYUP, SDL_IGNORE);
+  }
+  Start();
+  EXPECT_TRUE(vtest::WaitUntil([] {
+    SDLLock lock;
+    return SDL_EventState(SDL_KEYDOWN, SDL_QUERY) == SDL_ENABLE &&
+           SDL_EventState(SDL_KEYUP, SDL_QUERY) == SDL_ENABLE;
+  }));
+}
+
+TEST(EventService, KeepsTheEnginePointerItIsGiven) {
+  int standIn = 0;
+  KTNEngine* engine = reinterpret_cast<KTNEngine*>(&standIn);
+  EXPECT_EQ(ServerUI::GetKTNEngine(), nullptr);
+  EXPECT_TRUE(ServerUI::SetKTNEngine(engine));
+  EXPECT_EQ(ServerUI::GetKTNEngine(), engine);
+  EXPECT_TRUE(ServerUI::SetKTNEngine(nullptr));
+  EXPECT_EQ(ServerUI::GetKTNEngine(), nullptr);
 }
 
 }  // namespace
