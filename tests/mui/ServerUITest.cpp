@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -127,9 +126,9 @@ class EventLoopTest : public ::testing::Test {
   }
 
   void Start() {
-    vtest::StdoutToFile console;  // keeps the console's first lines out of the way
+    vtest::StdoutToFile console;  // keeps the loop's start line out of the way
     loop_ = std::thread([] { ServerUI::RunStart(); });
-    while (!ServerUI::IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(vtest::WaitUntil([] { return ServerUI::IsLoopRunning(); }));
     Settle();
   }
 
@@ -150,16 +149,11 @@ class EventLoopTest : public ::testing::Test {
   // Waits until the loop has taken and handled every queued event: it does
   // both under the SDL lock.
   void Settle() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (;;) {
-      {
-        SDLLock lock;
-        SDL_Event pending;
-        if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) <= 0) return;
-      }
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the loop takes no events";
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(vtest::WaitUntil([] {
+      SDLLock lock;
+      SDL_Event pending;
+      return SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) <= 0;
+    })) << "the loop takes no events";
   }
 
   void Push(SDL_Event event) {
