@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "core/ZSystem.h"
+#include "core/ZText.h"
 #include "platform/ZPlatform.h"
 
 namespace {
@@ -43,20 +43,6 @@ class BusyGuard {
   BusyFlag& flag_;
 };
 
-std::string Format(const char* format, va_list args) {
-  if (format == nullptr) return std::string();
-  va_list copy;
-  va_copy(copy, args);
-  char small[512];
-  int n = std::vsnprintf(small, sizeof(small), format, copy);
-  va_end(copy);
-  if (n < 0) return std::string();
-  if (static_cast<size_t>(n) < sizeof(small)) return std::string(small, static_cast<size_t>(n));
-  std::vector<char> big(static_cast<size_t>(n) + 1);
-  std::vsnprintf(big.data(), big.size(), format, args);
-  return std::string(big.data(), static_cast<size_t>(n));
-}
-
 // Opens the log lazily: the first message of a run truncates an older log.
 void OpenLogIfMirroring() {
   if (_zCore_LogFile.load() == nullptr && _zConsole_bLogToFile.load()) {
@@ -90,12 +76,12 @@ bool ZConsole::UseLogFile(bool use) {
 void ZConsole::SetInfo(bool enabled) { _zConsole_bLogInfo = enabled; }
 void ZConsole::SetError(bool enabled) { _zConsole_bLogError = enabled; }
 
-void ZConsole::VPrint(const char* format, va_list args) { WriteOut(Format(format, args)); }
+void ZConsole::VPrint(const char* format, va_list args) { WriteOut(ZVFormat(format, args)); }
 
 void ZConsole::Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  std::string text = ZVFormat(format, args);
   va_end(args);
   BusyGuard guard(bLockPrint);
   OpenLogIfMirroring();
@@ -106,7 +92,7 @@ void ZConsole::Print(const char* format, ...) {
 void ZConsole::CPrint(int attribute, int foreground, int background, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  std::string text = ZVFormat(format, args);
   va_end(args);
   BusyGuard guard(bLockCPrint);
   ChangeConsoleColor(attribute, foreground, background);
@@ -119,7 +105,7 @@ void ZConsole::Info(const char* format, ...) {
   if (!_zConsole_bLogInfo) return;
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  std::string text = ZVFormat(format, args);
   va_end(args);
   BusyGuard guard(bLockInfo);
   OpenLogIfMirroring();
@@ -131,7 +117,7 @@ void ZConsole::Error(const char* format, ...) {
   if (!_zConsole_bLogError) return;
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  std::string text = ZVFormat(format, args);
   va_end(args);
   BusyGuard guard(bLockError);
   OpenLogIfMirroring();
@@ -147,7 +133,7 @@ void ZConsole::Log(const char* format, ...) {
   if (!_zConsole_bLogError) return;
   va_list args;
   va_start(args, format);
-  std::string text = Format(format, args);
+  std::string text = ZVFormat(format, args);
   va_end(args);
   BusyGuard guard(bLockLog);
   OpenLogIfMirroring();

@@ -9,6 +9,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZMem.h"
+#include "core/ZText.h"
 
 namespace {
 
@@ -355,14 +356,7 @@ bool ZFile::WritePadding(uint8_t value, uint32_t n) {
 
 bool ZFile::WriteText(bool nativeLineEnds, const char* format, va_list args) {
   if (format == nullptr) return false;
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n < 0) return false;
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  std::vsnprintf(&text[0], text.size(), format, args);
-  text.resize(static_cast<size_t>(n));
+  std::string text = ZVFormat(format, args);
 #ifdef _WIN32
   if (nativeLineEnds) {
     std::string crlf;

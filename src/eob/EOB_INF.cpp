@@ -1,7 +1,6 @@
 #include "eob/EOB_INF.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
+#include "core/ZText.h"
 
 namespace {
 
@@ -44,19 +44,6 @@ enum eEventOp : uint8_t {
   kOpWallFace = 0xFF,
 };
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
 
 // A position word: x in bits 0-4, y in bits 5-9.
 int PosX(int w) { return w & 0x1F; }
@@ -78,7 +65,7 @@ class EventTranslator {
         Triggers(b);
         return;
       }
-      Line(Format("label_%04X:\n", eventStart_ + at));
+      Line(ZFormat("label_%04X:\n", eventStart_ + at));
       if (!Operation(b)) {
         RanOut();
         return;
@@ -118,19 +105,19 @@ class EventTranslator {
     switch (b) {
       case kOpEncounters:
         if (!Byte(&a)) return false;
-        Line(Format("\teob1_encounters(%d);\n", a));
+        Line(ZFormat("\teob1_encounters(%d);\n", a));
         return true;
       case kOpItemNew:
         if (!Word(&v) || !Word(&w) || !Byte(&a)) return false;
-        Line(Format("\teob1_item_new(%d, %d, %d, %04X);\n", PosX(w), PosY(w), a, v));
+        Line(ZFormat("\teob1_item_new(%d, %d, %d, %04X);\n", PosX(w), PosY(w), a, v));
         return true;
       case kOpGiveXp:
         if (!Byte(&a) || !Word(&v)) return false;
-        Line(Format("\teob1_give_xp(%d,%d);\n", a, v));
+        Line(ZFormat("\teob1_give_xp(%d,%d);\n", a, v));
         return true;
       case kOpChangeMap:
         if (!Byte(&a) || !Word(&w) || !Byte(&c) || !Byte(&d)) return false;
-        Line(Format("\teob1_change_to_map(%d, %d, %d, %d, %d);\n", a, PosX(w), PosY(w), c, d));
+        Line(ZFormat("\teob1_change_to_map(%d, %d, %d, %d, %d);\n", a, PosX(w), PosY(w), c, d));
         return true;
       case kOpItemConsume:
         if (!Byte(&a)) return false;
@@ -139,7 +126,7 @@ class EventTranslator {
           return true;
         }
         if (!Word(&w)) return false;
-        Line(Format("\teob1_item_consume(%d, %d, %d);\n", PosX(w), PosY(w), a));
+        Line(ZFormat("\teob1_item_consume(%d, %d, %d);\n", PosX(w), PosY(w), a));
         return true;
       case kOpCondition:
         return Expression();
@@ -149,44 +136,44 @@ class EventTranslator {
         return true;
       case kOpGoto:
         if (!Word(&v)) return false;
-        Line(Format("\tgoto label_%04X;\n", v));
+        Line(ZFormat("\tgoto label_%04X;\n", v));
         return true;
       case kOpSound:
         if (!Byte(&a) || !Byte(&c) || !Byte(&d)) return false;
-        Line(Format("\teob1_sound(%d,%d,%d);\n", a, c, d));
+        Line(ZFormat("\teob1_sound(%d,%d,%d);\n", a, c, d));
         return true;
       case kOpSetFlag:
         if (!Byte(&a) || !Byte(&c)) return false;
-        Line(Format("\teob1_setflag(%d,%d);\n", a, c));
+        Line(ZFormat("\teob1_setflag(%d,%d);\n", a, c));
         return true;
       case kOpMessage:
         return Message();
       case kOpTeleport:
         if (!Byte(&a) || !Word(&w) || !Word(&w2)) return false;
-        Line(Format("\teob1_teleport(%02X, %d, %d, %d, %d)\n", a, PosX(w), PosY(w), PosX(w2), PosY(w2)));
+        Line(ZFormat("\teob1_teleport(%02X, %d, %d, %d, %d)\n", a, PosX(w), PosY(w), PosX(w2), PosY(w2)));
         return true;
       case kOpCloseDoor:
         if (!Word(&w)) return false;
-        Line(Format("\teob1_close_door(%d, %d)\n", PosX(w), PosY(w)));
+        Line(ZFormat("\teob1_close_door(%d, %d)\n", PosX(w), PosY(w)));
         return true;
       case kOpOpenDoor:
         if (!Word(&w)) return false;
-        Line(Format("\teob1_open_door(%d, %d)\n", PosX(w), PosY(w)));
+        Line(ZFormat("\teob1_open_door(%d, %d)\n", PosX(w), PosY(w)));
         return true;
       case kOpChangeWall:
         if (!Byte(&a) || !WordHighFirst(&w)) return false;
         c = d = 0;
         if (a != 0xEA && (!Byte(&c) || !Byte(&d))) return false;
-        Line(Format("\teob1_change_wall(%d, %d, %d, %d, %d)\n", a, PosX(w), PosY(w), c, d));
+        Line(ZFormat("\teob1_change_wall(%d, %d, %d, %d, %d)\n", a, PosX(w), PosY(w), c, d));
         return true;
       case kOpWallFace:
         if (!Byte(&a) || !WordHighFirst(&w)) return false;
         if (a == 0xF7) {
           if (!Byte(&c)) return false;
-          Line(Format("\teob1_set_wallsides(%02X, %d, %d, %d)\n", a, PosX(w), PosY(w), c));
+          Line(ZFormat("\teob1_set_wallsides(%02X, %d, %d, %d)\n", a, PosX(w), PosY(w), c));
         } else if (a != 0xEA) {
           if (!Byte(&c) || !Byte(&d)) return false;
-          Line(Format("\teob1_set_wallface(%02X, %d, %d, %d, %d)\n", a, PosX(w), PosY(w), c, d));
+          Line(ZFormat("\teob1_set_wallface(%02X, %d, %d, %d, %d)\n", a, PosX(w), PosY(w), c, d));
         }
         return true;
       default:
@@ -207,7 +194,7 @@ class EventTranslator {
     }
     int v;
     if (!Word(&v)) return false;
-    Line(Format("\teob1_send_message(\"%s\",%d);\n", text.c_str(), v & 0xFF));
+    Line(ZFormat("\teob1_send_message(\"%s\",%d);\n", text.c_str(), v & 0xFF));
     return true;
   }
 
@@ -219,16 +206,16 @@ class EventTranslator {
     } else if (t == 0x01) {
       *text = "true";
     } else if (t <= 0x80) {
-      *text = Format("%02X", t);
+      *text = ZFormat("%02X", t);
     } else if (t == 0xDB) {
       if (!Byte(&a) || !Byte(&c) || !Byte(&d)) return false;
-      *text = Format("rollDice(%d,%d,%d)", a, c, d);
+      *text = ZFormat("rollDice(%d,%d,%d)", a, c, d);
     } else if (t == 0xDC) {
       if (!Byte(&a)) return false;
-      *text = Format("party.containsClass(%d)", a);
+      *text = ZFormat("party.containsClass(%d)", a);
     } else if (t == 0xDD) {
       if (!Byte(&a)) return false;
-      *text = Format("party.containsRace(%d)", a);
+      *text = ZFormat("party.containsRace(%d)", a);
     } else if (t == 0xE0) {
       *text = "trigger.flags";
     } else if (t == 0xE7) {
@@ -236,24 +223,24 @@ class EventTranslator {
       *text = a == 0xE1 ? "party.pointeritem.type" : a == 0xF6 ? "party.pointeritem.value" : "???";
     } else if (t == 0xE9) {
       if (!Byte(&a) || !Word(&w)) return false;
-      *text = Format("maze.getWallSide(%d, %d, %d)", a, PosX(w), PosY(w));
+      *text = ZFormat("maze.getWallSide(%d, %d, %d)", a, PosX(w), PosY(w));
     } else if (t == 0xED) {
       *text = "party.getDirection()";
     } else if (t == 0xEF) {
       if (!Byte(&a)) return false;
-      *text = Format("maze.getFlag(%d)", a);
+      *text = ZFormat("maze.getFlag(%d)", a);
     } else if (t == 0xF0) {
       if (!Byte(&a) || !Byte(&c)) return false;
-      *text = Format("getFlag(%d, %d)", a, c);
+      *text = ZFormat("getFlag(%d, %d)", a, c);
     } else if (t == 0xF1) {
       if (!Byte(&a) || !Byte(&c) || !Byte(&d) || !Byte(&e)) return false;
-      *text = Format("party.inventory.count(%d, %d, %d, %d)", a, c, d, e);
+      *text = ZFormat("party.inventory.count(%d, %d, %d, %d)", a, c, d, e);
     } else if (t == 0xF5) {
       if (!Byte(&a) || !Byte(&c) || !Word(&w)) return false;
-      *text = Format("maze.count(%d, %d, %d, %d)", a, c, PosX(w), PosY(w));
+      *text = ZFormat("maze.count(%d, %d, %d, %d)", a, c, PosX(w), PosY(w));
     } else if (t == 0xF7) {
       if (!Word(&w)) return false;
-      *text = Format("maze.getWallNumber(%d, %d)", PosX(w), PosY(w));
+      *text = ZFormat("maze.getWallNumber(%d, %d)", PosX(w), PosY(w));
     } else {
       *text = "???";
     }
@@ -269,7 +256,7 @@ class EventTranslator {
       while (t < 0xF8 && t != kOpCondition) {
         std::string operand;
         if (!OperandText(t, &operand)) return false;
-        Line(Format("\teob1_push(%s);\n", operand.c_str()));
+        Line(ZFormat("\teob1_push(%s);\n", operand.c_str()));
         if (!Byte(&t)) return false;
       }
       if (t == 0xFF) Line("\teob1_push(eob1_pop() == eob1_pop());\n");
@@ -289,7 +276,7 @@ class EventTranslator {
     }
     int label;
     if (!Word(&label)) return false;
-    Line(Format("\tif(!eob1_pop())\n\t\tthen goto label_%04x;\n", label));
+    Line(ZFormat("\tif(!eob1_pop())\n\t\tthen goto label_%04x;\n", label));
     return true;
   }
 
@@ -308,7 +295,7 @@ class EventTranslator {
         RanOut();
         return;
       }
-      Line(Format("trigger_%03d(%d, %d)\n{\n\tcondition_flag(%02X);\n\tgoto label_%04x;\n}\n", i, PosX(w), PosY(w), f,
+      Line(ZFormat("trigger_%03d(%d, %d)\n{\n\tcondition_flag(%02X);\n\tgoto label_%04x;\n}\n", i, PosX(w), PosY(w), f,
                   label));
     }
   }

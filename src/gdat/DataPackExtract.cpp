@@ -1,6 +1,5 @@
 // DataPack: analysis of the entry table, the categorised directory tree and
 // the extraction of every item into it.
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -9,6 +8,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
+#include "core/ZText.h"
 #include "gdat/DATA.h"
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
@@ -63,23 +63,6 @@ const tItemGroup& GroupOf(uint32_t type) {
   return kOtherGroup;
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text;
-  if (n > 0) {
-    text.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(&text[0], text.size(), format, again);
-    text.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
-  return text;
-}
 
 void PrintDone(bool ok) {
   if (ok)
@@ -150,7 +133,7 @@ IMGX* PictureItem(const DataPack& pack, uint32_t i) { return dynamic_cast<IMGX*>
 
 std::string DataPack::CategoryDirectoryName(uint32_t category) {
   if (category < kNamedCategories && kCategoryNames[category] != nullptr) return kCategoryNames[category];
-  return Format("Category%02u", category);
+  return ZFormat("Category%02u", category);
 }
 
 const char* DataPack::GetCategoryName(uint32_t category) const {
@@ -224,7 +207,7 @@ bool DataPack::BuildStructure(const char* dir) {
   for (uint32_t c = 0; c < kCategories; c++) {
     for (uint32_t i = 0; i < kIndexes; i++) {
       if (!usedPair[c * kIndexes + i]) continue;
-      std::string name = Format("%03u", i) + Caption(table, static_cast<uint8_t>(c), static_cast<uint8_t>(i));
+      std::string name = ZFormat("%03u", i) + Caption(table, static_cast<uint8_t>(c), static_cast<uint8_t>(i));
       if (name.size() > kDirectoryNameLimit) name.resize(kDirectoryNameLimit);
       vIndexNames[c][i] = name;
       const std::string shown = vCategoryNames[c] + "/" + name;
@@ -253,8 +236,8 @@ std::string DataPack::ExtractionName(const char* dir, uint32_t i) const {
       category != nullptr ? GetIndexName(static_cast<uint32_t>(GetItemCategory(i)), static_cast<uint32_t>(GetItemIndex(i)))
                           : nullptr;
   if (GetItemCategory(i) >= 0 && GetItemIndex(i) >= 0 && index != nullptr)
-    return Format("%sPACK/%s/%s/data%05u", dir, category, index, i);
-  return Format("%sdata%05u", dir, i);
+    return ZFormat("%sPACK/%s/%s/data%05u", dir, category, index, i);
+  return ZFormat("%sdata%05u", dir, i);
 }
 
 bool DataPack::SetRangeAlternateDMColors(int first, int count, int color) {
@@ -293,7 +276,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     else
       header.WriteString("%05u,0,0\n", i);
   }
-  bool saved = SaveFile(header, Format("%s_header.csv", dir));
+  bool saved = SaveFile(header, ZFormat("%s_header.csv", dir));
   PrintDone(saved);
   ok = saved && ok;
 
@@ -307,7 +290,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     if (item == nullptr || GetUsageCount(i) != 0 || item->GetLength() == 0) continue;
     uncategorized.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), item->GetSize());
   }
-  saved = SaveFile(uncategorized, Format("%s_uncategorized.csv", dir));
+  saved = SaveFile(uncategorized, ZFormat("%s_uncategorized.csv", dir));
   PrintDone(saved);
   ok = saved && ok;
 
@@ -321,7 +304,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     else
       usage.WriteString("%05u,%04u,?,?\n", i, GetUsageCount(i));
   }
-  saved = SaveFile(usage, Format("%s_usage.csv", dir));
+  saved = SaveFile(usage, ZFormat("%s_usage.csv", dir));
   PrintDone(saved);
   ok = saved && ok;
 
@@ -334,7 +317,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     if (item == nullptr || (item->GetLength() == 0 && !dumpAll)) continue;
     ZFile dump;
     if (item->ReadableSize() > 0) dump.WriteFrom(item->GetData(), item->ReadableSize());
-    ok = SaveFile(dump, Format("%sdata/data%05u.data", dir, i)) && ok;
+    ok = SaveFile(dump, ZFormat("%sdata/data%05u.data", dir, i)) && ok;
 
     if (!item->IsDecoded()) continue;
     const tItemGroup& group = GroupOf(item->GetType());

@@ -1,0 +1,28 @@
+#include "core/ZText.h"
+
+#include <cstdio>
+#include <vector>
+
+std::string ZVFormat(const char* format, va_list args) {
+  if (format == nullptr) return std::string();
+  va_list copy;
+  va_copy(copy, args);
+  char small[512];
+  int n = std::vsnprintf(small, sizeof(small), format, copy);
+  va_end(copy);
+  if (n < 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof(small)) return std::string(small, static_cast<size_t>(n));
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  va_copy(copy, args);
+  std::vsnprintf(big.data(), big.size(), format, copy);
+  va_end(copy);
+  return std::string(big.data(), static_cast<size_t>(n));
+}
+
+std::string ZFormat(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = ZVFormat(format, args);
+  va_end(args);
+  return text;
+}
