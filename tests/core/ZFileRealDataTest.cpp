@@ -11,8 +11,6 @@
 
 namespace {
 
-std::string Real(const std::string& name) { return vtest::RealDataDir() + "/" + name; }
-
 TEST(ZFileRealData, DungeonChecksumsAndClosingWords) {
   VORNAK_REQUIRE_REAL_DATA();
   struct Case {
@@ -28,7 +26,7 @@ TEST(ZFileRealData, DungeonChecksumsAndClosingWords) {
   };
   for (const Case& c : cases) {
     ZFile f;
-    ASSERT_TRUE(f.ReadFile(Real(c.file).c_str(), true)) << c.file;
+    ASSERT_TRUE(f.ReadFile(vtest::RealDataFile(c.file).c_str(), true)) << c.file;
     EXPECT_EQ(f.GetLength(), c.length) << c.file;
     EXPECT_EQ(f.GetCheckSum(0, c.length - 2), c.sum) << c.file;
     f.SetPos(c.length - 2);
@@ -42,7 +40,7 @@ TEST(ZFileRealData, DungeonChecksumsAndClosingWords) {
 TEST(ZFileRealData, GraphicsHeaderCountsItsItemSizes) {
   VORNAK_REQUIRE_REAL_DATA();
   ZFile f;
-  ASSERT_TRUE(f.ReadFile(Real("dm_graphics/dm1_atari_graphics.dat").c_str(), true));
+  ASSERT_TRUE(f.ReadFile(vtest::RealAtariGraphics().c_str(), true));
   ZDataReader r;
   r.Set(f.GetData(), f.GetLength());
   r.Rewind();

@@ -25,7 +25,7 @@ std::string Bytes(const ZFile& file) {
 
 TEST(Dm1RealData, MapReportAndSolver) {
   VORNAK_REQUIRE_REAL_DATA();
-  const std::string path = vtest::RealDataDir() + "/dm_dungeon/dm1_pc_DUNGEON.DAT";
+  const std::string path = vtest::RealDataFile("dm_dungeon/dm1_pc_DUNGEON.DAT");
   auto dungeon = std::make_unique<MasterDungeon>();
   ASSERT_TRUE(dungeon->LoadFromFile(path.c_str()));
   ASSERT_EQ(dungeon->GetNumberOfMaps(), 14);

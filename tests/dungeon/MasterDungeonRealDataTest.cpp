@@ -26,7 +26,7 @@ const std::vector<int> kPcCounts = {170, 179, 125, 684, 182, 107, 121, 35,
                                     56,  12,  280, 0,   0,   0,   0,   0};
 
 std::string RealFile(const std::string& name) {
-  return vtest::ReadWholeFile(vtest::RealDataDir() + "/" + name);
+  return vtest::ReadWholeFile(vtest::RealDataFile(name));
 }
 
 std::vector<int> CountsOf(const Dungeon& d) {
@@ -42,7 +42,7 @@ TEST(RealMasterDungeon, PcDungeonLoadsSavesAndLogs) {
   auto dOwner = std::make_unique<MasterDungeon>();  // too big for the stack
   MasterDungeon& d = *dOwner;
   ZFile file;
-  const std::string path = vtest::RealDataDir() + "/dm_dungeon/dm1_pc_DUNGEON.DAT";
+  const std::string path = vtest::RealDataFile("dm_dungeon/dm1_pc_DUNGEON.DAT");
   ASSERT_TRUE(file.ReadFile(path.c_str(), true));
   ASSERT_TRUE(d.Load(&file, false));
   EXPECT_EQ(d.littleEndian, 1);

@@ -19,13 +19,11 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-std::string GraphicsPath() { return vtest::RealDataDir() + "/dm_graphics/dm1_atari_graphics.dat"; }
-
 // The Atari graphics.dat of the first game is a headerless pack of 563 items.
 TEST(DataPackRealData, AtariGraphicsIsAHeaderlessPack) {
   VORNAK_REQUIRE_REAL_DATA();
   ZFile file;
-  ASSERT_TRUE(file.ReadFile(GraphicsPath().c_str(), true));
+  ASSERT_TRUE(file.ReadFile(vtest::RealAtariGraphics().c_str(), true));
   DataPack pack;
   ASSERT_TRUE(pack.Read(&file));
   EXPECT_EQ(pack.GetPackFormat(), 0u);
@@ -40,7 +38,7 @@ TEST(DataPackRealData, AtariGraphicsIsAHeaderlessPack) {
     joined.append(reinterpret_cast<const char*>(item->GetData()), item->ReadableSize());
   }
   EXPECT_EQ(total, 269657u);
-  const std::string whole = vtest::ReadWholeFile(GraphicsPath());
+  const std::string whole = vtest::ReadWholeFile(vtest::RealAtariGraphics());
   EXPECT_TRUE(joined == whole.substr(2254));
   EXPECT_EQ(vtest::Sha256Hex(joined), "dad973b1d10bf57924fb500a653851efed4c91fb0b89daa0920aac394c13535b");
 
@@ -69,7 +67,7 @@ TEST(DataPackRealData, AtariGraphicsIsAHeaderlessPack) {
 TEST(DataPackRealData, AtariGraphicsWithoutItsLastByteIsRefused) {
   VORNAK_REQUIRE_REAL_DATA();
   vtest::TempDir dir;
-  std::string whole = vtest::ReadWholeFile(GraphicsPath());
+  std::string whole = vtest::ReadWholeFile(vtest::RealAtariGraphics());
   vtest::WriteWholeFile(dir / "cut.dat", whole.substr(0, whole.size() - 1));
   ZFile file;
   ASSERT_TRUE(file.ReadFile((dir / "cut.dat").c_str(), true));

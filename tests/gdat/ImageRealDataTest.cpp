@@ -18,14 +18,12 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-std::string GraphicsPath() { return vtest::RealDataDir() + "/dm_graphics/dm1_atari_graphics.dat"; }
-
 // The first game's Atari pictures: those stored unpacked decode whole, the
 // packed ones (a form these decoders do not unpack) fail without harm.
 TEST(ImageRealData, AtariPicturesDecode) {
   VORNAK_REQUIRE_REAL_DATA();
   ZFile file;
-  ASSERT_TRUE(file.ReadFile(GraphicsPath().c_str(), true));
+  ASSERT_TRUE(file.ReadFile(vtest::RealAtariGraphics().c_str(), true));
   DataPack pack;
   ASSERT_TRUE(pack.Read(&file));
   pack.UseDataMap(DataMap::Generate(pack.GetItemCount(), 1, 1));

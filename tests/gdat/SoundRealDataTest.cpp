@@ -23,7 +23,7 @@ using testing::internal::GetCapturedStdout;
 TEST(SoundRealData, AtariSoundsDecode) {
   VORNAK_REQUIRE_REAL_DATA();
   ZFile file;
-  ASSERT_TRUE(file.ReadFile((vtest::RealDataDir() + "/dm_graphics/dm1_atari_graphics.dat").c_str(), true));
+  ASSERT_TRUE(file.ReadFile(vtest::RealAtariGraphics().c_str(), true));
   DataPack pack;
   ASSERT_TRUE(pack.Read(&file));
   pack.AutoDetect(true);

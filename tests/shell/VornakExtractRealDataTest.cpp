@@ -41,7 +41,7 @@ class VornakExtractRealData : public testing::Test {
     if (vtest::RealDataDir().empty()) return;
     dir_ = new vtest::TempDir;
     run_ = new vtest::VornakRun(vtest::Vornak(
-        {"-m", "dm1x", "-fin", vtest::RealDataDir() + "/dm_graphics/dm1_atari_graphics.dat", "-dout", "out"},
+        {"-m", "dm1x", "-fin", vtest::RealAtariGraphics(), "-dout", "out"},
         dir_->path()));
   }
   static void TearDownTestSuite() {

@@ -14,6 +14,12 @@ inline std::string RealDataDir() {
   return dir != nullptr ? dir : "";
 }
 
+// A file of the real-data directory, by its path inside it.
+inline std::string RealDataFile(const std::string& name) { return RealDataDir() + "/" + name; }
+
+// The first game's Atari graphics container, read by several suites.
+inline std::string RealAtariGraphics() { return RealDataFile("dm_graphics/dm1_atari_graphics.dat"); }
+
 }  // namespace vtest
 
 // Skips the test when no real game files are at hand.
