@@ -3,6 +3,8 @@
 
 #include "dungeon/Dungeon.h"
 
+class LoreDungeon;
+class MasterDungeon;
 class ZFile;
 
 // The dungeon.dat of Dungeon Master II, standalone or as the dungeon part of
@@ -22,11 +24,32 @@ class SkullkeepDungeon : public Dungeon {
   // continued (then without checksum, and the write is left open).
   bool Save(ZFile* file, bool continued);
 
+  // Fills this freshly constructed dungeon from a loaded Dungeon Master or
+  // Chaos Strikes Back dungeon and rewrites what differs between the games:
+  // map descriptors, creature-type lists, wall actuator types (item
+  // actuators through vrk/DM_ActivationList.csv), door buttons, and a text
+  // object behind each wall-ornament actuator. The source is not changed.
+  // Prints "Converted Creature = %d" (creatures met); false for a null
+  // source.
+  bool ConvertFrom(MasterDungeon* source);
+  // The same for a Lands of Lore dungeon, with fewer rules; defined beside
+  // LoreDungeon. The source's header counts are set from its lists.
+  bool ConvertFrom(LoreDungeon* source);
+  // The Lands of Lore rules on the model such a dungeon holds.
+  bool ConvertLoreModel(Dungeon* source);
+
  private:
   void Reset();
   // Copies each map's size and list counts from the plain descriptor into
   // the extended one, which the file holds.
   void CopyPlainLayout();
+  // The model of the source as the conversions take it: header, plain and
+  // Dungeon Master II descriptors, ground list, text, object lists and the
+  // maps' lists, tile corners and grids.
+  void CopyModel(const Dungeon& source, bool lore);
+  // Map 0's two new wall ornaments and the emptied creature-type lists of
+  // the other maps.
+  void PrepareConvertedLists();
 };
 
 #endif
