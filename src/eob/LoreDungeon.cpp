@@ -1,0 +1,19 @@
+#include "eob/LoreDungeon.h"
+
+#include "core/ZMem.h"
+#include "dungeon/SkullkeepDungeon.h"
+
+LoreDungeon::LoreDungeon() {
+  kind = KIND_BEHOLDER;
+  // Empty object lists with room for the records the makers add.
+  ResetObjectLists();
+}
+
+LoreDungeon::~LoreDungeon() = default;
+
+// The conversion's rules work on the model; the dungeon library knows no
+// Lands of Lore class.
+bool SkullkeepDungeon::ConvertFrom(LoreDungeon* source) {
+  if (!ZMem::IsValid(source)) return false;
+  return ConvertLoreModel(source);
+}
