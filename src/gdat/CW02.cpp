@@ -12,7 +12,7 @@ bool CW02::Decode() {
   reader.Forward(kHeaderSize);
   if (!AllocateSamples(ReadableSize() - kHeaderSize)) return false;
   iSampleRate = kDefaultRate;
-  UnpackNibbles(reader, false);
+  if (!UnpackNibbles(reader, false)) return false;
   MarkDecoded(eDataTypeCW02);
   return true;
 }

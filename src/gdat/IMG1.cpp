@@ -11,14 +11,14 @@ constexpr int kLargestWidth = 320;
 constexpr int kLargestHeight = 240;
 // A stored height of 0 stands for a full screen of rows.
 constexpr int kZeroHeightRows = 240;
-// Pixel value of transparent runs (operations A and E).
+// Pixel value of transparent runs (operation E).
 constexpr uint8_t kTransparentValue = 255;
 
 enum eIMG1Op {
   kOpShortRunLast = 7,  // 0 to 7: run of op + 1 pixels of colour n
   kOpByteRun = 8,
   kOpNibbleList = 9,
-  kOpTransparentRun = 0xA,
+  kOpByteRunA = 0xA,
   kOpByteCopy = 0xB,
   kOpWordRun = 0xC,
   kOpNothing = 0xD,
@@ -44,6 +44,7 @@ bool IMG1::Decode() {
 
   const uint32_t m = static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
   uint32_t pos = 0;
+  bool overrun = false;
   while (!reader.IsAtEnd() && pos < m) {
     const int op = reader.GetNibble();
     const int n = reader.GetNibble();
@@ -65,9 +66,10 @@ bool IMG1::Decode() {
         }
         break;
       }
-      case kOpTransparentRun:
-        run = n + 1;
-        runColor = kTransparentValue;
+      case kOpByteRunA:
+        // Used by the credits picture as a second byte run: b + 1 pixels of
+        // colour n, like operation 8.
+        run = reader.GetByte() + 1;
         break;
       case kOpByteCopy:
         copy = reader.GetByte() + 1;
@@ -102,6 +104,7 @@ bool IMG1::Decode() {
     if (copy > 0) {
       if (pos + copy > m) {
         ReportOverrun(w, h, m, pos, copy, "copy");
+        overrun = true;
         break;
       }
       // One pixel at a time, so that a copy may repeat what it has just
@@ -113,6 +116,7 @@ bool IMG1::Decode() {
     if (run > 0) {
       if (pos + run > m) {
         ReportOverrun(w, h, m, pos, run, "normal");
+        overrun = true;
         break;
       }
       for (uint32_t i = 0; i < run; i++) pixels[pos++] = runColor;
@@ -120,11 +124,13 @@ bool IMG1::Decode() {
     if (list > 0) {
       if (pos + list > m) {
         ReportOverrun(w, h, m, pos, list, "color");
+        overrun = true;
         break;
       }
       for (uint32_t i = 0; i < list; i++) pixels[pos++] = static_cast<uint8_t>(reader.GetNibble());
     }
   }
+  if (overrun) return false;
   MarkDecoded(eDataTypeIMG1);
   return true;
 }

@@ -8,7 +8,9 @@ class GImage;
 // Picture item of the first game's containers: a 16-colour picture coded as
 // a stream of 4-bit operations (runs, nibble lists, copies from the row
 // above). Decoded pixels are colour indices 0 to 15 into the working
-// palette, or 255 for the transparent runs of operations A and E.
+// palette, or 255 for the transparent runs of operation E. A picture whose
+// operations run past its last pixel fails to decode: what was decoded stays
+// in the pixels, but the item is not marked decoded, so nothing extracts it.
 //
 // Coded item (16-bit values big-endian): width, height (0 stands for 240),
 // then the operation stream, high nibble of each byte first.

@@ -11,7 +11,7 @@ bool SND1::Decode() {
   if (!BeginDecode(reader, kHeaderSize, "SND1")) return false;
   if (!AllocateSamples(static_cast<uint32_t>(reader.GetUint16(ZDataReader::kBigEndian)))) return false;
   iSampleRate = kDefaultRate;
-  UnpackNibbles(reader, true);
+  if (!UnpackNibbles(reader, true)) return false;
   MarkDecoded(eDataTypeSND1);
   return true;
 }

@@ -86,8 +86,9 @@ void SoundItem::ReadSamples(ZDataReader& reader, uint8_t bias) {
   }
 }
 
-void SoundItem::UnpackNibbles(ZDataReader& reader, bool limitRepeat) {
+bool SoundItem::UnpackNibbles(ZDataReader& reader, bool limitRepeat) {
   uint32_t written = 0;
+  bool refused = false;
   uint8_t last = 0;
   while (written < iSampleCount) {
     const int nibble = reader.GetNibble();
@@ -108,16 +109,19 @@ void SoundItem::UnpackNibbles(ZDataReader& reader, bool limitRepeat) {
     const uint32_t length = value + kRunBase;
     if (limitRepeat && length > kMaxRepeat) {
       ZConsole::Error("SND1: Repeat = %d ... aborting.\n", static_cast<int>(length));
+      refused = true;
       break;
     }
     if (static_cast<uint64_t>(written) + length > iSampleCount) {
       ZConsole::Error("SND1: [%05u] M=%05u C=%05u A=%05u : Out of bounds ...\n", iID, iSampleCount, written, length);
+      refused = true;
       break;
     }
     std::memset(pSamples + written, last, length);
     written += length;
   }
   for (uint32_t i = 0; i < iSampleCount; i++) pSamples[i] = static_cast<uint8_t>(pSamples[i] * 17 - 8);
+  return !refused;
 }
 
 void SoundItem::MarkDecoded(uint32_t typeCode) {

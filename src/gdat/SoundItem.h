@@ -50,8 +50,10 @@ class SoundItem : public DATA {
   // run length follows as 3-bit digits, most significant first, each in a
   // nibble whose bit 3 says that another digit follows; the length is their
   // value plus 3. In the end every value v becomes v * 17 - 8, so that 8 is
-  // silence. limitRepeat refuses runs that no first-game sound has.
-  void UnpackNibbles(ZDataReader& reader, bool limitRepeat);
+  // silence. limitRepeat refuses runs that no first-game sound has. False
+  // when a run was refused or passed the sample count: the sound stops there
+  // and is not taken as decoded.
+  bool UnpackNibbles(ZDataReader& reader, bool limitRepeat);
   void MarkDecoded(uint32_t typeCode);
 
   uint32_t iSampleCount = 0;

@@ -234,6 +234,32 @@ TEST_F(DataPackExtractTest, AnItemLeftRawIsDumpedButNotExtracted) {
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_uncategorized.csv"), "ITEM,SIZE,CSIZE\n00000,3,3\n00001,1,1\n");
 }
 
+TEST_F(DataPackExtractTest, APictureThatFailedToDecodeIsDumpedButNotExtracted) {
+  DataMap* map = new DataMap(2);
+  map->SetDataType(0, "IMG1");
+  map->SetDataType(1, "IMG1");
+  // A 2 x 1 picture, and one whose run of three passes its two pixels.
+  const std::string good = Bytes({0x00, 0x02, 0x00, 0x01, 0x12, 0x00});
+  const std::string overrun = Bytes({0x00, 0x02, 0x00, 0x01, 0x22});
+  ZFile file;
+  vtest::LoadBytes(dir_, file, vtest::BuildPack(PackLayout::A, {PackItem(good), PackItem(overrun)}));
+  DataPack pack;
+  ASSERT_TRUE(pack.Read(&file));
+  pack.UseDataMap(map);
+  CaptureStderr();
+  std::string decoding = Printed([&] { pack.DecodeAll(); });
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:IMG1: (002*001) M=00002 C=00000 A=00003 : Going through limits (normal)\n");
+  EXPECT_NE(decoding.find("Decoding item 00000/00002 as IMG1 ... done.\n"), std::string::npos) << decoding;
+  EXPECT_NE(decoding.find("Decoding item 00001/00002 as IMG1 ... failed.\n"), std::string::npos) << decoding;
+
+  const std::string out = Out();
+  std::string printed = Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
+  EXPECT_EQ(printed.find("Extracting item 00001"), std::string::npos) << printed;
+  EXPECT_TRUE(vtest::FileExists(dir_ / "out/data00000.bmp"));
+  EXPECT_FALSE(vtest::FileExists(dir_ / "out/data00001.bmp"));
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data/data00001.data"), overrun);
+}
+
 TEST_F(DataPackExtractTest, AWriteThatFailsIsReportedAndFails) {
   DataPack pack;
   Load(pack, Container({}, 2));

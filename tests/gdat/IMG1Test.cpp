@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"WordRun", {0x00, 0x03, 0x00, 0x01, 0xC6, 0x00, 0x02}, 3, 1, {6, 6, 6}},
         DecodeCase{"NibbleListOdd", {0x00, 0x04, 0x00, 0x01, 0x9F, 0x03, 0x12, 0x34}, 4, 1, {1, 2, 3, 4}},
         DecodeCase{"NibbleListEven", {0x00, 0x03, 0x00, 0x01, 0x95, 0x02, 0x12}, 3, 1, {5, 1, 2}},
-        DecodeCase{"TransparentRun", {0x00, 0x03, 0x00, 0x01, 0xA2}, 3, 1, {255, 255, 255}},
+        // Operation A takes a byte, like operation 8.
+        DecodeCase{"ByteRunOfOperationA", {0x00, 0x03, 0x00, 0x01, 0xA2, 0x02}, 3, 1, {2, 2, 2}},
+        DecodeCase{"ByteRunOfOperationAThenMore", {0x00, 0x04, 0x00, 0x01, 0xA9, 0x01, 0x15}, 4, 1, {9, 9, 5, 5}},
         DecodeCase{"NothingOperation", {0x00, 0x02, 0x00, 0x01, 0xD0, 0x11}, 2, 1, {1, 1}},
         DecodeCase{"ByteCopyFromAbove", {0x00, 0x02, 0x00, 0x02, 0x13, 0xB4, 0x00}, 2, 2, {3, 3, 3, 4}},
         DecodeCase{"WordCopyFromAbove", {0x00, 0x02, 0x00, 0x02, 0x13, 0xF5, 0x00, 0x00}, 2, 2,
@@ -81,12 +83,13 @@ struct OverrunCase {
 
 class IMG1OverrunTest : public testing::TestWithParam<OverrunCase> {};
 
-TEST_P(IMG1OverrunTest, StopsWithAMessageAndKeepsWhatWasDecoded) {
+TEST_P(IMG1OverrunTest, FailsWithAMessageAndKeepsWhatWasDecoded) {
   const OverrunCase& c = GetParam();
   auto item = MakeImageItem<IMG1>(c.item);
-  std::string err = vtest::StderrOf([&] { EXPECT_TRUE(item->Decode()); });
+  std::string err = vtest::StderrOf([&] { EXPECT_FALSE(item->Decode()); });
   EXPECT_EQ(err, c.message);
-  EXPECT_EQ(item->GetType(), 7u);
+  EXPECT_FALSE(item->IsDecoded());
+  EXPECT_EQ(item->GetType(), 0u);
   EXPECT_EQ(ByteList(item->GetPixels(), item->GetPixels() + c.pixels.size()), c.pixels);
 }
 
@@ -104,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {3, 3, 0, 0}},
         OverrunCase{{0x00, 0x03, 0x00, 0x01, 0x95, 0x04, 0x12, 0x34},
                     "ERROR:IMG1: (003*001) M=00003 C=00001 A=00004 : Going through limits (color)\n",
-                    {5, 0, 0}}));
+                    {5, 0, 0}},
+        OverrunCase{{0x00, 0x03, 0x00, 0x01, 0x11, 0xA4, 0x01},
+                    "ERROR:IMG1: (003*001) M=00003 C=00002 A=00002 : Going through limits (normal)\n",
+                    {1, 1, 0}}));
 
 TEST(IMG1, RefusesSizesOutOfRangeInBothByteOrders) {
   for (const ByteList& header : {ByteList{0x01, 0x41, 0x00, 0x01}, ByteList{0x41, 0x01, 0x01, 0x00},
@@ -129,7 +135,7 @@ TEST(IMG1, ExtractsABmpThroughTheWorkingPalette) {
 TEST(IMG1, ExtractUsesTheAlternateColourAndDrawsTransparentPixelsMagenta) {
   vtest::TempDir dir;
   // Colour 9, then one transparent pixel.
-  auto item = MakeImageItem<IMG1>({0x00, 0x02, 0x00, 0x01, 0x09, 0xA0});
+  auto item = MakeImageItem<IMG1>({0x00, 0x02, 0x00, 0x01, 0x09, 0xED, 0x00});
   ASSERT_TRUE(item->Decode());
   item->SetAlternateColor(3);
   ASSERT_TRUE(item->Extract((dir / "pic").c_str()));

@@ -88,9 +88,12 @@ TEST(SoundItems, DecodeTable) {
     CaptureStderr();
     bool ok = sound->Decode();
     EXPECT_EQ(GetCapturedStderr(), c.err);
-    ASSERT_TRUE(ok);
-    EXPECT_TRUE(sound->IsDecoded());
-    EXPECT_EQ(sound->GetType(), c.type);
+    // A run refused with a message leaves the sound undecoded, its samples
+    // as far as they came.
+    const bool whole = c.err.empty();
+    EXPECT_EQ(ok, whole);
+    EXPECT_EQ(sound->IsDecoded(), whole);
+    EXPECT_EQ(sound->GetType(), whole ? c.type : 0u);
     EXPECT_EQ(sound->GetSampleRate(), c.rate);
     EXPECT_EQ(SamplesOf(*sound), c.samples);
   }
@@ -119,7 +122,7 @@ TEST(SoundItems, RunsPastEveryLimitStopWithTheirMessage) {
   const std::string run = Bytes({0x80, 0xFF, 0xFF, 0xF7});
   std::unique_ptr<SoundItem> sound = SoundOf("SND1", Bytes({0xFF, 0xFF}) + run);
   CaptureStderr();
-  EXPECT_TRUE(sound->Decode());
+  EXPECT_FALSE(sound->Decode());
   EXPECT_EQ(GetCapturedStderr(), "ERROR:SND1: Repeat = 65538 ... aborting.\n");
   EXPECT_EQ(sound->GetSamples()[0], 128);
   EXPECT_EQ(sound->GetSamples()[1], 248);
@@ -127,7 +130,8 @@ TEST(SoundItems, RunsPastEveryLimitStopWithTheirMessage) {
   // CW02 has no repeat limit, only the sample count.
   sound = SoundOf("CW02", CsbHeader() + run);
   CaptureStderr();
-  EXPECT_TRUE(sound->Decode());
+  EXPECT_FALSE(sound->Decode());
+  EXPECT_FALSE(sound->IsDecoded());
   EXPECT_EQ(GetCapturedStderr(), "ERROR:SND1: [00000] M=00004 C=00001 A=65538 : Out of bounds ...\n");
 }
 
