@@ -14,6 +14,7 @@
 #include "gdat/IMG9.h"
 #include "gdat/IMGD.h"
 #include "gdat/MUS1.h"
+#include "gdat/PackedItem.h"
 #include "gdat/RAW1.h"
 #include "gdat/SND1.h"
 #include "gdat/SND2.h"
@@ -192,6 +193,38 @@ bool DataPack::ReadFirstGame(ZFile* file, bool hasSignature, bool bigEndian) {
 
   if (!CreateItems(sizes, unpacked)) return false;
   ReadItemBytes(file);
+  return UnpackItems();
+}
+
+// In the first game's layouts an item whose stored size is not its unpacked
+// size is kept packed (a few items even grow by it). Each is replaced by its
+// unpacked bytes; one that does not unpack to exactly its size leaves the
+// pack without items.
+bool DataPack::UnpackItems() {
+  for (uint32_t i = 0; i < vItems.size(); i++) {
+    DATA* item = vItems[i];
+    const uint32_t size = item->GetUnpackedSize();
+    if (item->GetSize() == size) continue;
+    DATA* whole = new DATA(size);
+    if (whole->GetLength() != size) {
+      ZConsole::Error("Graphics pack: can't allocate %u bytes for item %u.\n", size, i);
+      delete whole;
+      ClearItems();
+      return false;
+    }
+    PackedItem::tResult r = PackedItem::Unpack(item->GetData(), item->ReadableSize(), whole->GetData(), size);
+    if (!r.bComplete) {
+      ZConsole::Error("Graphics pack item %u does not unpack: %u bytes from %u, %u expected.\n", i, r.iProduced,
+                      item->GetSize(), size);
+      delete whole;
+      ClearItems();
+      return false;
+    }
+    whole->SetSize(size);
+    whole->SetUnpackedSize(size);
+    delete item;
+    vItems[i] = whole;
+  }
   return true;
 }
 

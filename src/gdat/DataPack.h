@@ -76,6 +76,7 @@ class DataPack {
   bool ReadContainer(ZFile* file, bool bigEndian);
   bool CreateItems(const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& unpacked);
   void ReadItemBytes(ZFile* file);
+  bool UnpackItems();
   DataMap* ChooseBuiltInMap() const;
   // Item 0 when the pack is a Dungeon Master II container, else null.
   DATA* EntryTableItem() const;

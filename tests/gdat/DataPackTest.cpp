@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "core/ZText.h"
 #include "gdat/DATA.h"
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
@@ -15,6 +16,7 @@
 #include "gdat/GdatTestTools.h"
 #include "support/ContainerBuilder.h"
 #include "support/ItemBytes.h"
+#include "support/LzwStreamBuilder.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -156,6 +158,81 @@ TEST_F(DataPackTest, EveryPrefixIsRefused) {
       EXPECT_EQ(vtest::SplitLines(r.err).size(), 1u) << r.err;
       EXPECT_EQ(pack.GetItemCount(), 0u);
     }
+  }
+}
+
+// A picture-like item that packs well, and one that grows when packed.
+const std::string kPlainItem = std::string(40, 'a') + "bcbcbcbcbc" + std::string(20, '\x90') + "bcbc";
+const std::string kGrowingItem = "ABCDE";
+
+// Three items: stored as they are, packed, and packed bigger than unpacked.
+std::vector<PackItem> ItemsWithPackedOnes(long long unpackedDelta = 0) {
+  std::vector<PackItem> items = {PackItem({0xAA, 0xBB, 0xCC}), PackItem(vtest::LzwStreamBuilder::Pack(kPlainItem)),
+                                 PackItem(vtest::LzwStreamBuilder::Pack(kGrowingItem))};
+  items[1].unpacked = static_cast<long long>(kPlainItem.size()) + unpackedDelta;
+  items[2].unpacked = static_cast<long long>(kGrowingItem.size());
+  return items;
+}
+
+TEST_F(DataPackTest, PackedItemsOfTheFirstGameLayoutsAreUnpacked) {
+  const std::vector<PackItem> items = ItemsWithPackedOnes();
+  ASSERT_LT(items[1].bytes.size(), kPlainItem.size());
+  ASSERT_GT(items[2].bytes.size(), kGrowingItem.size());
+  for (PackLayout layout : {PackLayout::A, PackLayout::B, PackLayout::H}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    DataPack pack;
+    ReadResult r = ReadBytes(pack, vtest::BuildPack(layout, items));
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(pack.GetItemCount(), 3u);
+    const std::string plain[] = {Bytes({0xAA, 0xBB, 0xCC}), kPlainItem, kGrowingItem};
+    for (uint32_t i = 0; i < 3; i++) {
+      EXPECT_EQ(vtest::HeldBytes(*pack.GetItem(i)), plain[i]);
+      EXPECT_EQ(pack.GetItem(i)->GetLength(), plain[i].size());
+      EXPECT_EQ(pack.GetItem(i)->GetSize(), plain[i].size());
+      EXPECT_EQ(pack.GetItem(i)->GetUnpackedSize(), plain[i].size());
+    }
+  }
+  // The CSBWin file keeps its items as stored, whatever its sizes say.
+  DataPack csb;
+  ASSERT_TRUE(ReadBytes(csb, vtest::BuildPack(PackLayout::E, items)).ok);
+  EXPECT_EQ(vtest::HeldBytes(*csb.GetItem(1)), items[1].bytes);
+  EXPECT_EQ(csb.GetItem(1)->GetUnpackedSize(), kPlainItem.size());
+}
+
+TEST_F(DataPackTest, APackedItemThatDoesNotUnpackLeavesNoItems) {
+  const std::vector<PackItem> good = ItemsWithPackedOnes();
+  const uint32_t stored = static_cast<uint32_t>(good[1].bytes.size());
+  const uint32_t size = static_cast<uint32_t>(kPlainItem.size());
+  std::vector<PackItem> cut = good;
+  cut[1].bytes.pop_back();
+  std::vector<PackItem> corrupted = good;
+  // The second code of the stream (bits 9 to 17) made 511: beyond the table.
+  corrupted[1].bytes[1] = static_cast<char>(corrupted[1].bytes[1] | 0xFE);
+  corrupted[1].bytes[2] = static_cast<char>(corrupted[1].bytes[2] | 0x03);
+  struct Case {
+    std::vector<PackItem> items;
+    std::string err;
+  };
+  const Case cases[] = {
+      {ItemsWithPackedOnes(1), ZFormat("ERROR:Graphics pack item 1 does not unpack: %u bytes from %u, %u expected.\n",
+                                             size, stored, size + 1)},
+      {ItemsWithPackedOnes(-1), ZFormat("ERROR:Graphics pack item 1 does not unpack: %u bytes from %u, %u expected.\n",
+                                              size, stored, size - 1)},
+      {cut, ""},
+      {corrupted, "ERROR:Graphics pack item 1 does not unpack: 1 bytes from " + std::to_string(stored) + ", " +
+                      std::to_string(size) + " expected.\n"},
+  };
+  for (const Case& c : cases) {
+    DataPack pack;
+    ReadResult r = ReadBytes(pack, vtest::BuildPack(PackLayout::H, c.items));
+    EXPECT_FALSE(r.ok);
+    if (c.err.empty())
+      EXPECT_EQ(r.err.rfind("ERROR:Graphics pack item 1 does not unpack: ", 0), 0u) << r.err;
+    else
+      EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(vtest::SplitLines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(pack.GetItemCount(), 0u);
   }
 }
 

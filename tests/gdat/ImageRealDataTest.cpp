@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/ZFile.h"
 #include "gdat/DataMap.h"
@@ -18,8 +19,8 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-// The first game's Atari pictures: those stored unpacked decode whole, the
-// packed ones (a form these decoders do not unpack) fail without harm.
+// The first game's Atari pictures: all 535, those stored packed included,
+// decode whole.
 TEST(ImageRealData, AtariPicturesDecode) {
   VORNAK_REQUIRE_REAL_DATA();
   ZFile file;
@@ -31,34 +32,41 @@ TEST(ImageRealData, AtariPicturesDecode) {
   CaptureStderr();
   pack.DecodeAll();
   GetCapturedStdout();
-  GetCapturedStderr();
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(err.find("Going through limits"), std::string::npos) << err;
 
-  // Decoded again one by one, to tell which item printed what.
-  int unpackedItems = 0;
-  int packedItems = 0;
-  uint64_t pixels = 0;
+  // Width and height (u16 little-endian) and the pixels of every picture
+  // but the credits (item 5), in item order.
+  auto putWord = [](std::string& out, int v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  std::vector<uint32_t> pictures;
   std::string joined;
   for (uint32_t i = 0; i < pack.GetItemCount(); i++) {
     IMG1* img = dynamic_cast<IMG1*>(pack.GetItem(i));
     if (img == nullptr) continue;
-    CaptureStderr();
-    const bool decoded = img->Decode();
-    const std::string err = vtest::StripAnsi(GetCapturedStderr());
-    if (img->GetSize() != img->GetUnpackedSize()) {
-      packedItems++;
-      continue;
-    }
-    unpackedItems++;
-    ASSERT_TRUE(decoded) << "item " << i;
-    EXPECT_EQ(err.find("IMG1:"), std::string::npos) << "item " << i << ": " << err;
-    const uint64_t n = static_cast<uint64_t>(img->GetWidth()) * img->GetHeight();
-    pixels += n;
-    joined.append(reinterpret_cast<const char*>(img->GetPixels()), n);
+    pictures.push_back(i);
+    ASSERT_TRUE(img->IsDecoded()) << "item " << i;
+    if (i == 5) continue;
+    putWord(joined, img->GetWidth());
+    putWord(joined, img->GetHeight());
+    joined.append(reinterpret_cast<const char*>(img->GetPixels()),
+                  static_cast<size_t>(img->GetWidth()) * img->GetHeight());
   }
-  EXPECT_EQ(unpackedItems, 275);
-  EXPECT_EQ(packedItems, 260);
-  EXPECT_EQ(pixels, 326160u);
-  EXPECT_EQ(vtest::Sha256Hex(joined), "4546f4e2bd0eb534498bc72fbd6ede60e6c6e34bd99a7681b341f6c489e66df2");
+  ASSERT_EQ(pictures.size(), 535u);
+  EXPECT_EQ(pictures[532], 532u);
+  EXPECT_EQ(pictures[533], 538u);
+  EXPECT_EQ(pictures[534], 548u);
+  EXPECT_EQ(joined.size(), 1628840u);
+  EXPECT_EQ(vtest::Sha256Hex(joined), "b71fc8997ad1c24a46276ce255717047d97ee9e404112a1a3f05c1e5920f2c04");
+
+  // The credits fill the screen; their stream ends 4 pixels before its end.
+  IMG1* credits = dynamic_cast<IMG1*>(pack.GetItem(5));
+  ASSERT_NE(credits, nullptr);
+  EXPECT_EQ(credits->GetWidth(), 320);
+  EXPECT_EQ(credits->GetHeight(), 200);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(credits->GetPixels()) + 63996, 4), std::string(4, '\0'));
 
   IMG1* first = dynamic_cast<IMG1*>(pack.GetItem(0));
   ASSERT_NE(first, nullptr);

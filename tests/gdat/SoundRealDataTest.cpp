@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,31 +31,33 @@ TEST(SoundRealData, AtariSoundsDecode) {
   CaptureStdout();
   CaptureStderr();
   pack.DecodeAll();
-  GetCapturedStderr();
+  EXPECT_EQ(GetCapturedStderr(), "");
   GetCapturedStdout();
   ASSERT_EQ(pack.GetDataMap()->GetMapFormat(), 1u);
   ASSERT_EQ(pack.GetDataMap()->GetMapVariant(), 1u);
 
-  std::vector<uint32_t> whole, packed;
-  std::string joined;
+  // Decoded again one by one, to tell which item printed what.
+  std::vector<uint32_t> sounds;
+  uint64_t samples = 0;
+  std::string joined;  // the samples of the sounds stored unpacked
+  const std::vector<uint32_t> storedWhole = {533, 534, 536, 541, 543, 545, 546, 547, 551, 553};
   for (uint32_t i = 0; i < pack.GetItemCount(); i++) {
     SND1* sound = dynamic_cast<SND1*>(pack.GetItem(i));
     if (sound == nullptr) continue;
+    sounds.push_back(i);
     EXPECT_TRUE(sound->IsDecoded()) << i;
-    if (sound->GetSize() != sound->GetUnpackedSize()) {
-      // Kept in a further packing that these sounds do not undo: they only
-      // have to end, which DecodeAll above did.
-      packed.push_back(i);
-      continue;
-    }
-    whole.push_back(i);
     CaptureStderr();
     EXPECT_TRUE(sound->Decode());
     EXPECT_EQ(GetCapturedStderr(), "") << i;
-    joined.append(reinterpret_cast<const char*>(sound->GetSamples()), sound->GetNumberOfSamples());
+    samples += sound->GetNumberOfSamples();
+    if (std::find(storedWhole.begin(), storedWhole.end(), i) != storedWhole.end())
+      joined.append(reinterpret_cast<const char*>(sound->GetSamples()), sound->GetNumberOfSamples());
   }
-  EXPECT_EQ(whole, std::vector<uint32_t>({533, 534, 536, 541, 543, 545, 546, 547, 551, 553}));
-  EXPECT_EQ(packed.size(), 11u);
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 533; i <= 555; i++)
+    if (i != 538 && i != 548) expected.push_back(i);
+  EXPECT_EQ(sounds, expected);
+  EXPECT_EQ(samples, 51360u);
   EXPECT_EQ(joined.size(), 17491u);
   EXPECT_EQ(vtest::Sha256Hex(joined), "3bab0374d0dff15073a6a4a807b81fff2370d6c11a8368b72310ed4b3dfcabbb");
 

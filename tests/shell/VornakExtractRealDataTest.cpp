@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/VornakRunner.h"
@@ -67,7 +68,8 @@ TEST_F(VornakExtractRealData, ListsAndItemMap) {
   std::vector<std::string> header = Lines("_header.csv");
   ASSERT_EQ(header.size(), 563u);
   EXPECT_EQ(header.front(), "00000,239,239");
-  EXPECT_EQ(header.back(), "00562,1826,1268");
+  // The items are held unpacked: both sizes are the unpacked one.
+  EXPECT_EQ(header.back(), "00562,1826,1826");
   EXPECT_EQ(Lines("_uncategorized.csv").size(), 564u);
   std::vector<std::string> usage = Lines("_usage.csv");
   ASSERT_EQ(usage.size(), 564u);
@@ -78,7 +80,7 @@ TEST_F(VornakExtractRealData, ListsAndItemMap) {
   EXPECT_EQ(map[556], "0556,TXT1,NULL,???,???,");
 }
 
-TEST_F(VornakExtractRealData, RawDumpsAreTheItems) {
+TEST_F(VornakExtractRealData, RawDumpsAreTheUnpackedItems) {
   VORNAK_REQUIRE_REAL_DATA();
   std::vector<std::string> dumps;
   for (const auto& e : fs::directory_iterator(Out("data"))) dumps.push_back(e.path().string());
@@ -86,34 +88,59 @@ TEST_F(VornakExtractRealData, RawDumpsAreTheItems) {
   std::sort(dumps.begin(), dumps.end());
   std::string joined;
   for (const std::string& d : dumps) joined += vtest::ReadWholeFile(d);
-  EXPECT_EQ(vtest::Sha256Hex(joined), "dad973b1d10bf57924fb500a653851efed4c91fb0b89daa0920aac394c13535b");
+  EXPECT_EQ(joined.size(), 311777u);
+  EXPECT_EQ(vtest::Sha256Hex(joined), "9db3634622625a7d94d91dca8e6ea505787c47e57a69754a66e22f1c5cc571f0");
 }
 
-TEST_F(VornakExtractRealData, PicturesAndSoundsBesideTheLists) {
+// Width and height of a BMP file, from its header.
+std::pair<int32_t, int32_t> BmpSize(const std::string& path) {
+  const std::string b = vtest::ReadWholeFile(path);
+  if (b.size() < 26) return {0, 0};
+  auto word = [&](size_t at) {
+    return static_cast<int32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+                                static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
+  };
+  return {word(18), word(22)};
+}
+
+TEST_F(VornakExtractRealData, EveryPictureAndSoundBesideTheLists) {
   VORNAK_REQUIRE_REAL_DATA();
-  FileTally bmp = Tally(Out(""), ".bmp");
-  EXPECT_EQ(bmp.count, 493u);
-  EXPECT_EQ(bmp.bytes, 15302958u);
+  EXPECT_EQ(Tally(Out(""), ".bmp").count, 535u);
   FileTally wav = Tally(Out(""), ".wav");
   EXPECT_EQ(wav.count, 21u);
-  EXPECT_EQ(wav.bytes, 52873u);
   // Items 0 and 4 take alternate colour 7; item 4 is the 320 x 200 picture.
   EXPECT_EQ(FileSha256(Out("data00000.bmp")), "43387e6cfc04aa9e7cf05f2a3715d59b9438d4ed2867ed7cccdc5f72da8e0a0f");
   EXPECT_EQ(FileSha256(Out("data00004.bmp")), "bfd1b8853fb445c425d72ef4268bb342826b5d4a18ef0df67f122cc5f46768ed");
   EXPECT_EQ(FileSha256(Out("data00533.wav")), "37ee04cb0ac7411b65cb4ec91dbe91e376da655495d6f3c643eb94b01bf193e2");
+  // A picture stored packed.
+  EXPECT_EQ(BmpSize(Out("data00042.bmp")), std::make_pair(256, 32));
+  EXPECT_EQ(BmpSize(Out("data00005.bmp")), std::make_pair(320, 200));
 }
 
-TEST_F(VornakExtractRealData, NoTreeAndOnlyThePackedItemsComplain) {
+TEST_F(VornakExtractRealData, NoTreeAndNoComplaint) {
   VORNAK_REQUIRE_REAL_DATA();
   EXPECT_TRUE(fs::is_directory(Out("PACK")));
   EXPECT_TRUE(fs::is_empty(Out("PACK")));
-  size_t packedPictures = 0;
-  for (const std::string& line : vtest::SplitLines(vtest::StripAnsi(run_->result.err))) {
-    bool picture = line.rfind("ERROR:IMG1: (", 0) == 0;
-    packedPictures += picture ? 1 : 0;
-    EXPECT_TRUE(picture || line.rfind("ERROR:SND1: ", 0) == 0) << line;
+  EXPECT_EQ(run_->result.exitStatus, 0);
+  const std::string err = vtest::StripAnsi(run_->result.err);
+  EXPECT_EQ(err.find("ERROR:IMG1"), std::string::npos) << err;
+  EXPECT_EQ(err.find("ERROR:SND1"), std::string::npos) << err;
+  EXPECT_EQ(err, "");
+  // Only the items that the map leaves raw (texts, the font, 558-562) fail.
+  size_t done = 0, failed = 0;
+  for (const std::string& line : vtest::SplitLines(vtest::StripAnsi(run_->out))) {
+    if (line.rfind("Decoding item ", 0) != 0) continue;
+    const bool picture = line.find(" as IMG1 ... ") != std::string::npos;
+    const bool sound = line.find(" as SND1 ... ") != std::string::npos;
+    const bool ok = line.size() >= 5 && line.compare(line.size() - 5, 5, "done.") == 0;
+    done += ok ? 1 : 0;
+    failed += ok ? 0 : 1;
+    if (picture || sound) {
+      EXPECT_TRUE(ok) << line;
+    }
   }
-  EXPECT_EQ(packedPictures, 210u);
+  EXPECT_EQ(done, 556u);
+  EXPECT_EQ(failed, 7u);
   EXPECT_EQ(run_->lines.back(), "Goodbye!");
 }
 

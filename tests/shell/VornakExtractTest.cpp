@@ -12,6 +12,7 @@
 #include "support/EncodedItems.h"
 #include "shell/VornakRunner.h"
 #include "support/ContainerBuilder.h"
+#include "support/LzwStreamBuilder.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -65,6 +66,40 @@ TEST(VornakExtract, RefusalsLeaveNoDirectory) {
     EXPECT_FALSE(vtest::FileExists(dir / "out")) << label;
     EXPECT_EQ(run.out.find("Saving"), std::string::npos) << label;
     EXPECT_EQ(run.lines.back(), "Goodbye!") << label;
+  }
+}
+
+TEST(VornakExtract, APackedItemThatDoesNotUnpackLeavesNoDirectory) {
+  // A headerless first-game pack: a picture stored as it is, then one
+  // stored packed.
+  const std::string plain = Bytes({0x00, 0x10, 0x00, 0x02}) + std::string(16, '\x7F');
+  PackItem packed(vtest::LzwStreamBuilder::Pack(plain));
+  packed.unpacked = static_cast<long long>(plain.size());
+  const uint32_t stored = static_cast<uint32_t>(packed.bytes.size());
+  PackItem cut = packed;
+  cut.bytes.pop_back();
+  PackItem corrupted = packed;
+  // The second code (bits 9 to 17) made 511, beyond the table.
+  corrupted.bytes[1] = static_cast<char>(corrupted.bytes[1] | 0xFE);
+  corrupted.bytes[2] = static_cast<char>(corrupted.bytes[2] | 0x03);
+  struct Case {
+    PackItem item;
+    std::string err;
+  } cases[] = {
+      {cut, "ERROR:Graphics pack item 1 does not unpack: "},
+      {corrupted, "ERROR:Graphics pack item 1 does not unpack: 1 bytes from " + std::to_string(stored) + ", " +
+                      std::to_string(plain.size()) + " expected.\n"},
+  };
+  for (const Case& c : cases) {
+    vtest::TempDir dir;
+    vtest::WriteWholeFile(dir / "c.dat", vtest::BuildPack(PackLayout::H, {PackItem({0, 2, 0, 1, 0x12, 0}), c.item}));
+    VornakRun run = Vornak({"-m", "dm1x", "-fin", "c.dat", "-dout", "out"}, dir.path());
+    EXPECT_EQ(run.result.err.rfind(c.err, 0), 0u) << run.result.err;
+    EXPECT_EQ(vtest::SplitLines(run.result.err).size(), 1u) << run.result.err;
+    EXPECT_FALSE(vtest::FileExists(dir / "out"));
+    EXPECT_EQ(run.out.find("Decoding"), std::string::npos);
+    EXPECT_EQ(run.out.find("Saving"), std::string::npos);
+    EXPECT_EQ(run.lines.back(), "Goodbye!");
   }
 }
 
