@@ -90,6 +90,10 @@ bool ReportSizeMismatch(uint64_t expected, uint64_t inFile) {
   return false;
 }
 
+void ReportAllocationFailure(uint32_t size, uint32_t item) {
+  ZConsole::Error("Graphics pack: can't allocate %u bytes for item %u.\n", size, item);
+}
+
 // The file must hold at least `end` bytes for the next fixed part to be read.
 bool FileReaches(ZFile* file, uint64_t end) {
   return file->GetLength() >= end || ReportSizeMismatch(end, file->GetLength());
@@ -207,7 +211,7 @@ bool DataPack::UnpackItems() {
     if (item->GetSize() == size) continue;
     DATA* whole = new DATA(size);
     if (whole->GetLength() != size) {
-      ZConsole::Error("Graphics pack: can't allocate %u bytes for item %u.\n", size, i);
+      ReportAllocationFailure(size, i);
       delete whole;
       ClearItems();
       return false;
@@ -310,7 +314,7 @@ bool DataPack::CreateItems(const std::vector<uint32_t>& sizes, const std::vector
   for (size_t i = 0; i < sizes.size(); i++) {
     DATA* item = new DATA(sizes[i]);
     if (item->GetLength() != sizes[i]) {
-      ZConsole::Error("Graphics pack: can't allocate %u bytes for item %u.\n", sizes[i], static_cast<unsigned>(i));
+      ReportAllocationFailure(sizes[i], static_cast<uint32_t>(i));
       delete item;
       ClearItems();
       return false;

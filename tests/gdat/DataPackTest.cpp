@@ -210,11 +210,15 @@ TEST_F(DataPackTest, APackedItemThatDoesNotUnpackLeavesNoItems) {
   // The second code of the stream (bits 9 to 17) made 511: beyond the table.
   corrupted[1].bytes[1] = static_cast<char>(corrupted[1].bytes[1] | 0xFE);
   corrupted[1].bytes[2] = static_cast<char>(corrupted[1].bytes[2] | 0x03);
+  std::vector<PackItem> nothingStored = good;
+  nothingStored[1] = PackItem(std::string());
+  nothingStored[1].unpacked = 5;
   struct Case {
     std::vector<PackItem> items;
     std::string err;
   };
   const Case cases[] = {
+      {nothingStored, "ERROR:Graphics pack item 1 does not unpack: 0 bytes from 0, 5 expected.\n"},
       {ItemsWithPackedOnes(1), ZFormat("ERROR:Graphics pack item 1 does not unpack: %u bytes from %u, %u expected.\n",
                                              size, stored, size + 1)},
       {ItemsWithPackedOnes(-1), ZFormat("ERROR:Graphics pack item 1 does not unpack: %u bytes from %u, %u expected.\n",
