@@ -103,6 +103,44 @@ TEST(VornakExtract, APackedItemThatDoesNotUnpackLeavesNoDirectory) {
   }
 }
 
+// A 256 x 32 first-game picture: one byte run of a colour a row.
+std::string StripedPicture() {
+  std::string bytes = Bytes({0x01, 0x00, 0x00, 0x20});
+  for (int row = 0; row < 32; row++) bytes += Bytes({0x80 + row % 16, 0xFF});
+  return bytes;
+}
+
+TEST(VornakExtract, PackedPicturesAndSoundsOfAFirstGamePackAreWritten) {
+  // A headerless pack of the first game's 563 items: 2 x 1 pictures and
+  // sounds of two samples where the item map puts them, but a packed
+  // 256 x 32 picture at 42 and a packed sound of four samples at 533.
+  std::vector<PackItem> items(563, PackItem({0x00, 0x02, 0x00, 0x01, 0x12, 0x00}));
+  for (uint32_t i = 533; i <= 555; i++)
+    if (i != 538 && i != 548) items[i] = PackItem({0x00, 0x02, 0x12});
+  const std::string picture = StripedPicture();
+  const std::string sound = Bytes({0x00, 0x04, 0x12, 0x34});
+  items[42] = PackItem(vtest::LzwStreamBuilder::Pack(picture));
+  items[42].unpacked = static_cast<long long>(picture.size());
+  items[533] = PackItem(vtest::LzwStreamBuilder::Pack(sound));
+  items[533].unpacked = static_cast<long long>(sound.size());
+  ASSERT_NE(items[42].bytes, picture);
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "c.dat", vtest::BuildPack(PackLayout::H, items));
+  VornakRun run = Vornak({"-m", "dm1x", "-fin", "c.dat", "-dout", "out"}, dir.path());
+  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.err, "");
+  EXPECT_TRUE(Has(run, "Decoding item 00042/00563 as IMG1 ... done.\n")) << run.out;
+  EXPECT_TRUE(Has(run, "Decoding item 00533/00563 as SND1 ... done.\n")) << run.out;
+  // The raw dumps and the lists hold the unpacked items.
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "out/data/data00042.data"), picture);
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "out/data/data00533.data"), sound);
+  EXPECT_EQ(vtest::SplitLines(vtest::ReadWholeFile(dir / "out/_header.csv"))[42], "00042,68,68");
+  GImage bmp((dir / "out/data00042.bmp").c_str(), IMGFORMAT_BMP);
+  EXPECT_EQ(bmp.GetWidth(), 256u);
+  EXPECT_EQ(bmp.GetHeight(), 32u);
+  EXPECT_TRUE(vtest::FileExists(dir / "out/data00533.wav"));
+}
+
 TEST(VornakExtract, AnEmptyFileIsNamed) {
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "c.dat", "");
