@@ -11,6 +11,8 @@ LoreDungeon::LoreDungeon() {
 
 LoreDungeon::~LoreDungeon() = default;
 
+const char* LoreDungeon::GameName() const { return "Lands of Lore"; }
+
 // The conversion's rules work on the model; the dungeon library knows no
 // Lands of Lore class.
 bool SkullkeepDungeon::ConvertFrom(LoreDungeon* source) {

@@ -32,6 +32,9 @@ class GraphicsDisplayer {
 
   // Blits the cursor square, 16 x 16 pixels of (64, 255, 64), over the cell.
   static bool DisplayMapCursor(tDispMapInterface* cell);
+  // The display callback of a map element. The map renderer is not part of
+  // this build yet: it draws nothing.
+  static bool DisplayPanelMap(void* element);
 
  private:
   tUIDisplayFunction display_ = nullptr;

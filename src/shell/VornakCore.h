@@ -1,6 +1,11 @@
 #ifndef VORNAK_SHELL_VORNAKCORE_H
 #define VORNAK_SHELL_VORNAKCORE_H
 
+#include "shell/VRKInterface.h"
+
+struct tApp_Param;
+class UIScreen;
+
 // The core information record, returned by value and copied whole.
 struct tCoreInfo {
   int iCoreCode;
@@ -74,6 +79,19 @@ class VornakCore {
   static char* GetUserName();
   static bool IsLibraryInit();
   static char* BuildFilepath(int which);
+
+  // Starts the services and the console object, runs the start-up script and
+  // then, unless the no-loop flag is set, the event loop in this thread; stops
+  // everything when the loop has ended.
+  static bool StartCoreEditor(tApp_Param* param);
+  // Loads the dungeon for the engine, makes its project with the engine's
+  // tilesets and adds a map element showing it to the start-up screen, then
+  // draws the screen once. The dungeon and the project stay with the element
+  // for the rest of the run. True.
+  static bool QuickStartLoadedDungeon(const char* path, tGameEngine engine);
+  // The screen the quick-loads add to: made by the first of StartCoreEditor
+  // and QuickStartLoadedDungeon, and made the current screen then.
+  static UIScreen* GetStartupScreen();
 };
 
 #endif

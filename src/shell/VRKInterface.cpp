@@ -1,0 +1,232 @@
+#include "shell/VRKInterface.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "core/ZFile.h"
+#include "dungeon/MasterDungeon.h"
+#include "dungeon/SkullkeepDungeon.h"
+#include "eob/BeholderDungeon.h"
+#include "eob/LoreDungeon.h"
+#include "export/RTCDungeon.h"
+#include "mui/GraphicsDisplayer.h"
+#include "mui/UIAux_MapEditor.h"
+#include "mui/UIElement.h"
+#include "mui/UIScreen.h"
+#include "shell/VRKConsole.h"
+
+namespace {
+
+const char* const kDataDirectory = "gamedata";
+const char* const kGameEngines[] = {"dm1",  "dm1csb",  "dm1tq",   "dm2sk",
+                                    "eob1", "eob2ldm", "eob3amd", "lol1toc"};
+const char* const kGamePrefixes[] = {"dm", "csb", "tq", "sk", "eob", "eob", "eob", "lol"};
+const char* const kPlatforms[] = {"st",  "aII",   "am",     "pc",     "x68000", "9801",
+                                  "9821", "fmt",  "snes",   "tgfx",   "mac",    "psv",
+                                  "megacd", "saturn", "csbwin", "rtc", "dsb",   "vrk"};
+const char* const kStandardMaps[] = {"master", "kid",   "prison", "chaos",  "skullkeep",
+                                     "demo",   "beta",  "tq",     "aktuba", "t2",
+                                     "t3",     "t4",    "t5",     "t6",     "t7",
+                                     "nexus",  "level1", "darkmoon", "mythdrannor", "level1"};
+const char* const kStandardData[] = {"graphics", "songlist"};
+const char* const kDatExtension = "dat";
+const char* const kMazExtensions[] = {"maz", "cmz"};
+
+const int kNameSize = 128;
+char gStandardFilename[kNameSize];
+char gStandardDataFilename[kNameSize];
+
+template <size_t N>
+const char* Entry(const char* const (&table)[N], int index) {
+  return index >= 0 && static_cast<size_t>(index) < N ? table[index] : nullptr;
+}
+
+std::atomic<UIScreen*> gCurrentScreen{nullptr};
+std::atomic<Dungeon*> gCurrentDungeon{nullptr};
+// The console object is replaced by Init while other threads may start or stop
+// it.
+std::mutex gConsoleLock;
+std::unique_ptr<VRKConsole> gConsole;
+
+// Hands the dungeon to the "MAP" window of the current screen, when there is
+// one.
+void Announce(Dungeon* dungeon) {
+  UIScreen* screen = gCurrentScreen.load();
+  if (screen == nullptr) return;
+  UIElement* window = screen->GetWindowByName("MAP");
+  if (window != nullptr) window->SetParam("DUNGEON", dungeon);
+}
+
+void MakeCurrent(Dungeon* dungeon) {
+  gCurrentDungeon.store(dungeon);
+  Announce(dungeon);
+}
+
+}  // namespace
+
+bool VRKInterface::Init() {
+  std::lock_guard<std::mutex> guard(gConsoleLock);
+  gConsole = std::make_unique<VRKConsole>();
+  gCurrentScreen.store(nullptr);
+  return true;
+}
+
+bool VRKInterface::StartConsole() {
+  std::lock_guard<std::mutex> guard(gConsoleLock);
+  if (!gConsole) return false;
+  gConsole->RunStart();
+  return true;
+}
+
+bool VRKInterface::StopConsole() {
+  std::lock_guard<std::mutex> guard(gConsoleLock);
+  if (!gConsole) return false;
+  gConsole->RunStop();
+  return true;
+}
+
+VRKConsole* VRKInterface::GetConsole() {
+  std::lock_guard<std::mutex> guard(gConsoleLock);
+  return gConsole.get();
+}
+
+bool VRKInterface::SetCurrentScreen(UIScreen* screen) {
+  gCurrentScreen.store(screen);
+  return screen != nullptr;
+}
+
+UIScreen* VRKInterface::GetCurrentScreen() { return gCurrentScreen.load(); }
+
+bool VRKInterface::SendParameterToScreen(const char* name, void* value, bool all) {
+  UIScreen* screen = gCurrentScreen.load();
+  if (screen != nullptr) screen->AssociateParameter(name, value, all);
+  return true;
+}
+
+UIScreen* VRKInterface::CreateStandardMapScreen() {
+  UIScreen* screen = new UIScreen();
+  UIElement* map =
+      UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor);
+  map->SetPosition(32, 32);
+  map->SetDimension(500, 500);
+  screen->AddElement(map);
+  return screen;
+}
+
+bool VRKInterface::BuildScreen() {
+  // Nothing keeps the screen it makes.
+  UIScreen screen;
+  return true;
+}
+
+const char* VRKInterface::BuildStandardFilename(tGameEngine engine, tSystemPlatform platform,
+                                                tStandardMap map) {
+  std::memset(gStandardFilename, 0, sizeof(gStandardFilename));
+  const char* game = Entry(kGameEngines, engine);
+  const char* prefix = Entry(kGamePrefixes, engine);
+  const char* machine = Entry(kPlatforms, platform);
+  const char* name = Entry(kStandardMaps, map);
+  if (game == nullptr || machine == nullptr || name == nullptr) return gStandardFilename;
+  switch (engine) {
+    case GAMEENGINE_DM1:
+    case GAMEENGINE_DM1CSB:
+    case GAMEENGINE_DM2SK:
+      std::snprintf(gStandardFilename, sizeof(gStandardFilename), "%s\\%s\\%s\\%s%s_%s.%s",
+                    kDataDirectory, game, machine, machine, prefix, name, kDatExtension);
+      break;
+    case GAMEENGINE_EOB1:
+    case GAMEENGINE_LOL1TOC:
+      std::snprintf(gStandardFilename, sizeof(gStandardFilename), "%s\\%s\\%s\\%s.%s",
+                    kDataDirectory, game, machine, name,
+                    kMazExtensions[engine == GAMEENGINE_EOB1 ? 0 : 1]);
+      break;
+    default:
+      break;
+  }
+  return gStandardFilename;
+}
+
+const char* VRKInterface::BuildStandardDataFilename(tGameEngine engine, tSystemPlatform platform,
+                                                    tStandardData data, const char* suffix) {
+  std::memset(gStandardDataFilename, 0, sizeof(gStandardDataFilename));
+  const char* game = Entry(kGameEngines, engine);
+  const char* prefix = Entry(kGamePrefixes, engine);
+  const char* machine = Entry(kPlatforms, platform);
+  const char* name = Entry(kStandardData, data);
+  if (game == nullptr || machine == nullptr || name == nullptr) return gStandardDataFilename;
+  std::snprintf(gStandardDataFilename, sizeof(gStandardDataFilename),
+                "%s\\%s\\%s\\%s%s_%s%s%s.%s", kDataDirectory, game, machine, machine, prefix, name,
+                suffix != nullptr ? "_" : "", suffix != nullptr ? suffix : "", kDatExtension);
+  return gStandardDataFilename;
+}
+
+Dungeon* VRKInterface::GetCurrentMasterDungeon() { return gCurrentDungeon.load(); }
+
+bool VRKInterface::SetDungeon(Dungeon* dungeon) {
+  if (dungeon == nullptr) return false;
+  gCurrentDungeon.store(dungeon);
+  return true;
+}
+
+Dungeon* VRKInterface::CreateMasterDungeon() {
+  Dungeon* dungeon = new MasterDungeon();
+  MakeCurrent(dungeon);
+  return dungeon;
+}
+
+Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
+  Dungeon* dungeon = new MasterDungeon();
+  ZFile file;
+  file.ReadFile(path, true);
+  dungeon->Load(&file, false);
+  MakeCurrent(dungeon);
+  return dungeon;
+}
+
+Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame) {
+  Dungeon* dungeon = new SkullkeepDungeon();
+  ZFile file;
+  file.ReadFile(path, true);
+  if (savegame) file.Jump(42);
+  dungeon->Load(&file, savegame);
+  MakeCurrent(dungeon);
+  return dungeon;
+}
+
+bool VRKInterface::UnloadCurrentMasterDungeon() {
+  Announce(nullptr);
+  Dungeon* old = gCurrentDungeon.exchange(nullptr);
+  delete old;
+  return true;
+}
+
+Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine) {
+  ZFile file;
+  if (!file.ReadFile(path, true)) return nullptr;
+  Dungeon* dungeon = nullptr;
+  switch (engine) {
+    case GAMEENGINE_DM1:
+    case GAMEENGINE_DM1CSB:
+      dungeon = new MasterDungeon();
+      break;
+    case GAMEENGINE_DM2SK:
+      dungeon = new SkullkeepDungeon();
+      break;
+    case GAMEENGINE_EOB1:
+      dungeon = new BeholderDungeon();
+      break;
+    case GAMEENGINE_LOL1TOC:
+      dungeon = new LoreDungeon();
+      break;
+    case GAMEENGINE_RTC:
+      dungeon = new RTCDungeon();
+      break;
+    default:
+      return nullptr;
+  }
+  dungeon->Load(&file, false);
+  return dungeon;
+}

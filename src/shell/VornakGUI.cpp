@@ -1,0 +1,50 @@
+#include "shell/VornakGUI.h"
+
+#include <atomic>
+
+#include "core/GImage.h"
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "core/ZSystem.h"
+#include "mui/BlitSurface.h"
+
+namespace {
+
+std::atomic<bool> gReady{false};
+// Written before gReady is set and only read once it is.
+BlitSurface* gTiles[VornakGUI::kTileSlots] = {};
+
+void* InitThread(void*) {
+  ZConsole::Info("SRVUI: Loading GUI.\n");
+  for (BlitSurface*& tile : gTiles) tile = nullptr;
+  ZConsole::Info("SRVUI: GUI Init.\n");
+  gReady.store(true);
+  return nullptr;
+}
+
+}  // namespace
+
+bool VornakGUI::Init() {
+  ZSystem::StartThread(InitThread);
+  return true;
+}
+
+bool VornakGUI::IsReady() { return gReady.load(); }
+
+BlitSurface* VornakGUI::GetTilesetTile(unsigned int i) {
+  if (!gReady.load()) return nullptr;
+  return gTiles[i < kTileSlots ? i : kTileSlots - 1];
+}
+
+BlitSurface* __VRKQuickBlitFromFile(const char* path) {
+  ZFile file;
+  if (!file.ReadFile(path, true)) return nullptr;
+  GImage image;
+  if (!image.Load(&file, IMGFORMAT_BMP)) return nullptr;
+  BlitSurface* surface = new BlitSurface(&image);
+  if (surface->GetSurface() == nullptr) {
+    delete surface;
+    return nullptr;
+  }
+  return surface;
+}
