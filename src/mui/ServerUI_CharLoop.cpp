@@ -10,6 +10,7 @@
 #include "mui/SDLLock.h"
 #include "mui/ServerUI.h"
 #include "mui/ShellHooks.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -37,13 +38,32 @@ const tMapScript kMapScripts[] = {
 
 enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput };
 
+// Standard input is read through the operating system, never through stdio:
+// a reader blocked in the C library would hold the stream's lock, and the
+// flush of every stream at the program's end would wait for it. The bytes of
+// the last read not yet taken; only one console reader runs at a time.
+char gInput[256];
+long gInputLength = 0;
+long gInputNext = 0;
+
+// The next byte of standard input; EOF at its end (and when it can't be read).
+int NextChar() {
+  if (gInputNext >= gInputLength) {
+    long n = ZPlatform::ReadStandardInput(gInput, sizeof(gInput));
+    if (n <= 0) return EOF;
+    gInputLength = n;
+    gInputNext = 0;
+  }
+  return static_cast<unsigned char>(gInput[gInputNext++]);
+}
+
 // Reads one line without its newline. Characters past the line's room are
 // dropped up to the end of the line. An escape character ends the line (and
 // stays in it), and so does any character read once the service has stopped.
 eLineEnd ReadLine(char* line) {
   int length = 0;
   for (;;) {
-    int c = std::getchar();
+    int c = NextChar();
     if (c == EOF) return eLineEnd::kEndOfInput;
     if (c == '\n') return eLineEnd::kNewline;
     if (length < kLineSize - 1) line[length++] = static_cast<char>(c);

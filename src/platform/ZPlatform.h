@@ -16,6 +16,12 @@ void SetConsoleColor(int attribute, int foreground, int background);
 
 void SleepMillis(unsigned int ms);
 
+// Reads what is there of standard input, up to size bytes, straight from the
+// operating system and without the C library's stream (whose lock a blocked
+// reader would hold while the program ends). The count read; 0 at the end of
+// the input, -1 on an error.
+long ReadStandardInput(void* buffer, unsigned long size);
+
 // Wall-clock time split into whole seconds and milliseconds.
 void Now(long long* seconds, int* millis);
 

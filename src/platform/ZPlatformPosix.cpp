@@ -26,6 +26,14 @@ void SleepMillis(unsigned int ms) {
   usleep(static_cast<useconds_t>(ms) * 1000u);
 }
 
+long ReadStandardInput(void* buffer, unsigned long size) {
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -1;
+  }
+}
+
 void Now(long long* seconds, int* millis) {
   timeval tv{};
   gettimeofday(&tv, nullptr);

@@ -31,6 +31,15 @@ void SetConsoleColor(int /*attribute*/, int foreground, int background) {
 
 void SleepMillis(unsigned int ms) { ::Sleep(ms); }
 
+long ReadStandardInput(void* buffer, unsigned long size) {
+  DWORD n = 0;
+  if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(size), &n, nullptr)) {
+    // A pipe whose writer has gone reports a broken pipe: that is its end.
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return static_cast<long>(n);
+}
+
 void Now(long long* seconds, int* millis) {
   _timeb tb;
   _ftime(&tb);

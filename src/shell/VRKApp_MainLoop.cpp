@@ -1,12 +1,12 @@
-#include "core/ZConsole.h"
+#include "core/ZSystem.h"
 #include "shell/VRKApp.h"
 #include "shell/VRKApp_UIHooks.h"
+#include "shell/VornakCore.h"
 
-// The console and editor main loop is not part of this build yet; the editor
-// front end already gets what it asks of the shell.
 bool VRKApp_MainLoop(tApp_Param* param) {
+  ZSystem::Init();
+  // The services call back into the shell from the moment they start.
   VRKApp_InstallUIHooks();
-  ZConsole::Print("Mode %s is not available in this build yet.\n",
-                  param != nullptr && param->sMode != nullptr ? param->sMode : "");
+  VornakCore::StartCoreEditor(param);
   return true;
 }

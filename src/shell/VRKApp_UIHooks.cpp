@@ -1,7 +1,9 @@
 #include "shell/VRKApp_UIHooks.h"
 
 #include "mui/ShellHooks.h"
+#include "shell/VRKInterface.h"
 #include "shell/VornakCore.h"
+#include "shell/VornakGUI.h"
 
 namespace {
 
@@ -19,6 +21,9 @@ bool VRKApp_InstallUIHooks() {
   hooks.GetCoreInfo = CoreInfo;
   hooks.GetPrompt = VornakCore::GetPrompt;
   hooks.GetUserName = UserName;
+  hooks.InitGUI = VornakGUI::Init;
+  hooks.GetTilesetTile = VornakGUI::GetTilesetTile;
+  hooks.GetCurrentDungeon = VRKInterface::GetCurrentMasterDungeon;
   ShellHooks::Install(hooks);
   return true;
 }

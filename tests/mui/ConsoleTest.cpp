@@ -176,4 +176,17 @@ TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
   }
 }
 
+TEST(ConsoleReader, ALoopStoppedWhileTheReaderWaitsLetsTheProgramEnd) {
+  vtest::ProgramRun program;
+  vtest::ProgramRun::Options options;
+  options.extraEnv = {"SDL_VIDEODRIVER=dummy"};
+  options.inputPipe = true;  // written to by nobody and never closed
+  ASSERT_TRUE(program.Start(UI_PROGRAM, {"stop"}, options));
+  ASSERT_TRUE(program.WaitForOutput("Ready Master.", kTimeoutMs));
+  auto ready = std::chrono::steady_clock::now();
+  EXPECT_EQ(program.Wait(kTimeoutMs), 0) << program.Err();
+  EXPECT_LT(std::chrono::steady_clock::now() - ready, std::chrono::seconds(2));
+  EXPECT_EQ(program.Err(), "");
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "shell/VRKApp_UIHooks.h"
+#include "shell/VRKInterface.h"
 #include "shell/VornakCore.h"
+#include "shell/VornakGUI.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ TEST(ShellHooks, MissingHooksGiveHarmlessDefaults) {
   EXPECT_STREQ(ShellHooks::UserName(), "");
 }
 
-TEST(ShellHooks, TheShellInstallsItsCoreInformationPromptAndUserKeepingTheRest) {
+TEST(ShellHooks, TheShellInstallsItsHooksKeepingTheScriptRunner) {
   VornakCore::Init();
   tShellHooks hooks{};
   hooks.RunScript = RunNothing;
@@ -32,7 +34,10 @@ TEST(ShellHooks, TheShellInstallsItsCoreInformationPromptAndUserKeepingTheRest) 
   EXPECT_STREQ(ShellHooks::Prompt(), "VRK:>");
   EXPECT_STREQ(ShellHooks::UserName(), "Anonymous");
   EXPECT_EQ(ShellHooks::Get().RunScript, RunNothing);
-  EXPECT_EQ(ShellHooks::Get().GetCurrentDungeon, nullptr);
+  tShellHooks installed = ShellHooks::Get();
+  EXPECT_EQ(installed.InitGUI, VornakGUI::Init);
+  EXPECT_EQ(installed.GetTilesetTile, VornakGUI::GetTilesetTile);
+  EXPECT_EQ(installed.GetCurrentDungeon, VRKInterface::GetCurrentMasterDungeon);
 }
 
 }  // namespace

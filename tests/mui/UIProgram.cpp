@@ -3,6 +3,8 @@
 //   ui_program console  a runner that prints each script it is given
 //   ui_program window   a second thread opens the window and draws a red
 //                       50 x 30 element at (100, 100) once
+//   ui_program stop     a second thread stops the loop once the reader waits;
+//                       main then flushes every stream and returns
 #include <cstdio>
 #include <cstring>
 
@@ -46,10 +48,20 @@ void* DrawOnce(void* screen) {
   return nullptr;
 }
 
+// Waits until the loop runs and its reader has had time to block on the
+// input, then stops the loop as another thread of a host would.
+void* StopLoop(void*) {
+  while (!ServerUI::IsRunning()) ZSystem::Sleep(5);
+  ZSystem::Sleep(300);
+  ServerUI::RunStop();
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool window = argc > 1 && std::strcmp(argv[1], "window") == 0;
+  const bool stop = argc > 1 && std::strcmp(argv[1], "stop") == 0;
   ZSystem::Init();
   VornakCore::Init();
   VRKApp_InstallUIHooks();
@@ -62,6 +74,10 @@ int main(int argc, char** argv) {
   ServerUI::SetUIScreen(screen);
   ServerGFX::SetUIScreen(screen);
   if (window) ZSystem::StartThread(DrawOnce, screen);
+  if (stop) ZSystem::StartThread(StopLoop, nullptr);
   ServerUI::RunStart();
+  // The reader may still wait for input: nothing it holds may keep the
+  // streams from being flushed or the program from ending.
+  std::fflush(nullptr);
   return 0;
 }

@@ -1,0 +1,161 @@
+#include <cstring>
+#include <mutex>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "mui/GraphicsDisplayer.h"
+#include "mui/ServerAudio.h"
+#include "mui/ServerGFX.h"
+#include "mui/ServerUI.h"
+#include "mui/ShellHooks.h"
+#include "mui/UIAux_MapEditor.h"
+#include "mui/UIElement.h"
+#include "mui/UIScreen.h"
+#include "shell/VRKApp.h"
+#include "shell/VRKInterface.h"
+#include "shell/VRKProject.h"
+#include "shell/VRKSession.h"
+#include "shell/VornakCore.h"
+
+namespace {
+
+const int kEditorWidth = 800;
+const int kEditorHeight = 600;
+const int kMapElementX = 4;
+const int kMapElementY = 4;
+const int kMapElementSize = 600;
+
+const char* const kMasterTileset = "packages/master/stone.tileset.bmp";
+const char* const kSkullkeepTilesets[] = {
+    "packages/skullkeep/void.tileset.bmp",       "packages/skullkeep/thicket.tileset.bmp",
+    "packages/skullkeep/cave.tileset.bmp",       "packages/skullkeep/stone.tileset.bmp",
+    "packages/skullkeep/stone.roof.tileset.bmp", "packages/skullkeep/thicket.fog.tileset.bmp"};
+const unsigned int kSkullkeepSlots = 16;
+const char* const kBeholderTilesets[] = {
+    "packages/beholder/brick.tileset.bmp", "packages/beholder/blue.tileset.bmp",
+    "packages/beholder/green.tileset.bmp", "packages/beholder/drow.tileset.bmp",
+    "packages/beholder/xanatha.tileset.bmp"};
+const char* const kLoreTilesets[] = {
+    "packages/lore/keep.tileset.bmp",    "packages/lore/forest1.tileset.bmp",
+    "packages/lore/cave1.tileset.bmp",   "packages/lore/manor.tileset.bmp",
+    "packages/lore/swamp.tileset.bmp",   "packages/lore/urbish.tileset.bmp",
+    "packages/lore/mine1.tileset.bmp",   "packages/lore/tower1.tileset.bmp",
+    "packages/lore/yvel1.tileset.bmp",   "packages/lore/catwalk.tileset.bmp",
+    "packages/lore/ruin.tileset.bmp",    "packages/lore/cimmeria.tileset.bmp"};
+
+std::mutex gStartupLock;
+UIScreen* gStartupScreen = nullptr;
+
+void LoadTileset(VRKProject* project, const char* path, unsigned int slot) {
+  ZFile file;
+  file.ReadFile(path, true);
+  project->LoadTileset(&file, slot);
+}
+
+template <size_t N>
+void LoadTilesets(VRKProject* project, unsigned int slots, const char* const (&paths)[N]) {
+  project->PrepareTilesets(slots);
+  for (size_t i = 0; i < N; i++) LoadTileset(project, paths[i], static_cast<unsigned int>(i));
+}
+
+// The stone tileset of the master package first; the games with tilesets of
+// their own then replace it with theirs.
+void LoadEngineTilesets(VRKProject* project, tGameEngine engine) {
+  project->PrepareTilesets(1);
+  LoadTileset(project, kMasterTileset, 0);
+  switch (engine) {
+    case GAMEENGINE_DM2SK:
+      LoadTilesets(project, kSkullkeepSlots, kSkullkeepTilesets);
+      break;
+    case GAMEENGINE_EOB1:
+      LoadTilesets(project, 5, kBeholderTilesets);
+      break;
+    case GAMEENGINE_LOL1TOC:
+      LoadTilesets(project, 12, kLoreTilesets);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+UIScreen* VornakCore::GetStartupScreen() {
+  std::lock_guard<std::mutex> guard(gStartupLock);
+  if (gStartupScreen == nullptr) {
+    gStartupScreen = new UIScreen();
+    VRKInterface::SetCurrentScreen(gStartupScreen);
+    ServerGFX::SetUIScreen(gStartupScreen);
+    ServerUI::SetUIScreen(gStartupScreen);
+  }
+  return gStartupScreen;
+}
+
+bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
+  UIScreen* screen = GetStartupScreen();
+  // Everything the element shows is made before the element: the event loop
+  // and the drawers may meet it as soon as it is on the screen.
+  VRKProject* project = new VRKProject();
+  Dungeon* dungeon = VRKInterface::LoadDungeon(path, engine);
+  project->AssociateDungeon(dungeon);
+  LoadEngineTilesets(project, engine);
+
+  UIElement* element =
+      UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor);
+  element->SetPosition(kMapElementX, kMapElementY);
+  element->SetDimension(kMapElementSize, kMapElementSize);
+  element->AssociateParameter("DUNGEON", dungeon);
+  element->AssociateParameter("MAP", nullptr);
+  element->AssociateParameter("PROJECT", project);
+  element->AssociateParameter("CURSORX", nullptr);
+  element->AssociateParameter("CURSORY", nullptr);
+  screen->AddElement(element);
+  ServerGFX::Display();
+  return true;
+}
+
+bool VornakCore::StartCoreEditor(tApp_Param* param) {
+  VornakCore::Init();
+  VornakCore::GetCoreInfo();
+  VRKInterface::Init();
+  VRKInterface::StartConsole();
+  const bool video = param != nullptr && param->sMode != nullptr &&
+                     std::strcmp(param->sMode, "vrke") == 0;
+  const bool console = param != nullptr && param->sMode != nullptr &&
+                       std::strcmp(param->sMode, "cnsl") == 0;
+  // The session of this run; it lives to the end of the process.
+  static VRKSession* session = new VRKSession();
+  (void)session;
+
+  UIScreen* screen = GetStartupScreen();
+  VRKInterface::SetCurrentScreen(screen);
+  if (video) ServerGFX::Init(kEditorWidth, kEditorHeight, 16, false);
+  ServerAudio::Init();
+  ServerUI::Init();
+  ServerGFX::SetUIScreen(screen);
+  ServerUI::SetUIScreen(screen);
+  ServerGFX::RunStart();
+  ServerAudio::RunStart();
+
+  if (param != nullptr && param->sScript != nullptr) {
+    ZFile script;
+    script.ReadFile(param->sScript, true);
+    tShellHooks hooks = ShellHooks::Get();
+    if (hooks.RunScript != nullptr) hooks.RunScript(&script);
+  }
+
+  if (param != nullptr && !param->bNoLoop && (ServerGFX::IsRunning() || console)) {
+    ServerUI::RunStart();
+  }
+
+  ZConsole::ResetColor();
+  ZConsole::CPrint(1, 7, 0, "%s", GetPrompt());
+  ZConsole::CPrint(1, 7, 0, "Cleaning up ... \n");
+  VRKInterface::StopConsole();
+  ServerUI::RunStop();
+  ServerGFX::RunStop();
+  ServerAudio::RunStop();
+  ZConsole::CPrint(1, 2, 0, "done.\n");
+  ZConsole::ResetColor();
+  return true;
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/VornakRunner.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+namespace {
+
+using vtest::StripAnsi;
+using vtest::SplitLines;
+
+// A directory to run in, with the repository's tilesets linked as "packages".
+struct RunDirectory {
+  vtest::TempDir dir;
+  RunDirectory() {
+    std::filesystem::create_directory_symlink(VORNAK_PACKAGES, dir / "packages");
+  }
+};
+
+// The lines printed after the run version.
+std::vector<std::string> LinesAfterStartUp(const std::string& out) {
+  std::vector<std::string> lines = SplitLines(StripAnsi(out));
+  auto running = std::find(lines.begin(), lines.end(), "Running VRK as version 0.90.epsilon.");
+  if (running == lines.end()) return {"(no run version)"};
+  return std::vector<std::string>(running + 1, lines.end());
+}
+
+const std::vector<std::string> kNoLoopLines = {
+    "GFX Service can't start.", "Audio Service can't start.", "VRK:>Cleaning up ... ",
+    "GFX Service stopped.",     "Audio Service stopped.",     "done.",
+    "Goodbye!"};
+
+TEST(VornakConsole, WithoutTheLoopTheServicesStartAndStopAtOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-m", "cnsl", "-soff"}, ""},
+      {{"-m", "cnsl", "-soff", "-sin", "missing.script"},
+       "ERROR:Can't open file missing.script\n"},
+  };
+  for (const Case& c : cases) {
+    RunDirectory run;
+    auto start = std::chrono::steady_clock::now();
+    vtest::ProgramResult result = vtest::RunProgram(VORNAK_EXE, c.args, run.dir.path(), 10);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.exitStatus, 0) << c.args.size();
+    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    EXPECT_EQ(LinesAfterStartUp(result.out), kNoLoopLines) << result.out;
+    EXPECT_EQ(StripAnsi(result.err), c.err);
+  }
+}
+
+// Each text is looked for after the one before it.
+void ExpectInOrder(const std::string& out, const std::vector<std::string>& texts) {
+  size_t at = 0;
+  for (const std::string& text : texts) {
+    size_t found = out.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "missing in order: " << text << "\n" << out;
+    at = found + text.size();
+  }
+}
+
+TEST(VornakConsole, CommandsRunUntilQuitThenEverythingStops) {
+  RunDirectory run;
+  vtest::ProgramRun program;
+  vtest::ProgramRun::Options options;
+  options.cwd = run.dir.path();
+  options.inputPipe = true;
+  ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
+  program.WriteInput("version\nquit\n");
+  program.CloseInput();
+  EXPECT_EQ(program.Wait(10000), 0);
+  ExpectInOrder(StripAnsi(program.Out()),
+                {"UI Service started.\n", "VRK:>Ready Master.\n",
+                 "Vornak 0.90.epsilon (Build 0005) on Linux ", "UI Service stopped.\n",
+                 "VRK:>Cleaning up ... \n", "done.\n", "Goodbye!\n"});
+  EXPECT_EQ(program.Err(), "");
+}
+
+TEST(VornakConsole, TheEndOfTheInputEndsTheProgram) {
+  RunDirectory run;
+  vtest::ProgramResult result = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl"}, run.dir.path(), 10);
+  EXPECT_EQ(result.exitStatus, 0);
+  std::vector<std::string> lines = SplitLines(StripAnsi(result.out));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Goodbye!");
+  ExpectInOrder(StripAnsi(result.out), {"UI Service stopped.\n", "VRK:>Cleaning up ... \n"});
+}
+
+}  // namespace
