@@ -34,7 +34,10 @@ bool VRKProject::LoadTileset(ZFile* file, unsigned int slot) {
   if (slot >= count_ || tilesets_ == nullptr) return false;
   GImage strip;
   // A file that could not be read has been reported by its reader already.
-  if (file != nullptr && file->IsValidForRead()) strip.Load(file, IMGFORMAT_BMP);
+  if (file != nullptr && file->GetData() != nullptr && file->GetLength() > 0) {
+    file->Rewind();
+    strip.Load(file, IMGFORMAT_BMP);
+  }
   GImage** tiles = new GImage* [kTilesPerSet]();
   for (unsigned int t = 0; t < kTilesPerSet; t++) {
     // The cut-out keeps its 16 x 16 size; what lies outside the strip is black,

@@ -26,7 +26,7 @@ class VRKProject {
   Dungeon* GetDungeon() const { return dungeon_; }
   // Discards every tileset and makes n empty slots.
   bool PrepareTilesets(unsigned int n);
-  // Cuts the BMP picture the file holds into the slot's 16 tiles. False, with
+  // Cuts the BMP picture the whole file holds into the slot's 16 tiles. False, with
   // nothing changed, for a slot that does not exist. A file that was not read
   // or holds no picture gives 16 empty (invalid) tiles and true.
   bool LoadTileset(ZFile* file, unsigned int slot);

@@ -9,6 +9,7 @@
 
 #include "core/ZFile.h"
 #include "dungeon/SkullkeepDungeon.h"
+#include "support/Capture.h"
 #include "support/TextTools.h"
 
 namespace dm2test {
@@ -41,23 +42,8 @@ inline uint32_t ByteSum(const std::string& bytes, size_t from, size_t to) {
   return sum;
 }
 
-// What a call returned and printed.
-struct Outcome {
-  bool result = false;
-  std::string out;
-  std::string err;
-};
-
-template <typename F>
-Outcome Capture(F call) {
-  Outcome o;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  o.result = call();
-  o.out = vtest::StripAnsi(testing::internal::GetCapturedStdout());
-  o.err = vtest::StripAnsi(testing::internal::GetCapturedStderr());
-  return o;
-}
+using vtest::Capture;
+using vtest::Outcome;
 
 inline bool LoadBytes(SkullkeepDungeon& dungeon, const std::string& bytes, bool continued = false) {
   ZFile file;

@@ -1,0 +1,130 @@
+// Writes the map view's tilesets under a directory (packages by default):
+// packages/<game>/<name>.tileset.bmp, each a 256 x 16 strip of sixteen 16 x 16
+// tiles in the order the map view indexes them (wall, floor, pit, stairs,
+// door, teleporter, imaginary trick wall, extern, closed and open trick wall,
+// four pit states; 14 and 15 unused, black). The master stone set is the map
+// view's own drawing of those tiles; every other set has a wall and floor
+// colour of its own. Usage: make_tilesets [directory]
+#include <cstdio>
+#include <string>
+
+#include "core/GImage.h"
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "core/ZSystem.h"
+
+namespace {
+
+const int kTile = 16;
+const int kTiles = 16;
+
+struct tRGB {
+  unsigned int r, g, b;
+};
+
+struct tTileset {
+  const char* game;
+  const char* name;
+  tRGB wall;
+  tRGB floor;
+};
+
+const tRGB kStoneWall = {64, 64, 64};
+const tRGB kStoneFloor = {192, 192, 192};
+
+const tTileset kTilesets[] = {
+    {"master", "stone", kStoneWall, kStoneFloor},
+    {"skullkeep", "void", {32, 32, 48}, {96, 96, 112}},
+    {"skullkeep", "thicket", {24, 64, 24}, {120, 168, 96}},
+    {"skullkeep", "cave", {72, 56, 40}, {160, 136, 104}},
+    {"skullkeep", "stone", {80, 80, 88}, {176, 176, 184}},
+    {"skullkeep", "stone.roof", {96, 72, 64}, {184, 168, 152}},
+    {"skullkeep", "thicket.fog", {88, 104, 88}, {176, 192, 176}},
+    {"beholder", "brick", {112, 48, 32}, {200, 168, 136}},
+    {"beholder", "blue", {32, 48, 112}, {144, 160, 208}},
+    {"beholder", "green", {32, 96, 48}, {152, 200, 152}},
+    {"beholder", "drow", {64, 32, 80}, {160, 128, 176}},
+    {"beholder", "xanatha", {96, 80, 24}, {208, 192, 128}},
+    {"lore", "keep", {88, 72, 56}, {192, 176, 152}},
+    {"lore", "forest1", {40, 80, 32}, {136, 176, 96}},
+    {"lore", "cave1", {64, 48, 40}, {152, 128, 112}},
+    {"lore", "manor", {104, 56, 40}, {208, 176, 128}},
+    {"lore", "swamp", {48, 64, 40}, {128, 144, 96}},
+    {"lore", "urbish", {96, 96, 80}, {184, 184, 160}},
+    {"lore", "mine1", {56, 48, 48}, {144, 120, 96}},
+    {"lore", "tower1", {72, 72, 104}, {168, 168, 200}},
+    {"lore", "yvel1", {104, 88, 64}, {200, 184, 152}},
+    {"lore", "catwalk", {80, 64, 48}, {176, 152, 120}},
+    {"lore", "ruin", {88, 88, 72}, {168, 160, 136}},
+    {"lore", "cimmeria", {48, 72, 96}, {160, 184, 208}},
+};
+
+unsigned long Colour(tRGB c) { return MakeColor4(c.r, c.g, c.b, 0); }
+
+// The ground colours of tiles 2 to 13.
+const tRGB kGround[] = {{0, 0, 0},       {128, 80, 16},   {128, 128, 128}, {0, 48, 240},
+                        {224, 224, 0},   {112, 48, 112},  {144, 144, 32},  {208, 208, 96},
+                        {0, 0, 0},       {192, 192, 192}, {192, 192, 192}, {96, 96, 96}};
+
+// FillRect leaves out its far corner; LineRect draws both ends.
+
+// A square frame inset pixels in from the tile's edge, both ends of each line
+// drawn.
+void Frame(GImage* strip, int x0, int inset, tRGB c) {
+  int a = inset, b = kTile - 1 - inset;
+  strip->LineRect(Colour(c), x0 + a, a, x0 + b, a);
+  strip->LineRect(Colour(c), x0 + b, a, x0 + b, b);
+  strip->LineRect(Colour(c), x0 + a, b, x0 + b, b);
+  strip->LineRect(Colour(c), x0 + a, a, x0 + a, b);
+}
+
+void DrawTile(GImage* strip, int t, const tTileset& set) {
+  const int x0 = t * kTile;
+  tRGB ground = t == 0 ? set.wall : t == 1 ? set.floor : kGround[t - 2];
+  strip->FillRect(Colour(ground), x0, 0, x0 + kTile, kTile);
+  switch (t) {
+    case 2:
+    case 13:
+      Frame(strip, x0, 0, {192, 192, 192});
+      break;
+    case 10:
+      Frame(strip, x0, 1, {224, 224, 0});
+      break;
+    case 11:
+      Frame(strip, x0, 1, {32, 32, 32});
+      break;
+    case 12:
+      strip->FillRect(Colour({224, 224, 0}), x0 + 1, 1, x0 + 14, 14);  // 1 to 13 inclusive
+      break;
+    default:
+      break;
+  }
+}
+
+bool WriteTileset(const std::string& root, const tTileset& set) {
+  GImage strip;
+  if (!strip.SetDimensions(kTile * kTiles, kTile)) return false;
+  strip.Fill(Colour({0, 0, 0}));
+  for (int t = 0; t < 14; t++) DrawTile(&strip, t, set);
+  std::string dir = root + "/" + set.game;
+  if (!ZSystem::CreateDirectory(dir.c_str())) return false;
+  std::string path = dir + "/" + set.name + ".tileset.bmp";
+  ZFile file;
+  if (!strip.Save(&file, IMGFORMAT_BMP) || !file.WriteFile(path.c_str())) {
+    ZConsole::Error("Can't write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string root = argc > 1 ? argv[1] : "packages";
+  int written = 0;
+  for (const tTileset& set : kTilesets) {
+    if (WriteTileset(root, set)) written++;
+  }
+  std::printf("%d tilesets written under %s\n", written, root.c_str());
+  return written == static_cast<int>(sizeof(kTilesets) / sizeof(kTilesets[0])) ? 0 : 1;
+}
