@@ -88,6 +88,16 @@ inline std::unique_ptr<SkullkeepDungeon> MakeLayoutFixture() {
   return d;
 }
 
+// A savegame: 42 header bytes (byte i = i), the layout fixture's dungeon
+// written continued, 6949 block bytes (i * 3 & 0xFF).
+inline std::string MakeSavegameBytes() {
+  std::string bytes;
+  for (int i = 0; i < 42; ++i) bytes += static_cast<char>(i);
+  bytes += SaveToBytes(*MakeLayoutFixture(), true);
+  for (int i = 0; i < 6949; ++i) bytes += static_cast<char>(i * 3 & 0xFF);
+  return bytes;
+}
+
 }  // namespace dm2test
 
 #endif

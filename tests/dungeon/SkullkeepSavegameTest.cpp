@@ -12,16 +12,6 @@ using namespace dm2test;
 
 namespace {
 
-// 42 header bytes (byte i = i), the continued dungeon, 6949 block bytes
-// (i * 3 & 0xFF).
-std::string MakeSavegameBytes() {
-  std::string bytes;
-  for (int i = 0; i < 42; ++i) bytes += static_cast<char>(i);
-  bytes += SaveToBytes(*MakeLayoutFixture(), true);
-  for (int i = 0; i < 6949; ++i) bytes += static_cast<char>(i * 3 & 0xFF);
-  return bytes;
-}
-
 std::string SaveSavegame(SkullkeepSavegame& game, bool* ok) {
   ZFile file;
   *ok = game.Save(&file);

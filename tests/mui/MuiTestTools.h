@@ -61,9 +61,8 @@ bool WaitUntil(Condition condition, int timeoutMs = 10000) {
   return true;
 }
 
-// Standard output caught at the descriptor. GoogleTest's own capture flushes
-// every stream, which waits for good while the console reader waits for input
-// inside getchar.
+// Standard output caught at the descriptor, without flushing every stream as
+// GoogleTest's own capture does.
 class StdoutToFile {
  public:
   StdoutToFile() {

@@ -1,0 +1,51 @@
+#include "shell/VRKConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(VRKConsole, AStopRightAfterTheStartIsKept) {
+  VRKConsole console;
+  EXPECT_FALSE(console.IsRunning());
+  EXPECT_TRUE(console.RunStart());
+  EXPECT_TRUE(console.IsRunning());
+  EXPECT_TRUE(console.RunStop());
+  EXPECT_FALSE(console.IsRunning());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(console.IsRunning());
+}
+
+TEST(VRKConsole, AStartAfterAStopRunsUntilTheNextStop) {
+  VRKConsole console;
+  console.RunStart();
+  console.RunStop();
+  console.RunStart();
+  // Longer than a period: the thread of the first start has ended meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * VRKConsole::kPeriodMillis));
+  EXPECT_TRUE(console.IsRunning());
+  console.RunStop();
+  EXPECT_FALSE(console.IsRunning());
+  EXPECT_TRUE(console.PushCommandLine("anything"));
+}
+
+TEST(VRKConsole, TheLoopEndsAtOnceWhenStopped) {
+  auto state = std::make_shared<VRKConsole::tState>();
+  EXPECT_EQ(VRKConsole::RunLoop(state, 0), 0);
+  state->running = true;
+  state->generation = 2;
+  // A newer start owns the flag: an older thread's loop leaves.
+  EXPECT_EQ(VRKConsole::RunLoop(state, 1), 0);
+  EXPECT_TRUE(state->running);
+}
+
+TEST(VRKConsole, TheObjectMayGoWhileItsThreadSleeps) {
+  auto* console = new VRKConsole();
+  console->RunStart();
+  delete console;
+  std::this_thread::sleep_for(std::chrono::milliseconds(VRKConsole::kPeriodMillis + 100));
+}
+
+}  // namespace

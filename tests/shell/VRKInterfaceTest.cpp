@@ -1,0 +1,257 @@
+#include "shell/VRKInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/ZFile.h"
+#include "dungeon/Dm2Fixtures.h"
+#include "dungeon/DungeonTestTools.h"
+#include "dungeon/MasterDungeon.h"
+#include "dungeon/SkullkeepDungeon.h"
+#include "eob/BeholderDungeon.h"
+#include "eob/LoreDungeon.h"
+#include "mui/UIElement.h"
+#include "mui/UIScreen.h"
+#include "shell/VRKConsole.h"
+#include "support/Capture.h"
+#include "support/DungeonBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vtest::Capture;
+using vtest::Outcome;
+
+tGameEngine Engine(int e) { return static_cast<tGameEngine>(e); }
+
+TEST(VRKInterface, StandardFilenamesOfTheGameDataTree) {
+  struct Case {
+    int engine, platform, map;
+    const char* name;
+  };
+  const Case cases[] = {
+      {7, 3, 16, "gamedata\\lol1toc\\pc\\level1.cmz"},
+      {4, 3, 16, "gamedata\\eob1\\pc\\level1.maz"},
+      {3, 3, 4, "gamedata\\dm2sk\\pc\\pcsk_skullkeep.dat"},
+      {0, 0, 0, "gamedata\\dm1\\st\\stdm_master.dat"},
+      {1, 2, 3, "gamedata\\dm1csb\\am\\amcsb_chaos.dat"},
+      {3, 17, 19, "gamedata\\dm2sk\\vrk\\vrksk_level1.dat"},
+      {2, 3, 0, ""},   // no reader of its own
+      {5, 3, 16, ""},
+      {11, 3, 0, ""},
+      {0, 18, 0, ""},  // no such platform
+      {0, -1, 0, ""},
+      {0, 3, 20, ""},  // no such map
+      {0, 3, -1, ""},
+      {-1, 3, 0, ""},
+      {8, 3, 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(VRKInterface::BuildStandardFilename(Engine(c.engine),
+                                                     static_cast<tSystemPlatform>(c.platform),
+                                                     static_cast<tStandardMap>(c.map)),
+                 c.name)
+        << c.engine << " " << c.platform << " " << c.map;
+  }
+}
+
+TEST(VRKInterface, StandardDataFilenamesOfTheGameDataTree) {
+  struct Case {
+    int engine, platform, data;
+    const char* suffix;
+    const char* name;
+  };
+  const Case cases[] = {
+      {3, 3, 0, "x", "gamedata\\dm2sk\\pc\\pcsk_graphics_x.dat"},
+      {3, 3, 0, nullptr, "gamedata\\dm2sk\\pc\\pcsk_graphics.dat"},
+      {7, 3, 1, nullptr, "gamedata\\lol1toc\\pc\\pclol_songlist.dat"},
+      {2, 10, 0, "", "gamedata\\dm1tq\\mac\\mactq_graphics_.dat"},
+      {3, 3, 2, nullptr, ""},
+      {3, 3, -1, nullptr, ""},
+      {8, 3, 0, nullptr, ""},
+      {3, 18, 0, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(VRKInterface::BuildStandardDataFilename(
+                     Engine(c.engine), static_cast<tSystemPlatform>(c.platform),
+                     static_cast<tStandardData>(c.data), c.suffix),
+                 c.name)
+        << c.engine << " " << c.platform << " " << c.data;
+  }
+}
+
+// Files written in a directory of the test's own.
+class DungeonFiles : public testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string path = dir_ / name;
+    vtest::WriteWholeFile(path, bytes);
+    return path;
+  }
+  vtest::TempDir dir_;
+};
+
+TEST_F(DungeonFiles, AMissingFileGivesNoDungeon) {
+  vtest::ScopedChdir in(dir_.path());
+  Outcome o = Capture([] { return VRKInterface::LoadDungeon("missing.dat", GAMEENGINE_DM1) == nullptr; });
+  EXPECT_TRUE(o.result);
+  EXPECT_EQ(o.err, "ERROR:Can't open file missing.dat\n");
+  EXPECT_EQ(o.out, "");
+}
+
+TEST_F(DungeonFiles, EachEngineGetsItsDungeonClass) {
+  const std::string master = Write("master.dat", vtest::SampleDungeonBytes());
+  const std::string keep = Write("keep.dat", dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));
+  struct Case {
+    int engine;
+    const std::string* path;
+    int kind;  // -1: no dungeon
+    const char* err;
+  };
+  const Case cases[] = {
+      {0, &master, Dungeon::KIND_MASTER, ""},
+      {1, &master, Dungeon::KIND_MASTER, ""},
+      {3, &keep, Dungeon::KIND_SKULLKEEP, ""},
+      {4, &master, Dungeon::KIND_BEHOLDER,
+       "ERROR:Eye of the Beholder dungeons can't be read in this build yet.\n"},
+      {7, &master, Dungeon::KIND_BEHOLDER,
+       "ERROR:Lands of Lore dungeons can't be read in this build yet.\n"},
+      {11, &master, Dungeon::KIND_RTC,
+       "ERROR:Return to Chaos dungeons can't be read in this build yet.\n"},
+      {2, &master, -1, ""},
+      {5, &master, -1, ""},
+      {6, &master, -1, ""},
+      {8, &master, -1, ""},
+      {10, &master, -1, ""},
+      {12, &master, -1, ""},
+      {-1, &master, -1, ""},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Dungeon> dungeon;
+    Outcome o = Capture([&] {
+      dungeon.reset(VRKInterface::LoadDungeon(c.path->c_str(), Engine(c.engine)));
+      return true;
+    });
+    EXPECT_EQ(o.err, c.err) << c.engine;
+    if (c.kind < 0) {
+      EXPECT_EQ(dungeon, nullptr) << c.engine;
+      continue;
+    }
+    ASSERT_NE(dungeon, nullptr) << c.engine;
+    EXPECT_EQ(static_cast<int>(dungeon->kind), c.kind) << c.engine;
+    EXPECT_NE(VRKInterface::GetCurrentMasterDungeon(), dungeon.get()) << c.engine;
+  }
+  std::unique_ptr<Dungeon> lore(VRKInterface::LoadDungeon(master.c_str(), GAMEENGINE_LOL1TOC));
+  EXPECT_NE(dynamic_cast<LoreDungeon*>(lore.get()), nullptr);
+  EXPECT_NE(dynamic_cast<BeholderDungeon*>(lore.get()), nullptr);
+  std::unique_ptr<Dungeon> two(VRKInterface::LoadDungeon(keep.c_str(), GAMEENGINE_DM2SK));
+  EXPECT_EQ(two->GetNumberOfMaps(), 2);
+}
+
+TEST_F(DungeonFiles, TheCurrentDungeonIsReplacedOnlyByADungeon) {
+  auto first = std::make_unique<MasterDungeon>();
+  EXPECT_TRUE(VRKInterface::SetDungeon(first.get()));
+  EXPECT_FALSE(VRKInterface::SetDungeon(nullptr));
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), first.get());
+  first.release();  // the unload destroys it
+  EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
+  EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
+}
+
+TEST_F(DungeonFiles, ASavegamesDungeonStartsAfterItsHeader) {
+  const std::string bytes = dm2test::MakeSavegameBytes();
+  const std::string path = Write("save.dat", bytes);
+  Dungeon* loaded = VRKInterface::LoadSkullkeepDungeon(path.c_str(), true);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), loaded);
+  EXPECT_EQ(static_cast<int>(loaded->kind), Dungeon::KIND_SKULLKEEP);
+
+  ZFile direct;
+  dm2test::FillFile(&direct, bytes);
+  direct.SetPos(42);
+  auto expected = std::make_unique<SkullkeepDungeon>();
+  ASSERT_TRUE(expected->Load(&direct, true));
+  ExpectSameModel(*expected, *loaded);
+  EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
+}
+
+TEST_F(DungeonFiles, TheMapWindowIsToldOfEachNewCurrentDungeon) {
+  UIScreen screen;
+  UIPanel window;
+  window.SetName("MAP");
+  UIElement plain;
+  plain.SetName("MAP");
+  screen.AddElement(&plain);
+  screen.AddElement(&window);
+  UIScreen* before = VRKInterface::GetCurrentScreen();
+  EXPECT_TRUE(VRKInterface::SetCurrentScreen(&screen));
+
+  const std::string master = Write("master.dat", vtest::SampleDungeonBytes());
+  Dungeon* loaded = VRKInterface::LoadMasterDungeon(master.c_str());
+  EXPECT_EQ(window.GetParam("DUNGEON"), loaded);
+  EXPECT_EQ(plain.GetParam("DUNGEON"), nullptr);
+  EXPECT_EQ(loaded->GetNumberOfMaps(), 2);
+  EXPECT_EQ(loaded->GetStartX(), 2);
+
+  // A file that can't be read still gives a current (empty) dungeon.
+  Outcome o = Capture([&] {
+    return VRKInterface::LoadMasterDungeon((dir_ / "missing.dat").c_str()) != nullptr;
+  });
+  EXPECT_TRUE(o.result);
+  EXPECT_NE(o.err.find("ERROR:Can't open file "), std::string::npos);
+  Dungeon* empty = VRKInterface::GetCurrentMasterDungeon();
+  EXPECT_EQ(window.GetParam("DUNGEON"), empty);
+  delete loaded;  // replaced, not destroyed, by the second load
+
+  Dungeon* created = VRKInterface::CreateMasterDungeon();
+  EXPECT_EQ(window.GetParam("DUNGEON"), created);
+  delete empty;
+  EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
+  EXPECT_EQ(window.GetParam("DUNGEON"), nullptr);
+
+  VRKInterface::SendParameterToScreen("MAP", &screen, true);
+  EXPECT_EQ(plain.GetParam("MAP"), &screen);
+  EXPECT_FALSE(VRKInterface::SetCurrentScreen(nullptr));
+  EXPECT_EQ(VRKInterface::GetCurrentScreen(), nullptr);
+  EXPECT_TRUE(VRKInterface::SendParameterToScreen("MAP", nullptr, true));
+  VRKInterface::SetCurrentScreen(before);
+}
+
+TEST(VRKInterface, TheStandardMapScreenHoldsOneMapElement) {
+  std::unique_ptr<UIScreen> screen(VRKInterface::CreateStandardMapScreen());
+  ASSERT_NE(screen, nullptr);
+  UIElement* map = screen->GetElement(0);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetX(), 32);
+  EXPECT_EQ(map->GetY(), 32);
+  EXPECT_EQ(map->GetWidth(), 500);
+  EXPECT_EQ(map->GetHeight(), 500);
+  EXPECT_EQ(screen->GetElement(1), nullptr);
+  EXPECT_NE(VRKInterface::GetCurrentScreen(), screen.get());
+  delete map;
+  EXPECT_TRUE(VRKInterface::BuildScreen());
+}
+
+TEST(VRKInterface, ASecondInitReplacesTheConsoleObject) {
+  ASSERT_TRUE(VRKInterface::Init());
+  UIScreen screen;
+  VRKInterface::SetCurrentScreen(&screen);
+  ASSERT_TRUE(VRKInterface::StartConsole());
+  VRKConsole* first = VRKInterface::GetConsole();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsRunning());
+  ASSERT_TRUE(VRKInterface::Init());
+  EXPECT_EQ(VRKInterface::GetCurrentScreen(), nullptr);
+  VRKConsole* second = VRKInterface::GetConsole();
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->IsRunning());
+  EXPECT_TRUE(VRKInterface::StartConsole());
+  EXPECT_TRUE(second->IsRunning());
+  EXPECT_TRUE(VRKInterface::StopConsole());
+  EXPECT_FALSE(second->IsRunning());
+}
+
+}  // namespace
