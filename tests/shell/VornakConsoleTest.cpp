@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "shell/QuickLoadTools.h"
 #include "shell/VornakRunner.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -15,14 +15,6 @@ namespace {
 
 using vtest::StripAnsi;
 using vtest::SplitLines;
-
-// A directory to run in, with the repository's tilesets linked as "packages".
-struct RunDirectory {
-  vtest::TempDir dir;
-  RunDirectory() {
-    std::filesystem::create_directory_symlink(VORNAK_PACKAGES, dir / "packages");
-  }
-};
 
 // The lines printed after the run version.
 std::vector<std::string> LinesAfterStartUp(const std::string& out) {
@@ -48,7 +40,7 @@ TEST(VornakConsole, WithoutTheLoopTheServicesStartAndStopAtOnce) {
        "ERROR:Can't open file missing.script\n"},
   };
   for (const Case& c : cases) {
-    RunDirectory run;
+    vtest::PackagesDirectory run;
     auto start = std::chrono::steady_clock::now();
     vtest::ProgramResult result = vtest::RunProgram(VORNAK_EXE, c.args, run.dir.path(), 10);
     auto elapsed = std::chrono::steady_clock::now() - start;
@@ -70,7 +62,7 @@ void ExpectInOrder(const std::string& out, const std::vector<std::string>& texts
 }
 
 TEST(VornakConsole, CommandsRunUntilQuitThenEverythingStops) {
-  RunDirectory run;
+  vtest::PackagesDirectory run;
   vtest::ProgramRun program;
   vtest::ProgramRun::Options options;
   options.cwd = run.dir.path();
@@ -87,7 +79,7 @@ TEST(VornakConsole, CommandsRunUntilQuitThenEverythingStops) {
 }
 
 TEST(VornakConsole, TheEndOfTheInputEndsTheProgram) {
-  RunDirectory run;
+  vtest::PackagesDirectory run;
   vtest::ProgramResult result = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl"}, run.dir.path(), 10);
   EXPECT_EQ(result.exitStatus, 0);
   std::vector<std::string> lines = SplitLines(StripAnsi(result.out));

@@ -1,0 +1,150 @@
+// Quick-loads into the start-up screen with a 600 x 400 x 16 window open
+// under SDL's dummy driver. Service state lasts for the process: each case
+// looks at the slot its own load filled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/GImage.h"
+#include "dungeon/Dm2Fixtures.h"
+#include "mui/MuiTestTools.h"
+#include "shell/QuickLoadTools.h"
+#include "shell/VRKInterface.h"
+#include "support/DungeonBuilder.h"
+
+namespace {
+
+using vtest::PackagesDirectory;
+using vtest::QuickLoad;
+using vtest::RunQuickLoad;
+using vtest::ScreenBytes;
+
+class QuickLoadTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    vtest::OpenDummyWindow();
+    VornakCore::GetStartupScreen();
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    vtest::WriteWholeFile(run_.dir / name, bytes);
+    return name;
+  }
+
+  PackagesDirectory run_;
+};
+
+TEST_F(QuickLoadTest, TheDungeonBecomesAMapElementWithItsProject) {
+  vtest::ScopedChdir in(run_.dir.path());
+  Write("d.dat", vtest::SampleDungeonBytes());
+  QuickLoad q = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+  EXPECT_TRUE(q.outcome.result);
+  EXPECT_EQ(q.outcome.err, "");
+  ASSERT_NE(q.element, nullptr);
+  EXPECT_EQ(q.element->GetX(), 4);
+  EXPECT_EQ(q.element->GetY(), 4);
+  EXPECT_EQ(q.element->GetWidth(), 600);
+  EXPECT_EQ(q.element->GetHeight(), 600);
+  Dungeon* dungeon = vtest::DungeonOf(q.element);
+  ASSERT_NE(dungeon, nullptr);
+  EXPECT_EQ(static_cast<int>(dungeon->kind), Dungeon::KIND_MASTER);
+  EXPECT_EQ(dungeon->GetNumberOfMaps(), 2);
+  EXPECT_NE(VRKInterface::GetCurrentMasterDungeon(), dungeon);
+  VRKProject* project = vtest::ProjectOf(q.element);
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->GetDungeon(), dungeon);
+  GImage** stone = project->GetTileset(0);
+  ASSERT_NE(stone, nullptr);
+  EXPECT_EQ(stone[0]->GetRed(8, 8), 64);
+  EXPECT_EQ(stone[1]->GetGreen(8, 8), 192);
+  EXPECT_EQ(stone[5]->GetBlue(8, 8), 240);
+  EXPECT_EQ(project->GetTileset(1), nullptr);
+  // Drawn once: the element's frame and the map cursor.
+  EXPECT_EQ(ScreenBytes(20, 3), "00 F7");
+  EXPECT_EQ(ScreenBytes(8, 8), "E8 47");
+
+  QuickLoad second = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+  EXPECT_EQ(second.slot, q.slot + 1);
+  ASSERT_NE(second.element, nullptr);
+  EXPECT_NE(vtest::DungeonOf(second.element), dungeon);
+}
+
+TEST_F(QuickLoadTest, EachGameGetsItsTilesets) {
+  vtest::ScopedChdir in(run_.dir.path());
+  Write("d.dat", vtest::SampleDungeonBytes());
+  Write("sk.dat", dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));
+  struct Case {
+    const char* path;
+    int engine;
+    int tilesets;
+    int kind;
+  };
+  const Case cases[] = {{"sk.dat", 3, 6, Dungeon::KIND_SKULLKEEP},
+                        {"d.dat", 4, 5, Dungeon::KIND_BEHOLDER},
+                        {"d.dat", 7, 12, Dungeon::KIND_BEHOLDER},
+                        {"d.dat", 1, 1, Dungeon::KIND_MASTER},
+                        {"d.dat", 11, 1, Dungeon::KIND_RTC}};
+  for (const Case& c : cases) {
+    QuickLoad q = RunQuickLoad(c.path, static_cast<tGameEngine>(c.engine));
+    ASSERT_NE(q.element, nullptr) << c.engine;
+    EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(q.element)), c.tilesets) << c.engine;
+    ASSERT_NE(vtest::DungeonOf(q.element), nullptr) << c.engine;
+    EXPECT_EQ(static_cast<int>(vtest::DungeonOf(q.element)->kind), c.kind) << c.engine;
+  }
+  QuickLoad none = RunQuickLoad("d.dat", static_cast<tGameEngine>(2));
+  ASSERT_NE(none.element, nullptr);
+  EXPECT_EQ(vtest::DungeonOf(none.element), nullptr);
+  EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(none.element)), 1);
+}
+
+TEST_F(QuickLoadTest, AMissingDungeonStillGetsItsElementAndTilesets) {
+  vtest::ScopedChdir in(run_.dir.path());
+  QuickLoad q = RunQuickLoad("nope.dat", GAMEENGINE_DM1);
+  EXPECT_TRUE(q.outcome.result);
+  EXPECT_EQ(q.outcome.err, "ERROR:Can't open file nope.dat\n");
+  ASSERT_NE(q.element, nullptr);
+  EXPECT_EQ(vtest::DungeonOf(q.element), nullptr);
+  EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(q.element)), 1);
+  EXPECT_EQ(ScreenBytes(20, 3), "00 F7");
+}
+
+TEST_F(QuickLoadTest, WithoutPackagesTheTilesAreEmpty) {
+  PackagesDirectory bare(false);
+  vtest::WriteWholeFile(bare.dir / "d.dat", vtest::SampleDungeonBytes());
+  vtest::ScopedChdir in(bare.dir.path());
+  QuickLoad q = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+  EXPECT_TRUE(q.outcome.result);
+  EXPECT_EQ(q.outcome.err, "ERROR:Can't open file packages/master/stone.tileset.bmp\n");
+  ASSERT_NE(q.element, nullptr);
+  GImage** tiles = vtest::ProjectOf(q.element)->GetTileset(0);
+  ASSERT_NE(tiles, nullptr);
+  for (int t = 0; t < 16; t++) EXPECT_FALSE(tiles[t]->IsValid()) << t;
+  EXPECT_NE(vtest::DungeonOf(q.element), nullptr);
+}
+
+TEST_F(QuickLoadTest, MalformedFilesAreReportedAndTheElementIsAdded) {
+  // A dungeon cut short.
+  {
+    vtest::ScopedChdir in(run_.dir.path());
+    Write("cut.dat", vtest::SampleDungeonBytes().substr(0, 60));
+    QuickLoad q = RunQuickLoad("cut.dat", GAMEENGINE_DM1);
+    EXPECT_TRUE(q.outcome.result);
+    EXPECT_EQ(q.outcome.err.rfind("ERROR:", 0), 0u) << q.outcome.err;
+    ASSERT_NE(q.element, nullptr);
+    EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(q.element)), 1);
+  }
+  // A tileset that is no picture.
+  PackagesDirectory garbage(false);
+  std::filesystem::create_directories(garbage.dir / "packages/master");
+  vtest::WriteWholeFile(garbage.dir / "packages/master/stone.tileset.bmp", "0123456789");
+  vtest::WriteWholeFile(garbage.dir / "d.dat", vtest::SampleDungeonBytes());
+  vtest::ScopedChdir in(garbage.dir.path());
+  QuickLoad q = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+  EXPECT_TRUE(q.outcome.result);
+  EXPECT_EQ(q.outcome.err.rfind("ERROR:", 0), 0u) << q.outcome.err;
+  ASSERT_NE(q.element, nullptr);
+  EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(q.element)), 0);
+  EXPECT_NE(vtest::DungeonOf(q.element), nullptr);
+}
+
+}  // namespace

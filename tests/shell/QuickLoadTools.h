@@ -1,0 +1,70 @@
+#ifndef VORNAK_TESTS_SHELL_QUICKLOADTOOLS_H
+#define VORNAK_TESTS_SHELL_QUICKLOADTOOLS_H
+
+#include <filesystem>
+#include <string>
+
+#include "core/GImage.h"
+#include "dungeon/Dungeon.h"
+#include "mui/UIElement.h"
+#include "mui/UIScreen.h"
+#include "shell/VRKProject.h"
+#include "shell/VornakCore.h"
+#include "support/Capture.h"
+#include "support/TempDir.h"
+
+namespace vtest {
+
+// A directory to run in, with the repository's tilesets linked as "packages".
+struct PackagesDirectory {
+  TempDir dir;
+  explicit PackagesDirectory(bool withPackages = true) {
+    if (withPackages) std::filesystem::create_directory_symlink(VORNAK_PACKAGES, dir / "packages");
+  }
+};
+
+// One quick-load: what it returned and printed, and the element it added to
+// the start-up screen (null when it added none).
+struct QuickLoad {
+  Outcome outcome;
+  UIElement* element = nullptr;
+  int slot = -1;
+};
+
+inline int FirstFreeSlot(const UIScreen* screen) {
+  for (int i = 0; i < UIScreen::kMaxElements; i++) {
+    if (screen->GetElement(i) == nullptr) return i;
+  }
+  return UIScreen::kMaxElements;
+}
+
+inline QuickLoad RunQuickLoad(const std::string& path, tGameEngine engine) {
+  QuickLoad q;
+  UIScreen* screen = VornakCore::GetStartupScreen();
+  q.slot = FirstFreeSlot(screen);
+  q.outcome = Capture([&] { return VornakCore::QuickStartLoadedDungeon(path.c_str(), engine); });
+  q.element = screen->GetElement(q.slot);
+  return q;
+}
+
+inline Dungeon* DungeonOf(const UIElement* element) {
+  return static_cast<Dungeon*>(element->GetParam("DUNGEON"));
+}
+
+inline VRKProject* ProjectOf(const UIElement* element) {
+  return static_cast<VRKProject*>(element->GetParam("PROJECT"));
+}
+
+// The slots holding 16 tiles whose first is a picture.
+inline int ValidTilesets(const VRKProject* project) {
+  int n = 0;
+  for (unsigned int i = 0; i < project->GetTilesetCount(); i++) {
+    GImage** tiles = project->GetTileset(i);
+    if (tiles != nullptr && tiles[0] != nullptr && tiles[0]->IsValid()) n++;
+  }
+  return n;
+}
+
+}  // namespace vtest
+
+#endif
