@@ -19,6 +19,7 @@ bool ServerAudio::Init() { return true; }
 
 bool ServerAudio::RunStart() {
   ZConsole::CPrint(1, 1, 0, "Audio Service can't start.\n");
+  ZConsole::ResetColor();
   return false;
 }
 
@@ -26,6 +27,7 @@ bool ServerAudio::RunStop() {
   gRunning.store(false);
   FSOUND_Close();
   ZConsole::CPrint(1, 3, 0, "Audio Service stopped.\n");
+  ZConsole::ResetColor();
   return true;
 }
 

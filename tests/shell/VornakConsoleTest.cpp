@@ -51,6 +51,19 @@ TEST(VornakConsole, WithoutTheLoopTheServicesStartAndStopAtOnce) {
   }
 }
 
+TEST(VornakConsole, ColoursOfTheServicesAndTheCleanUp) {
+  vtest::PackagesDirectory run;
+  vtest::ProgramResult result =
+      vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff"}, run.dir.path(), 10);
+  for (const char* coloured : {"\x1b[1;31;40mGFX Service can't start.\n",
+                               "\x1b[1;31;40mAudio Service can't start.\n",
+                               "\x1b[1;37;40mVRK:>\x1b[1;37;40mCleaning up ... \n",
+                               "\x1b[1;33;40mAudio Service stopped.\n",
+                               "\x1b[1;32;40mdone.\n\x1b[0;37;40m"}) {
+    EXPECT_NE(result.out.find(coloured), std::string::npos) << coloured;
+  }
+}
+
 // Each text is looked for after the one before it.
 void ExpectInOrder(const std::string& out, const std::vector<std::string>& texts) {
   size_t at = 0;
