@@ -7,6 +7,7 @@
 #include "core/ZConsole.h"
 #include "core/ZMem.h"
 #include "core/ZSystem.h"
+#include "gdat/GDAT.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ bool VRKApp_Entry(tApp_Param* param) {
   ZConsole::UseLogFile(false);
   VornakCore::Init();
   tCoreInfo core = VornakCore::GetCoreInfo();
+  // The version text that containers built by this run carry.
+  GDAT::SetVersionInfo(core.iVersionMajor, core.iVersionMinor, core.sRevision);
   if (param == nullptr) return true;
 
   int runMajor = core.iVersionMajor;
