@@ -57,8 +57,8 @@ int ExpectedIndex(const GImage& picture, uint32_t p) {
   return SearchDM2ColorLinear(rgb[0], rgb[1], rgb[2]);
 }
 
-// IMG9 pixels are palette indices; IMG3 pixels are colour-map positions, and
-// the colours that did not make it into the map take position 0.
+// IMG9 pixels are palette indices; so are IMG3 pixels, of the colour map,
+// and the colours that did not make it into the map take entry 0.
 bool SameAsUncached(const IMG9& item, const GImage& picture) {
   for (uint32_t p = 0; p < kWidth * kHeight; p++) {
     if (item.GetPixels()[p] != ExpectedIndex(picture, p)) return false;
@@ -70,10 +70,10 @@ bool SameAsUncached(const IMG3& item, const GImage& picture) {
   const uint8_t* map = item.GetColorMap();
   for (uint32_t p = 0; p < kWidth * kHeight; p++) {
     const int expected = ExpectedIndex(picture, p);
-    const uint8_t position = item.GetPixels()[p];
+    const uint8_t index = item.GetPixels()[p];
     bool mapped = false;
     for (int i = 0; i < IMG3::kColorMapSize; i++) mapped = mapped || map[i] == expected;
-    if (mapped ? map[position] != expected : position != 0) return false;
+    if (index != (mapped ? expected : map[0])) return false;
   }
   return true;
 }

@@ -24,6 +24,12 @@ constexpr uint64_t kLargestScaledEdge = 16384;
 // colour map below.
 constexpr int kPaletteBlock = 8;
 
+// For every palette index, its first position in the colour map; 0 for the
+// indices that are not in it.
+void FirstPositions(const uint8_t* colorMap, uint8_t* position) {
+  for (int i = IMG3::kColorMapSize - 1; i >= 0; i--) position[colorMap[i]] = static_cast<uint8_t>(i);
+}
+
 }  // namespace
 
 int IMG3_CompareColorIndex(const void* a, const void* b) {
@@ -90,8 +96,16 @@ bool IMG3::Encode() {
         static_cast<uint8_t>(((localColors[i] & 0x0F) << 4) | (localColors[i + 1] & 0x0F));
     out.WriteFrom(&packed, 1);
   }
+  // Pixels that are palette indices are coded by their first position in
+  // the colour map (0 for an index that is not in it).
+  uint8_t position[kDM2PaletteSize] = {};
+  if (colorMapFlag != 0) {
+    FirstPositions(colorMap, position);
+  } else {
+    for (int i = 0; i < kDM2PaletteSize; i++) position[i] = static_cast<uint8_t>(i & 0x0F);
+  }
   std::vector<uint8_t> stream(m);
-  for (uint32_t p = 0; p < m; p++) stream[p] = kExplicitPixel | (pixels[p] & 0x0F);
+  for (uint32_t p = 0; p < m; p++) stream[p] = kExplicitPixel | position[pixels[p]];
   if (m > 0 && !out.WriteFrom(stream.data(), m)) {
     ZConsole::Error("IMG3: can't make room for %u encoded pixels\n", m);
     return false;
@@ -175,11 +189,12 @@ bool IMG3::Convert(GImage* picture) {
   for (int i = 0; i < kColorMapSize; i++) colorMap[i] = static_cast<uint8_t>(histogram[i].index);
   for (int i = 0; i < kLocalColorCount; i++) localColors[i] = colorMap[i];
 
-  // Each pixel becomes its first position in the colour map; colours that
-  // did not make it into the map take position 0.
+  // With the colour map in use the pixels stay palette indices, as a
+  // decoded picture holds them; the colours that did not make it into the
+  // map take the colour of entry 0.
   uint8_t position[kDM2PaletteSize] = {};
-  for (int i = kColorMapSize - 1; i >= 0; i--) position[colorMap[i]] = static_cast<uint8_t>(i);
-  for (uint32_t p = 0; p < m; p++) pixels[p] = position[pixels[p]];
+  FirstPositions(colorMap, position);
+  for (uint32_t p = 0; p < m; p++) pixels[p] = colorMap[position[pixels[p]]];
   colorMapFlag = 1;
   return true;
 }

@@ -30,7 +30,9 @@ class IMG3 : public IMGX {
   const uint8_t* GetLocalColors() const { return localColors; }
   uint8_t* GetColorMap() { return colorMap; }
   const uint8_t* GetColorMap() const { return colorMap; }
-  // 1 when the pixels hold cDM2Palette indices through the colour map.
+  // 1 when the pixels hold cDM2Palette indices through the colour map (a
+  // decoded picture that carried one, or a converted picture); 0 when they
+  // are picture colours 0 to 15.
   uint32_t GetColorMapFlag() const { return colorMapFlag; }
   void SetColorMapFlag(uint32_t flag) { colorMapFlag = flag; }
 

@@ -242,7 +242,8 @@ TEST(IMG3, ConvertOrdersTheColourMapByCount) {
   EXPECT_EQ(img->GetColorMap()[1], 47);
   EXPECT_EQ(img->GetLocalColors()[0], 191);
   EXPECT_EQ(img->GetLocalColors()[1], 47);
-  for (uint8_t p : PixelsOf(*img)) EXPECT_LT(p, 2);
+  // The pixels are the palette indices that the colour map holds.
+  for (uint8_t p : PixelsOf(*img)) EXPECT_TRUE(p == 191 || p == 47) << int(p);
 
   IMG3 none;
   EXPECT_FALSE(none.Convert(nullptr));
@@ -264,10 +265,60 @@ TEST(IMG3, ConvertMapsTheRarestColoursToPositionZero) {
   auto img = ConvertedFrom(33, 1, colours);
   // Equal counts keep the lower palette index first.
   for (int i = 0; i < 16; i++) EXPECT_EQ(img->GetColorMap()[i], entries[i]) << i;
-  std::vector<int> counts(16, 0);
+  // Blue takes the colour of entry 0 (black); every other pixel keeps its
+  // own palette index.
+  std::vector<int> counts(256, 0);
   for (uint8_t p : PixelsOf(*img)) counts.at(p)++;
   EXPECT_EQ(counts[0], 3);
-  for (int i = 1; i < 16; i++) EXPECT_EQ(counts[i], 2) << i;
+  for (int e = 241; e <= 255; e++) EXPECT_EQ(counts[e], 2) << e;
+  // Encoded, each pixel is its position in the map; blue is position 0.
+  ASSERT_TRUE(img->Encode());
+  const ByteList coded = vtest::ItemBytes(*img);
+  ASSERT_EQ(coded.size(), 7u + 33u + 16u);
+  for (int i = 0; i < 16; i++) {
+    EXPECT_EQ(coded[7 + 2 * i], 0x70 + i) << i;
+    EXPECT_EQ(coded[8 + 2 * i], 0x70 + i) << i;
+  }
+  EXPECT_EQ(coded[7 + 32], 0x70);
+}
+
+TEST(IMG3, ConvertedPixelsAreExtractedAndCodedAgainUnchanged) {
+  vtest::TempDir dir;
+  auto img = ConvertedFrom(2, 1, {MakeColor4(255, 0, 0, 0), MakeColor4(0, 0, 255, 0)});
+  EXPECT_EQ(PixelsOf(*img), (ByteList{191, 47}));
+  ASSERT_TRUE(img->Extract((dir / "converted").c_str()));
+  ByteList px = vtest::BmpPixelBytes(dir / "converted.bmp");
+  ASSERT_GE(px.size(), 6u);
+  EXPECT_EQ(ByteList(px.begin(), px.begin() + 6), (ByteList{0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}));
+
+  ASSERT_TRUE(img->Encode());
+  const ByteList coded = vtest::ItemBytes(*img);
+  EXPECT_EQ(coded.size(), 25u);
+  auto decoded = MakeImageItem<IMG3>(coded);
+  ASSERT_TRUE(decoded->Decode());
+  ASSERT_TRUE(decoded->Encode());
+  EXPECT_EQ(vtest::ItemBytes(*decoded), coded);
+}
+
+// A decoded picture whose colour map names one palette index twice is coded
+// by the first position, which decodes to the same index.
+TEST(IMG3, DecodedPictureWithItsColourMapCodesAgainToTheSamePixels) {
+  ByteList item{0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x73, 0x75};
+  const ByteList map{9, 8, 7, 6, 5, 200, 4, 3, 2, 1, 0, 10, 11, 12, 13, 14};
+  ByteList withDuplicate = map;
+  withDuplicate[3] = 200;
+  item.insert(item.end(), withDuplicate.begin(), withDuplicate.end());
+  auto img = MakeImageItem<IMG3>(item);
+  ASSERT_TRUE(img->Decode());
+  ASSERT_EQ(img->GetColorMapFlag(), 1u);
+  EXPECT_EQ(PixelsOf(*img), (ByteList{200, 200}));
+  ASSERT_TRUE(img->Encode());
+  const ByteList coded = vtest::ItemBytes(*img);
+  EXPECT_EQ(coded[7], 0x73);
+  EXPECT_EQ(coded[8], 0x73);
+  auto back = MakeImageItem<IMG3>(coded);
+  ASSERT_TRUE(back->Decode());
+  EXPECT_EQ(PixelsOf(*back), (ByteList{200, 200}));
 }
 
 TEST(IMG3, MissingLastNibbleEndsTheStream) {
