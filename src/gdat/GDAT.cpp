@@ -76,8 +76,9 @@ std::vector<tEntryData> EntriesOf(const ENT1* table) {
   return std::vector<tEntryData>(table->GetEntries(), table->GetEntries() + table->GetCount());
 }
 
-// The pack of a container file, read and analysed; null when the reader
-// refused it or it is no Dungeon Master II container.
+// The pack of a container file, its items raw; null when the reader refused
+// it or it is no Dungeon Master II container. (The pack's own analysis is
+// not needed: the container decodes the entry table itself.)
 std::unique_ptr<DataPack> ReadContainerPack(ZFile* file) {
   auto pack = std::make_unique<DataPack>();
   const bool read = pack->Read(file);
@@ -87,7 +88,6 @@ std::unique_ptr<DataPack> ReadContainerPack(ZFile* file) {
   }
   if (!read) return nullptr;
   pack->AutoDetect(true);
-  pack->Analyse();
   return pack;
 }
 
