@@ -9,6 +9,11 @@
 //                                 160 x 120, 500 sounds, 500 caption texts and
 //                                 1599 raw elements, spread over 1250
 //                                 (category, index) directories
+//   make_container merge <a> <b>  the two containers of the merge benchmark
+//                                 (MergeContainers.h): 4630 elements each,
+//                                 64-byte blocks named by one entry each, and
+//                                 5000 entries naming no element; half of
+//                                 B's keys are also in A
 //
 // Prints what it wrote. The containers are the same on every run.
 
@@ -21,6 +26,7 @@
 
 #include "core/GImage.h"
 #include "gdat/DMPalettes.h"
+#include "MergeContainers.h"
 #include "support/EncodedItems.h"
 #include "support/ContainerBuilder.h"
 
@@ -188,10 +194,21 @@ std::string Large(Container& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "merge") == 0) {
+    for (int k = 0; k < 2; k++) {
+      if (!vbench::WriteMergeContainer(argv[2 + k], k == 1, vbench::kMergeElements, vbench::kMergePlainEntries)) {
+        std::fprintf(stderr, "make_container: can't write %s\n", argv[2 + k]);
+        return 1;
+      }
+      std::printf("%s: %d elements, %d + %d entries\n", argv[2 + k], vbench::kMergeElements,
+                  vbench::kMergeElements - 3, vbench::kMergePlainEntries);
+    }
+    return 0;
+  }
   const bool demo = argc == 3 && std::strcmp(argv[1], "demo") == 0;
   const bool large = argc == 3 && std::strcmp(argv[1], "large") == 0;
   if (!demo && !large) {
-    std::fprintf(stderr, "usage: make_container demo|large <file>\n");
+    std::fprintf(stderr, "usage: make_container demo|large <file> | merge <a-file> <b-file>\n");
     return 2;
   }
   Container c;
