@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <new>
 
 #include "alibrary/ASound.h"
 #include "core/GImage.h"
@@ -196,7 +198,11 @@ bool GDAT::AddElement(int id, const uint8_t* data, int size) {
                 size);
   if (!ElementFits(id, data, size)) return false;
   // The copy is made before the old block goes: data may be that block.
-  std::unique_ptr<uint8_t[]> block(new uint8_t[size]);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size]);
+  if (block == nullptr) {
+    ZConsole::Error("GDAT: can't allocate %d bytes for element %d\n", size, id);
+    return false;
+  }
   std::memcpy(block.get(), data, size);
   vData[id] = std::move(block);
   vSizes[id] = static_cast<uint32_t>(size);
@@ -483,7 +489,14 @@ bool GDAT::AddMerge(const char* path, bool static_merge) {
   ZConsole::Print(" ... ");
   ZConsole::Log("GDAT::AddMerge(%s,%d)\n", path, static_merge ? 1 : 0);
   ZFile file;
-  if (!file.ReadFile(path, true) || !file.IsValidForRead()) return false;
+  if (!file.ReadFile(path, true) || !file.IsValidForRead()) {
+    // The reader says nothing of a file that opens but holds no byte.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0) {
+      ZConsole::Error("GDAT: %s is empty\n", path);
+    }
+    return false;
+  }
   std::unique_ptr<GDAT> source = LoadSource(&file);
   const bool merged = source != nullptr && AddMerge(source.get(), static_merge);
   PrintDone(merged);

@@ -297,6 +297,12 @@ TEST(GDATMergeRefusals, AFileThatCannotBeRead) {
   EXPECT_EQ(printed.err, "ERROR:Can't open file nofile\n");
   EXPECT_EQ(printed.out, "Merging nofile ... ");
   EXPECT_TRUE(StateOf(gdat) == before);
+  vtest::WriteWholeFile(dir / "empty.dat", "");
+  printed = PrintedBy([&] { merged = gdat.AddMerge("empty.dat", false); });
+  EXPECT_FALSE(merged);
+  EXPECT_EQ(printed.err, "ERROR:GDAT: empty.dat is empty\n");
+  EXPECT_EQ(printed.out, "Merging empty.dat ... ");
+  EXPECT_TRUE(StateOf(gdat) == before);
   EXPECT_FALSE(gdat.BuildFromFile(nullptr));
   EXPECT_FALSE(gdat.BuildFromPack(nullptr));
   DataPack empty;
