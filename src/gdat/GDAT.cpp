@@ -122,6 +122,8 @@ bool GDAT::Prepare(int n) {
   vData.clear();
   vData.resize(slots);
   iCapacity = slots;
+  // No element holds data any more.
+  iElementCount = 0;
   iNextFreeID = -1;
   pTable = std::make_unique<ENT1>();
   pTable->Prepare(kEntryCapacity);

@@ -59,7 +59,11 @@ class GDAT {
   static std::string GetVersionText();
 
   // --- composition ---
+  // n empty element slots (at most 65535, as many as a file can count) in
+  // place of the old ones, and a new entry table; the element count and the
+  // number search start again.
   bool Prepare(int n);
+  // Grows the slots to n (same limit), keeping every element.
   bool ReallocateData(int n);
   bool BuildFromFile(ZFile* file);
   bool BuildFromPack(DataPack* pack);

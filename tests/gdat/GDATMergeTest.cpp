@@ -314,8 +314,12 @@ TEST(GDATBuild, FromAContainerFile) {
   GDAT built;
   PrintedBy([&] { ASSERT_TRUE(vtest::ComposeSmallContainer(built)); });
   const std::string c = vtest::WrittenBytes(built);
+  // Loaded into a container that held more elements: only the file's stay.
   GDAT gdat;
+  gdat.Prepare(40);
+  ASSERT_TRUE(gdat.AddElement(30, Text("old"), 3));
   ASSERT_TRUE(vtest::LoadContainer(gdat, c));
+  EXPECT_EQ(ElementOf(gdat, 30), "");
   EXPECT_EQ(gdat.GetCapacity(), GDAT::kMergeCapacity);
   EXPECT_EQ(gdat.GetElementCount(), 6);
   EXPECT_EQ(gdat.GetEntryTable()->GetCapacity(), GDAT::kEntryCapacity);

@@ -336,8 +336,10 @@ TEST(GDAT, ReallocateKeepsElementsAndPrepareStartsAgain) {
   EXPECT_EQ(ElementOf(gdat, 4), HexBytes("DE AD BE EF"));
   EXPECT_EQ(gdat.SearchNextAvailableID(), 3);
   ASSERT_TRUE(gdat.AddDataNeutral(kBlock, 4, 1, 0, 8, 0, 0, 0));
+  EXPECT_EQ(gdat.GetElementCount(), 5);
   gdat.Prepare(6);
   EXPECT_EQ(gdat.GetCapacity(), 6);
+  EXPECT_EQ(gdat.GetElementCount(), 0);
   EXPECT_EQ(gdat.GetNextFreeID(), -1);
   EXPECT_EQ(ElementOf(gdat, 4), "");
   EXPECT_EQ(EntriesOf(gdat).size(), 0u);
