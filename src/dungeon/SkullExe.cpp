@@ -214,7 +214,7 @@ uint8_t* SkullExe::GetSpell(int i) {
 bool SkullExe::ResetHardTables() {
   if (!Control()) return false;
   for (int i = 0; i < kCreatureCount; ++i) {
-    uint8_t* r = GetAI(i);
+    uint8_t* r = image_.data() + kCreatureOffset + i * kCreatureSize;
     for (uint32_t b = 0; b < kCreatureSize; ++b) r[b] = 0;
     r[2] = kDefaultArmor;
     r[4] = kDefaultHitPoints & 0xFF;
