@@ -2,6 +2,7 @@
 
 #include "mui/ShellHooks.h"
 #include "shell/VRKInterface.h"
+#include "shell/VRKScript.h"
 #include "shell/VornakCore.h"
 #include "shell/VornakGUI.h"
 
@@ -14,6 +15,13 @@ tUICoreInfo CoreInfo() {
 
 const char* UserName() { return VornakCore::GetUserName(); }
 
+// "-sin" and the console run their scripts through here, in the calling thread.
+bool RunScript(ZFile* script) {
+  VRKScript interpreter;
+  interpreter.SetMode(kScriptRunner, true);
+  return interpreter.AssociateScriptAndExecute(script);
+}
+
 }  // namespace
 
 bool VRKApp_InstallUIHooks() {
@@ -24,6 +32,7 @@ bool VRKApp_InstallUIHooks() {
   hooks.InitGUI = VornakGUI::Init;
   hooks.GetTilesetTile = VornakGUI::GetTilesetTile;
   hooks.GetCurrentDungeon = VRKInterface::GetCurrentMasterDungeon;
+  hooks.RunScript = RunScript;
   ShellHooks::Install(hooks);
   return true;
 }

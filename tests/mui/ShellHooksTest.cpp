@@ -20,7 +20,7 @@ TEST(ShellHooks, MissingHooksGiveHarmlessDefaults) {
   EXPECT_STREQ(ShellHooks::UserName(), "");
 }
 
-TEST(ShellHooks, TheShellInstallsItsHooksKeepingTheScriptRunner) {
+TEST(ShellHooks, TheShellInstallsItsHooksAndItsScriptRunner) {
   VornakCore::Init();
   tShellHooks hooks{};
   hooks.RunScript = RunNothing;
@@ -33,7 +33,9 @@ TEST(ShellHooks, TheShellInstallsItsHooksKeepingTheScriptRunner) {
   EXPECT_EQ(core.iBuild, 5);
   EXPECT_STREQ(ShellHooks::Prompt(), "VRK:>");
   EXPECT_STREQ(ShellHooks::UserName(), "Anonymous");
-  EXPECT_EQ(ShellHooks::Get().RunScript, RunNothing);
+  // The shell runs scripts itself: its runner replaces one installed before.
+  EXPECT_NE(ShellHooks::Get().RunScript, RunNothing);
+  EXPECT_NE(ShellHooks::Get().RunScript, nullptr);
   tShellHooks installed = ShellHooks::Get();
   EXPECT_EQ(installed.InitGUI, VornakGUI::Init);
   EXPECT_EQ(installed.GetTilesetTile, VornakGUI::GetTilesetTile);

@@ -1,0 +1,343 @@
+// The command-script interpreter: line reading, word splitting, the block
+// switches and the statements.
+#include "shell/VRKScript.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "gdat/ENT1.h"
+#include "shell/EOBApp_Tools.h"
+#include "shell/VRKApp.h"
+
+namespace {
+
+// Capacities of the word buffers of one line, terminating zero not counted.
+constexpr uint32_t kLineBuffer = 1020;  // 1,019 characters of a line
+constexpr size_t kStatementWord = 31;   // words 1 and 2
+constexpr size_t kArgumentWord = 255;   // words 3 to 9
+constexpr size_t kValueWord = 127;
+constexpr size_t kNumberField = 7;  // category, index, e1, e2, e3
+constexpr size_t kTypeField = 31;
+constexpr size_t kFlagWord = 63;
+constexpr size_t kPathWord = 255;  // the paths of quickload and convert dungeon
+constexpr int kWords = 9;
+
+const char* const kNoContainer = "Script: no container to add entry to\n";
+const char* const kTooDeep = "Script: scripts nested too deeply (limit 16)\n";
+const char* const kInputFailed = "Script: %s not written: its input failed\n";
+
+thread_local int tNesting = 0;
+
+struct tNestingScope {
+  tNestingScope() { tNesting++; }
+  ~tNestingScope() { tNesting--; }
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The words of a line, whole; every buffer takes its own cut of them.
+std::vector<std::string> SplitWords(const char* line) {
+  std::vector<std::string> words;
+  const char* p = line;
+  while (*p != '\0') {
+    while (*p != '\0' && IsBlank(*p)) p++;
+    if (*p == '\0') break;
+    const char* start = p;
+    while (*p != '\0' && !IsBlank(*p)) p++;
+    words.emplace_back(start, static_cast<size_t>(p - start));
+  }
+  return words;
+}
+
+std::string Cut(const std::string& word, size_t capacity) { return word.substr(0, capacity); }
+
+// Skips what is left of a line that did not fit the line buffer.
+void SkipRestOfLine(ZFile* script) {
+  char rest[kLineBuffer];
+  while (!script->IsAtEnd() && script->ReadTextLine(rest, sizeof(rest))) {
+    size_t n = std::strlen(rest);
+    if (n == 0 || rest[n - 1] == '\n') return;
+  }
+}
+
+bool WriteOutput(ZFile* out, const std::string& path) {
+  if (out->WriteFile(path.c_str())) return true;
+  ZConsole::Error("Can't write file %s\n", path.c_str());
+  return false;
+}
+
+// A number field: ".." the previous number, "++" the previous plus one, else
+// a number word.
+int NumberField(const std::string& field, int previous) {
+  if (field == "..") return previous;
+  if (field == "++") return previous + 1;
+  return CleanInteger(field.c_str());
+}
+
+std::string CleanedCopy(const std::string& word, char* (*clean)(char*)) {
+  std::vector<char> buffer(word.begin(), word.end());
+  buffer.push_back('\0');
+  return clean(buffer.data());
+}
+
+}  // namespace
+
+bool VRKScript__ResetImgParams(tImageXParams* params) {
+  if (params == nullptr) return false;
+  std::memset(params->flags, 0, sizeof(params->flags));
+  return true;
+}
+
+// Drops one double quote at the start and one at the end.
+static char* Unquote(char* word) {
+  size_t n = std::strlen(word);
+  if (n > 0 && word[0] == '"') {
+    std::memmove(word, word + 1, n);
+    n--;
+  }
+  if (n > 0 && word[n - 1] == '"') word[n - 1] = '\0';
+  return word;
+}
+
+char* CleanString(char* word) {
+  if (word == nullptr) return nullptr;
+  Unquote(word);
+  for (char* p = word; *p != '\0'; p++) {
+    if (*p == '_') *p = ' ';
+  }
+  return word;
+}
+
+char* CleanFilename(char* word) {
+  if (word == nullptr) return nullptr;
+  Unquote(word);
+  char* to = word;
+  for (const char* from = word; *from != '\0'; from++) {
+    *to++ = *from;
+    if (from[0] == '\\' && from[1] == '\\') from++;
+  }
+  *to = '\0';
+  return word;
+}
+
+int CleanInteger(const char* word) {
+  if (word == nullptr) return 0;
+  if (word[0] == '0' && word[1] == 'x') {
+    uint32_t value = 0;
+    for (const char* p = word + 2; *p != '\0'; p++) {
+      uint32_t digit = 0;
+      if (*p >= '0' && *p <= '9') digit = static_cast<uint32_t>(*p - '0');
+      else if (*p >= 'a' && *p <= 'f') digit = static_cast<uint32_t>(*p - 'a' + 10);
+      else if (*p >= 'A' && *p <= 'F') digit = static_cast<uint32_t>(*p - 'A' + 10);
+      value = value * 16 + digit;
+    }
+    return static_cast<int>(value);
+  }
+  return std::atoi(word);
+}
+
+// The state of one Execute call.
+struct VRKScript::tRun {
+  bool entryMode = false;
+  bool executableBlock = false;
+  bool dungeonBlock = false;
+  bool mapBlock = false;
+  int previousCategory = -1;
+  int previousIndex = -1;
+  bool allRecords = false;
+  tEntryData entry{};
+  tImageXParams imageOptions{};
+  std::unique_ptr<ZFile> output;
+  std::string createdPath;
+  int lines = 0;
+  bool result = true;
+};
+
+VRKScript::VRKScript() = default;
+
+VRKScript::~VRKScript() {
+  ReleaseOwned();
+  container_ = nullptr;
+  script_ = nullptr;
+  executable_ = nullptr;
+  mode_ = 0;
+}
+
+void VRKScript::ReleaseOwned() {
+  std::free(directory_);
+  directory_ = nullptr;
+}
+
+bool VRKScript::SetMode(uint32_t bits, bool on) {
+  if (on) mode_ |= bits;
+  else mode_ &= ~bits;
+  return true;
+}
+
+bool VRKScript::AssociateGraphicsdat(GDAT* container) {
+  container_ = container;
+  return container != nullptr;
+}
+
+bool VRKScript::AssociateExe(SkullExe* executable) {
+  executable_ = executable;
+  executableRead_ = executable != nullptr;
+  return executable != nullptr;
+}
+
+bool VRKScript::AssociateScript(ZFile* script) {
+  script_ = script;
+  return script != nullptr;
+}
+
+bool VRKScript::AssociateScriptAndExecute(ZFile* script) {
+  AssociateScript(script);
+  Execute();
+  return true;
+}
+
+bool VRKScript::Execute() {
+  if (script_ == nullptr) return false;
+  if ((mode_ & kScriptNeedsContainer) != 0 && container_ == nullptr) return false;
+  if ((mode_ & kScriptNeedsExecutable) != 0 && executable_ == nullptr) return false;
+  if (tNesting >= kMaxNesting) {
+    ZConsole::Error("%s", kTooDeep);
+    return false;
+  }
+  tNestingScope nesting;
+
+  tRun run;
+  run.entryMode = container_ != nullptr;
+  const char* directory = script_->GetPathName();
+  std::free(directory_);
+  directory_ = strdup(directory != nullptr && directory[0] != '\0' ? directory : ".");
+
+  char line[kLineBuffer];
+  while (!script_->IsAtEnd() && script_->ReadTextLine(line, sizeof(line))) {
+    size_t n = std::strlen(line);
+    if (n == kLineBuffer - 1 && line[n - 1] != '\n') SkipRestOfLine(script_);
+    bool finished = false;
+    bool result = RunLine(run, line, &finished);
+    if (finished) return result;
+  }
+  return true;
+}
+
+bool VRKScript::RunLine(tRun& run, char* line, bool* finished) {
+  VRKScript__ResetImgParams(&run.imageOptions);
+  run.lines++;
+  if (line[0] == '-' && line[1] == '-') return true;
+
+  const std::vector<std::string> tokens = SplitWords(line);
+  std::string w[kWords];
+  for (int i = 0; i < kWords && i < static_cast<int>(tokens.size()); i++)
+    w[i] = Cut(tokens[i], i < 2 ? kStatementWord : kArgumentWord);
+  auto token = [&](size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
+
+  std::string category, index, type, e1, e2, e3, value, flag;
+  if (run.entryMode) {
+    // add entry <w2> category <c> index <i> type <t> internal <e1> <e2> <e3> value <v> <flag>:
+    // each literal word must stand in its place for the fields after it.
+    if (token(2) == "category") {
+      category = Cut(token(3), kNumberField);
+      if (token(4) == "index") {
+        index = Cut(token(5), kNumberField);
+        if (token(6) == "type") {
+          type = Cut(token(7), kTypeField);
+          if (token(8) == "internal") {
+            e1 = Cut(token(9), kNumberField);
+            e2 = Cut(token(10), kNumberField);
+            e3 = Cut(token(11), kNumberField);
+            if (token(12) == "value") {
+              value = Cut(token(13), kValueWord);
+              flag = Cut(token(14), kFlagWord);
+            }
+          }
+        }
+      }
+    }
+  } else if (run.executableBlock) {
+    if (!w[2].empty()) index = Cut(w[2], kNumberField);
+    if (!w[3].empty()) type = Cut(w[3], kTypeField);
+    if (!w[4].empty()) value = Cut(w[4], kValueWord);
+  } else {
+    value = Cut(w[2], kValueWord);
+  }
+  if (!category.empty())
+    run.entry.category = static_cast<uint8_t>(NumberField(category, run.previousCategory));
+
+  const std::string& w1 = w[0];
+  const std::string& w2 = w[1];
+
+  if (w1 == "run" && w2 == "script") {
+    ZFile nested;
+    nested.ReadFile(value.c_str(), true);
+    VRKScript inner;
+    inner.SetMode(kScriptRunner, true);
+    inner.AssociateScriptAndExecute(&nested);
+  }
+  if (w1 == "extract" && w2 == "datapack") {
+    run.executableBlock = false;
+    run.entryMode = false;
+    run.mapBlock = false;
+    if (!w[2].empty()) {
+      ZConsole::Print("extracting..\n");
+      tEOBExtractMode mode = kEOBExtractEOB;
+      if (w[4] == "aesop") mode = kEOBExtractAESOP;
+      else if (w[4] == "lol") mode = kEOBExtractLOL;
+      EOBApp_FullDataExtractor(w[2].c_str(), mode);
+    }
+  }
+  if (w1 == "set" && w2 == "variable") {
+    // The name and the value are read and have no effect.
+  }
+  if (w1 == "add" && w2 == "entry") {
+    if (container_ == nullptr) ZConsole::Error("%s", kNoContainer);
+  }
+  if (w1 == "file" && w2 == "create") {
+    run.output = std::make_unique<ZFile>();
+  }
+  if (w1 == "file" && w2 == "append" && run.output) {
+    uint16_t word = static_cast<uint16_t>(CleanInteger(w[3].c_str()));
+    uint8_t bytes[2] = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+    run.output->WriteFrom(bytes, sizeof(bytes));
+  }
+  if (w1 == "file" && w2 == "end" && run.output) {
+    std::string path = std::string(directory_) + "/" + CleanedCopy(w[2], CleanString) + ".bin";
+    run.output->EndWrite();
+    WriteOutput(run.output.get(), path);
+    run.output.reset();
+  }
+  if (w1 == "unmerge" && w2 == "gdat2") {
+    bool isStatic = false;
+    std::string selector = w[4];
+    if (w[4] == "static" || w[4] == "dynamic") {
+      isStatic = w[4] == "static";
+      selector = w[5];
+    }
+    int unmergeCategory = -1;
+    int unmergeType = -1;
+    if (selector.compare(0, 3, "cat") == 0 && selector.size() >= 3) {
+      unmergeCategory = selector.size() > 3 && selector[3] == '?' ? -1 : std::atoi(selector.c_str() + 3);
+    } else if (selector == "text") {
+      unmergeType = 5;
+    }
+    GDAT2_Unmerger(w[2].c_str(), w[3].c_str(), unmergeCategory, unmergeType, isStatic, false);
+  }
+  if (w1 == "export" && w2 == "gdat2") {
+    *finished = true;
+    return Tester_LoadAndExportGraphicsdat(nullptr, w[2].c_str(), w[3].c_str());
+  }
+  if (w1 == "BREAKPOINT") {
+    ZConsole::CPrint(1, 7, 2, "Script: Breakpoint intercepted\n");
+    ZConsole::ResetColor();
+  }
+  (void)kPathWord;
+  (void)kInputFailed;
+  return true;
+}

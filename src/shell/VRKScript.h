@@ -1,0 +1,89 @@
+#ifndef VORNAK_SHELL_VRKSCRIPT_H
+#define VORNAK_SHELL_VRKSCRIPT_H
+
+#include <cstdint>
+
+class GDAT;
+class SkullExe;
+class SkullkeepDungeon;
+class ZFile;
+
+// Mode bits of a command script, combined with VRKScript::SetMode.
+enum tScriptMode : uint32_t {
+  kScriptNeedsContainer = 0x1000,   // Execute refuses to run without a bound container
+  kScriptNeedsExecutable = 0x2000,  // Execute refuses to run without a bound executable
+  kScriptRunner = 0x4000,           // set by every runner on the script it runs
+};
+
+// Options of a picture import: byte 0 vertical flip, byte 1 horizontal flip.
+struct tImageXParams {
+  uint8_t flags[3];
+};
+
+// Clears the three bytes; false for null.
+bool VRKScript__ResetImgParams(tImageXParams* params);
+
+// The word cleaners of the command language. Each works in place and returns
+// its argument.
+//   CleanString:   drops one '"' at the start and one at the end, then turns
+//                  every '_' into a blank.
+//   CleanFilename: drops the quotes the same way, then turns every doubled
+//                  backslash into one.
+char* CleanString(char* word);
+char* CleanFilename(char* word);
+// "0x..." is hexadecimal (each character after "0x" takes a digit place; a
+// character that is no hex digit is worth 0); anything else is decimal as
+// atoi. Null gives 0.
+int CleanInteger(const char* word);
+
+// Runs a command script: one statement a line, each recognised by its first
+// two words. The statements build and write graphics containers, extract
+// packs, convert and round-trip dungeons, edit the executable's tables, open
+// the map window, write small binary files and run other scripts.
+class VRKScript {
+ public:
+  // Scripts run inside scripts at most this deep in one thread, the
+  // outermost included.
+  static constexpr int kMaxNesting = 16;
+
+  VRKScript();
+  virtual ~VRKScript();
+  VRKScript(const VRKScript&) = delete;
+  VRKScript& operator=(const VRKScript&) = delete;
+
+  bool SetMode(uint32_t bits, bool on);
+  bool AssociateGraphicsdat(GDAT* container);
+  // The image stays the caller's.
+  bool AssociateExe(SkullExe* executable);
+  bool AssociateScript(ZFile* script);
+  // Runs the bound script from its cursor; false when a precondition fails or
+  // the run is nested too deeply, the export's result after export gdat2,
+  // else true.
+  bool Execute();
+  // AssociateScript then Execute; always true.
+  bool AssociateScriptAndExecute(ZFile* script);
+
+  uint32_t GetMode() const { return mode_; }
+  GDAT* GetGraphicsdat() const { return container_; }
+  SkullExe* GetExe() const { return executable_; }
+  SkullkeepDungeon* GetDungeon() const { return dungeon_; }
+
+ private:
+  struct tRun;
+  bool RunLine(tRun& run, char* line, bool* finished);
+  void ReleaseOwned();
+
+  GDAT* container_ = nullptr;
+  ZFile* script_ = nullptr;
+  SkullExe* executable_ = nullptr;
+  SkullkeepDungeon* dungeon_ = nullptr;
+  uint32_t mode_ = 0;
+  char* directory_ = nullptr;
+  // What use skull_exe and use dng2 made: owned here, released when a later
+  // use replaces them and when the interpreter goes.
+  SkullExe* ownedExecutable_ = nullptr;
+  bool executableRead_ = false;
+  bool dungeonRead_ = false;
+};
+
+#endif

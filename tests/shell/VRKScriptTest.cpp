@@ -1,0 +1,264 @@
+// The command-script interpreter run in the test's own process: line and
+// word handling, nesting, the binary output block, the refusals and the
+// statements that hand work to other parts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ZFile.h"
+#include "mui/ShellHooks.h"
+#include "shell/VRKApp_UIHooks.h"
+#include "shell/VRKScript.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+struct ScriptOutput {
+  bool result = false;
+  std::string out;
+  std::string err;
+};
+
+// Runs the script file at path as every runner does.
+ScriptOutput RunScriptFile(const std::string& path) {
+  ZFile script;
+  script.ReadFile(path.c_str(), true);
+  VRKScript interpreter;
+  interpreter.SetMode(kScriptRunner, true);
+  ScriptOutput output;
+  CaptureStdout();
+  CaptureStderr();
+  interpreter.AssociateScript(&script);
+  output.result = interpreter.Execute();
+  output.out = vtest::StripAnsi(GetCapturedStdout());
+  output.err = vtest::StripAnsi(GetCapturedStderr());
+  return output;
+}
+
+ScriptOutput RunScriptText(const vtest::TempDir& dir, const std::string& text) {
+  vtest::WriteWholeFile(dir / "s.script", text);
+  return RunScriptFile(dir / "s.script");
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
+  return n;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  char buffer[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(buffer, sizeof(buffer), "%02x ", c);
+    hex += buffer;
+  }
+  if (!hex.empty()) hex.pop_back();
+  return hex;
+}
+
+const char* const kFileScript =
+    "file create type x\n"
+    "file append w 0x1234\n"
+    "file append w 7\n"
+    "file append w 0x1g\n"
+    "file append w -1\n"
+    "file append w X12\n"
+    "file end out\n";
+
+}  // namespace
+
+TEST(VRKScriptWords, CleanIntegerReadsHexAndDecimal) {
+  const struct {
+    const char* word;
+    int value;
+  } cases[] = {{"0x1234", 0x1234}, {"7", 7},   {"0x1g", 0x10},  {"-1", -1},  {"X12", 0}, {"0X12", 0},
+               {"0xff", 255},      {"0xFF", 255}, {"", 0},      {"abc", 0},  {"12ab", 12}};
+  for (const auto& c : cases) EXPECT_EQ(CleanInteger(c.word), c.value) << c.word;
+  EXPECT_EQ(CleanInteger(nullptr), 0);
+}
+
+TEST(VRKScriptWords, CleanStringAndFilename) {
+  const struct {
+    const char* word;
+    const char* string;
+    const char* filename;
+  } cases[] = {{"\"MAGICAL_BOX\"", "MAGICAL BOX", "MAGICAL_BOX"},
+               {"HELLO_WORLD", "HELLO WORLD", "HELLO_WORLD"},
+               {"a\\\\b\\c", "a\\\\b\\c", "a\\b\\c"},
+               {"\"", "", ""},
+               {"", "", ""}};
+  for (const auto& c : cases) {
+    std::string s = c.word;
+    std::string f = c.word;
+    EXPECT_STREQ(CleanString(&s[0]), c.string) << c.word;
+    EXPECT_STREQ(CleanFilename(&f[0]), c.filename) << c.word;
+  }
+  EXPECT_EQ(CleanString(nullptr), nullptr);
+  tImageXParams params = {{1, 1, 1}};
+  EXPECT_TRUE(VRKScript__ResetImgParams(&params));
+  EXPECT_EQ(params.flags[0] | params.flags[1] | params.flags[2], 0);
+  EXPECT_FALSE(VRKScript__ResetImgParams(nullptr));
+}
+
+TEST(VRKScriptFile, WritesLittleEndianWordsBesideTheScript) {
+  vtest::TempDir dir;
+  ScriptOutput run = RunScriptText(dir, kFileScript);
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "out.bin")), "34 12 07 00 10 00 ff ff 00 00");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(VRKScriptFile, AScriptNamedWithoutDirectoryWritesIntoTheCurrentOne) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "a.script", kFileScript);
+  vtest::ScopedChdir here(dir.path());
+  ScriptOutput run = RunScriptFile("a.script");
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "out.bin")), "34 12 07 00 10 00 ff ff 00 00");
+}
+
+TEST(VRKScriptFile, NothingOpenNothingWrittenAndASecondCreateDropsTheFirst) {
+  vtest::TempDir dir;
+  ScriptOutput run = RunScriptText(dir,
+                                   "file append w 1\nfile end none\n"
+                                   "file create type x\nfile append w 1\n"
+                                   "file create type x\nfile append w 2\nfile end two\n"
+                                   "file create type x\nfile append w 3\n");
+  EXPECT_TRUE(run.result);
+  EXPECT_FALSE(vtest::FileExists(dir / "none.bin"));
+  EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "two.bin")), "02 00");
+}
+
+TEST(VRKScriptFile, AnUnwritableOutputIsReported) {
+  vtest::TempDir dir;
+  ScriptOutput run = RunScriptText(dir, "file create type x\nfile append w 1\nfile end no/such/dir\n");
+  EXPECT_NE(run.err.find("ERROR:Can't write file "), std::string::npos) << run.err;
+}
+
+TEST(VRKScriptLines, BreakpointsCommentsAndOverlongLines) {
+  const struct {
+    std::string line;
+    bool prints;
+  } cases[] = {
+      {"BREAKPOINT", true},
+      {"BREAKPOINT and more words", true},
+      {"  BREAKPOINT\r", true},
+      {"--BREAKPOINT", false},
+      {"-- BREAKPOINT", false},
+      {" -- BREAKPOINT", false},
+      {"breakpoint", false},
+      {std::string(1019, 'x') + " BREAKPOINT", false},
+      {std::string(400, 'y') + " BREAKPOINT", false},
+      {"BREAKPOINT" + std::string(400, 'z'), false},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    ScriptOutput run = RunScriptText(dir, c.line + "\n");
+    EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), c.prints ? 1 : 0) << c.line.substr(0, 40);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(VRKScriptLines, TheRestOfAnOverlongLineIsNotAStatement) {
+  vtest::TempDir dir;
+  ScriptOutput run = RunScriptText(dir, std::string(1019, 'x') + "\nBREAKPOINT\n" + std::string(1500, 'q') +
+                                            " BREAKPOINT\nBREAKPOINT");
+  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 2);
+}
+
+TEST(VRKScriptNesting, ASelfRunningScriptStopsAtSixteenRuns) {
+  vtest::TempDir dir;
+  const std::string self = dir / "self.script";
+  vtest::WriteWholeFile(self, "run script " + self + "\nBREAKPOINT\n");
+  ScriptOutput run = RunScriptFile(self);
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 16);
+  EXPECT_EQ(run.err, "ERROR:Script: scripts nested too deeply (limit 16)\n");
+}
+
+TEST(VRKScriptNesting, RunScriptRunsTheNamedFileAndReportsAMissingOne) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "inner.script", "BREAKPOINT\n");
+  ScriptOutput run = RunScriptText(dir, "run script " + (dir / "inner.script") + "\nrun script " +
+                                            (dir / "missing.script") + "\nBREAKPOINT\n");
+  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 2);
+  EXPECT_NE(run.err.find("ERROR:Can't open file " + (dir / "missing.script")), std::string::npos) << run.err;
+}
+
+TEST(VRKScriptRefusals, PreconditionsRunNothing) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "s.script", "BREAKPOINT\n");
+  const uint32_t modes[] = {kScriptNeedsContainer, kScriptNeedsExecutable};
+  for (uint32_t mode : modes) {
+    ZFile script;
+    script.ReadFile((dir / "s.script").c_str());
+    VRKScript interpreter;
+    EXPECT_TRUE(interpreter.SetMode(mode | kScriptRunner, true));
+    EXPECT_EQ(interpreter.GetMode(), mode | kScriptRunner);
+    CaptureStdout();
+    EXPECT_FALSE(interpreter.AssociateScript(nullptr));
+    EXPECT_FALSE(interpreter.Execute());
+    interpreter.AssociateScript(&script);
+    EXPECT_FALSE(interpreter.Execute());
+    EXPECT_EQ(GetCapturedStdout(), "");
+    interpreter.SetMode(mode, false);
+    EXPECT_EQ(interpreter.GetMode(), kScriptRunner);
+  }
+}
+
+TEST(VRKScriptRefusals, AddEntryWithoutAContainerReadsNoFile) {
+  vtest::TempDir dir;
+  ScriptOutput run = RunScriptText(dir,
+                                   "add entry category 7 index ++ type image internal 0 0 0 value pic fliph\n"
+                                   "BREAKPOINT\n");
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(run.err, "ERROR:Script: no container to add entry to\n");
+  EXPECT_EQ(run.err.find("Can't open file"), std::string::npos);
+  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 1);
+}
+
+TEST(VRKScriptExport, AMissingContainerEndsTheRunWithoutADirectory) {
+  vtest::TempDir dir;
+  ScriptOutput run = RunScriptText(dir, "export gdat2 " + (dir / "missing.dat") + " " + (dir / "xx") +
+                                            "\nBREAKPOINT\n");
+  EXPECT_FALSE(run.result);
+  EXPECT_FALSE(vtest::FileExists(dir / "xx"));
+  EXPECT_NE(run.err.find("Can't open file"), std::string::npos);
+  EXPECT_EQ(Count(run.out, "Breakpoint"), 0);
+}
+
+TEST(VRKScriptTools, ToolsNotInThisBuildSaySo) {
+  vtest::TempDir dir;
+  ScriptOutput run = RunScriptText(dir,
+                                   "extract datapack somewhere any lol\n"
+                                   "extract datapack\n"
+                                   "unmerge gdat2 a.dat b.dat static cat7\n"
+                                   "set variable name value\n");
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(Count(run.out, "extracting..\n"), 1);
+  EXPECT_EQ(run.err,
+            "ERROR:EOBApp_FullDataExtractor is not available in this build yet.\n"
+            "ERROR:GDAT2_Unmerger is not available in this build yet.\n");
+}
+
+TEST(VRKScriptHooks, TheShellRunsScriptsForTheFrontEnd) {
+  tShellHooks saved = ShellHooks::Get();
+  VRKApp_InstallUIHooks();
+  tShellHooks hooks = ShellHooks::Get();
+  ASSERT_NE(hooks.RunScript, nullptr);
+  ZFile script;
+  script.WriteString("BREAKPOINT\n");
+  script.EndWrite();
+  CaptureStdout();
+  EXPECT_TRUE(hooks.RunScript(&script));
+  EXPECT_EQ(vtest::StripAnsi(GetCapturedStdout()), "Script: Breakpoint intercepted\n");
+  ShellHooks::Install(saved);
+}
