@@ -15,6 +15,8 @@ class MasterDungeon : public Dungeon {
   bool Save(ZFile* file, bool continued);
   bool LoadFromFile(const char* path);
   bool ExportLog(ZFile* out) override;
+  // Writes the dungeon as a description text and ends the write.
+  bool ExportScript(ZFile* out) override;
   // The description reader lives in the shell; this one reads nothing.
   bool ImportScript(ZFile* file);
 

@@ -110,6 +110,39 @@ std::unique_ptr<MasterDungeon> BuildSampleDungeon() {
   return d;
 }
 
+std::unique_ptr<MasterDungeon> BuildSmallDungeon(int maps, bool creatures) {
+  auto d = std::make_unique<MasterDungeon>();
+  d->header.randomSeed = 0x0D0E;
+  d->header.startPosition = (1 << 10) | (1 << 5) | 1;
+  for (int m = 0; m < maps && m < 3; ++m) {
+    const int width = 8 + 2 * m;
+    const int height = 6 + m;
+    d->CreateNewMap(width, height);
+    d->descriptors[m].layout = static_cast<uint16_t>((d->descriptors[m].layout & ~0x0F) | m);
+    for (int x = 1; x < width - 1; ++x) {
+      for (int y = 1; y < height - 1; ++y) d->SetTileType(m, x, y, DM_TILE_FLOOR);
+    }
+    d->SetTileType(m, 3, 2, DM_TILE_DOOR);
+    d->AddDoorAt(3, 2, m, true, m % 2 == 0, false, true, 0);
+    d->SetTileType(m, width - 2, height - 2, DM_TILE_STAIRS);
+    d->SetTileType(m, 2, height - 2, DM_TILE_PIT);
+    d->AddMapWallGraphics(m, 1 + m);
+    d->maps[m].floorOrnaments[0] = static_cast<uint8_t>(2 + m);
+    d->descriptors[m].floors = static_cast<uint8_t>((d->descriptors[m].floors & 0xF0) | 1);
+    d->maps[m].doorOrnaments[0] = 3;
+    d->descriptors[m].doorsCreatures = static_cast<uint8_t>((d->descriptors[m].doorsCreatures & 0xF0) | 1);
+  }
+  if (maps > 1) d->AddMapWallGraphics(1, 9);
+  d->AddWeaponAt(2, 1, 0, 4, false, false, false, false, 0);
+  d->AddMiscAt(4, 3, 0, 1, false, 0);
+  d->AddClothingAt(4, 3, 0, 2, false, false, false);
+  if (creatures) {
+    d->AddCreatureAt(5, 3, 0, 5, Dungeon::kNullReference, 0, 2, 40, 40, 0, 0);
+    if (maps > 2) d->AddCreatureAt(2, 2, 2, 7, Dungeon::kNullReference, 0, 1, 30, 0, 0, 0);
+  }
+  return d;
+}
+
 std::string SampleDungeonBytes() {
   auto d = BuildSampleDungeon();
   return SaveDungeonBytes(*d);

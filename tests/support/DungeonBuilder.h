@@ -31,6 +31,14 @@ std::unique_ptr<MasterDungeon> BuildSampleDungeon();
 // The sample dungeon as written by our writer (standalone, with checksum).
 std::string SampleDungeonBytes();
 
+// A small first-game dungeon built with the model, of `maps` maps (1 to 3):
+// map m is (8 + 2m) x (6 + m), floor inside a wall border, a door with a
+// door object, stairs and a pit; a wall, a floor and a door ornament on every
+// map, a second wall ornament on map 1; a weapon, a misc item and a piece of
+// clothing on map 0; with creatures, one creature group (type 5) on map 0
+// and one (type 7) on map 2 when it exists. Start on map 0 at (1, 1).
+std::unique_ptr<MasterDungeon> BuildSmallDungeon(int maps, bool creatures);
+
 // Turns a little-endian dungeon (standalone, with or without checksum, or
 // continued) into the big-endian form: every u16 word swapped, single bytes
 // and the byte pairs of creature, missile and chest records kept.

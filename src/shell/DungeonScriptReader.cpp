@@ -1,0 +1,201 @@
+#include "shell/DungeonScriptReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/ZFile.h"
+#include "dungeon/Dungeon.h"
+#include "dungeon/DungeonNames.h"
+#include "mui/UIElement.h"
+#include "mui/UIScreen.h"
+
+namespace {
+
+constexpr uint32_t kLineBuffer = 1024;  // 1,023 characters of a line
+constexpr int kMaxWords = 32;
+constexpr size_t kWordCapacity = 63;
+constexpr int kGridSize = 32;
+constexpr int kMaxListEntries = 15;  // a four-bit count
+
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == ';'; }
+
+// Words at the separators; a word the line does not give reads "0". The line
+// end is not part of the last word.
+std::vector<std::string> SplitWords(char* line) {
+  size_t n = std::strlen(line);
+  while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+  std::vector<std::string> words;
+  const char* p = line;
+  while (*p != '\0' && static_cast<int>(words.size()) < kMaxWords) {
+    while (*p != '\0' && IsSeparator(*p)) p++;
+    if (*p == '\0') break;
+    const char* start = p;
+    while (*p != '\0' && !IsSeparator(*p)) p++;
+    words.emplace_back(start, std::min(static_cast<size_t>(p - start), kWordCapacity));
+  }
+  return words;
+}
+
+void SkipRestOfLine(ZFile* in) {
+  char rest[kLineBuffer];
+  while (!in->IsAtEnd() && in->ReadTextLine(rest, sizeof(rest))) {
+    size_t n = std::strlen(rest);
+    if (n == 0 || rest[n - 1] == '\n') return;
+  }
+}
+
+int IndexIn(const char* const* table, int count, const std::string& word) {
+  for (int i = 0; i < count; i++) {
+    if (word == table[i]) return i;
+  }
+  return -1;
+}
+
+bool OnGrid(int v) { return v >= 0 && v < kGridSize; }
+
+// Raises a five-bit field of the layout word to at least value.
+void RaiseLayoutField(uint16_t* layout, int shift, int value) {
+  int current = (*layout >> shift) & 0x1F;
+  if (current < value) *layout = static_cast<uint16_t>((*layout & ~(0x1F << shift)) | (value << shift));
+}
+
+struct tReader {
+  Dungeon* dungeon;
+  UIScreen* screen;
+  int x = 0;
+  int y = 0;
+  int map = 0;
+
+  void StartingPoint(const std::vector<std::string>& w) {
+    x = 0;
+    y = 0;
+    for (size_t i = 2; i + 1 < w.size(); i += 2) {
+      int v = std::atoi(w[i + 1].c_str());
+      if (w[i] == "X" && OnGrid(v)) x = v;
+      if (w[i] == "Y" && OnGrid(v)) y = v;
+      // F and M are read and not kept.
+    }
+  }
+
+  void ChangeMap(const std::vector<std::string>& w) {
+    int n = w.size() > 2 ? std::atoi(w[2].c_str()) : 0;
+    if (n < 0 || n >= Dungeon::kMaxMapCount) return;
+    map = n;
+    if (dungeon->header.numberOfMaps < map + 1) dungeon->header.numberOfMaps = static_cast<uint8_t>(map + 1);
+    if (screen != nullptr) {
+      UIElement* window = screen->GetWindowByName("MAP");
+      if (window != nullptr) window->SetParam("MAP", reinterpret_cast<void*>(static_cast<intptr_t>(map)));
+    }
+  }
+
+  void Tile(const std::vector<std::string>& w) {
+    int type = w.size() > 1 ? IndexIn(____tilename, 8, w[1]) : -1;
+    if (type < 0) type = DM_TILE_WALL;
+    int tx = x;
+    int ty = y;
+    for (size_t i = 2; i + 1 < w.size(); i += 2) {
+      if (w[i] == "X") tx = std::atoi(w[i + 1].c_str());
+      if (w[i] == "Y") ty = std::atoi(w[i + 1].c_str());
+    }
+    if (!OnGrid(tx) || !OnGrid(ty)) return;
+    x = tx;
+    y = ty;
+    DM_TILE& tile = dungeon->maps[map].tiles[x * 256 + y];
+    tile = static_cast<DM_TILE>((tile & 0x1F) | (type << 5));
+    uint16_t* layout = &dungeon->descriptors[map].layout;
+    RaiseLayoutField(layout, 6, x);
+    RaiseLayoutField(layout, 11, y);
+  }
+
+  void Item(const std::vector<std::string>& w) {
+    int category = w.size() > 1 ? IndexIn(____category, 16, w[1]) : -1;
+    if (category < 0 || category > 10) return;
+    switch (category) {
+      case 0:
+        dungeon->AddDoorAt(x, y, map, true, true, false, false, 0);
+        break;
+      case 1:
+        dungeon->AddTeleporterAt(x, y, map, x, y, map, 0, false, 0, true);
+        break;
+      case 3: {
+        bool onWall = (dungeon->GetTile(x, y, map) >> 5) == DM_TILE_WALL;
+        dungeon->AddActuatorAt(x, y, map, onWall, 0, 0, false, 0, true, false, 0, false, 0, x, y, 0);
+        break;
+      }
+      case 4:
+        dungeon->AddCreatureAt(x, y, map, 0, Dungeon::GetNullReference(), 0, 1, 16, 20, 24, 32);
+        break;
+      case 5:
+        dungeon->AddWeaponAt(x, y, map, 0, true, false, false, false, 0);
+        break;
+      case 6:
+        dungeon->AddClothingAt(x, y, map, 0, true, false, false);
+        break;
+      case 8:
+        dungeon->AddPotionAt(x, y, map, 0, 0);
+        break;
+      case 10:
+        dungeon->AddMiscAt(x, y, map, 0, true, 0);
+        break;
+      default:  // text, scroll and chest lines place nothing
+        break;
+    }
+  }
+
+  void ListAdd(const std::vector<std::string>& w) {
+    if (w.size() < 3) return;
+    int number = 0;
+    if (w.size() > 3 && std::sscanf(w[3].c_str(), "#%d", &number) != 1) number = 0;
+    tDMMapDescriptor& d = dungeon->descriptors[map];
+    tDMMapBlock& block = dungeon->maps[map];
+    uint8_t* list = nullptr;
+    uint8_t* countByte = nullptr;
+    int shift = 0;
+    if (w[2] == "CREATURE") {
+      list = block.creatureTypes;
+      countByte = &d.doorsCreatures;
+      shift = 4;
+    } else if (w[2] == "WALL_DECORATION") {
+      list = block.wallOrnaments;
+      countByte = &d.walls;
+    } else if (w[2] == "FLOOR_DECORATION") {
+      list = block.floorOrnaments;
+      countByte = &d.floors;
+    } else if (w[2] == "DOOR_ORNATE") {
+      list = block.doorOrnaments;
+      countByte = &d.doorsCreatures;
+    } else {
+      return;
+    }
+    int count = (*countByte >> shift) & 0x0F;
+    if (count >= kMaxListEntries) return;
+    list[count] = static_cast<uint8_t>(number);
+    *countByte = static_cast<uint8_t>((*countByte & ~(0x0F << shift)) | ((count + 1) << shift));
+  }
+};
+
+}  // namespace
+
+bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
+  if (dungeon == nullptr || in == nullptr) return false;
+  tReader reader{dungeon, screen};
+  char line[kLineBuffer];
+  while (!in->IsAtEnd() && in->ReadTextLine(line, sizeof(line))) {
+    size_t n = std::strlen(line);
+    if (n == kLineBuffer - 1 && line[n - 1] != '\n') SkipRestOfLine(in);
+    std::vector<std::string> w = SplitWords(line);
+    if (w.empty() || w[0] == "REM") continue;
+    w.resize(kMaxWords, "0");
+    const std::string& second = w[1];
+    if (w[0] == "SET" && second == "STARTING_POINT") reader.StartingPoint(w);
+    else if (w[0] == "CHANGE" && second == "MAP") reader.ChangeMap(w);
+    else if (w[0] == "TILE") reader.Tile(w);
+    else if (w[0] == "ITEM") reader.Item(w);
+    else if (w[0] == "LIST" && second == "ADD") reader.ListAdd(w);
+  }
+  return true;
+}

@@ -1,0 +1,15 @@
+#ifndef VORNAK_SHELL_DUNGEONSCRIPTREADER_H
+#define VORNAK_SHELL_DUNGEONSCRIPTREADER_H
+
+class Dungeon;
+class UIScreen;
+class ZFile;
+
+// Reads a dungeon description text from the cursor of `in` to its end into
+// the dungeon: map changes, tiles, objects with default fields, map lists and
+// the starting position. Lines it does not know are skipped. A screen, when
+// given, hears of every map change through its "MAP" window. False only for a
+// null dungeon or file.
+bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen);
+
+#endif
