@@ -10,7 +10,9 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "dungeon/SkullkeepDungeon.h"
 #include "gdat/ENT1.h"
+#include "mui/ServerGFX.h"
 #include "shell/EOBApp_Tools.h"
 #include "shell/VRKApp.h"
 
@@ -162,6 +164,7 @@ VRKScript::VRKScript() = default;
 
 VRKScript::~VRKScript() {
   ReleaseOwned();
+  dungeon_.reset();
   container_ = nullptr;
   script_ = nullptr;
   executable_ = nullptr;
@@ -281,6 +284,23 @@ bool VRKScript::RunLine(tRun& run, char* line, bool* finished) {
     inner.SetMode(kScriptRunner, true);
     inner.AssociateScriptAndExecute(&nested);
   }
+  if (w1 == "use" && w2 == "dng2") {
+    run.dungeonBlock = true;
+    run.executableBlock = false;
+    run.entryMode = false;
+    run.mapBlock = false;
+    if (!w[2].empty()) {
+      dungeon_ = std::make_unique<SkullkeepDungeon>();
+      ZFile file;
+      dungeonRead_ = file.ReadFile(w[2].c_str(), true) && dungeon_->Load(&file, false);
+    }
+  }
+  if (w1 == "use" && w2 == "vornak") {
+    run.mapBlock = true;
+    run.entryMode = false;
+    run.executableBlock = false;
+    ServerGFX::Init(600, 400, 16, false);
+  }
   if (w1 == "extract" && w2 == "datapack") {
     run.executableBlock = false;
     run.entryMode = false;
@@ -293,6 +313,18 @@ bool VRKScript::RunLine(tRun& run, char* line, bool* finished) {
       EOBApp_FullDataExtractor(w[2].c_str(), mode);
     }
   }
+  if (w1 == "end" && w2 == "dng2") {
+    run.dungeonBlock = false;
+    if (!w[2].empty() && dungeon_) {
+      if (!dungeonRead_) {
+        ZConsole::Error(kInputFailed, w[2].c_str());
+      } else {
+        ZFile out;
+        if (dungeon_->Save(&out, false)) WriteOutput(&out, w[2]);
+      }
+    }
+  }
+  if (w1 == "end" && w2 == "vornak") run.mapBlock = false;
   if (w1 == "set" && w2 == "variable") {
     // The name and the value are read and have no effect.
   }
@@ -338,6 +370,5 @@ bool VRKScript::RunLine(tRun& run, char* line, bool* finished) {
     ZConsole::ResetColor();
   }
   (void)kPathWord;
-  (void)kInputFailed;
   return true;
 }

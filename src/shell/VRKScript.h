@@ -2,6 +2,7 @@
 #define VORNAK_SHELL_VRKSCRIPT_H
 
 #include <cstdint>
+#include <memory>
 
 class GDAT;
 class SkullExe;
@@ -66,7 +67,7 @@ class VRKScript {
   uint32_t GetMode() const { return mode_; }
   GDAT* GetGraphicsdat() const { return container_; }
   SkullExe* GetExe() const { return executable_; }
-  SkullkeepDungeon* GetDungeon() const { return dungeon_; }
+  SkullkeepDungeon* GetDungeon() const { return dungeon_.get(); }
 
  private:
   struct tRun;
@@ -76,12 +77,13 @@ class VRKScript {
   GDAT* container_ = nullptr;
   ZFile* script_ = nullptr;
   SkullExe* executable_ = nullptr;
-  SkullkeepDungeon* dungeon_ = nullptr;
+  // The dungeon of use dng2, released when a later use replaces it and when
+  // the interpreter goes.
+  std::unique_ptr<SkullkeepDungeon> dungeon_;
   uint32_t mode_ = 0;
   char* directory_ = nullptr;
-  // What use skull_exe and use dng2 made: owned here, released when a later
-  // use replaces them and when the interpreter goes.
-  SkullExe* ownedExecutable_ = nullptr;
+  // Whether the bound executable and the dungeon came from files that were
+  // read and loaded: only then are they written back.
   bool executableRead_ = false;
   bool dungeonRead_ = false;
 };

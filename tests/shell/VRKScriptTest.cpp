@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "dungeon/Dm2Fixtures.h"
 #include "mui/ShellHooks.h"
 #include "shell/VRKApp_UIHooks.h"
 #include "shell/VRKScript.h"
@@ -261,4 +262,40 @@ TEST(VRKScriptHooks, TheShellRunsScriptsForTheFrontEnd) {
   EXPECT_TRUE(hooks.RunScript(&script));
   EXPECT_EQ(vtest::StripAnsi(GetCapturedStdout()), "Script: Breakpoint intercepted\n");
   ShellHooks::Install(saved);
+}
+
+TEST(VRKScriptDungeon, ASecondGameDungeonRoundTrips) {
+  vtest::TempDir dir;
+  auto fixture = dm2test::MakeLayoutFixture();
+  const std::string bytes = dm2test::SaveToBytes(*fixture);
+  ASSERT_FALSE(bytes.empty());
+  vtest::WriteWholeFile(dir / "d.dat", bytes);
+  ScriptOutput run = RunScriptText(dir, "use dng2 " + (dir / "d.dat") + "\nend dng2 " + (dir / "d2.dat") +
+                                            "\nend dng2 " + (dir / "d3.dat") + "\n");
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "d2.dat"), bytes);
+  // The dungeon stays with the interpreter: a second end writes it again.
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "d3.dat"), bytes);
+}
+
+TEST(VRKScriptDungeon, ADungeonNotReadOrNotLoadedIsNotWritten) {
+  vtest::TempDir dir;
+  auto fixture = dm2test::MakeLayoutFixture();
+  vtest::WriteWholeFile(dir / "cut.dat", dm2test::SaveToBytes(*fixture).substr(0, 60));
+  vtest::WriteWholeFile(dir / "keep1.dat", "OLD");
+  vtest::WriteWholeFile(dir / "keep2.dat", "OLD");
+  ScriptOutput run = RunScriptText(dir, "use dng2 " + (dir / "missing.dat") + "\nend dng2 " + (dir / "keep1.dat") +
+                                            "\nuse dng2 " + (dir / "cut.dat") + "\nend dng2 " +
+                                            (dir / "keep2.dat") + "\nend dng2\n");
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "keep1.dat"), "OLD");
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "keep2.dat"), "OLD");
+  EXPECT_NE(run.err.find("ERROR:Can't open file " + (dir / "missing.dat") + "\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ERROR:File: unexpected end of file\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "keep1.dat") + " not written: its input failed\n"),
+            std::string::npos);
+  EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "keep2.dat") + " not written: its input failed\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(run.err, "not written"), 2);
 }
