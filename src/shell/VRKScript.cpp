@@ -231,48 +231,60 @@ bool VRKScript::Execute() {
   return true;
 }
 
-bool VRKScript::RunLine(tRun& run, char* line, bool* finished) {
-  VRKScript__ResetImgParams(&run.imageOptions);
-  run.lines++;
-  if (line[0] == '-' && line[1] == '-') return true;
-
-  const std::vector<std::string> tokens = SplitWords(line);
+// The words of one line, each cut to its buffer.
+struct VRKScript::tLine {
   std::string w[kWords];
+  std::string category, index, type, e1, e2, e3, value, flag;
+};
+
+void VRKScript::ParseLine(const tRun& run, const char* text, tLine* line) {
+  const std::vector<std::string> tokens = SplitWords(text);
+  std::string* w = line->w;
   for (int i = 0; i < kWords && i < static_cast<int>(tokens.size()); i++)
     w[i] = Cut(tokens[i], i < 2 ? kStatementWord : kArgumentWord);
   auto token = [&](size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
 
-  std::string category, index, type, e1, e2, e3, value, flag;
   if (run.entryMode) {
     // add entry <w2> category <c> index <i> type <t> internal <e1> <e2> <e3> value <v> <flag>:
     // each literal word must stand in its place for the fields after it.
     if (token(2) == "category") {
-      category = Cut(token(3), kNumberField);
+      line->category = Cut(token(3), kNumberField);
       if (token(4) == "index") {
-        index = Cut(token(5), kNumberField);
+        line->index = Cut(token(5), kNumberField);
         if (token(6) == "type") {
-          type = Cut(token(7), kTypeField);
+          line->type = Cut(token(7), kTypeField);
           if (token(8) == "internal") {
-            e1 = Cut(token(9), kNumberField);
-            e2 = Cut(token(10), kNumberField);
-            e3 = Cut(token(11), kNumberField);
+            line->e1 = Cut(token(9), kNumberField);
+            line->e2 = Cut(token(10), kNumberField);
+            line->e3 = Cut(token(11), kNumberField);
             if (token(12) == "value") {
-              value = Cut(token(13), kValueWord);
-              flag = Cut(token(14), kFlagWord);
+              line->value = Cut(token(13), kValueWord);
+              line->flag = Cut(token(14), kFlagWord);
             }
           }
         }
       }
     }
   } else if (run.executableBlock) {
-    if (!w[2].empty()) index = Cut(w[2], kNumberField);
-    if (!w[3].empty()) type = Cut(w[3], kTypeField);
-    if (!w[4].empty()) value = Cut(w[4], kValueWord);
+    if (!w[2].empty()) line->index = Cut(w[2], kNumberField);
+    if (!w[3].empty()) line->type = Cut(w[3], kTypeField);
+    if (!w[4].empty()) line->value = Cut(w[4], kValueWord);
   } else {
-    value = Cut(w[2], kValueWord);
+    line->value = Cut(w[2], kValueWord);
   }
-  if (!category.empty())
-    run.entry.category = static_cast<uint8_t>(NumberField(category, run.previousCategory));
+}
+
+bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
+  VRKScript__ResetImgParams(&run.imageOptions);
+  run.lines++;
+  if (text[0] == '-' && text[1] == '-') return true;
+
+  tLine line;
+  ParseLine(run, text, &line);
+  if (!line.category.empty())
+    run.entry.category = static_cast<uint8_t>(NumberField(line.category, run.previousCategory));
+  const std::string* w = line.w;
+  const std::string& value = line.value;
 
   const std::string& w1 = w[0];
   const std::string& w2 = w[1];

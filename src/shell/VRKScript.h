@@ -71,7 +71,9 @@ class VRKScript {
 
  private:
   struct tRun;
-  bool RunLine(tRun& run, char* line, bool* finished);
+  struct tLine;
+  void ParseLine(const tRun& run, const char* text, tLine* line);
+  bool RunLine(tRun& run, char* text, bool* finished);
   void ReleaseOwned();
 
   GDAT* container_ = nullptr;
