@@ -1,6 +1,7 @@
 // The command-script interpreter: line reading, word splitting, the block
 // switches and the statements.
 #include "shell/VRKScript.h"
+#include "shell/VRKScript_Internal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,22 +17,9 @@
 #include "shell/EOBApp_Tools.h"
 #include "shell/VRKApp.h"
 
+using namespace vrkscript;
+
 namespace {
-
-// Capacities of the word buffers of one line, terminating zero not counted.
-constexpr uint32_t kLineBuffer = 1020;  // 1,019 characters of a line
-constexpr size_t kStatementWord = 31;   // words 1 and 2
-constexpr size_t kArgumentWord = 255;   // words 3 to 9
-constexpr size_t kValueWord = 127;
-constexpr size_t kNumberField = 7;  // category, index, e1, e2, e3
-constexpr size_t kTypeField = 31;
-constexpr size_t kFlagWord = 63;
-constexpr size_t kPathWord = 255;  // the paths of quickload and convert dungeon
-constexpr int kWords = 9;
-
-const char* const kNoContainer = "Script: no container to add entry to\n";
-const char* const kTooDeep = "Script: scripts nested too deeply (limit 16)\n";
-const char* const kInputFailed = "Script: %s not written: its input failed\n";
 
 thread_local int tNesting = 0;
 
@@ -67,6 +55,10 @@ void SkipRestOfLine(ZFile* script) {
   }
 }
 
+}  // namespace
+
+namespace vrkscript {
+
 bool WriteOutput(ZFile* out, const std::string& path) {
   if (out->WriteFile(path.c_str())) return true;
   ZConsole::Error("Can't write file %s\n", path.c_str());
@@ -87,7 +79,7 @@ std::string CleanedCopy(const std::string& word, char* (*clean)(char*)) {
   return clean(buffer.data());
 }
 
-}  // namespace
+}  // namespace vrkscript
 
 bool VRKScript__ResetImgParams(tImageXParams* params) {
   if (params == nullptr) return false;
@@ -142,23 +134,6 @@ int CleanInteger(const char* word) {
   }
   return std::atoi(word);
 }
-
-// The state of one Execute call.
-struct VRKScript::tRun {
-  bool entryMode = false;
-  bool executableBlock = false;
-  bool dungeonBlock = false;
-  bool mapBlock = false;
-  int previousCategory = -1;
-  int previousIndex = -1;
-  bool allRecords = false;
-  tEntryData entry{};
-  tImageXParams imageOptions{};
-  std::unique_ptr<ZFile> output;
-  std::string createdPath;
-  int lines = 0;
-  bool result = true;
-};
 
 VRKScript::VRKScript() = default;
 
@@ -230,12 +205,6 @@ bool VRKScript::Execute() {
   }
   return true;
 }
-
-// The words of one line, each cut to its buffer.
-struct VRKScript::tLine {
-  std::string w[kWords];
-  std::string category, index, type, e1, e2, e3, value, flag;
-};
 
 void VRKScript::ParseLine(const tRun& run, const char* text, tLine* line) {
   const std::vector<std::string> tokens = SplitWords(text);

@@ -1,0 +1,63 @@
+#ifndef VORNAK_SHELL_VRKSCRIPT_INTERNAL_H
+#define VORNAK_SHELL_VRKSCRIPT_INTERNAL_H
+
+// What the units of the command-script interpreter share: the word
+// capacities, the messages, the state of one run and the words of one line.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/ZFile.h"
+#include "gdat/ENT1.h"
+#include "shell/VRKScript.h"
+
+namespace vrkscript {
+
+// Capacities of the word buffers of one line, terminating zero not counted.
+constexpr uint32_t kLineBuffer = 1020;  // 1,019 characters of a line
+constexpr size_t kStatementWord = 31;   // words 1 and 2
+constexpr size_t kArgumentWord = 255;   // words 3 to 9
+constexpr size_t kValueWord = 127;
+constexpr size_t kNumberField = 7;  // category, index, e1, e2, e3
+constexpr size_t kTypeField = 31;
+constexpr size_t kFlagWord = 63;
+constexpr size_t kPathWord = 255;  // the paths of quickload and convert dungeon
+constexpr int kWords = 9;
+
+inline const char* const kNoContainer = "Script: no container to add entry to\n";
+inline const char* const kTooDeep = "Script: scripts nested too deeply (limit 16)\n";
+inline const char* const kInputFailed = "Script: %s not written: its input failed\n";
+
+bool WriteOutput(ZFile* out, const std::string& path);
+// A number field: ".." the previous number, "++" the previous plus one, else
+// a number word.
+int NumberField(const std::string& field, int previous);
+// A copy of the word passed through one of the cleaners.
+std::string CleanedCopy(const std::string& word, char* (*clean)(char*));
+
+}  // namespace vrkscript
+
+// The state of one Execute call.
+struct VRKScript::tRun {
+  bool entryMode = false;
+  bool executableBlock = false;
+  bool dungeonBlock = false;
+  bool mapBlock = false;
+  int previousCategory = -1;
+  int previousIndex = -1;
+  bool allRecords = false;
+  tEntryData entry{};
+  tImageXParams imageOptions{};
+  std::unique_ptr<ZFile> output;
+  std::string createdPath;
+  int lines = 0;
+  bool result = true;
+};
+
+// The words of one line, each cut to its buffer.
+struct VRKScript::tLine {
+  std::string w[vrkscript::kWords];
+  std::string category, index, type, e1, e2, e3, value, flag;
+};
+
+#endif
