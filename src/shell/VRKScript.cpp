@@ -11,6 +11,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "dungeon/SkullExe.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "gdat/ENT1.h"
 #include "mui/ServerGFX.h"
@@ -140,6 +141,8 @@ VRKScript::VRKScript() = default;
 VRKScript::~VRKScript() {
   ReleaseOwned();
   dungeon_.reset();
+  executable_ = nullptr;
+  ownedExecutable_.reset();
   container_ = nullptr;
   script_ = nullptr;
   executable_ = nullptr;
@@ -254,6 +257,7 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     run.entry.category = static_cast<uint8_t>(NumberField(line.category, run.previousCategory));
   const std::string* w = line.w;
   const std::string& value = line.value;
+  if (RunExecutableStatement(run, line)) return true;
 
   const std::string& w1 = w[0];
   const std::string& w2 = w[1];

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class GDAT;
 class SkullExe;
@@ -64,6 +65,17 @@ class VRKScript {
   // AssociateScript then Execute; always true.
   bool AssociateScriptAndExecute(ZFile* script);
 
+  // Edits creature-AI record index (every record when all is set) of the
+  // bound executable: "binchar<n>" byte n (0-35), "armor" (at least 10),
+  // "hp" (at least 1), "str". False without an executable or for a record
+  // that is not there.
+  bool ModifyAI(int index, const char* field, int value, bool all);
+  // Edits spell record index (every record when all is set) with up to three
+  // key/value pairs: "s4", "s3", "s2" runes, "difficulty", "skill", "type",
+  // "result" and "flush" (the whole record zero). The index text is not read.
+  void ModifySpell(bool all, int index, const char* indexText, const char* key1, const char* value1,
+                   const char* key2, const char* value2, const char* key3, const char* value3);
+
   uint32_t GetMode() const { return mode_; }
   GDAT* GetGraphicsdat() const { return container_; }
   SkullExe* GetExe() const { return executable_; }
@@ -74,6 +86,10 @@ class VRKScript {
   struct tLine;
   void ParseLine(const tRun& run, const char* text, tLine* line);
   bool RunLine(tRun& run, char* text, bool* finished);
+  // The executable statements and convert dungeon; false when the line is
+  // none of them.
+  bool RunExecutableStatement(tRun& run, const tLine& line);
+  void ConvertDungeon(const std::string& input, const std::string& output);
   void ReleaseOwned();
 
   GDAT* container_ = nullptr;
@@ -82,6 +98,10 @@ class VRKScript {
   // The dungeon of use dng2, released when a later use replaces it and when
   // the interpreter goes.
   std::unique_ptr<SkullkeepDungeon> dungeon_;
+  // The image of use skull_exe, released when a later use replaces it and
+  // when the interpreter goes; an image bound with AssociateExe stays the
+  // caller's.
+  std::unique_ptr<SkullExe> ownedExecutable_;
   uint32_t mode_ = 0;
   char* directory_ = nullptr;
   // Whether the bound executable and the dungeon came from files that were

@@ -8,6 +8,8 @@
 
 #include "core/ZFile.h"
 #include "dungeon/Dm2Fixtures.h"
+#include "dungeon/SkullExe.h"
+#include "support/DungeonBuilder.h"
 #include "mui/ShellHooks.h"
 #include "shell/VRKApp_UIHooks.h"
 #include "shell/VRKScript.h"
@@ -298,4 +300,132 @@ TEST(VRKScriptDungeon, ADungeonNotReadOrNotLoadedIsNotWritten) {
   EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "keep2.dat") + " not written: its input failed\n"),
             std::string::npos);
   EXPECT_EQ(Count(run.err, "not written"), 2);
+}
+
+namespace {
+
+std::string ExeImage() { return std::string(0x76722, '\0'); }
+
+}  // namespace
+
+TEST(VRKScriptExecutable, EditsTheTablesAndWritesTheImageBack) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
+  ScriptOutput run = RunScriptText(dir, "use skull_exe " + (dir / "exe.bin") +
+                                            "\nmodify ai ** hp 0\nmodify ai 3 armor 3\nmodify ai 3 binchar36 5\n"
+                                            "modify spell ** flush\n"
+                                            "modify spell 5 s2 zo difficulty 7 type missile\n"
+                                            "end skull_exe " + (dir / "exe2.bin") + "\n");
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(run.err, "");
+  const std::string before = ExeImage();
+  const std::string after = vtest::ReadWholeFile(dir / "exe2.bin");
+  ASSERT_EQ(after.size(), before.size());
+  int differences = 0;
+  for (size_t i = 0; i < after.size(); i++) differences += after[i] != before[i] ? 1 : 0;
+  EXPECT_EQ(differences, 66);
+  EXPECT_EQ(Hex(after.substr(0x7277C, 2)), "01 00");
+  EXPECT_EQ(Hex(after.substr(0x727E6, 1)), "0a");
+  EXPECT_EQ(Hex(after.substr(0x7663A, 8)), "00 00 6b 00 07 00 02 00");
+}
+
+TEST(VRKScriptExecutable, FieldRules) {
+  ZFile file;
+  const std::string image = ExeImage();
+  file.WriteFrom(image.data(), static_cast<uint32_t>(image.size()));
+  file.EndWrite();
+  SkullExe exe;
+  ASSERT_TRUE(exe.Load(&file));
+  VRKScript script;
+  EXPECT_FALSE(script.ModifyAI(0, "hp", 5, false));
+  script.ModifySpell(true, 0, "", "flush", "", "", "", "", "");
+  ASSERT_TRUE(script.AssociateExe(&exe));
+
+  EXPECT_TRUE(script.ModifyAI(7, "hp", -5, false));
+  EXPECT_EQ(exe.GetAI(7)[4] | exe.GetAI(7)[5] << 8, 1);
+  EXPECT_TRUE(script.ModifyAI(7, "hp", 0x12345, false));
+  EXPECT_EQ(exe.GetAI(7)[4] | exe.GetAI(7)[5] << 8, 0x2345);
+  EXPECT_TRUE(script.ModifyAI(7, "armor", 3, false));
+  EXPECT_EQ(exe.GetAI(7)[2], 10);
+  EXPECT_TRUE(script.ModifyAI(7, "armor", 300, false));
+  EXPECT_EQ(exe.GetAI(7)[2], 300 & 0xFF);
+  EXPECT_TRUE(script.ModifyAI(7, "str", -1, false));
+  EXPECT_EQ(exe.GetAI(7)[6], 0xFF);
+  EXPECT_TRUE(script.ModifyAI(7, "binchar35", 9, false));
+  EXPECT_EQ(exe.GetAI(7)[35], 9);
+  EXPECT_TRUE(script.ModifyAI(7, "binchar0", 4, false));
+  EXPECT_EQ(exe.GetAI(7)[0], 4);
+  EXPECT_TRUE(script.ModifyAI(7, "binchar36", 5, false));
+  EXPECT_TRUE(script.ModifyAI(7, "speed", 5, false));
+  EXPECT_EQ(exe.GetAI(8)[0], 0);
+  EXPECT_FALSE(script.ModifyAI(62, "hp", 5, false));
+  EXPECT_FALSE(script.ModifyAI(-1, "hp", 5, false));
+
+  script.ModifySpell(false, 2, "", "s2", "zo", "s3", "oh", "s4", "neta");
+  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 3)), "75 68 6b");
+  script.ModifySpell(false, 2, "", "s1", "ven", "s2", "nope", "skill", "wizard_water");
+  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 6)), "75 68 6b 00 00 13");
+  exe.GetSpell(2)[6] = 0xF0;
+  script.ModifySpell(false, 2, "", "type", "summon", "result", "63", "difficulty", "300");
+  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 8)), "75 68 6b 00 2c 13 f4 03");
+  script.ModifySpell(false, 2, "", "type", "other", "result", "1", "skill", "priest");
+  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 8)), "75 68 6b 00 2c 02 14 00");
+  script.ModifySpell(false, 34, "", "difficulty", "1", "", "", "", "");
+  for (int i = 0; i < SkullExe::kSpellCount; i++) exe.GetSpell(i)[4] = 1;
+  script.ModifySpell(true, 0, "", "flush", "", "", "", "", "");
+  for (int i = 0; i < SkullExe::kSpellCount; i++)
+    EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(i)), 8)), "00 00 00 00 00 00 00 00") << i;
+}
+
+TEST(VRKScriptExecutable, IndexWordsAndAnImageNotReadOrTooShort) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
+  vtest::WriteWholeFile(dir / "short.bin", std::string(100, '\0'));
+  vtest::WriteWholeFile(dir / "keep1.bin", "OLD");
+  vtest::WriteWholeFile(dir / "keep2.bin", "OLD");
+  ScriptOutput run = RunScriptText(
+      dir, "use skull_exe " + (dir / "missing.exe") + "\nmodify ai 1 hp 5\nend skull_exe " + (dir / "keep1.bin") +
+               "\nuse skull_exe " + (dir / "short.bin") + "\nend skull_exe " + (dir / "keep2.bin") +
+               "\nuse skull_exe " + (dir / "exe.bin") +
+               "\nmodify ai ++ str 1\nmodify ai ++ str 2\nmodify ai .. str 3\nmodify ai 0x0a str 4\n"
+               "modify ai ** binchar01 7\nmodify ai .. binchar08 8\nmodify ai ++ binchar09 9\n"
+               "end skull_exe " + (dir / "out.bin") + "\n");
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "keep1.bin"), "OLD");
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "keep2.bin"), "OLD");
+  EXPECT_EQ(Count(run.err, "not written: its input failed"), 2);
+  const std::string out = vtest::ReadWholeFile(dir / "out.bin");
+  ASSERT_EQ(out.size(), ExeImage().size());
+  auto ai = [&](int record, int offset) { return static_cast<int>(static_cast<uint8_t>(out[0x72778 + record * 36 + offset])); };
+  // The index of the modify ai line before the failed image counts: ++ gives 2.
+  EXPECT_EQ(ai(1, 6), 0);
+  EXPECT_EQ(ai(2, 6), 1);
+  EXPECT_EQ(ai(3, 6), 3);
+  EXPECT_EQ(ai(10, 6), 4);
+  EXPECT_EQ(ai(61, 1), 7);
+  EXPECT_EQ(ai(61, 8), 8);
+  EXPECT_EQ(ai(11, 9), 9);
+  EXPECT_EQ(ai(12, 9), 0);
+}
+
+TEST(VRKScriptConvert, AFirstGameDungeonBecomesASecondGameOne) {
+  vtest::TempDir dir;
+  auto fixture = vtest::BuildSmallDungeon(2, true);
+  vtest::WriteWholeFile(dir / "dm1.dat", vtest::SaveDungeonBytes(*fixture));
+  vtest::WriteWholeFile(dir / "keep.dat", "OLD");
+  vtest::WriteWholeFile(dir / "cut.dat", vtest::SaveDungeonBytes(*fixture).substr(0, 60));
+  ScriptOutput run = RunScriptText(dir, "convert dungeon " + (dir / "dm1.dat") + " " + (dir / "dm2.dat") +
+                                            " dm1 dm2\nconvert dungeon " + (dir / "dm1.dat") + " " +
+                                            (dir / "no.dat") + " dm1 dm3\nconvert dungeon " + (dir / "missing.dat") +
+                                            " " + (dir / "keep.dat") + " dm1 dm2\nconvert dungeon " +
+                                            (dir / "cut.dat") + " " + (dir / "keep.dat") + " dm1 dm2\n");
+  EXPECT_TRUE(run.result);
+  EXPECT_NE(run.out.find("Converted Creature = 1"), std::string::npos) << run.out;
+  EXPECT_FALSE(vtest::FileExists(dir / "no.dat"));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "keep.dat"), "OLD");
+  EXPECT_EQ(Count(run.err, "ERROR:Script: " + (dir / "keep.dat") + " not written: its input failed\n"), 2);
+  auto converted = std::make_unique<SkullkeepDungeon>();
+  ZFile file;
+  ASSERT_TRUE(file.ReadFile((dir / "dm2.dat").c_str()));
+  EXPECT_TRUE(converted->Load(&file, false));
+  EXPECT_EQ(converted->GetNumberOfMaps(), 2);
 }
