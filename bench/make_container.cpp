@@ -9,6 +9,11 @@
 //                                 160 x 120, 500 sounds, 500 caption texts and
 //                                 1599 raw elements, spread over 1250
 //                                 (category, index) directories
+//   make_container parts <dir>    the parts of the script demo: a 3-map
+//                                 first-game dungeon dm1.dat (walls, doors,
+//                                 pits, stairs, two creature groups and
+//                                 items), a picture pic.bmp, a tone tone.wav
+//                                 and a raw block blob.bin
 //   make_container merge <a> <b>  the two containers of the merge benchmark
 //                                 (MergeContainers.h): 4630 elements each,
 //                                 64-byte blocks named by one entry each, and
@@ -29,6 +34,8 @@
 #include "MergeContainers.h"
 #include "support/EncodedItems.h"
 #include "support/ContainerBuilder.h"
+#include "support/DungeonBuilder.h"
+#include "support/MediaFiles.h"
 
 namespace {
 
@@ -191,9 +198,48 @@ std::string Large(Container& c) {
   return c.Bytes();
 }
 
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (out && !bytes.empty()) {
+    std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
+    return true;
+  }
+  std::fprintf(stderr, "make_container: can't write %s\n", path.c_str());
+  return false;
+}
+
+// A 32 x 24 picture of four coloured quarters, a short two-tone sound, a
+// first-game dungeon and a raw block.
+bool WriteParts(const std::string& dir) {
+  vtest::BmpSpec spec;
+  spec.width = 32;
+  spec.height = 24;
+  std::vector<std::vector<uint32_t>> rows;
+  for (int y = 0; y < spec.height; y++) {
+    std::vector<uint32_t> row;
+    for (int x = 0; x < spec.width; x++) {
+      const bool right = x >= spec.width / 2;
+      const bool top = y >= spec.height / 2;  // rows are stored bottom-up
+      row.push_back(top ? (right ? 0xFF0000 : 0x00FF00) : (right ? 0x0000FF : 0xFFFFFF));
+    }
+    rows.push_back(row);
+  }
+  std::string samples;
+  for (int i = 0; i < 4000; i++) samples += static_cast<char>((i / (i < 2000 ? 10 : 6)) % 2 == 0 ? 0x50 : 0xB0);
+  auto dungeon = vtest::BuildSmallDungeon(3, true);
+  std::string raw;
+  for (int i = 0; i < 256; i++) raw += static_cast<char>(i);
+  return WriteFile(dir + "/pic.bmp", vtest::MakeBmp(spec, vtest::BmpRows(24, rows))) &&
+         WriteFile(dir + "/tone.wav", vtest::MakeWav(11025, 8, samples)) &&
+         WriteFile(dir + "/dm1.dat", vtest::SaveDungeonBytes(*dungeon)) && WriteFile(dir + "/blob.bin", raw);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return WriteParts(argv[2]) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "merge") == 0) {
     for (int k = 0; k < 2; k++) {
       if (!vbench::WriteMergeContainer(argv[2 + k], k == 1, vbench::kMergeElements, vbench::kMergePlainEntries)) {
@@ -208,7 +254,7 @@ int main(int argc, char** argv) {
   const bool demo = argc == 3 && std::strcmp(argv[1], "demo") == 0;
   const bool large = argc == 3 && std::strcmp(argv[1], "large") == 0;
   if (!demo && !large) {
-    std::fprintf(stderr, "usage: make_container demo|large <file> | merge <a-file> <b-file>\n");
+    std::fprintf(stderr, "usage: make_container demo|large <file> | parts <dir> | merge <a-file> <b-file>\n");
     return 2;
   }
   Container c;
