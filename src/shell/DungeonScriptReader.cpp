@@ -12,6 +12,7 @@
 #include "dungeon/DungeonNames.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
+#include "shell/VRKInterface.h"
 
 namespace {
 
@@ -197,5 +198,12 @@ bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
     else if (w[0] == "ITEM") reader.Item(w);
     else if (w[0] == "LIST" && second == "ADD") reader.ListAdd(w);
   }
+  return true;
+}
+
+bool VRKInterface::ImportScript(ZFile* in) {
+  Dungeon* dungeon = GetCurrentMasterDungeon();
+  if (dungeon == nullptr) dungeon = CreateMasterDungeon();
+  ReadDungeonScript(dungeon, in, GetCurrentScreen());
   return true;
 }

@@ -3,6 +3,7 @@
 
 class Dungeon;
 class UIScreen;
+class ZFile;
 class VRKConsole;
 
 // The engine number that picks a dungeon class and the directories of the
@@ -84,6 +85,9 @@ class VRKInterface {
   // gave; null when the file can't be read or the engine has no class. Not
   // made current: the caller owns it.
   static Dungeon* LoadDungeon(const char* path, tGameEngine engine);
+  // Reads a dungeon description text from the file's cursor into the current
+  // dungeon; with none, a new empty one is made current first. True.
+  static bool ImportScript(ZFile* in);
 };
 
 #endif

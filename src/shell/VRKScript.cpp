@@ -17,6 +17,8 @@
 #include "mui/ServerGFX.h"
 #include "shell/EOBApp_Tools.h"
 #include "shell/VRKApp.h"
+#include "shell/VRKInterface.h"
+#include "shell/VornakCore.h"
 
 using namespace vrkscript;
 
@@ -310,6 +312,13 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     }
   }
   if (w1 == "end" && w2 == "vornak") run.mapBlock = false;
+  if (w1 == "quickload" && w2 == "dungeon" && run.mapBlock) {
+    tGameEngine engine = GAMEENGINE_DM1;
+    if (w[3] == "sk") engine = GAMEENGINE_DM2SK;
+    else if (w[3] == "eob") engine = GAMEENGINE_EOB1;
+    else if (w[3] == "lol") engine = GAMEENGINE_LOL1TOC;
+    VornakCore::QuickStartLoadedDungeon(Cut(w[2], kPathWord).c_str(), engine);
+  }
   if (w1 == "set" && w2 == "variable") {
     // The name and the value are read and have no effect.
   }
@@ -354,6 +363,5 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     ZConsole::CPrint(1, 7, 2, "Script: Breakpoint intercepted\n");
     ZConsole::ResetColor();
   }
-  (void)kPathWord;
   return true;
 }

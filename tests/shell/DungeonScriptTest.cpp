@@ -12,6 +12,7 @@
 #include "core/ZFile.h"
 #include "dungeon/MasterDungeon.h"
 #include "shell/DungeonScriptReader.h"
+#include "shell/VRKInterface.h"
 #include "support/DungeonBuilder.h"
 #include "support/MemoryFile.h"
 #include "support/RealData.h"
@@ -216,6 +217,23 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
   auto dungeon = std::make_unique<MasterDungeon>();
   EXPECT_FALSE(ReadDungeonScript(dungeon.get(), nullptr, nullptr));
   EXPECT_FALSE(ReadDungeonScript(nullptr, vtest::FileOf("CHANGE MAP 1\n").get(), nullptr));
+}
+
+TEST(DungeonScriptImport, WithoutACurrentDungeonTheImportBecomesCurrent) {
+  ASSERT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
+  auto text = vtest::FileOf("CHANGE MAP 1\nTILE PIT X 2 Y 2\n");
+  EXPECT_TRUE(VRKInterface::ImportScript(text.get()));
+  Dungeon* current = VRKInterface::GetCurrentMasterDungeon();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->kind, static_cast<uint32_t>(Dungeon::KIND_MASTER));
+  EXPECT_EQ(current->GetNumberOfMaps(), 2);
+  EXPECT_EQ(current->GetTile(2, 2, 1) >> 5, DM_TILE_PIT);
+  // A second import goes into the same dungeon.
+  auto more = vtest::FileOf("CHANGE MAP 4\n");
+  EXPECT_TRUE(VRKInterface::ImportScript(more.get()));
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), current);
+  EXPECT_EQ(current->GetNumberOfMaps(), 5);
+  VRKInterface::UnloadCurrentMasterDungeon();
 }
 
 TEST(DungeonScriptRealData, PcDungeonWritesAndReadsBack) {
