@@ -1,0 +1,163 @@
+// Command scripts run by the program as a user runs them: the scripts lie in
+// t/ and run from its parent, which links the repository's "packages" and
+// "vrk", as "vornak -m cnsl -soff -sin t/x.script".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dungeon/Dm2Fixtures.h"
+#include "support/DungeonBuilder.h"
+#include "support/MediaFiles.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+
+namespace {
+
+struct ScriptRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ScriptDirectory {
+ public:
+  ScriptDirectory() {
+    std::filesystem::create_directory(root_ / "t");
+    std::filesystem::create_directory_symlink(VORNAK_PACKAGES, root_ / "packages");
+    std::filesystem::create_directory_symlink(VORNAK_VRK, root_ / "vrk");
+  }
+
+  std::string operator/(const std::string& name) const { return root_ / ("t/" + name); }
+  const std::string& root() const { return root_.path(); }
+
+  void Write(const std::string& name, const std::string& bytes) const { vtest::WriteWholeFile(*this / name, bytes); }
+  std::string Read(const std::string& name) const { return vtest::ReadWholeFile(*this / name); }
+  bool Exists(const std::string& name) const { return vtest::FileExists(*this / name); }
+
+  // Runs t/<script> from the root, or the script by its bare name from t/.
+  ScriptRun Script(const std::string& script, bool fromInside = false) const {
+    const std::string cwd = fromInside ? root_ / "t" : root_.path();
+    vtest::ProgramResult result =
+        vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff", "-sin", fromInside ? script : "t/" + script}, cwd, 60,
+                          {"SDL_VIDEODRIVER=dummy"});
+    return ScriptRun{result.exitStatus, vtest::StripAnsi(result.out), vtest::StripAnsi(result.err)};
+  }
+
+ private:
+  vtest::TempDir root_;
+};
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
+  return n;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  char buffer[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(buffer, sizeof(buffer), "%02x ", c);
+    hex += buffer;
+  }
+  if (!hex.empty()) hex.pop_back();
+  return hex;
+}
+
+bool NoSanitizerReport(const ScriptRun& run) {
+  return run.err.find("Sanitizer") == std::string::npos && run.err.find("runtime error") == std::string::npos;
+}
+
+}  // namespace
+
+TEST(VornakScripts, FileBlockWritesWordsBesideTheScript) {
+  ScriptDirectory t;
+  t.Write("a.script",
+          "file create type x\nfile append w 0x1234\nfile append w 7\nfile append w 0x1g\n"
+          "file append w -1\nfile append w X12\nfile end out\n");
+  ScriptRun run = t.Script("a.script");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+  EXPECT_EQ(Hex(t.Read("out.bin")), "34 12 07 00 10 00 ff ff 00 00");
+  std::filesystem::remove(t / "out.bin");
+  run = t.Script("a.script", true);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Hex(t.Read("out.bin")), "34 12 07 00 10 00 ff ff 00 00");
+}
+
+TEST(VornakScripts, BreakpointsCommentsAndLongLines) {
+  ScriptDirectory t;
+  t.Write("bp.script", "BREAKPOINT\n--BREAKPOINT\n" + std::string(1019, 'x') + " BREAKPOINT\n" +
+                           std::string(400, 'w') + " script t/none\n");
+  ScriptRun run = t.Script("bp.script");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 1);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(VornakScripts, ASelfRunningScriptStopsAtSixteen) {
+  ScriptDirectory t;
+  t.Write("self.script", "run script t/self.script\nBREAKPOINT\n");
+  ScriptRun run = t.Script("self.script");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 16);
+  EXPECT_EQ(run.err, "ERROR:Script: scripts nested too deeply (limit 16)\n");
+}
+
+TEST(VornakScripts, ExecutableTables) {
+  ScriptDirectory t;
+  const std::string zeros(0x76722, '\0');
+  t.Write("exe.bin", zeros);
+  t.Write("x.script",
+          "use skull_exe t/exe.bin\nmodify ai ** hp 0\nmodify ai 3 armor 3\nmodify ai 3 binchar36 5\n"
+          "modify spell ** flush\nmodify spell 5 s2 zo difficulty 7 type missile\nend skull_exe t/exe2.bin\n");
+  ScriptRun run = t.Script("x.script");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string after = t.Read("exe2.bin");
+  ASSERT_EQ(after.size(), zeros.size());
+  int differences = 0;
+  for (size_t i = 0; i < after.size(); i++) differences += after[i] != zeros[i] ? 1 : 0;
+  EXPECT_EQ(differences, 66);
+  EXPECT_EQ(Hex(after.substr(0x7277C, 2)), "01 00");
+  EXPECT_EQ(Hex(after.substr(0x727E6, 1)), "0a");
+  EXPECT_EQ(Hex(after.substr(0x7663A, 8)), "00 00 6b 00 07 00 02 00");
+}
+
+TEST(VornakScripts, DungeonsConvertRoundTripAndQuickLoad) {
+  ScriptDirectory t;
+  auto dm1 = vtest::BuildSmallDungeon(2, true);
+  const std::string bytes = vtest::SaveDungeonBytes(*dm1);
+  ASSERT_FALSE(bytes.empty());
+  t.Write("dm1.dat", bytes);
+  t.Write("d.script",
+          "convert dungeon t/dm1.dat t/dm2.dat dm1 dm2\n"
+          "use dng2 t/dm2.dat\nend dng2 t/dm2b.dat\n"
+          "quickload dungeon t/missing.dat sk\n"
+          "use vornak\nquickload dungeon t/dm2.dat sk\nend vornak\n");
+  ScriptRun run = t.Script("d.script");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+  EXPECT_NE(run.out.find("Converted Creature = 1"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
+  ASSERT_TRUE(t.Exists("dm2.dat"));
+  EXPECT_EQ(t.Read("dm2.dat"), t.Read("dm2b.dat"));
+
+  // The console's open map runs a quickload script of its own.
+  std::filesystem::create_directories(t.root() + "/gamedata/dm1/pc");
+  vtest::WriteWholeFile(t.root() + "/gamedata/dm1/pc/pcdm_master.dat", bytes);
+  vtest::ProgramRun program;
+  vtest::ProgramRun::Options options;
+  options.cwd = t.root();
+  options.inputPipe = true;
+  options.extraEnv = {"SDL_VIDEODRIVER=dummy"};
+  ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
+  program.WriteInput("open map dm1\nquit\n");
+  program.CloseInput();
+  EXPECT_EQ(program.Wait(30000), 0);
+  EXPECT_EQ(vtest::StripAnsi(program.Err()).find("ERROR:"), std::string::npos) << program.Err();
+}
