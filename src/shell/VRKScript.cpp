@@ -260,6 +260,8 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
   const std::string* w = line.w;
   const std::string& value = line.value;
   if (RunExecutableStatement(run, line)) return true;
+  bool result = true;
+  if (RunContainerStatement(run, line, finished, &result)) return result;
 
   const std::string& w1 = w[0];
   const std::string& w2 = w[1];
@@ -322,9 +324,6 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
   if (w1 == "set" && w2 == "variable") {
     // The name and the value are read and have no effect.
   }
-  if (w1 == "add" && w2 == "entry") {
-    if (container_ == nullptr) ZConsole::Error("%s", kNoContainer);
-  }
   if (w1 == "file" && w2 == "create") {
     run.output = std::make_unique<ZFile>();
   }
@@ -354,10 +353,6 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
       unmergeType = 5;
     }
     GDAT2_Unmerger(w[2].c_str(), w[3].c_str(), unmergeCategory, unmergeType, isStatic, false);
-  }
-  if (w1 == "export" && w2 == "gdat2") {
-    *finished = true;
-    return Tester_LoadAndExportGraphicsdat(nullptr, w[2].c_str(), w[3].c_str());
   }
   if (w1 == "BREAKPOINT") {
     ZConsole::CPrint(1, 7, 2, "Script: Breakpoint intercepted\n");

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "gdat/ENT1.h"
+
 class GDAT;
 class SkullExe;
 class SkullkeepDungeon;
@@ -76,6 +78,17 @@ class VRKScript {
   void ModifySpell(bool all, int index, const char* indexText, const char* key1, const char* value1,
                    const char* key2, const char* value2, const char* key3, const char* value3);
 
+  // Imports into the bound container, from files beside the script: a
+  // picture (name.bmp; a found .png, .jpeg or .jpg does not decode), a WAV
+  // sound, a raw ".bin" block, a text, and the entry's 16-bit value. False
+  // without a container, for a file not found or not usable, and when the
+  // container refuses the entry.
+  bool ImportImage(tEntryData entry, const char* name, tImageXParams params);
+  bool ImportSound(tEntryData entry, const char* name);
+  bool ImportRawData(tEntryData entry, const char* name);
+  bool ImportText(tEntryData entry, const char* text);
+  bool ImportValue16bits(tEntryData entry);
+
   uint32_t GetMode() const { return mode_; }
   GDAT* GetGraphicsdat() const { return container_; }
   SkullExe* GetExe() const { return executable_; }
@@ -90,6 +103,14 @@ class VRKScript {
   // none of them.
   bool RunExecutableStatement(tRun& run, const tLine& line);
   void ConvertDungeon(const std::string& input, const std::string& output);
+  // The container statements; false when the line is none of them. export
+  // gdat2 sets *finished and its *result.
+  bool RunContainerStatement(tRun& run, const tLine& line, bool* finished, bool* result);
+  void AddEntry(tRun& run, const tLine& line);
+  void FastBuild(const std::string& script, const std::string& output);
+  bool ExportPages(const std::string& input, const std::string& directory);
+  // "<script directory>/<name>.<extension>".
+  std::string BesideScript(const std::string& name, const char* extension) const;
   void ReleaseOwned();
 
   GDAT* container_ = nullptr;

@@ -49,6 +49,8 @@ struct VRKScript::tRun {
   tEntryData entry{};
   tImageXParams imageOptions{};
   std::unique_ptr<ZFile> output;
+  // The container of create gdat2 ... end gdat2.
+  std::shared_ptr<GDAT> created;
   std::string createdPath;
   int lines = 0;
   bool result = true;

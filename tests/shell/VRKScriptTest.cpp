@@ -3,6 +3,7 @@
 // statements that hand work to other parts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullExe.h"
 #include "support/DungeonBuilder.h"
+#include "support/MediaFiles.h"
 #include "mui/ShellHooks.h"
 #include "shell/VRKApp_UIHooks.h"
 #include "shell/VRKScript.h"
@@ -45,8 +47,10 @@ ScriptOutput RunScriptFile(const std::string& path) {
   return output;
 }
 
+// Runs in the directory, where an extraction leaves its palette picture.
 ScriptOutput RunScriptText(const vtest::TempDir& dir, const std::string& text) {
   vtest::WriteWholeFile(dir / "s.script", text);
+  vtest::ScopedChdir here(dir.path());
   return RunScriptFile(dir / "s.script");
 }
 
@@ -428,4 +432,147 @@ TEST(VRKScriptConvert, AFirstGameDungeonBecomesASecondGameOne) {
   ASSERT_TRUE(file.ReadFile((dir / "dm2.dat").c_str()));
   EXPECT_TRUE(converted->Load(&file, false));
   EXPECT_EQ(converted->GetNumberOfMaps(), 2);
+}
+
+namespace {
+
+// The parts of a small container beside its script: a picture 4 x 2 (left
+// half white, right half black), a tone and a raw block.
+void WriteParts(const vtest::TempDir& dir) {
+  vtest::BmpSpec spec;
+  spec.width = 4;
+  spec.height = 2;
+  const std::vector<uint32_t> row = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000};
+  vtest::WriteWholeFile(dir / "pic.bmp", vtest::MakeBmp(spec, vtest::BmpRows(24, {row, row})));
+  std::string samples;
+  for (int i = 0; i < 64; i++) samples += static_cast<char>(i % 8 < 4 ? 0x40 : 0xC0);
+  vtest::WriteWholeFile(dir / "tone.wav", vtest::MakeWav(6000, 8, samples));
+  vtest::WriteWholeFile(dir / "blob.bin", std::string("\x01\x02\x03\x04\x05\x06\x07", 7));
+  vtest::WriteWholeFile(dir / "parts.script",
+                        "add entry category 7 index ++ type text internal 0 0 0 value HELLO_WORLD\n"
+                        "add entry category 7 index ++ type image internal 0 0 0 value pic fliph\n"
+                        "add entry category 7 index .. type sound internal 0 0 0 value tone\n"
+                        "add entry category 7 index ++ type raw7 internal 0 0 0 value blob\n"
+                        "add entry category 7 index ++ type b16 internal 0 0 0 value 0x1234\n");
+}
+
+}  // namespace
+
+TEST(VRKScriptContainer, FastbuildThenExport) {
+  vtest::TempDir dir;
+  WriteParts(dir);
+  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "parts.script") + " " + (dir / "b.dat") +
+                                            "\nexport gdat2 " + (dir / "b.dat") + " " + (dir / "x") +
+                                            "\nBREAKPOINT\n");
+  EXPECT_TRUE(run.result) << run.err;
+  EXPECT_NE(run.out.find("Importing text = (HELLO WORLD)\n"), std::string::npos);
+  EXPECT_EQ(Count(run.out, "Breakpoint"), 0);
+  EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "b.dat").substr(0, 2)), "05 80");
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "x/data/data00006.data"), vtest::ReadWholeFile(dir / "blob.bin"));
+  const std::vector<std::string> entries = vtest::SplitLines(vtest::ReadWholeFile(dir / "x/data00000.ent1"));
+  std::vector<std::string> keys;
+  for (const std::string& entry : entries) keys.push_back(entry.substr(7, 8));
+  EXPECT_EQ(keys, (std::vector<std::string>{"07;00;05", "07;01;01", "07;01;02", "07;02;07", "07;03;0b"}));
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[4].substr(entries[4].size() - 6), "004660");
+
+  // The picture, mirrored left to right, and the text in the tree.
+  std::string bmp;
+  std::string text;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(dir / "x/PACK")) {
+    if (item.path().extension() == ".bmp") bmp = vtest::ReadWholeFile(item.path().string());
+    if (item.path().extension() == ".txt") text = vtest::ReadWholeFile(item.path().string());
+  }
+  const std::vector<uint32_t> row = {0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF};
+  ASSERT_GT(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(18, 8), vtest::Le32(4) + vtest::Le32(2));
+  EXPECT_EQ(bmp.substr(static_cast<uint8_t>(bmp[10])), vtest::BmpRows(24, {row, row}));
+  EXPECT_EQ(text, "HELLO WORLD\n");
+}
+
+TEST(VRKScriptRefusals, OutputsOfFailedInputsAreNotWritten) {
+  vtest::TempDir dir;
+  auto fixture = dm2test::MakeLayoutFixture();
+  vtest::WriteWholeFile(dir / "cut.dat", dm2test::SaveToBytes(*fixture).substr(0, 60));
+  for (int i = 1; i <= 5; i++) vtest::WriteWholeFile(dir / ("keep" + std::to_string(i) + ".dat"), "OLD");
+  auto p = [&](const std::string& name) { return dir / name; };
+  ScriptOutput run = RunScriptText(
+      dir, "add entry category 1 index 1 type raw7 internal 0 0 0 value blob\n"
+           "use dng2 " + p("missing.dat") + "\nend dng2 " + p("keep1.dat") +
+           "\nuse skull_exe " + p("missing.exe") + "\nend skull_exe " + p("keep2.dat") +
+           "\nconvert dungeon " + p("missing.dat") + " " + p("keep3.dat") + " dm1 dm2" +
+           "\nfastbuild gdat2 " + p("missing.script") + " " + p("keep4.dat") +
+           "\nuse dng2 " + p("cut.dat") + "\nend dng2 " + p("keep5.dat") +
+           "\ncreate gdat2 " + p("e.dat") + "\nend gdat2\nexport gdat2 " + p("missing.dat") + " " + p("xx") + "\n");
+  EXPECT_FALSE(run.result);
+  for (int i = 1; i <= 5; i++) {
+    const std::string keep = p("keep" + std::to_string(i) + ".dat");
+    EXPECT_EQ(vtest::ReadWholeFile(keep), "OLD") << keep;
+    EXPECT_EQ(Count(run.err, "ERROR:Script: " + keep + " not written: its input failed\n"), 1) << keep;
+  }
+  EXPECT_FALSE(vtest::FileExists(p("e.dat")));
+  EXPECT_FALSE(vtest::FileExists(p("xx")));
+  EXPECT_EQ(Count(run.err, "ERROR:Script: no container to add entry to\n"), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:File: unexpected end of file\n"), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:GDAT: no elements to write\n"), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + p("missing.dat") + "\n"), 3);
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + p("missing.exe") + "\n"), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + p("missing.script") + "\n"), 1);
+  EXPECT_EQ(Count(run.err, "not written"), 5);
+}
+
+TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
+  vtest::TempDir dir;
+  WriteParts(dir);
+  vtest::WriteWholeFile(dir / "photo.jpg", "not a picture");
+  vtest::WriteWholeFile(dir / "shot.png", "\x89PNG");
+  vtest::WriteWholeFile(dir / "bad.bmp", "BMxx");
+  vtest::WriteWholeFile(dir / "noise.wav", "RIFF");
+  vtest::WriteWholeFile(dir / "other.bin", "XY");
+  vtest::WriteWholeFile(dir / "in.script",
+                        "set format pc9821\n"
+                        "add entry category 2 index 0 type image internal 0 0 0 value photo\n"
+                        "add entry category 2 index 1 type image internal 0 0 0 value shot\n"
+                        "add entry category 2 index 2 type image internal 0 0 0 value bad\n"
+                        "add entry category 2 index 3 type sound internal 0 0 0 value noise\n"
+                        "add entry category 2 index 4 type sound internal 0 0 0 value nothing\n"
+                        "add entry category 2 index 5 type other internal 1 2 3 value other\n"
+                        "add entry category ++ index 0x10 type c16 internal 0 0 0 value 77\n"
+                        "add entry category .. index ?? type text internal 0 0 0 value \"MAGICAL_BOX\"\n");
+  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") +
+                                            "\nexport gdat2 " + (dir / "in.dat") + " " + (dir / "x") + "\n");
+  EXPECT_TRUE(run.result) << run.err;
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + (dir / "photo.")), 3);
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + (dir / "shot.")), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + (dir / "nothing.wav")), 1);
+  for (const char* name : {"photo.jpg", "shot.png", "bad.bmp", "noise.wav"})
+    EXPECT_EQ(Count(run.err, "ERROR:Script: " + (dir / name) + " can't be used, no entry added\n"), 1) << name;
+  EXPECT_NE(run.out.find("Importing text = (MAGICAL BOX)\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Intercept!\n"), std::string::npos);
+  const std::vector<std::string> entries = vtest::SplitLines(vtest::ReadWholeFile(dir / "x/data00000.ent1"));
+  std::vector<std::string> keys;
+  for (const std::string& entry : entries) keys.push_back(entry.substr(7));
+  EXPECT_EQ(keys, (std::vector<std::string>{"02;05;08;01;02;03;000003", "03;10;05;00;00;00;000004",
+                                            "03;10;0c;00;00;00;000077"}));
+}
+
+TEST(VRKScriptContainer, CreatedContainersMergeFlushAndWrite) {
+  vtest::TempDir dir;
+  WriteParts(dir);
+  ScriptOutput run = RunScriptText(
+      dir, "fastbuild gdat2 " + (dir / "parts.script") + " " + (dir / "parts.dat") +
+               "\ncreate gdat2 " + (dir / "first.dat") + "\ncreate gdat2 " + (dir / "m.dat") +
+               "\nadd entry category 7 index 9 type b16 internal 0 0 0 value 1\n"
+               "merge gdat2 " + (dir / "parts.dat") + "\nflush gdat2 category 8\nset format pc9821\nend gdat2\n"
+               "create gdat2 " + (dir / "f.dat") + "\nmerge gdat2 " + (dir / "parts.dat") +
+               " static\nflush gdat2 category 7\nflush gdat2 7\nend gdat2\n"
+               "merge gdat2 " + (dir / "parts.dat") + "\nend gdat2\n"
+               "export gdat2 " + (dir / "m.dat") + " " + (dir / "x") + " html\n");
+  EXPECT_FALSE(run.result);
+  EXPECT_EQ(Count(run.err, "ERROR:Script: no container to add entry to\n"), 1);
+  EXPECT_FALSE(vtest::FileExists(dir / "first.dat"));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "m.dat").size(), vtest::ReadWholeFile(dir / "parts.dat").size());
+  EXPECT_EQ(Count(run.err, "ERROR:HTMLProject is not available in this build yet.\n"), 1);
+  EXPECT_TRUE(vtest::FileExists(dir / "f.dat"));
+  EXPECT_LT(vtest::ReadWholeFile(dir / "f.dat").size(), vtest::ReadWholeFile(dir / "parts.dat").size());
 }

@@ -1,0 +1,219 @@
+// The statements that build, merge, finalise and export Dungeon Master II
+// containers, and the imports that turn files beside the script into entries
+// of the bound container.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "alibrary/ASound.h"
+#include "core/GImage.h"
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "export/HTMLProject.h"
+#include "gdat/GDAT.h"
+#include "gdat/TXT3.h"
+#include "shell/VRKApp.h"
+#include "shell/VRKScript.h"
+#include "shell/VRKScript_Internal.h"
+
+using namespace vrkscript;
+
+namespace {
+
+const char* const kNotUsable = "Script: %s can't be used, no entry added\n";
+
+struct tTypeWord {
+  const char* word;
+  uint8_t type;
+};
+
+const tTypeWord kEntryTypes[] = {{"image", 1}, {"sound", 2},     {"text", 5}, {"b16", 11},
+                                 {"c16", 12},  {"imgoffset", 12}, {"raw7", 7}, {"raw8", 8}};
+constexpr uint8_t kDefaultEntryType = 8;
+
+uint8_t EntryType(const std::string& word) {
+  for (const tTypeWord& t : kEntryTypes) {
+    if (word == t.word) return t.type;
+  }
+  return kDefaultEntryType;
+}
+
+// Finalises the container and writes it whole to path; nothing is written
+// when the container can't be laid out.
+bool WriteContainer(GDAT* container, const std::string& path) {
+  container->Finalize();
+  ZFile out;
+  if (!container->Write(&out)) return false;
+  out.EndWrite();
+  return WriteOutput(&out, path);
+}
+
+}  // namespace
+
+std::string VRKScript::BesideScript(const std::string& name, const char* extension) const {
+  return std::string(directory_ != nullptr ? directory_ : ".") + "/" + name + "." + extension;
+}
+
+bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams params) {
+  if (container_ == nullptr || name == nullptr) return false;
+  static const char* const kExtensions[] = {"bmp", "png", "jpeg", "jpg"};
+  ZFile file;
+  std::string path;
+  const char* found = nullptr;
+  for (const char* extension : kExtensions) {
+    path = BesideScript(name, extension);
+    if (file.ReadFile(path.c_str(), true)) {
+      found = extension;
+      break;
+    }
+  }
+  if (found == nullptr) return false;
+  // Only BMP pictures decode; any other found file would make an empty picture.
+  GImage image;
+  if (std::strcmp(found, "bmp") != 0 || !image.Load(&file, IMGFORMAT_BMP)) {
+    ZConsole::Error(kNotUsable, path.c_str());
+    return false;
+  }
+  if (params.flags[1] != 0) image.FlipHorizontal(-1, -1, -1, -1);
+  if (params.flags[0] != 0) image.FlipVertical(-1, -1, -1, -1);
+  return container_->AddImage(&image, entry.category, entry.index, entry.e1, entry.e2, entry.e3);
+}
+
+bool VRKScript::ImportSound(tEntryData entry, const char* name) {
+  if (container_ == nullptr || name == nullptr) return false;
+  const std::string path = BesideScript(name, "wav");
+  ZFile file;
+  if (!file.ReadFile(path.c_str(), true)) return false;
+  ASound sound;
+  if (!sound.Load(&file, SNDFORMAT_WAV)) {
+    ZConsole::Error(kNotUsable, path.c_str());
+    return false;
+  }
+  return container_->AddSound(&sound, entry.category, entry.index, entry.e1, entry.e2, entry.e3);
+}
+
+bool VRKScript::ImportRawData(tEntryData entry, const char* name) {
+  if (container_ == nullptr || name == nullptr) return false;
+  ZFile file;
+  if (!file.ReadFile(BesideScript(name, "bin").c_str(), true)) return false;
+  return container_->AddDataNeutral(file.GetData(), static_cast<int>(file.GetLength()), entry.category, entry.index,
+                                    entry.type, entry.e1, entry.e2, entry.e3);
+}
+
+bool VRKScript::ImportText(tEntryData entry, const char* text) {
+  if (container_ == nullptr || text == nullptr) return false;
+  ZConsole::CPrint(1, 3, 0, "Importing text = (%s)\n", text);
+  ZConsole::ResetColor();
+  if (std::strcmp(text, "MAGICAL BOX") == 0) ZConsole::Print("Intercept!\n");
+  TXT3 item;
+  if (!item.SetString(text) || !item.Encode()) return false;
+  entry.type = 5;
+  return container_->AddDataNeutral(item.GetData(), static_cast<int>(item.GetLength()), entry.category, entry.index,
+                                    entry.type, entry.e1, entry.e2, entry.e3);
+}
+
+bool VRKScript::ImportValue16bits(tEntryData entry) {
+  if (container_ == nullptr) return false;
+  return container_->AddOrReplaceEntry(entry.value, entry.category, entry.index, entry.type, entry.e1, entry.e2,
+                                       entry.e3);
+}
+
+void VRKScript::AddEntry(tRun& run, const tLine& line) {
+  if (container_ == nullptr) {
+    ZConsole::Error("%s", kNoContainer);
+    return;
+  }
+  const std::string text = CleanedCopy(line.value, CleanString);
+  tEntryData& entry = run.entry;
+  if (line.index == "??" || line.index == "..") entry.index = static_cast<uint8_t>(run.previousIndex);
+  else if (line.index == "++") entry.index = static_cast<uint8_t>(run.previousIndex + 1);
+  else entry.index = static_cast<uint8_t>(CleanInteger(line.index.c_str()));
+  entry.e1 = static_cast<uint8_t>(CleanInteger(line.e1.c_str()));
+  entry.e2 = static_cast<uint8_t>(CleanInteger(line.e2.c_str()));
+  entry.e3 = static_cast<uint8_t>(CleanInteger(line.e3.c_str()));
+  entry.value = 0;
+  entry.type = EntryType(line.type);
+  if (entry.type == 1 && (line.flag == "fliph" || line.flag == "flipx")) run.imageOptions.flags[1] = 1;
+  switch (entry.type) {
+    case 1:
+      ImportImage(entry, text.c_str(), run.imageOptions);
+      break;
+    case 2:
+      ImportSound(entry, text.c_str());
+      break;
+    case 5:
+      ImportText(entry, text.c_str());
+      break;
+    case 7:
+    case 8:
+      ImportRawData(entry, text.c_str());
+      break;
+    default:
+      entry.value = static_cast<uint16_t>(CleanInteger(text.c_str()));
+      ImportValue16bits(entry);
+      break;
+  }
+  run.previousIndex = entry.index;
+  run.previousCategory = entry.category;
+}
+
+void VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
+  GDAT container;
+  container.Prepare(0x1000);
+  ZFile script;
+  if (!script.ReadFile(scriptPath.c_str(), true)) {
+    ZConsole::Error(kInputFailed, output.c_str());
+    return;
+  }
+  {
+    VRKScript nested;
+    nested.SetMode(kScriptNeedsContainer | kScriptRunner, true);
+    nested.AssociateGraphicsdat(&container);
+    nested.AssociateScriptAndExecute(&script);
+  }
+  WriteContainer(&container, output);
+}
+
+bool VRKScript::ExportPages(const std::string& input, const std::string& directory) {
+  ZFile file;
+  if (!file.ReadFile(input.c_str(), true)) return false;
+  GDAT container;
+  if (!container.BuildFromFile(&file)) return false;
+  HTMLProject pages(&container);
+  return pages.ExportGDAT((directory + "/").c_str());
+}
+
+bool VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* finished, bool* result) {
+  const std::string* w = line.w;
+  if (w[0] == "add" && w[1] == "entry") {
+    AddEntry(run, line);
+  } else if (w[0] == "fastbuild" && w[1] == "gdat2") {
+    if (!w[2].empty() && !w[3].empty()) FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
+  } else if (w[0] == "create" && w[1] == "gdat2") {
+    run.created = std::make_shared<GDAT>();
+    run.createdPath = CleanedCopy(w[2], CleanFilename);
+  } else if (w[0] == "end" && w[1] == "gdat2") {
+    if (run.created) WriteContainer(run.created.get(), run.createdPath);
+    run.created.reset();
+    run.createdPath.clear();
+    run.entryMode = false;
+  } else if (w[0] == "merge" && w[1] == "gdat2") {
+    if (run.created)
+      run.created->AddMerge(CleanedCopy(w[2], CleanFilename).c_str(), CleanedCopy(w[3], CleanString) == "static");
+  } else if (w[0] == "flush" && w[1] == "gdat2") {
+    if (w[2] == "category" && run.created) run.created->FlushCategory(CleanInteger(w[3].c_str()));
+  } else if (w[0] == "set" && w[1] == "format") {
+    int platform = w[2] == "pcdos" ? GDAT::kPlatformPC : w[2] == "pc9821" ? GDAT::kPlatformPC9821 : -1;
+    if (platform >= 0) {
+      if (run.created) run.created->SetTargetPlatform(platform);
+      if (container_ != nullptr) container_->SetTargetPlatform(platform);
+    }
+  } else if (w[0] == "export" && w[1] == "gdat2") {
+    *finished = true;
+    if (w[4] == "html") *result = ExportPages(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
+    else *result = Tester_LoadAndExportGraphicsdat(nullptr, w[2].c_str(), w[3].c_str());
+  } else {
+    return false;
+  }
+  return true;
+}
