@@ -108,6 +108,83 @@ TEST(VornakScripts, ASelfRunningScriptStopsAtSixteen) {
   EXPECT_EQ(run.err, "ERROR:Script: scripts nested too deeply (limit 16)\n");
 }
 
+TEST(VornakScripts, BuildAndExport) {
+  ScriptDirectory t;
+  t.Write("parts.script",
+          "add entry category 7 index ++ type text internal 0 0 0 value HELLO_WORLD\n"
+          "add entry category 7 index ++ type image internal 0 0 0 value pic fliph\n"
+          "add entry category 7 index .. type sound internal 0 0 0 value tone\n"
+          "add entry category 7 index ++ type raw7 internal 0 0 0 value blob\n"
+          "add entry category 7 index ++ type b16 internal 0 0 0 value 0x1234\n");
+  vtest::BmpSpec spec;
+  spec.width = 4;
+  spec.height = 2;
+  const std::vector<uint32_t> row = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000};
+  t.Write("pic.bmp", vtest::MakeBmp(spec, vtest::BmpRows(24, {row, row})));
+  std::string samples;
+  for (int i = 0; i < 64; i++) samples += static_cast<char>(i % 8 < 4 ? 0x40 : 0xC0);
+  t.Write("tone.wav", vtest::MakeWav(6000, 8, samples));
+  t.Write("blob.bin", "blob of seven");
+  t.Write("b.script", "fastbuild gdat2 t/parts.script t/b.dat\nexport gdat2 t/b.dat t/x\nBREAKPOINT\n");
+  ScriptRun run = t.Script("b.script");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+  EXPECT_NE(run.out.find("Importing text = (HELLO WORLD)"), std::string::npos);
+  EXPECT_EQ(Count(run.out, "Breakpoint"), 0);
+  EXPECT_EQ(Hex(t.Read("b.dat").substr(0, 2)), "05 80");
+  const std::vector<std::string> entries = vtest::SplitLines(t.Read("x/data00000.ent1"));
+  std::vector<std::string> keys;
+  for (const std::string& entry : entries) keys.push_back(entry.substr(7, 8));
+  EXPECT_EQ(keys, (std::vector<std::string>{"07;00;05", "07;01;01", "07;01;02", "07;02;07", "07;03;0b"}));
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[4].substr(entries[4].size() - 6), "004660");
+  EXPECT_EQ(t.Read("x/data/data00006.data"), t.Read("blob.bin"));
+  std::string bmp;
+  std::string text;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(t / "x")) {
+    if (item.path().extension() == ".bmp") bmp = vtest::ReadWholeFile(item.path().string());
+    if (item.path().extension() == ".txt") text = vtest::ReadWholeFile(item.path().string());
+  }
+  const std::vector<uint32_t> mirrored = {0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF};
+  ASSERT_GT(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(static_cast<uint8_t>(bmp[10])), vtest::BmpRows(24, {mirrored, mirrored}));
+  EXPECT_EQ(text, "HELLO WORLD\n");
+}
+
+
+TEST(VornakScripts, Refusals) {
+  ScriptDirectory t;
+  for (int i = 1; i <= 5; i++) t.Write("keep" + std::to_string(i) + ".dat", "OLD");
+  auto fixture = dm2test::MakeLayoutFixture();
+  t.Write("cut.dat", dm2test::SaveToBytes(*fixture).substr(0, 60));
+  t.Write("r.script",
+          "add entry category 1 index 1 type raw7 internal 0 0 0 value blob\n"
+          "use dng2 t/missing.dat\nend dng2 t/keep1.dat\n"
+          "use skull_exe t/missing.exe\nend skull_exe t/keep2.dat\n"
+          "convert dungeon t/missing.dat t/keep3.dat dm1 dm2\n"
+          "fastbuild gdat2 t/missing.script t/keep4.dat\n"
+          "use dng2 t/cut.dat\nend dng2 t/keep5.dat\n"
+          "create gdat2 t/e.dat\nend gdat2\n"
+          "export gdat2 t/missing.dat t/xx\n");
+  ScriptRun run = t.Script("r.script");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+  for (int i = 1; i <= 5; i++) {
+    const std::string keep = "keep" + std::to_string(i) + ".dat";
+    EXPECT_EQ(t.Read(keep), "OLD") << keep;
+    EXPECT_EQ(Count(run.err, "ERROR:Script: t/" + keep + " not written: its input failed\n"), 1) << keep;
+  }
+  EXPECT_FALSE(t.Exists("e.dat"));
+  EXPECT_FALSE(t.Exists("xx"));
+  EXPECT_EQ(Count(run.err, "ERROR:Script: no container to add entry to\n"), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file t/missing.dat\n"), 3);
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file t/missing.exe\n"), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:Can't open file t/missing.script\n"), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:File: unexpected end of file\n"), 1);
+  EXPECT_EQ(Count(run.err, "ERROR:GDAT: no elements to write\n"), 1);
+}
+
+
 TEST(VornakScripts, ExecutableTables) {
   ScriptDirectory t;
   const std::string zeros(0x76722, '\0');
