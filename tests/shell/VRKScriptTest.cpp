@@ -576,3 +576,20 @@ TEST(VRKScriptContainer, CreatedContainersMergeFlushAndWrite) {
   EXPECT_TRUE(vtest::FileExists(dir / "f.dat"));
   EXPECT_LT(vtest::ReadWholeFile(dir / "f.dat").size(), vtest::ReadWholeFile(dir / "parts.dat").size());
 }
+
+TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
+  const struct {
+    const char* format;
+    const char* coding;
+  } cases[] = {{"pc9821", "as IMG3"}, {"pcdos", "as IMG9"}, {"amiga", "as IMG9"}};
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    WriteParts(dir);
+    vtest::WriteWholeFile(dir / "f.script", std::string("set format ") + c.format +
+                                                "\nadd entry category 7 index 0 type image internal 0 0 0 value pic\n");
+    ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "f.script") + " " + (dir / "f.dat") +
+                                              "\nexport gdat2 " + (dir / "f.dat") + " " + (dir / "x") + "\n");
+    EXPECT_TRUE(run.result) << c.format;
+    EXPECT_NE(run.out.find(c.coding), std::string::npos) << c.format;
+  }
+}
