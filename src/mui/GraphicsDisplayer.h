@@ -5,11 +5,33 @@
 
 #include "mui/UIElement.h"
 
+class Dungeon;
+class GImage;
+
 // A cell of the map, in cells.
 struct tDispMapInterface {
   int32_t x;
   int32_t y;
 };
+
+// The options of one map rendering, passed by value. GFXAux_InitDispDunParams
+// gives the defaults noted beside each field.
+struct tDispDunParams {
+  uint32_t reserved;          // 0; read by no operation
+  Dungeon* dungeon;           // null; DisplayMapLayout keeps its dungeon here
+  const char* packageName;    // null; folder of a tileset under packages
+  const char* tilesetName;    // null; tileset within that folder
+  GImage** tileset;           // null; 16 tile pictures of a project tileset
+  bool trace;                 // false; print a line before drawing
+  uint32_t map;               // 0; the map to draw
+  bool allMaps;               // false; size the picture for every map's offsets
+  bool keepSize;              // true; false empties and resizes the target
+  float scale;                // 1.0; a cell is 16 x scale pixels
+  bool mapSizeOnly;           // false; only the map's own cells, extern cells skipped
+  bool flags[5];              // true, false, false, false, true; read by no operation
+};
+
+bool GFXAux_InitDispDunParams(tDispDunParams* params);
 
 // The object through which an element is drawn: the display callback and the
 // element it draws. The drawing operations of the map view are its static
@@ -32,9 +54,21 @@ class GraphicsDisplayer {
 
   // Blits the cursor square, 16 x 16 pixels of (64, 255, 64), over the cell.
   static bool DisplayMapCursor(tDispMapInterface* cell);
-  // The display callback of a map element. The map renderer is not part of
-  // this build yet: it draws nothing.
+
+  // Draws one map of the dungeon into the target: a cell per tile of the
+  // 32 x 32 grid (or of the map's own size), doors, stairs arrows, object
+  // spots, darkened cells outside the map and tinted marks. Nothing is drawn
+  // for a negative scale, a null target or dungeon, or a map the dungeon does
+  // not have. The dungeon is only read. False on every path.
+  static bool DisplayDungeon(GImage* target, Dungeon* dungeon, tDispDunParams params);
+  // Display callback: the element's "DUNGEON" and "MAP" drawn without texts at
+  // the element's position. False without a dungeon.
+  static bool DisplayMapLayout(void* element);
+  // The display callback of a map element. The panel is not part of this
+  // build yet: it draws nothing.
   static bool DisplayPanelMap(void* element);
+  // Display callback that reads "DUNGEON" and draws nothing; true.
+  static bool PanelMap_UI(void* element);
 
  private:
   tUIDisplayFunction display_ = nullptr;

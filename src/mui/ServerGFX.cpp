@@ -38,6 +38,16 @@ std::atomic<unsigned int> iRefreshPeriod{100};
 // Set while a refresh thread runs, so that there is never a second one.
 std::atomic<bool> bRefreshThread{false};
 
+std::atomic<tGFXRecorder> pRecorder{nullptr};
+
+void Record(tGFXCall::eKind kind, const char* text, int x1, int y1, int x2, int y2, int r, int g,
+            int b, bool filled, GImage* image, int font = 0) {
+  tGFXRecorder recorder = pRecorder.load();
+  if (recorder == nullptr) return;
+  tGFXCall call{kind, font, text, x1, y1, x2, y2, r, g, b, filled, image};
+  recorder(call);
+}
+
 // Held under the SDL lock.
 SDL_Surface* pScreenSurface = nullptr;
 BlitSurface* pFlatColours[ServerGFX::kFlatColours] = {};
@@ -219,6 +229,7 @@ bool ServerGFX::RunLoop() {
 bool ServerGFX::Display() {
   SDLLock lock;
   if (pScreenSurface == nullptr) return false;
+  Record(tGFXCall::kDisplay, nullptr, 0, 0, 0, 0, 0, 0, 0, false, nullptr);
   ClearScreen();
   UIScreen* screen = pUIScreen.load();
   if (screen != nullptr) screen->Display();
@@ -257,6 +268,7 @@ bool ServerGFX::PutPixel(int x, int y, int r, int g, int b) {
 }
 
 bool ServerGFX::PutRectangle(int x1, int y1, int x2, int y2, int r, int g, int b, bool filled) {
+  Record(tGFXCall::kRectangle, nullptr, x1, y1, x2, y2, r, g, b, filled, nullptr);
   SDLLock lock;
   PixelWriter writer;
   if (!writer.Usable()) return false;
@@ -284,6 +296,7 @@ bool ServerGFX::PutBlitSurface(BlitSurface* surface, int x, int y) {
 }
 
 bool ServerGFX::PutImage(GImage* image, int x, int y) {
+  Record(tGFXCall::kImage, nullptr, x, y, 0, 0, 0, 0, 0, false, image);
   SDLLock lock;
   if (image == nullptr || pScreenSurface == nullptr) return false;
   BlitSurface picture(image);
@@ -295,12 +308,14 @@ bool ServerGFX::PutSurface(void* surface, int x, int y) {
   return Blit(static_cast<SDL_Surface*>(surface), x, y);
 }
 
-// The interface of a text renderer; there is none, so nothing is drawn and the
-// arguments have no effect.
-bool ServerGFX::PutText(int /*font*/, const char* /*text*/, int /*r*/, int /*g*/, int /*b*/,
-                        int /*x*/, int /*y*/) {
+// The interface of a text renderer; there is none, so nothing is drawn: only
+// the recorder sees the text.
+bool ServerGFX::PutText(int font, const char* text, int r, int g, int b, int x, int y) {
+  Record(tGFXCall::kText, text, x, y, 0, 0, r, g, b, false, nullptr, font);
   return true;
 }
+
+void ServerGFX::SetRecorder(tGFXRecorder recorder) { pRecorder.store(recorder); }
 
 bool ServerGFX::DisplayStats() {
   SDLLock lock;

@@ -5,6 +5,21 @@ class BlitSurface;
 class GImage;
 class UIScreen;
 
+// One drawing call as the recorder sees it: texts and rectangles in the
+// element's coordinates (before the display offset), pictures in screen
+// coordinates, and each full redraw of the screen.
+struct tGFXCall {
+  enum eKind { kText, kRectangle, kImage, kDisplay };
+  eKind kind;
+  int font;
+  const char* text;    // kText: valid during the call only
+  int x1, y1, x2, y2;  // kText and kImage: the position in x1, y1
+  int r, g, b;
+  bool filled;
+  GImage* image;       // kImage: the picture as it is during the call
+};
+typedef void (*tGFXRecorder)(const tGFXCall& call);
+
 // The video service: the SDL window, its screen surface, the attached screen
 // of elements drawn on demand or by the refresh thread, and the drawing
 // primitives of the display callbacks. Without a window every drawing call
@@ -50,6 +65,11 @@ class ServerGFX {
   static bool DisplayStats();
   static bool DisplayMap();
   static bool Foo();
+
+  // Calls the recorder for every PutText, PutRectangle and PutImage, window
+  // or not, and for every redraw that Display makes; null stops recording.
+  // Set it while nothing draws.
+  static void SetRecorder(tGFXRecorder recorder);
 
   // The refresh thread's loop: redraws every refresh period unless paused,
   // until the service stops.
