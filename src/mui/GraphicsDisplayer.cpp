@@ -19,5 +19,3 @@ bool GraphicsDisplayer::DisplayMapCursor(tDispMapInterface* cell) {
   static BlitSurface* cursor = new BlitSurface(kCellSize, kCellSize, 64, 255, 64);
   return ServerGFX::PutBlitSurface(cursor, kCellSize * cell->x, kCellSize * cell->y);
 }
-
-bool GraphicsDisplayer::DisplayPanelMap(void*) { return true; }

@@ -64,8 +64,9 @@ class GraphicsDisplayer {
   // Display callback: the element's "DUNGEON" and "MAP" drawn without texts at
   // the element's position. False without a dungeon.
   static bool DisplayMapLayout(void* element);
-  // The display callback of a map element. The panel is not part of this
-  // build yet: it draws nothing.
+  // Display callback of the map element: header, map picture with the cursor
+  // cell, map list, tile inspector, objects of the cursor cell and one bar per
+  // object category. True.
   static bool DisplayPanelMap(void* element);
   // Display callback that reads "DUNGEON" and draws nothing; true.
   static bool PanelMap_UI(void* element);

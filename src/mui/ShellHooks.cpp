@@ -38,3 +38,9 @@ const char* ShellHooks::UserName() {
   tShellHooks hooks = Get();
   return OrEmpty(hooks.GetUserName != nullptr ? hooks.GetUserName() : nullptr);
 }
+
+GImage** ShellHooks::ProjectTileset(void* project, unsigned int i) {
+  tShellHooks hooks = Get();
+  if (project == nullptr || hooks.GetProjectTileset == nullptr) return nullptr;
+  return hooks.GetProjectTileset(project, i);
+}

@@ -3,6 +3,7 @@
 
 class BlitSurface;
 class Dungeon;
+class GImage;
 class ZFile;
 
 // What the editor front end shows of the core information.
@@ -33,6 +34,9 @@ struct tShellHooks {
   // Runs a command script held in the file, in the calling thread; the file
   // stays the caller's.
   bool (*RunScript)(ZFile* script);
+  // The 16 tile pictures of tileset i of a map project (the map element's
+  // "PROJECT"), or null when it has none.
+  GImage** (*GetProjectTileset)(void* project, unsigned int i);
 };
 
 // The one record of hooks of the process. The shell installs it before any
@@ -46,6 +50,8 @@ class ShellHooks {
   static tUICoreInfo CoreInfo();
   static const char* Prompt();
   static const char* UserName();
+  // Null without the hook or a project.
+  static GImage** ProjectTileset(void* project, unsigned int i);
 };
 
 #endif
