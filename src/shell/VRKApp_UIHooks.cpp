@@ -2,6 +2,7 @@
 
 #include "mui/ShellHooks.h"
 #include "shell/VRKInterface.h"
+#include "shell/VRKProject.h"
 #include "shell/VRKScript.h"
 #include "shell/VornakCore.h"
 #include "shell/VornakGUI.h"
@@ -22,6 +23,11 @@ bool RunScript(ZFile* script) {
   return interpreter.AssociateScriptAndExecute(script);
 }
 
+// The map element's "PROJECT" is a VRKProject.
+GImage** ProjectTileset(void* project, unsigned int i) {
+  return static_cast<VRKProject*>(project)->GetTileset(i);
+}
+
 }  // namespace
 
 bool VRKApp_InstallUIHooks() {
@@ -32,6 +38,7 @@ bool VRKApp_InstallUIHooks() {
   hooks.InitGUI = VornakGUI::Init;
   hooks.GetTilesetTile = VornakGUI::GetTilesetTile;
   hooks.GetCurrentDungeon = VRKInterface::GetCurrentMasterDungeon;
+  hooks.GetProjectTileset = ProjectTileset;
   hooks.RunScript = RunScript;
   ShellHooks::Install(hooks);
   return true;

@@ -12,6 +12,7 @@
 #include "mui/GraphicsDisplayer.h"
 #include "mui/ServerGFX.h"
 #include "mui/ServerUI.h"
+#include "mui/ShellHooks.h"
 #include "mui/UIAux_MapEditor.h"
 #include "mui/UIElement.h"
 
@@ -267,6 +268,49 @@ TEST_F(MapPanelTest, AnObjectThatLinksToItselfIsListedOnce) {
   int listed = 0;
   for (const std::string& line : LinesAt(d.get(), 1, 1)) listed += line == "5:003 Torch" ? 1 : 0;
   EXPECT_EQ(listed, 1);
+}
+
+// Tileset i of the fake project is one colour: (10 * i, 0, 0).
+GImage** FakeProjectTileset(void* project, unsigned int i) {
+  static GImage tiles[16][16];
+  static GImage* sets[16][16];
+  if (project == nullptr || i >= 16) return nullptr;
+  for (int t = 0; t < 16; t++) {
+    if (!tiles[i][t].IsValid()) {
+      tiles[i][t].SetDimensions(16, 16);
+      tiles[i][t].Fill(MakeColor4(10 * i, 0, 0, 0));
+    }
+    sets[i][t] = &tiles[i][t];
+  }
+  return sets[i];
+}
+
+TEST_F(MapPanelTest, TheMapIsDrawnWithTheProjectTilesetOfItsGame) {
+  tShellHooks hooks{};
+  hooks.GetProjectTileset = FakeProjectTileset;
+  ShellHooks::Install(hooks);
+  int project = 0;
+  const struct {
+    bool secondGame;
+    int wallSet;
+    void* project;
+    Rgb cell;
+  } kCases[] = {{false, 5, &project, {0, 0, 0}},
+                {true, 5, &project, {50, 0, 0}},
+                {true, 2, &project, {20, 0, 0}},
+                {true, 2, nullptr, {192, 192, 192}}};
+  for (const auto& c : kCases) {
+    auto d = vtest::FloorDungeon(5, 5, 1, c.secondGame);
+    d->extDescriptors[0].byte14 = static_cast<uint8_t>(c.wallSet << 4);
+    Show(d.get());
+    element_->AssociateParameter("PROJECT", c.project);
+    for (const tRecordedCall& call : Draw()) {
+      if (call.kind == tGFXCall::kImage) {
+        EXPECT_EQ(vtest::PixelOf(*call.image, 40, 24), c.cell) << c.wallSet;
+      }
+    }
+  }
+  ShellHooks::Install(tShellHooks{});
 }
 
 TEST_F(MapPanelTest, PanelMapUIDrawsNothing) {

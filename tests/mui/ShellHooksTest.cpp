@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ZFile.h"
 #include "shell/VRKApp_UIHooks.h"
 #include "shell/VRKInterface.h"
+#include "shell/VRKProject.h"
 #include "shell/VornakCore.h"
 #include "shell/VornakGUI.h"
 
@@ -40,6 +42,21 @@ TEST(ShellHooks, TheShellInstallsItsHooksAndItsScriptRunner) {
   EXPECT_EQ(installed.InitGUI, VornakGUI::Init);
   EXPECT_EQ(installed.GetTilesetTile, VornakGUI::GetTilesetTile);
   EXPECT_EQ(installed.GetCurrentDungeon, VRKInterface::GetCurrentMasterDungeon);
+}
+
+TEST(ShellHooks, TheMapPanelGetsTheTilesetsOfItsProject) {
+  VRKApp_InstallUIHooks();
+  VRKProject project;
+  ASSERT_TRUE(project.PrepareTilesets(3));
+  ZFile unread;
+  ASSERT_TRUE(project.LoadTileset(&unread, 2));
+  EXPECT_EQ(ShellHooks::ProjectTileset(&project, 2), project.GetTileset(2));
+  EXPECT_NE(ShellHooks::ProjectTileset(&project, 2), nullptr);
+  EXPECT_EQ(ShellHooks::ProjectTileset(&project, 0), nullptr);
+  EXPECT_EQ(ShellHooks::ProjectTileset(&project, 7), nullptr);
+  EXPECT_EQ(ShellHooks::ProjectTileset(nullptr, 0), nullptr);
+  ShellHooks::Install(tShellHooks{});
+  EXPECT_EQ(ShellHooks::ProjectTileset(&project, 2), nullptr);
 }
 
 }  // namespace
