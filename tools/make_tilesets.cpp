@@ -4,8 +4,15 @@
 // door, teleporter, imaginary trick wall, extern, closed and open trick wall,
 // four pit states; 14 and 15 unused, black). The master stone set is the map
 // view's own drawing of those tiles; every other set has a wall and floor
-// colour of its own. Usage: make_tilesets [directory]
+// colour of its own.
+//
+// Beside the packages directory it also writes the map view's marker
+// pictures, each the white picture in its left square and its mask (white
+// where the picture shows) in the right one: vrkdata/arrow.bmp (32 x 16, an
+// up-arrow), vrkdata/spot.bmp and data/spot.bmp (16 x 8, a disc).
+// Usage: make_tilesets [packages directory]
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/GImage.h"
@@ -117,6 +124,54 @@ bool WriteTileset(const std::string& root, const tTileset& set) {
   return true;
 }
 
+bool WritePicture(const GImage& picture, const std::string& dir, const char* name) {
+  if (!ZSystem::CreateDirectory(dir.c_str())) return false;
+  std::string path = dir + "/" + name;
+  ZFile file;
+  if (!picture.Save(&file, IMGFORMAT_BMP) || !file.WriteFile(path.c_str())) {
+    ZConsole::Error("Can't write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// A marker picture n high and 2n wide: the shape in white on black in the
+// left square, and again as the mask in the right one.
+template <typename Shape>
+void DrawMarker(GImage& picture, int n, Shape inside) {
+  picture.SetDimensions(static_cast<unsigned int>(2 * n), static_cast<unsigned int>(n));
+  const unsigned long white = Colour({255, 255, 255});
+  for (int y = 0; y < n; y++) {
+    for (int x = 0; x < n; x++) {
+      if (!inside(x, y)) continue;
+      picture.SetPixel(static_cast<unsigned int>(x), static_cast<unsigned int>(y), white);
+      picture.SetPixel(static_cast<unsigned int>(x + n), static_cast<unsigned int>(y), white);
+    }
+  }
+}
+
+// An up-arrow in a 16 x 16 square: a head from row 1 to row 7 widening by one
+// pixel each side a row, on a shaft four pixels wide down to row 14.
+bool UpArrow(int x, int y) {
+  if (y >= 1 && y <= 7) return x >= 8 - y && x <= 7 + y;
+  return y >= 8 && y <= 14 && x >= 6 && x <= 9;
+}
+
+// A disc filling an 8 x 8 square.
+bool Disc(int x, int y) {
+  int dx = 2 * x - 7, dy = 2 * y - 7;
+  return dx * dx + dy * dy <= 58;
+}
+
+bool WriteMarkers(const std::string& base) {
+  GImage arrow, spot;
+  DrawMarker(arrow, 16, UpArrow);
+  DrawMarker(spot, 8, Disc);
+  bool ok = WritePicture(arrow, base + "/vrkdata", "arrow.bmp");
+  ok = WritePicture(spot, base + "/vrkdata", "spot.bmp") && ok;
+  return WritePicture(spot, base + "/data", "spot.bmp") && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,5 +181,9 @@ int main(int argc, char** argv) {
     if (WriteTileset(root, set)) written++;
   }
   std::printf("%d tilesets written under %s\n", written, root.c_str());
-  return written == static_cast<int>(sizeof(kTilesets) / sizeof(kTilesets[0])) ? 0 : 1;
+  std::string base = std::filesystem::path(root).parent_path().string();
+  if (base.empty()) base = ".";
+  bool markers = WriteMarkers(base);
+  if (markers) std::printf("marker pictures written under %s\n", base.c_str());
+  return markers && written == static_cast<int>(sizeof(kTilesets) / sizeof(kTilesets[0])) ? 0 : 1;
 }

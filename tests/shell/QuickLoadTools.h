@@ -15,11 +15,16 @@
 
 namespace vtest {
 
-// A directory to run in, with the repository's tilesets linked as "packages".
+// A directory to run in, with the repository's tilesets linked as "packages"
+// and its map-view pictures as "vrkdata" and "data".
 struct PackagesDirectory {
   TempDir dir;
   explicit PackagesDirectory(bool withPackages = true) {
     if (withPackages) std::filesystem::create_directory_symlink(VORNAK_PACKAGES, dir / "packages");
+    const std::string repository = std::string(VORNAK_PACKAGES) + "/..";
+    for (const char* pictures : {"vrkdata", "data"}) {
+      std::filesystem::create_directory_symlink(repository + "/" + pictures, dir / pictures);
+    }
   }
 };
 

@@ -55,6 +55,40 @@ TEST(Tilesets, TheGeneratorWritesTheSameBytes) {
   }
 }
 
+// The marker pictures of the map view, beside packages, are the generator's
+// too: the white picture in the left square and the same shape as its mask in
+// the right one.
+TEST(Tilesets, TheGeneratorWritesTheMarkerPictures) {
+  vtest::TempDir dir;
+  vtest::ProgramResult r = vtest::RunProgram(MAKE_TILESETS, {dir / "packages"}, dir.path());
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::string repository = std::string(VORNAK_PACKAGES) + "/..";
+  const struct {
+    const char* name;
+    unsigned int width;
+    int insideX, insideY;
+  } kMarkers[] = {{"vrkdata/arrow.bmp", 32, 7, 2}, {"vrkdata/spot.bmp", 16, 3, 4},
+                  {"data/spot.bmp", 16, 3, 4}};
+  for (const auto& m : kMarkers) {
+    const std::string mine = repository + "/" + m.name;
+    EXPECT_EQ(vtest::ReadWholeFile(dir / m.name), vtest::ReadWholeFile(mine)) << m.name;
+    GImage picture(mine.c_str(), IMGFORMAT_BMP);
+    ASSERT_TRUE(picture.IsValid()) << m.name;
+    ASSERT_EQ(picture.GetWidth(), m.width);
+    ASSERT_EQ(picture.GetHeight(), m.width / 2);
+    const int half = static_cast<int>(m.width / 2);
+    for (int y = 0; y < half; y++) {
+      for (int x = 0; x < half; x++) {
+        ASSERT_EQ(picture.GetRed(x, y), picture.GetRed(x + half, y)) << m.name << x << "," << y;
+        ASSERT_TRUE(picture.GetRed(x, y) == 0 || picture.GetRed(x, y) == 255);
+      }
+    }
+    EXPECT_EQ(picture.GetRed(m.insideX, m.insideY), 255) << m.name;
+    EXPECT_EQ(picture.GetBlue(m.insideX, m.insideY), 255) << m.name;
+    EXPECT_EQ(picture.GetRed(0, 0), 0) << m.name;
+  }
+}
+
 // The pixel at (x, y) of tile t as 0xRRGGBB.
 uint32_t Pixel(GImage** tiles, int t, int x, int y) {
   return static_cast<uint32_t>(tiles[t]->GetRed(x, y)) << 16 |
