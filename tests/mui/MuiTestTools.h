@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -59,6 +60,34 @@ bool WaitUntil(Condition condition, int timeoutMs = 10000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// Events as the event loop's tests push them.
+inline SDL_Event Button(Uint8 type, Uint8 button) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = type;
+  e.button.button = button;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+inline SDL_Event Motion(Uint8 mask) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = SDL_MOUSEMOTION;
+  e.motion.state = mask;
+  return e;
+}
+
+// True once the event loop has taken every queued event: it takes and
+// handles each under the SDL lock.
+inline bool EventQueueTaken() {
+  return WaitUntil([] {
+    SDLLock lock;
+    SDL_Event pending;
+    return SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) <= 0;
+  });
 }
 
 // Standard output caught at the descriptor, without flushing every stream as

@@ -73,22 +73,8 @@ void KeepConsoleWaiting() {
   ShellHooks::Install(hooks);
 }
 
-SDL_Event Button(Uint8 type, Uint8 button) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof(e));
-  e.type = type;
-  e.button.button = button;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  return e;
-}
-
-SDL_Event Motion(Uint8 mask) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof(e));
-  e.type = SDL_MOUSEMOTION;
-  e.motion.state = mask;
-  return e;
-}
+using vtest::Button;
+using vtest::Motion;
 
 SDL_Event Key(Uint8 type, SDLKey key) {
   SDL_Event e;
@@ -149,11 +135,7 @@ class EventLoopTest : public ::testing::Test {
   // Waits until the loop has taken and handled every queued event: it does
   // both under the SDL lock.
   void Settle() {
-    ASSERT_TRUE(vtest::WaitUntil([] {
-      SDLLock lock;
-      SDL_Event pending;
-      return SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) <= 0;
-    })) << "the loop takes no events";
+    ASSERT_TRUE(vtest::EventQueueTaken()) << "the loop takes no events";
   }
 
   void Push(SDL_Event event) {
