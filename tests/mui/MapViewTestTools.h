@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -24,6 +23,7 @@
 #include "mui/ServerGFX.h"
 #include "support/MediaFiles.h"
 #include "support/TempDir.h"
+#include "support/XwdImage.h"
 
 namespace vtest {
 
@@ -63,7 +63,6 @@ class MapViewEnvironment : public ::testing::Environment {
   std::unique_ptr<ScopedChdir> chdir_;
 };
 
-using Rgb = std::array<int, 3>;
 
 inline Rgb PixelOf(const GImage& image, int x, int y) {
   return Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};

@@ -1,105 +1,18 @@
 // The window as a user sees it: a test program draws into a real X window
 // under a private Xvfb server, and the window is read back with xwd.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/XServer.h"
 #include "support/XwdImage.h"
 
 namespace {
 
-std::string FindTool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    std::string candidate = dir + "/" + name;
-    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::string();
-}
-
-// A private X server. -noreset keeps it from resetting when SDL's display
-// probe disconnects; -displayfd lets it pick a free display and tell us.
-class XServer {
- public:
-  ~XServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; i++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool Start(const std::string& xvfb, std::string* error) {
-    int fds[2];
-    if (pipe(fds) != 0) return Fail(error, "no pipe");
-    pid_ = fork();
-    if (pid_ < 0) return Fail(error, "no fork");
-    if (pid_ == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), "Xvfb", "-noreset", "-nolisten", "tcp", "-displayfd", fd.c_str(),
-            "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd wait = {fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1) break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty() || number.find('\n') == std::string::npos) {
-      return Fail(error, "Xvfb told no display number");
-    }
-    display_ = ":" + number.substr(0, number.find('\n'));
-    return true;
-  }
-
-  const std::string& Display() const { return display_; }
-
- private:
-  static bool Fail(std::string* error, const char* why) {
-    *error = why;
-    return false;
-  }
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-std::string FindWindow(const std::string& xdotool, const std::string& display) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    vtest::ProgramResult found = vtest::RunProgram(
-        xdotool, {"search", "--name", "^Vornak v0\\.90\\.epsilon$"}, "", 10, {"DISPLAY=" + display});
-    std::string id = found.out.substr(0, found.out.find('\n'));
-    if (found.exitStatus == 0 && !id.empty()) return id;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return std::string();
-}
+using vtest::FindTool;
+using vtest::XServer;
 
 TEST(WindowUnderXvfb, ShowsTheDrawnElementFrameAndCursorFiveRunsInARow) {
   const std::string xvfb = FindTool("Xvfb"), xwd = FindTool("xwd"), xdotool = FindTool("xdotool");
@@ -123,7 +36,7 @@ TEST(WindowUnderXvfb, ShowsTheDrawnElementFrameAndCursorFiveRunsInARow) {
     ASSERT_TRUE(program.Start(UI_PROGRAM, {"window"}, options));
     ASSERT_TRUE(program.WaitForOutput("drawn\n", 30000)) << program.Out() << program.Err();
 
-    std::string window = FindWindow(xdotool, server.Display());
+    std::string window = vtest::FindVornakWindow(xdotool, server.Display());
     ASSERT_FALSE(window.empty()) << "no window named Vornak v0.90.epsilon";
     const std::string shot = dir / "window.xwd";
     vtest::ProgramResult taken =

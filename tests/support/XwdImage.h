@@ -2,6 +2,7 @@
 #define VORNAK_TESTS_SUPPORT_XWDIMAGE_H
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,13 @@ namespace vtest {
 struct Rgb {
   int r, g, b;
   bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+  bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
+
+// How a test failure shows a colour.
+inline void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 // A window dump as `xwd` writes it, read for its true-colour pixels (Z
 // pixmaps of 16, 24 or 32 bits a pixel). Channels are given as the screen
