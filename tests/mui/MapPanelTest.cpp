@@ -313,6 +313,30 @@ TEST_F(MapPanelTest, TheMapIsDrawnWithTheProjectTilesetOfItsGame) {
   ShellHooks::Install(tShellHooks{});
 }
 
+TEST_F(MapPanelTest, TheLayoutViewDrawsTheMapAloneAtTheElement) {
+  {
+    vtest::DrawRecorder recorder;
+    EXPECT_FALSE(GraphicsDisplayer::DisplayMapLayout(element_.get()));
+    EXPECT_FALSE(GraphicsDisplayer::DisplayMapLayout(nullptr));
+    EXPECT_TRUE(recorder.Take().empty());
+  }
+  auto d = vtest::FloorDungeon(5, 5, 2);
+  d->SetTile(1, 0, 0, DM_TILE_WALL << 5, false);
+  Show(d.get());
+  Set("MAP", 1);
+  vtest::DrawRecorder recorder;
+  EXPECT_TRUE(GraphicsDisplayer::DisplayMapLayout(element_.get()));
+  std::vector<tRecordedCall> calls = recorder.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, tGFXCall::kImage);
+  EXPECT_EQ(calls[0].x1, 4);
+  EXPECT_EQ(calls[0].y1, 4);
+  ASSERT_NE(calls[0].image, nullptr);
+  EXPECT_EQ(calls[0].image->GetWidth(), 512u);
+  EXPECT_EQ(vtest::PixelOf(*calls[0].image, 8, 8), (Rgb{64, 64, 64}));
+  EXPECT_EQ(vtest::PixelOf(*calls[0].image, 24, 8), (Rgb{192, 192, 192}));
+}
+
 TEST_F(MapPanelTest, PanelMapUIDrawsNothing) {
   auto d = vtest::FloorDungeon();
   Show(d.get());
