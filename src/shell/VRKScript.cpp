@@ -24,6 +24,9 @@ using namespace vrkscript;
 
 namespace {
 
+const int kMapWindowWidth = 800;
+const int kMapWindowHeight = 600;
+
 thread_local int tNesting = 0;
 
 struct tNestingScope {
@@ -288,7 +291,8 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     run.mapBlock = true;
     run.entryMode = false;
     run.executableBlock = false;
-    ServerGFX::Init(600, 400, 16, false);
+    // The editor's size: the map panel reaches x 784 and y 594.
+    ServerGFX::Init(kMapWindowWidth, kMapWindowHeight, 16, false);
   }
   if (w1 == "extract" && w2 == "datapack") {
     run.executableBlock = false;

@@ -28,6 +28,11 @@ class ScriptDirectory {
     std::filesystem::create_directory(root_ / "t");
     std::filesystem::create_directory_symlink(VORNAK_PACKAGES, root_ / "packages");
     std::filesystem::create_directory_symlink(VORNAK_VRK, root_ / "vrk");
+    // The map view's pictures, beside the tilesets.
+    for (const char* pictures : {"vrkdata", "data"}) {
+      std::filesystem::create_directory_symlink(std::string(VORNAK_PACKAGES) + "/../" + pictures,
+                                                root_ / pictures);
+    }
   }
 
   std::string operator/(const std::string& name) const { return root_ / ("t/" + name); }
