@@ -1,0 +1,177 @@
+// The map window as a user sees it: vornak in console mode opens the first
+// game's real dungeon at "open map dm1" in a real X window under a private
+// Xvfb server; the window is read back with xwd and set against the panel's
+// map picture rendered here for the same file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/GImage.h"
+#include "core/ZFile.h"
+#include "dungeon/MasterDungeon.h"
+#include "mui/GraphicsDisplayer.h"
+#include "shell/VRKProject.h"
+#include "support/RealData.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/XServer.h"
+#include "support/XwdImage.h"
+
+namespace {
+
+const std::string kRepository = std::string(VORNAK_PACKAGES) + "/..";
+const int kMapX = 4 + 48, kMapY = 4 + 60, kMapSize = 512;
+
+// The panel's map picture of map 0 with the cursor cell lit, drawn with the
+// master stone tileset as the program's project holds it.
+class ExpectedMap {
+ public:
+  bool Prepare(std::string* error) {
+    dungeon_ = std::make_unique<MasterDungeon>();
+    std::string file = vtest::RealDataFile("dm_dungeon/dm1_pc_DUNGEON.DAT");
+    if (!dungeon_->LoadFromFile(file.c_str())) return Fail(error, "the real dungeon does not load");
+    ZFile strip;
+    std::string stone = std::string(VORNAK_PACKAGES) + "/master/stone.tileset.bmp";
+    if (!strip.ReadFile(stone.c_str(), true) || !project_.PrepareTilesets(1) ||
+        !project_.LoadTileset(&strip, 0)) {
+      return Fail(error, "no master stone tileset");
+    }
+    return true;
+  }
+
+  void Draw(int cursorX, int cursorY) {
+    picture_.SetDimensions(kMapSize, kMapSize);
+    tDispDunParams params;
+    GFXAux_InitDispDunParams(&params);
+    params.flags[2] = true;
+    params.tileset = project_.GetTileset(0);
+    GraphicsDisplayer::DisplayDungeon(&picture_, dungeon_.get(), params);
+    picture_.ColorRectAdd(16 * cursorX, 16 * cursorY, 16 * (cursorX + 1), 16 * (cursorY + 1),
+                          MakeColor4(32, 128, 32, 0), 1.0f);
+  }
+
+  // "" when the crop of the window at the map's place shows the picture as
+  // a 16-bit screen of 5, 6 and 5 bits shows it; else the first difference.
+  std::string Compare(const vtest::XwdImage& shot) const {
+    for (int y = 0; y < kMapSize; y++) {
+      for (int x = 0; x < kMapSize; x++) {
+        vtest::Rgb want{picture_.GetRed(x, y) & 0xF8, picture_.GetGreen(x, y) & 0xFC,
+                        picture_.GetBlue(x, y) & 0xF8};
+        vtest::Rgb got = shot.Pixel(kMapX + x, kMapY + y);
+        if (!(got == want)) {
+          return "(" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+                 std::to_string(got.r) + "," + std::to_string(got.g) + "," +
+                 std::to_string(got.b) + ", not " + std::to_string(want.r) + "," +
+                 std::to_string(want.g) + "," + std::to_string(want.b);
+        }
+      }
+    }
+    return std::string();
+  }
+
+ private:
+  static bool Fail(std::string* error, const char* why) {
+    *error = why;
+    return false;
+  }
+  std::unique_ptr<MasterDungeon> dungeon_;
+  VRKProject project_;
+  GImage picture_;
+};
+
+class MapWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VORNAK_REQUIRE_REAL_DATA();
+    xvfb_ = vtest::FindTool("Xvfb");
+    xwd_ = vtest::FindTool("xwd");
+    xdotool_ = vtest::FindTool("xdotool");
+    if (xvfb_.empty() || xwd_.empty() || xdotool_.empty()) {
+      GTEST_SKIP() << "needs Xvfb, xwd and xdotool (packages xvfb, x11-apps, xdotool)";
+    }
+    std::string error;
+    ASSERT_TRUE(server_.Start(xvfb_, &error)) << error;
+    display_ = "DISPLAY=" + server_.Display();
+  }
+
+  // Dumps the window until the map shows the expected picture or 10 s pass;
+  // the last difference, or "".
+  std::string WaitForMap(const std::string& window, const ExpectedMap& expected,
+                         const std::string& shot) {
+    std::string difference = "no dump taken";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      vtest::ProgramResult taken =
+          vtest::RunProgram(xwd_, {"-id", window, "-silent", "-out", shot}, "", 10, {display_});
+      vtest::XwdImage image;
+      std::string error;
+      if (taken.exitStatus != 0 || !image.Read(vtest::ReadWholeFile(shot), &error)) {
+        difference = "no dump: " + taken.err + error;
+      } else if (image.Width() != 800 || image.Height() != 600) {
+        difference = "a window of " + std::to_string(image.Width()) + " x " +
+                     std::to_string(image.Height());
+      } else {
+        difference = expected.Compare(image);
+        if (difference.empty()) return difference;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return difference;
+  }
+
+  void Pointer(int x, int y) {
+    vtest::ProgramResult moved = vtest::RunProgram(
+        xdotool_, {"mousemove", std::to_string(x), std::to_string(y)}, "", 10, {display_});
+    ASSERT_EQ(moved.exitStatus, 0) << moved.err;
+  }
+
+  std::string xvfb_, xwd_, xdotool_, display_;
+  vtest::XServer server_;
+};
+
+TEST_F(MapWindowTest, OpenMapShowsTheRealDungeonAndTheCursorFollowsThePointerFiveRunsInARow) {
+  vtest::TempDir dir;
+  for (const char* linked : {"packages", "vrkdata", "data"}) {
+    std::filesystem::create_directory_symlink(kRepository + "/" + linked, dir / linked);
+  }
+  std::filesystem::create_directories(dir / "gamedata/dm1/pc");
+  std::filesystem::copy_file(vtest::RealDataFile("dm_dungeon/dm1_pc_DUNGEON.DAT"),
+                             dir / "gamedata/dm1/pc/pcdm_master.dat");
+  // The pictures the renderer reads here are the ones the program reads.
+  vtest::ScopedChdir in(dir.path());
+  ExpectedMap expected;
+  std::string error;
+  ASSERT_TRUE(expected.Prepare(&error)) << error;
+
+  for (int run = 1; run <= 5; run++) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Pointer(700, 500);
+    vtest::ProgramRun program;
+    vtest::ProgramRun::Options options;
+    options.cwd = dir.path();
+    options.extraEnv = {display_, "SDL_VIDEODRIVER", "SDL_VIDEO_WINDOW_POS=0,0"};
+    options.inputPipe = true;
+    ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
+    ASSERT_TRUE(program.WriteInput("open map dm1\n"));
+    std::string window = vtest::FindVornakWindow(xdotool_, server_.Display());
+    ASSERT_FALSE(window.empty()) << "no window named Vornak v0.90.epsilon\n"
+                                 << program.Out() << program.Err();
+
+    expected.Draw(0, 0);
+    std::string difference = WaitForMap(window, expected, dir / "window.xwd");
+    EXPECT_EQ(difference, "") << "the map with the cursor on (0, 0)";
+    Pointer(100, 120);
+    expected.Draw(3, 3);
+    difference = WaitForMap(window, expected, dir / "window.xwd");
+    EXPECT_EQ(difference, "") << "the map with the cursor on (3, 3)";
+
+    program.CloseInput();
+    EXPECT_EQ(program.Wait(10000), 0) << program.Out() << program.Err();
+  }
+}
+
+}  // namespace
