@@ -31,7 +31,7 @@ class VRKLibrary {
   bool Init() { return false; }
 
  private:
-  int iReserved = 0;
+  [[maybe_unused]] int iReserved = 0;
 };
 
 // Feature indexes of the features table.

@@ -1,0 +1,20 @@
+// The first game's savegame reader, then the report and the solver on the
+// dungeon it holds.
+#include "dungeon/MasterSavegame.h"
+#include "dungeon/XAnalyser.h"
+#include "dungeon/XSolver.h"
+#include "fuzz/FuzzTools.h"
+
+VORNAK_FUZZ_PREPARE()
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto file = vfuzz::FileOf(data, size);
+  MasterSavegame save;
+  if (save.Load(file.get())) {
+    XAnalyser analyser(save.GetDungeon());
+    analyser.Analyse();
+    XSolver solver(save.GetDungeon());
+    solver.Solve();
+  }
+  return 0;
+}

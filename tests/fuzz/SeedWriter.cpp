@@ -1,0 +1,170 @@
+// Writes the seeds of every fuzz target, made by the fixture builders, as
+// <dir>/<target>/<n>.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/GImage.h"
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "dungeon/Dm2Fixtures.h"
+#include "eob/EOBPack.h"
+#include "eob/EOB_DATA.h"
+#include "support/ContainerBuilder.h"
+#include "support/DungeonBuilder.h"
+#include "support/EncodedItems.h"
+#include "support/EobInfBuilder.h"
+#include "support/LcwStreamBuilder.h"
+#include "support/MediaFiles.h"
+#include "support/MemoryFile.h"
+
+namespace {
+
+using Seeds = std::map<std::string, std::vector<std::string>>;
+
+std::string Str(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The bytes packed into a header and literal runs.
+std::string Packed(const std::string& plain) {
+  std::vector<unsigned char> in(plain.begin(), plain.end());
+  std::vector<unsigned char> out(10 + in.size() + in.size() / 63 + 1);
+  const unsigned n = EOB_DATA::CompressFrom(out.data(), in.data(), static_cast<unsigned>(in.size()), nullptr);
+  return std::string(reinterpret_cast<const char*>(out.data()), n);
+}
+
+void DungeonSeeds(Seeds& seeds) {
+  const std::string dungeon = vtest::SampleDungeonBytes();
+  seeds["master_dungeon"] = {dungeon, vtest::ToBigEndianDungeon(dungeon)};
+  auto sample = vtest::BuildSampleDungeon();
+  seeds["master_savegame"] = {vtest::SavegameOf(vtest::SaveDungeonBytes(*sample, true))};
+
+  auto layout = dm2test::MakeLayoutFixture();
+  seeds["skullkeep_dungeon"] = {dm2test::SaveToBytes(*layout)};
+  std::string save;
+  for (int i = 0; i < 42; ++i) save += static_cast<char>(i);
+  save += dm2test::SaveToBytes(*layout, true);
+  for (int i = 0; i < 6949; ++i) save += static_cast<char>(i * 3 & 0xFF);
+  seeds["skullkeep_savegame"] = {save};
+}
+
+void ItemSeeds(Seeds& seeds) {
+  GImage picture;
+  picture.SetDimensions(8, 4);
+  for (unsigned x = 0; x < 8; x++) picture.SetPixel(x, x % 4, 0x00FF0000u >> (x % 3 * 8));
+  const std::string img9 = vtest::PictureElement(picture);
+  const std::string img3 = vtest::SixteenColourElement(4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  const std::string txt3 = vtest::TextElement("A TEXT\nOF TWO LINES");
+  const std::string snd6 = vtest::SoundElement(std::string("\x80\x90\xA0\x90\x80\x70\x60\x70", 8));
+  const std::string ent1 = vtest::EntryTableBytes({{1, 0, 1, 0, 0, 0, 2}, {2, 1, 1, 0, 0, 0, 3}});
+  seeds["item_img9"] = {img9};
+  seeds["item_img3"] = {img3};
+  seeds["item_img1"] = {img3, img9};
+  seeds["item_img7"] = {img3, img9};
+  seeds["item_imgd"] = {img3, img9};
+  seeds["item_txt3"] = {txt3};
+  seeds["item_txt2"] = {txt3};
+  seeds["item_snd6"] = {snd6};
+  for (const char* sound : {"item_snd1", "item_snd2", "item_snd3", "item_snd5", "item_mus1", "item_raw1",
+                            "item_cw02"}) {
+    seeds[sound] = {snd6, std::string("\x00\x10\x20\x30\x40\x50\x60\x70", 8)};
+  }
+  seeds["item_ent1"] = {ent1};
+
+  std::vector<vtest::PackItem> items = {vtest::PackItem(img9), vtest::PackItem(txt3), vtest::PackItem(snd6)};
+  std::vector<vtest::PackItem> withEntries = {vtest::PackItem(ent1), vtest::PackItem(img3), vtest::PackItem(txt3)};
+  for (vtest::PackLayout layout : {vtest::PackLayout::A, vtest::PackLayout::B, vtest::PackLayout::H,
+                                   vtest::PackLayout::E}) {
+    seeds["graphics_pack"].push_back(vtest::BuildPack(layout, items));
+  }
+  for (vtest::PackLayout layout : {vtest::PackLayout::C, vtest::PackLayout::D}) {
+    seeds["graphics_pack"].push_back(vtest::BuildPack(layout, withEntries));
+  }
+  seeds["extraction"] = seeds["graphics_pack"];
+}
+
+void MediaSeeds(Seeds& seeds) {
+  vtest::BmpSpec spec24;
+  spec24.width = 2;
+  spec24.height = 2;
+  vtest::BmpSpec spec8 = spec24;
+  spec8.bitsPerPixel = 8;
+  spec8.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  vtest::BmpSpec spec4 = spec8;
+  spec4.bitsPerPixel = 4;
+  spec4.height = -2;
+  seeds["bmp"] = {vtest::MakeBmp(spec24, vtest::BmpRows(24, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}})),
+                  vtest::MakeBmp(spec8, vtest::BmpRows(8, {{0, 1}, {2, 3}})),
+                  vtest::MakeBmp(spec4, vtest::BmpRows(4, {{0, 1}, {2, 3}}))};
+  seeds["wav"] = {vtest::MakeWav(11025, 8, std::string("\x80\x90\xA0\xB0", 4)),
+                  vtest::MakeWav(22050, 16, std::string("\x00\x10\x00\x20\x00\x30\x00\x40", 8), 2)};
+  seeds["table"] = {"ID;Name;Value;\n1;first;10;\n2;;20;\n3;third;\n", "a;b\r\nc;d\r\n;;;\n"};
+}
+
+void EobSeeds(Seeds& seeds) {
+  const vtest::LcwStreamBuilder mixed = vtest::LcwStreamBuilder::Mixed(600);
+  const size_t plain = mixed.plain().size();
+  std::string sized = {static_cast<char>(plain & 0xFF), static_cast<char>(plain >> 8)};
+  seeds["lcw"] = {sized + Str(mixed.stream())};
+  seeds["eob_decompress"] = {Str(mixed.PackedFile()), Packed("PLAIN BYTES PACKED AS LITERALS")};
+
+  std::string maze = {32, 0, 32, 0, 4, 0};
+  for (int i = 0; i < 32 * 32 * 4; i++) maze += static_cast<char>(i % 7 == 0 ? 1 : 0);
+  seeds["cmz"] = {Packed(maze)};
+
+  vtest::EobInfBuilder inf;
+  inf.Maze("LEVEL1.MAZ").Wallset("BROWN").Palette("BROWN.PAL").Creature1("KOBOLD").Creature2("LEECH");
+  inf.Creature(0, 1, 0, 3, 4, 5, 6).Decoration({0xEC, 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B', 0, 0, 0, 0, 0, 0, 0,
+                                                0, 0, 0, 0});
+  inf.Commands({0xF8, 'H', 'I', 0, 0x01, 0x00, 0xF1, 0x01, 0x00, 0x23, 0x01, 0x45, 0xF4, 0x01});
+  const std::string script = Str(inf.Build());
+  seeds["inf"] = {script, Packed(script)};
+
+  EOBPack pack(eEOBExtractMode_EOB);
+  DATA first(reinterpret_cast<const unsigned char*>("FIRST ENTRY"), 11);
+  DATA second(reinterpret_cast<const unsigned char*>(Packed(maze).data()), static_cast<unsigned>(Packed(maze).size()));
+  pack.AddDataObject(&first, first.GetLength(), "FIRST.TXT");
+  pack.AddDataObject(&second, second.GetLength(), "LEVEL1.CMZ");
+  ZFile out;
+  pack.Write(&out);
+  seeds["pak"] = {vtest::BytesOf(out)};
+
+  // An AESOP resource file: a part at 36 whose first entry names a table.
+  std::string aesop(36, '\0');
+  aesop += vtest::Le32(0);  // no further part
+  aesop += std::string(128, '\0');
+  const uint32_t table = 36 + 4 + 128 + 129 * 4;
+  aesop += vtest::Le32(table);
+  for (int i = 1; i <= 128; i++) aesop += vtest::Le32(0);
+  aesop += "u" + std::string(13, '\0');
+  // A text's offset counts from 12 bytes past the table's tag: this one
+  // follows the 512 values.
+  aesop += vtest::Le32(14 + 512 * 4 - 12);
+  for (int i = 1; i < 512; i++) aesop += vtest::Le32(0);
+  aesop += vtest::Le16(4) + "NAME";
+  seeds["aesop"] = {aesop};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  ZConsole::SetError(false);
+  Seeds seeds;
+  DungeonSeeds(seeds);
+  ItemSeeds(seeds);
+  MediaSeeds(seeds);
+  EobSeeds(seeds);
+  const std::filesystem::path root = argv[1];
+  for (const auto& [target, inputs] : seeds) {
+    std::filesystem::create_directories(root / target);
+    for (size_t i = 0; i < inputs.size(); i++) {
+      if (inputs[i].empty()) continue;
+      std::ofstream out(root / target / std::to_string(i), std::ios::binary | std::ios::trunc);
+      out.write(inputs[i].data(), static_cast<std::streamsize>(inputs[i].size()));
+      if (!out) return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,21 @@
+// The second game's savegame reader, then the report and the solver on the
+// dungeon it holds.
+#include "dungeon/SkullkeepDungeon.h"
+#include "dungeon/SkullkeepSavegame.h"
+#include "dungeon/XAnalyser.h"
+#include "dungeon/XSolver.h"
+#include "fuzz/FuzzTools.h"
+
+VORNAK_FUZZ_PREPARE()
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto file = vfuzz::FileOf(data, size);
+  SkullkeepSavegame save;
+  if (save.Load(file.get()) && save.GetDungeon() != nullptr) {
+    XAnalyser analyser(save.GetDungeon());
+    analyser.Analyse();
+    XSolver solver(save.GetDungeon());
+    solver.Solve();
+  }
+  return 0;
+}
