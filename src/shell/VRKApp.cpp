@@ -166,6 +166,9 @@ bool VRKApp_Entry(tApp_Param* param) {
   CPRINT(kHeading, "%d.%d.%s.\n", runMajor, runMinor, core.sRevision);
   ZConsole::ResetColor();
 
+  // The result is the dispatched job's: false for no mode, an unknown mode,
+  // a mode that can't start, or a job that failed.
+  bool done = false;
   const char* prompt = VornakCore::GetPrompt();
   if (param->sMode == nullptr) {
     CPRINT(kRefusal, "%sWrong parameters. Can't run the application.\n", prompt);
@@ -174,16 +177,17 @@ bool VRKApp_Entry(tApp_Param* param) {
     bool matched = false;
     if (std::strcmp(mode, "dm1x") == 0 || std::strcmp(mode, "dm2x") == 0) {
       matched = true;
-      VRKApp_DM2Extractor(param);
+      done = VRKApp_DM2Extractor(param);
     }
     if (std::strcmp(mode, "eobx") == 0 || std::strcmp(mode, "lolx") == 0) {
       matched = true;
       ZConsole::Print("%sRunning EOB Extractor ...\n", prompt);
+      done = true;
     }
     if (std::strcmp(mode, "vrke") == 0) {
       matched = true;
       if (VornakCore::GetFeatureSupportState(eFeatureMapEditor) > eSupportDisabled) {
-        VRKApp_MainLoop(param);
+        done = VRKApp_MainLoop(param);
       } else {
         CPRINT(kRefusal, "Vornak is unable to start VRK Editor.\n");
       }
@@ -191,7 +195,7 @@ bool VRKApp_Entry(tApp_Param* param) {
     if (std::strcmp(mode, "cnsl") == 0) {
       matched = true;
       if (VornakCore::GetFeatureSupportState(eFeatureConsole) > eSupportDisabled) {
-        VRKApp_MainLoop(param);
+        done = VRKApp_MainLoop(param);
       } else {
         CPRINT(kRefusal, "Vornak is unable to start Console.\n");
       }
@@ -205,7 +209,7 @@ bool VRKApp_Entry(tApp_Param* param) {
   ReleaseString(&param->sInputFile);
   ReleaseString(&param->sSpare);
   ReleaseString(&param->sScript);
-  return true;
+  return done;
 }
 
 bool VRKPlugin_Entry() {

@@ -34,11 +34,16 @@ void VRKApp_InitParam(tApp_Param* param, int argc, char** argv);
 
 bool VRKApp_ProcessArgs(tApp_Param* param);
 bool VRKApp_MainLoop(tApp_Param* param);
+// The modes "dm1x" and "dm2x"; false for missing arguments or a failed
+// extraction.
 bool VRKApp_DM2Extractor(tApp_Param* param);
 // Reads the container `in` and extracts it under the directory `out`; true
 // when the file and the pack were read and the tree was written.
 bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const char* out);
 
+// Prints the start-up, runs the job of the mode and releases the record's
+// strings. True when the job was done: false for no mode, an unknown mode, a
+// mode that can't start, or a job that failed (main then exits 1).
 extern "C" bool VRKApp_Entry(tApp_Param* param);
 extern "C" bool VRKPlugin_Entry();
 bool VRKApp_GetCoreInfo(tCoreInfo* info);

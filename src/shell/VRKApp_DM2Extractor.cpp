@@ -94,9 +94,7 @@ bool VRKApp_DM2Extractor(tApp_Param* param) {
   const char* out = param != nullptr ? param->sOutputDir : nullptr;
   ZConsole::Print("Input file = %s\n", Given(in) ? in : "(none)");
   ZConsole::Print("Output dir = %s\n", Given(out) ? out : "(none)");
-  if (Given(in) && Given(out))
-    Tester_LoadAndExportGraphicsdat(param, in, out);
-  else
-    ZConsole::Error("Bad arguments.\n");
-  return true;
+  if (Given(in) && Given(out)) return Tester_LoadAndExportGraphicsdat(param, in, out);
+  ZConsole::Error("Bad arguments.\n");
+  return false;
 }

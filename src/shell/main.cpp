@@ -5,7 +5,8 @@ int main(int argc, char** argv) {
   tApp_Param param;
   VRKApp_InitParam(&param, argc, argv);
   ZConsole::Print("Starting Vornak by the Vornak developers (built %s %s)\n", __DATE__, __TIME__);
-  VRKApp_Entry(&param);
+  const bool done = VRKApp_Entry(&param);
   ZConsole::Print("%s\n", "Goodbye!");
-  return 0;
+  // A calling script learns whether the job it asked for was done.
+  return done ? 0 : 1;
 }

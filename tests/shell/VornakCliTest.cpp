@@ -17,7 +17,8 @@ using vtest::VornakRun;
 TEST(VornakCli, NoArgumentsPrintsTheWholeStartUp) {
   vtest::TempDir dir;
   VornakRun run = Vornak({}, dir.path());
-  EXPECT_EQ(run.result.exitStatus, 0);
+  // No mode: nothing was done, which a calling script learns.
+  EXPECT_EQ(run.result.exitStatus, 1);
   const std::vector<std::string>& l = run.lines;
   ASSERT_EQ(l.size(), 22u) << run.out;
   EXPECT_EQ(l[0].rfind("Starting Vornak", 0), 0u);
@@ -69,11 +70,12 @@ TEST(VornakCli, ModeDispatch) {
     std::vector<std::string> args;
     std::vector<std::string> expected;
     std::vector<std::string> absent;
+    int status = 1;  // the exit status: 1 when the mode's job was not done
   } cases[] = {
       {{"-m", "nonesuch"}, {"The demanded mode is not existing.\n"}, {"Wrong parameters"}},
       {{"-m", "vrke"}, {"Vornak is unable to start VRK Editor.\n"}, {}},
-      {{"-m", "eobx"}, {"VRK:>Running EOB Extractor ...\n"}, {"not existing"}},
-      {{"-m", "lolx"}, {"VRK:>Running EOB Extractor ...\n"}, {"not existing"}},
+      {{"-m", "eobx"}, {"VRK:>Running EOB Extractor ...\n"}, {"not existing"}, 0},
+      {{"-m", "lolx"}, {"VRK:>Running EOB Extractor ...\n"}, {"not existing"}, 0},
       {{"-v", "0.89", "-m", "cnsl"},
        {"SYS\tScript                      \tdisabled\n", "SYS\tExtractor                   \tdisabled\n",
         "SYS\tConsole                     \tdisabled\n", "Running VRK as version 0.89.epsilon.\n",
@@ -81,7 +83,7 @@ TEST(VornakCli, ModeDispatch) {
        {}},
       {{"-v", "2.0", "-m", "cnsl"},
        {"Running VRK as version 0.0.epsilon.\n", "Vornak is unable to start Console.\n"}, {}},
-      {{"-v", "0.95", "-m", "eobx"}, {"Running VRK as version 0.90.epsilon.\n"}, {}},
+      {{"-v", "0.95", "-m", "eobx"}, {"Running VRK as version 0.90.epsilon.\n"}, {}, 0},
       {{"-m"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"not existing"}},
       {{"-m", "dm2x", "-m", "foo"}, {"The demanded mode is not existing.\n"}, {}},
   };
@@ -89,7 +91,7 @@ TEST(VornakCli, ModeDispatch) {
     vtest::TempDir dir;
     VornakRun run = Vornak(c.args, dir.path());
     std::string label = testing::PrintToString(c.args);
-    EXPECT_EQ(run.result.exitStatus, 0) << label;
+    EXPECT_EQ(run.result.exitStatus, c.status) << label;
     for (const std::string& text : c.expected) EXPECT_TRUE(Has(run, text)) << label << "\n" << run.out;
     for (const std::string& text : c.absent) EXPECT_FALSE(Has(run, text)) << label;
     EXPECT_EQ(run.lines.back(), "Goodbye!") << label;
@@ -99,7 +101,7 @@ TEST(VornakCli, ModeDispatch) {
 TEST(VornakCli, LogOptionMirrorsWithoutColour) {
   vtest::TempDir dir;
   VornakRun run = Vornak({"-log", "-m", "x"}, dir.path());
-  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.exitStatus, 1);
   std::string log = vtest::ReadWholeFile(dir / "logfile.txt");
   EXPECT_EQ(log.rfind("Application Core 9 (Shade) Kernel 0.90.epsilon\n", 0), 0u) << log;
   EXPECT_NE(log.find("Libraries check:"), std::string::npos);

@@ -65,6 +65,7 @@ vtest::VornakRun* VornakExtractRealData::run_ = nullptr;
 
 TEST_F(VornakExtractRealData, ListsAndItemMap) {
   VORNAK_REQUIRE_REAL_DATA();
+  EXPECT_EQ(run_->result.exitStatus, 0);  // a good container: the job was done
   std::vector<std::string> header = Lines("_header.csv");
   ASSERT_EQ(header.size(), 563u);
   EXPECT_EQ(header.front(), "00000,239,239");

@@ -54,13 +54,19 @@ TEST(VornakExtract, RefusalsLeaveNoDirectory) {
        {},
        "ERROR:Graphics pack size mismatch: 20 bytes expected, 21 in file.\n"},
       {{"-m", "dm2x", "-fin", ".", "-dout", "out"}, "", {}, "ERROR:Can't open file .\n"},
+      {{"-m", "dm2x", "-fin", "missing.dat", "-dout", "out"}, "", {}, "ERROR:Can't open file missing.dat\n"},
+      {{"-m", "dm2x", "-fin", "c.dat", "-dout", "out"},
+       SmallContainer().substr(0, SmallContainer().size() - 1),
+       {},
+       "ERROR:Graphics pack size mismatch: 20 bytes expected, 19 in file.\n"},
   };
   for (const Case& c : cases) {
     std::string label = testing::PrintToString(c.args);
     vtest::TempDir dir;
     if (!c.bytes.empty()) vtest::WriteWholeFile(dir / "c.dat", c.bytes);
     VornakRun run = Vornak(c.args, dir.path());
-    EXPECT_EQ(run.result.exitStatus, 0) << label;
+    // The job was refused: the status tells a calling script so.
+    EXPECT_EQ(run.result.exitStatus, 1) << label;
     for (const std::string& text : c.out) EXPECT_TRUE(Has(run, text)) << label << "\n" << run.out;
     EXPECT_EQ(run.result.err, c.err) << label;
     EXPECT_FALSE(vtest::FileExists(dir / "out")) << label;
@@ -326,7 +332,8 @@ TEST(VornakExtract, AMergePairNamingNoPictureFailsAlone) {
   items[3] = PackItem(vtest::SixteenColourElement(2, 2, {1, 2, 3, 4}));
   items[4] = PackItem({9, 9, 9, 9});
   Extraction x("dm2x", vtest::BuildPack(PackLayout::D, items));
-  EXPECT_EQ(x.run.result.exitStatus, 0);
+  // The tree is written but for the failed merge, which the status reports.
+  EXPECT_EQ(x.run.result.exitStatus, 1);
   EXPECT_EQ(x.run.result.err, "");
   EXPECT_TRUE(Has(x.run, "Merging image (00000/00002) 00003 over 09999 ... failed.\n")) << x.run.out;
   EXPECT_TRUE(Has(x.run, "Merging image (00001/00002) 00004 over 00003 ... done.\n")) << x.run.out;
