@@ -108,7 +108,9 @@ int ZTableData::Load(ZFile* file, bool header) {
   columns_ = static_cast<uint16_t>(first.size());
   rows_ = static_cast<uint16_t>(rows);
   names_.assign(columns_, std::nullopt);
-  cells_.assign(rows_, std::vector<std::optional<std::string>>(columns_));
+  // A row keeps only the cells its line holds, so memory follows the file's
+  // size, not rows x columns.
+  cells_.assign(rows_, {});
   size_t line = 0;
   if (header) {
     for (size_t c = 0; c < first.size(); c++) names_[c] = first[c];
@@ -116,7 +118,9 @@ int ZTableData::Load(ZFile* file, bool header) {
   }
   for (size_t row = 0; row < rows_; row++, line++) {
     std::vector<std::string> cells = SplitCells(lines[line]);
-    for (size_t c = 0; c < cells.size() && c < columns_; c++) cells_[row][c] = std::move(cells[c]);
+    const size_t kept = cells.size() < columns_ ? cells.size() : columns_;
+    cells_[row].reserve(kept);
+    for (size_t c = 0; c < kept; c++) cells_[row].emplace_back(std::move(cells[c]));
   }
   return 1;
 }
@@ -130,7 +134,10 @@ bool ZTableData::Write(ZFile* file) const {
     file->WriteString("\n");
   }
   for (const auto& row : cells_) {
-    for (const auto& cell : row) file->WriteString("%s;", cell ? cell->c_str() : "");
+    for (size_t c = 0; c < columns_; c++) {
+      const auto* cell = c < row.size() && row[c] ? &*row[c] : nullptr;
+      file->WriteString("%s;", cell != nullptr ? cell->c_str() : "");
+    }
     file->WriteString("\n");
   }
   file->EndWrite();
@@ -165,7 +172,9 @@ const char* ZTableData::GetColumnName(int column) const {
 
 const std::optional<std::string>* ZTableData::Cell(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return nullptr;
-  const auto& cell = cells_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  const auto& cells = cells_[static_cast<size_t>(row)];
+  if (static_cast<size_t>(column) >= cells.size()) return nullptr;
+  const auto& cell = cells[static_cast<size_t>(column)];
   return cell ? &cell : nullptr;
 }
 

@@ -70,7 +70,7 @@ class ZTableData {
   int keyCount_ = 0;
   int keyColumn_[kMaxKeys];
   std::vector<std::optional<std::string>> names_;
-  std::vector<std::vector<std::optional<std::string>>> cells_;
+  std::vector<std::vector<std::optional<std::string>>> cells_;  // per row, the cells its line holds
   uint16_t columns_ = 0;
   uint16_t rows_ = 0;
 };

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/ZFile.h"
 #include "core/ZTableData.h"
+#include "support/LargestAllocation.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -127,6 +129,45 @@ TEST(ZTableData, RowsAreCutToTheColumnsAndShortRowsKeepNulls) {
   EXPECT_FALSE(t.GetCellString(1, 1, buffer, sizeof(buffer)));
   EXPECT_STREQ(buffer, "old");
   EXPECT_EQ(t.GetRowNumber("x", "B"), -1);
+}
+
+// A first line of 10,000 separators and 10,000 lines after it: 20 KB of file
+// name 100 M cells, of which the file holds none beyond the first line. The
+// load keeps what the file holds: quick, small, and the same answers.
+TEST(ZTableData, ManyColumnsAndEmptyRowsStaySmall) {
+  const std::string text = std::string(10000, ';') + "\n" + std::string(10000, '\n');
+  const size_t before = vtest::CurrentHeapBytes();
+  const auto start = std::chrono::steady_clock::now();
+  ZTableData t;
+  ASSERT_EQ(LoadText(&t, text, true), 1);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0);
+  if (vtest::LargestAllocation::Watching()) {
+    EXPECT_LT(vtest::CurrentHeapBytes() - before, 64u << 20);
+  }
+  EXPECT_EQ(t.GetColumnCount(), 10000);
+  EXPECT_EQ(t.GetRowCount(), 10000);
+  EXPECT_STREQ(t.GetColumnName(9999), " ");
+  EXPECT_EQ(t.GetRowCellData(0, 0), nullptr);
+  EXPECT_EQ(t.GetRowCellData(9999, 9999), nullptr);
+  EXPECT_EQ(t.GetRowNumber(" ", " "), -1);
+
+  // Without the line of names the first row holds its blank cells.
+  ZTableData rows;
+  ASSERT_EQ(LoadText(&rows, text, false), 1);
+  EXPECT_EQ(rows.GetRowCount(), 10001);
+  EXPECT_STREQ(rows.GetRowCellData(0, 9999), " ");
+  EXPECT_EQ(rows.GetRowCellData(1, 0), nullptr);
+}
+
+// A short row is written with empty cells up to the table's width.
+TEST(ZTableData, ShortRowsAreWrittenToTheFullWidth) {
+  ZTableData t;
+  ASSERT_EQ(LoadText(&t, "A;B;C\n1\n\n4;5;6\n", true), 1);
+  ZFile out;
+  ASSERT_TRUE(t.Write(&out));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength()),
+            "A;B;C;\n1;;;\n;;;\n4;5;6;\n");
 }
 
 TEST(ZTableData, OddInputsLoadCleanly) {

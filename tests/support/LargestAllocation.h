@@ -12,6 +12,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace vtest {
@@ -39,6 +40,16 @@ class LargestAllocation {
   static void OnFree(const volatile void*) {}
   static inline std::atomic<size_t> largest_{0};
 };
+
+// The bytes of the heap blocks alive now, where the sanitizer's allocator can
+// tell (Watching()); 0 elsewhere.
+inline size_t CurrentHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return 0;
+#endif
+}
 
 }  // namespace vtest
 
