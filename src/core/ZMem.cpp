@@ -70,6 +70,16 @@ void ZMem::FreeSimple(void* p) {
   if (p != nullptr && IsValid(p)) std::free(p);
 }
 
+void* ZMem::CallocSimple(uint64_t n) {
+  if (n == 0) return nullptr;
+  if (n >= static_cast<uint64_t>(_ZMem_AllocMemLimit)) {
+    ZConsole::Error("Refuse to allocate %llu bytes (max = %ld)\n", static_cast<unsigned long long>(n),
+                    _ZMem_AllocMemLimit);
+    return nullptr;
+  }
+  return std::calloc(static_cast<size_t>(n), 1);
+}
+
 bool ZMem::AllowMaxAllocationSize(long limit) {
   if (limit == -1) {
     _ZMem_AllocMemLimit = _ZMem_AllocStdMemLimit;

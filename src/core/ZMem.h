@@ -10,6 +10,10 @@ class ZMem {
  public:
   static bool IsValid(const void* p);
   static void FreeSimple(void* p);
+  // A zero-filled block of n bytes for data read from a file, released with
+  // FreeSimple. Null, with a message, for n 0 or a block at or above the
+  // allocation limit, so a size read from a file can't claim the heap.
+  static void* CallocSimple(uint64_t n);
 
   static bool AllowMaxAllocationSize(long limit);
   static void* Calloc(long long count, long long size);

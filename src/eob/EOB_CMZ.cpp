@@ -1,6 +1,5 @@
 #include "eob/EOB_CMZ.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +29,13 @@ bool EOB_CMZ::Decode() {
     ZConsole::Error("EOBCMZ: The maze is shorter than its header!?\n");
     return false;
   }
+  // The size word counts the bytes after itself: more than there are is a
+  // cut file.
+  if (static_cast<uint64_t>(iHeaderSize) + 2 > readable) {
+    ZConsole::Error("EOBCMZ: The maze is cut: its header announces %u bytes, %u are there!?\n", iHeaderSize + 2u,
+                    readable);
+    return false;
+  }
 
   const uint64_t streamLength = readable - LCW::kHeaderSize;
   const uint32_t unpacked = iUnpackedSizeHeader;
@@ -37,13 +43,18 @@ bool EOB_CMZ::Decode() {
     ZConsole::Error("EOBCMZ: Bad unpacked size %u!?\n", unpacked);
     return false;
   }
-  unsigned char* block = static_cast<unsigned char*>(std::calloc(unpacked, 1));
+  unsigned char* block = static_cast<unsigned char*>(ZMem::CallocSimple(unpacked));
   if (block == nullptr) {
     ZConsole::Error("EOBCMZ: Can't unpack the maze!?\n");
     return false;
   }
   unsigned int produced = 0;
   if (!DecompressFrom(block, pData + LCW::kHeaderSize, static_cast<unsigned>(streamLength), unpacked, &produced)) {
+    ZMem::FreeSimple(block);
+    return false;
+  }
+  if (produced < unpacked) {
+    ZConsole::Error("EOBCMZ: The maze is cut: %u of %u unpacked bytes!?\n", produced, unpacked);
     ZMem::FreeSimple(block);
     return false;
   }
@@ -61,7 +72,7 @@ bool EOB_CMZ::Decode() {
     ZMem::FreeSimple(block);
     return false;
   }
-  unsigned char* layout = static_cast<unsigned char*>(std::calloc(layoutSize > 0 ? layoutSize : 1, 1));
+  unsigned char* layout = static_cast<unsigned char*>(ZMem::CallocSimple(layoutSize > 0 ? layoutSize : 1));
   if (layout == nullptr) {
     ZConsole::Error("EOBCMZ: Can't unpack the maze!?\n");
     ZMem::FreeSimple(block);

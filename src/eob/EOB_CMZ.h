@@ -17,10 +17,11 @@ class EOB_CMZ : public EOB_MAZ {
   explicit EOB_CMZ(DATA* source);
 
   // Unpacks the stream into the dimensions and the layout. False, with no
-  // layout, for a compression other than 4, a buffer shorter than the header,
-  // an unpacked size the stream can't give, a stream that refers to bytes
-  // not yet written, or fewer unpacked bytes (bounded by the unpacked size)
-  // than 6 + dimX * dimY * faces.
+  // layout, for a compression other than 4, a buffer shorter than the header
+  // or than its size word announces, an unpacked size the stream can't give,
+  // a stream that refers to bytes not yet written, ends inside a code or
+  // gives fewer bytes than the unpacked size, or fewer unpacked bytes than
+  // 6 + dimX * dimY * faces.
   bool Decode() override;
   bool Encode() override;  // true
   // Writes dimX, dimY, faces and the layout, at least 4096 layout bytes (a

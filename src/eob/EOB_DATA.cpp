@@ -1,7 +1,6 @@
 #include "eob/EOB_DATA.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/ZConsole.h"
@@ -13,13 +12,30 @@
 namespace {
 
 const char kCantUnpack[] = "EOBDATA: Can't unpack data!?\n";
+const char kCutFile[] = "EOBDATA: The packed data is cut: %s!?\n";
 
+// Blocks come from ZMem, so its allocation limit bounds what a size read from
+// a file can claim.
 unsigned char* NewBlock(uint64_t n) {
   if (n == 0 || n > 0xFFFFFFFFull) return nullptr;
-  return static_cast<unsigned char*>(std::calloc(static_cast<size_t>(n), 1));
+  return static_cast<unsigned char*>(ZMem::CallocSimple(n));
 }
 
 }  // namespace
+
+bool EOB_DATA::LooksCut(uint32_t size, uint32_t compression, uint32_t unpacked, uint32_t paletteSize) const {
+  // Only the packing this system writes and the games' LCW files use (4)
+  // counts: some archives hold files of other packings whose size word is the
+  // whole length, which read as raw files.
+  if (compression != LCW::kPackCompression) return false;
+  const uint64_t announced = static_cast<uint64_t>(size) + 2;
+  if (announced <= iSize) return false;
+  // Cut inside the header itself: its first two words are all there is.
+  if (ReadableSize() < LCW::kHeaderSize) return true;
+  if (unpacked == 0 || announced < LCW::kHeaderSize + static_cast<uint64_t>(paletteSize)) return false;
+  const uint64_t stream = announced - LCW::kHeaderSize - paletteSize;
+  return unpacked <= stream * LCW::kMaxExpansion;
+}
 
 EOB_DATA::EOB_DATA() = default;
 
@@ -103,13 +119,18 @@ bool EOB_DATA::Decompress() {
   const uint32_t size = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   const uint32_t compression = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   const uint32_t unpacked = reader.GetUint32(ZDataReader::kLittleEndian);
+  const uint32_t paletteSize = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  if (LooksCut(size, compression, unpacked, paletteSize)) {
+    bWasCompressed = 0;
+    ZConsole::Error(kCutFile, "the header announces more bytes than there are");
+    return false;
+  }
   if (compression > LCW::kMaxCompression || static_cast<uint64_t>(size) + 2 != iSize) {
     bWasCompressed = 0;
     return true;
   }
 
   // The header is there: check what it asks for before anything is allocated.
-  const uint32_t paletteSize = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   const uint64_t streamStart = LCW::kHeaderSize + static_cast<uint64_t>(paletteSize);
   if (reader.HasOverrun() || streamStart > readable) {
     bWasCompressed = 0;
@@ -137,11 +158,20 @@ bool EOB_DATA::Decompress() {
 
   LCW::tResult r = LCW::Unpack(pData + streamStart, static_cast<size_t>(streamLength), out, unpacked,
                                LCW::kFlavourPackedFile);
-  if (r.status == LCW::kBadReference) {
+  // A stream that ends inside a code, or is used up before it gave the bytes
+  // the header announces, is a cut file: nothing of it is taken. (A stream
+  // that reached the output's end is whole, even where a fill left the last
+  // byte as it was.)
+  const bool cut = r.status == LCW::kCutStream || (r.status == LCW::kDone && r.written < unpacked);
+  if (r.status == LCW::kBadReference || cut) {
     ZMem::FreeSimple(out);
     ZMem::FreeSimple(palette);
     bWasCompressed = 0;
-    ZConsole::Error(kCantUnpack);
+    if (cut) {
+      ZConsole::Error(kCutFile, "the stream ends before the unpacked size");
+    } else {
+      ZConsole::Error(kCantUnpack);
+    }
     return false;
   }
 
@@ -167,6 +197,10 @@ bool EOB_DATA::DecompressFrom(unsigned char* out, unsigned char* in, unsigned in
                               unsigned int* produced) {
   LCW::tResult r = LCW::Unpack(in, inSize, out, outMax, LCW::kFlavourBare);
   if (produced != nullptr) *produced = static_cast<unsigned int>(r.written);
+  if (r.status == LCW::kCutStream) {
+    ZConsole::Error(kCutFile, "the stream ends inside a code");
+    return false;
+  }
   if (r.status == LCW::kBadReference) {
     ZConsole::Error(kCantUnpack);
     return false;

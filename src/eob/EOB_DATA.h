@@ -33,7 +33,10 @@ enum eEOBDataType : uint32_t {
 //   10      ...    palette bytes, then the LCW stream to the end of the file
 //
 // Decompress recognises the header (compression <= 4 and size + 2 equal to
-// the stored size) and unpacks in place; a file without it stays as read.
+// the stored size) and unpacks in place; a file without it stays as read. A
+// header of compression 4 whose size word announces more bytes than the file
+// holds is a cut file, refused like a stream that gives fewer bytes than the
+// unpacked size.
 //
 // `length` is the number of meaningful bytes; `size` (the stored size) is
 // what the header check sees; after unpacking it keeps the packed length.
@@ -61,9 +64,10 @@ class EOB_DATA : public DATA {
 
   // Unpacks a buffer that carries the header, in place. True also for a
   // buffer without the header, which stays unchanged. False, with the buffer,
-  // sizes and type code as they were, when the header asks for more than the
-  // stream can give, the palette runs past the data, a copy refers to bytes
-  // not yet written, or no block can be had.
+  // sizes and type code as they were, for a cut file (see above), when the
+  // header asks for more than the stream can give, the palette runs past the
+  // data, a copy refers to bytes not yet written, the stream gives fewer
+  // bytes than the unpacked size, or no block can be had.
   bool Decompress();
   // Packs the buffer into a header and literal runs, in place.
   bool Compress();
@@ -71,7 +75,7 @@ class EOB_DATA : public DATA {
   // Unpacks a bare LCW stream of inSize bytes into out (outMax bytes). True
   // when the stream was used up or out was filled (a code that runs past
   // outMax is cut there and ends the stream); false when a copy refers to
-  // bytes not yet written.
+  // bytes not yet written or the stream ends inside a code.
   static bool DecompressFrom(unsigned char* out, unsigned char* in, unsigned int inSize, unsigned int outMax);
   // The same, also giving the number of bytes the stream produced (how far
   // the output was written), so a reader can tell a stream that ended early.
@@ -94,6 +98,9 @@ class EOB_DATA : public DATA {
   uint32_t iPaletteSize = 0;
 
  private:
+  // A header of compression 4 whose size word announces more bytes than the
+  // buffer holds, for a plausible unpacked size.
+  bool LooksCut(uint32_t size, uint32_t compression, uint32_t unpacked, uint32_t paletteSize) const;
   void CopyItem(DATA* source);
   void ReleasePalette();
 };

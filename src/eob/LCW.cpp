@@ -76,8 +76,14 @@ LCW::tResult UnpackStream(const uint8_t* in, size_t inSize, uint8_t* out, size_t
   const uint8_t* const iend = in + inSize;
   size_t pos = 0;
 
-  // Operand bytes past the end of the stream read as 0xFF without advancing.
-  auto operand = [&]() -> size_t { return ip < iend ? *ip++ : 0xFFu; };
+  // An operand byte past the end of the stream marks the stream as cut (and
+  // reads as 0xFF without advancing).
+  bool cut = false;
+  auto operand = [&]() -> size_t {
+    if (ip < iend) return *ip++;
+    cut = true;
+    return 0xFFu;
+  };
   auto operand16 = [&]() -> size_t {
     if (iend - ip >= 2) {
       size_t v = ip[0] | (static_cast<size_t>(ip[1]) << 8);
@@ -117,6 +123,7 @@ LCW::tResult UnpackStream(const uint8_t* in, size_t inSize, uint8_t* out, size_t
       // 0cccpppp b: relative copy.
       const size_t count = ((code >> 4) & 7) + 3;
       const size_t distance = (static_cast<size_t>(code & 0x0F) << 8) | operand();
+      if (cut) return finish(LCW::kCutStream);
       if (distance == 0 || distance > pos) return finish(LCW::kBadReference);
       if (!copyOut(pos - distance, count)) return finish(LCW::kClipped);
       continue;
@@ -136,9 +143,9 @@ LCW::tResult UnpackStream(const uint8_t* in, size_t inSize, uint8_t* out, size_t
       const size_t n = count < room ? count : room;
       const size_t fromStream = n < avail ? n : avail;
       CopyDisjoint(out + pos, ip, fromStream);
-      if (fromStream < n) std::memset(out + pos + fromStream, 0xFF, n - fromStream);
       ip += count < avail ? count : avail;
-      pos += n;
+      pos += fromStream;
+      if (fromStream < n) return finish(LCW::kCutStream);
       if (n < count) return finish(LCW::kClipped);
       continue;
     }
@@ -147,6 +154,7 @@ LCW::tResult UnpackStream(const uint8_t* in, size_t inSize, uint8_t* out, size_t
       // FE c16 v: fill.
       const size_t count = operand16();
       const uint8_t value = static_cast<uint8_t>(operand());
+      if (cut) return finish(LCW::kCutStream);
       // In a packed file a fill never writes the output's last byte.
       size_t limit = outMax;
       if (!kBare) limit = outMax > 0 ? outMax - 1 : 0;
@@ -166,6 +174,7 @@ LCW::tResult UnpackStream(const uint8_t* in, size_t inSize, uint8_t* out, size_t
       count = (code & 0x3F) + 3;
     }
     const size_t offset = operand16();
+    if (cut) return finish(LCW::kCutStream);
     if (offset >= pos) return finish(LCW::kBadReference);
     if (!copyOut(offset, count)) return finish(LCW::kClipped);
   }

@@ -17,8 +17,9 @@
 //   FF c16 o16          copy c16 bytes from output offset o16
 // Copies run byte by byte from low to high addresses, so a source that
 // overlaps the bytes being written repeats them. 0x80 is an empty literal,
-// not an end mark: a stream ends where its bytes end. Operand bytes past the
-// end of the stream read as 0xFF, as the byte reader gives them.
+// not an end mark: a stream ends where its bytes end. A code whose operands
+// or literal bytes run past the end of the stream is a cut stream: nothing of
+// it is written beyond the bytes there, and the decoding ends.
 class LCW {
  public:
   // How a stream ends when it meets the end of the output.
@@ -35,6 +36,7 @@ class LCW {
     kDone = 0,          // the stream was used up, or the output filled
     kClipped = 1,       // a code reached the output's end: cut there, decoding ended
     kBadReference = 2,  // a copy from before the output or from bytes not yet written
+    kCutStream = 3,     // the stream ended inside a code (a cut file)
   };
 
   struct tResult {

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"RelativeCopy", kAbcStream, 6, {'a', 'b', 'c', 'a', 'b', 'c'}},
         StreamCase{"OverlappingRelativeCopy", {0x83, 'a', 'b', 'c', 0x20, 0x03}, 8,
                    {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b'}},
-        StreamCase{"Fill", {0xFE, 0x05, 0x00, 0x41}, 6, {0x41, 0x41, 0x41, 0x41, 0x41, 0}},
+        StreamCase{"Fill", {0xFE, 0x05, 0x00, 0x41, 0x81, 'z'}, 6, {0x41, 0x41, 0x41, 0x41, 0x41, 'z'}},
         // The fill stops before the last output byte and ends the decoding:
         // the literal after it is never read.
         StreamCase{"FillStopsBeforeTheLastByte", {0xFE, 0x05, 0x00, 0x41, 0x81, 'x'}, 5,
@@ -125,6 +125,65 @@ TEST(EobDataDecompress, CompressionZeroToFourIsLcwFiveIsRaw) {
     EXPECT_EQ(d->GetLength(), 6u);
   }
   Bytes file = PackedFile(kAbcStream, 5, 6);
+  auto d = FromBytes(file);
+  ASSERT_TRUE(d->Decompress());
+  EXPECT_FALSE(d->WasCompressed());
+  EXPECT_EQ(Held(*d), file);
+}
+
+// A packed file cut at any length from 4 bytes on is refused as a cut file,
+// whether its size word still announces the whole file or was made to fit
+// the cut (the stream then gives fewer bytes than the unpacked size).
+TEST(EobDataDecompress, EveryCutOfAPackedFileIsRefused) {
+  const Bytes file = vtest::LcwStreamBuilder::Mixed(2000).PackedFile();
+  for (size_t n = 4; n < file.size(); n++) {
+    for (bool fitted : {false, true}) {
+      Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+      if (fitted) {
+        cut[0] = static_cast<uint8_t>((n - 2) & 0xFF);
+        cut[1] = static_cast<uint8_t>((n - 2) >> 8);
+      }
+      auto d = FromBytes(cut);
+      CaptureStderr();
+      const bool unpacked = d->Decompress();
+      const std::string err = GetCapturedStderr();
+      if (fitted && n < 10) continue;  // no whole header: read as a raw file
+      EXPECT_FALSE(unpacked) << n << (fitted ? " with its size word fitted" : "");
+      EXPECT_NE(err.find("ERROR:EOBDATA:"), std::string::npos) << n;
+      EXPECT_FALSE(d->WasCompressed()) << n;
+      EXPECT_EQ(Held(*d), cut) << n;
+    }
+  }
+}
+
+TEST(EobDataDecompress, StreamShorterThanTheUnpackedSizeIsRefused) {
+  auto d = FromBytes(PackedFile({0x83, 'a', 'b', 'c'}, 4, 8));
+  CaptureStderr();
+  EXPECT_FALSE(d->Decompress());
+  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBDATA: The packed data is cut"), std::string::npos);
+  EXPECT_FALSE(d->WasCompressed());
+}
+
+// 65 KB of stream may claim a gigabyte by the expansion bound; the block is asked of ZMem, whose
+// limit refuses it.
+TEST(EobDataDecompress, AClaimWithinTheExpansionBoundStillMeetsTheAllocationLimit) {
+  auto d = FromBytes(PackedFile(Bytes(65000, 0x80), 4, 1000000000));
+  const bool watching = LargestAllocation::Watching();
+  LargestAllocation::Reset();
+  CaptureStderr();
+  EXPECT_FALSE(d->Decompress());
+  const std::string err = GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR:Refuse to allocate 1000000000 bytes"), std::string::npos) << err;
+  if (watching) {
+    EXPECT_LT(LargestAllocation::Get(), size_t{64} << 20);
+  }
+}
+
+// Other packings of the studio's archives may give the whole length in the
+// size word: such a file reads as raw, as before.
+TEST(EobDataDecompress, OtherPackingWithTheWholeLengthStaysRaw) {
+  Bytes file = PackedFile(Bytes(40, 0x55), 3, 64000);
+  file[0] = static_cast<uint8_t>(file.size());
   auto d = FromBytes(file);
   ASSERT_TRUE(d->Decompress());
   EXPECT_FALSE(d->WasCompressed());

@@ -243,3 +243,32 @@ TEST(EobInfExtract, SummaryAndPayload) {
 }
 
 }  // namespace
+
+namespace {
+
+// A packed level script cut by one byte is a cut file: refused before any
+// listing, with its bytes as they were.
+TEST(EobInfPacked, CutByOneByteIsRefused) {
+  vtest::EobInfBuilder builder;
+  builder.Maze("LEVEL1.MAZ").Commands({0xF1, 0x01, 0x00, 0x23, 0x01, 0x45, 0xF4, 0x01});
+  Bytes plain = builder.Build();
+  Bytes packed(10 + plain.size() + plain.size() / 63 + 1);
+  const unsigned n = EOB_DATA::CompressFrom(packed.data(), plain.data(), static_cast<unsigned>(plain.size()), nullptr);
+  ASSERT_GT(n, 0u);
+  packed.resize(n);
+
+  DATA whole(packed.data(), n);
+  EOB_INF good(&whole);
+  ASSERT_TRUE(good.Decompress());
+  EXPECT_EQ(Bytes(good.GetData(), good.GetData() + good.GetLength()), plain);
+
+  DATA cut(packed.data(), n - 1);
+  EOB_INF inf(&cut);
+  CaptureStderr();
+  EXPECT_FALSE(inf.Decompress());
+  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBDATA: The packed data is cut"), std::string::npos);
+  EXPECT_FALSE(inf.WasCompressed());
+  EXPECT_EQ(inf.GetLength(), n - 1);
+}
+
+}  // namespace

@@ -127,6 +127,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {12, 0, 4, 0, 16, 0, 0, 0, 0, 0, 0x81, 1, 0xFF, 4, 0, 3, 0}}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// A packed maze cut at any length is refused: by its size word, or, with the
+// size word made to fit the cut, by the stream that ends too early.
+TEST(EobCmz, EveryCutOfAPackedMazeIsRefused) {
+  const Bytes packed = Packed(MazeFile(8, 8, 4));
+  for (size_t n = 0; n < packed.size(); n++) {
+    Bytes cut = Prefix(packed, n);
+    for (bool fitted : {false, true}) {
+      if (fitted && n >= 2) {
+        cut[0] = static_cast<uint8_t>((n - 2) & 0xFF);
+        cut[1] = static_cast<uint8_t>((n - 2) >> 8);
+      }
+      Cmz c(cut);
+      CaptureStderr();
+      EXPECT_FALSE(c.cmz.Decode()) << n << (fitted ? " with its size word fitted" : "");
+      EXPECT_NE(GetCapturedStderr().find("ERROR:"), std::string::npos) << n;
+      EXPECT_EQ(c.cmz.GetLayout(), nullptr) << n;
+    }
+  }
+  Cmz whole(packed);
+  EXPECT_TRUE(whole.cmz.Decode());
+}
+
 TEST(EobMaz, BaseClassDecodesNothing) {
   const Bytes maze = MazeFile(32, 32, 4);
   DATA raw(maze.data(), static_cast<unsigned>(maze.size()));

@@ -79,9 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                    LCW::kClipped, {'a', 'b', 'c'}},
         UnpackCase{"CopyClippedAtOutputEnd", {0x81, 'A', 0xFF, 0x10, 0x00, 0x00, 0x00}, 5, kFile,
                    LCW::kClipped, Repeat('A', 5)},
-        // Operands past the end of the stream read as 0xFF.
-        UnpackCase{"LiteralPastStreamEnd", {0x83, 'a'}, 4, kFile, LCW::kDone, {'a', 0xFF, 0xFF, 0}},
-        UnpackCase{"FillOperandsPastStreamEnd", {0xFE, 0x05}, 4, kBare, LCW::kClipped, Repeat(0xFF, 4)},
+        // A code cut by the end of the stream ends the decoding as a cut
+        // stream, with nothing written past the bytes there.
+        UnpackCase{"LiteralCutByStreamEnd", {0x83, 'a'}, 4, kFile, LCW::kCutStream, {'a', 0, 0, 0}},
+        UnpackCase{"LiteralCutByStreamEndBare", {0x83, 'a', 'b'}, 4, kBare, LCW::kCutStream, {'a', 'b', 0, 0}},
+        UnpackCase{"FillOperandsCutByStreamEnd", {0xFE, 0x05}, 4, kBare, LCW::kCutStream, Bytes(4, 0)},
+        UnpackCase{"RelativeCopyOperandCut", {0x81, 'A', 0x00}, 4, kFile, LCW::kCutStream, {'A', 0, 0, 0}},
+        UnpackCase{"AbsoluteCopyOperandCut", {0x81, 'A', 0xC0, 0x00}, 4, kFile, LCW::kCutStream, {'A', 0, 0, 0}},
+        UnpackCase{"LongCopyOperandCut", {0x81, 'A', 0xFF, 0x03, 0x00, 0x00}, 4, kBare, LCW::kCutStream,
+                   {'A', 0, 0, 0}},
         UnpackCase{"BareStopsWhenOutputIsFull", {0x81, 'A', 0x81, 'B'}, 1, kBare, LCW::kDone, {'A'}},
         UnpackCase{"FileClipsTheCodePastTheEnd", {0x81, 'A', 0x81, 'B'}, 1, kFile, LCW::kClipped, {'A'}},
         UnpackCase{"EmptyStream", {}, 3, kFile, LCW::kDone, Bytes(3, 0)},
