@@ -41,7 +41,10 @@ EOB_DATA::EOB_DATA() = default;
 
 EOB_DATA::EOB_DATA(const char* path) {
   ZFile file;
-  if (path == nullptr || !file.ReadFile(path, true)) return;
+  if (path == nullptr) return;
+  const char* slash = std::strrchr(path, '/');
+  SetSourceName(slash != nullptr ? slash + 1 : path);
+  if (!file.ReadFile(path, true)) return;
   const uint32_t n = file.GetLength();
   unsigned char* block = NewBlock(n);
   if (block == nullptr) {
@@ -72,6 +75,7 @@ EOB_DATA::EOB_DATA(DATA* source) { CopyItem(source); }
 
 void EOB_DATA::CopyItem(DATA* source) {
   if (source == nullptr) return;
+  if (const auto* named = dynamic_cast<const EOB_DATA*>(source)) sSourceName = named->sSourceName;
   iType = source->GetType();
   iLength = source->GetLength();
   iSize = source->GetSize();

@@ -2,6 +2,7 @@
 #define VORNAK_EOB_EOB_DATA_H
 
 #include <cstdint>
+#include <string>
 
 #include "gdat/DATA.h"
 
@@ -87,12 +88,18 @@ class EOB_DATA : public DATA {
   // n of 64504 and more (the header's size word could not hold the size).
   static unsigned int CompressFrom(unsigned char* out, unsigned char* in, unsigned int n, unsigned int* outSize);
 
+  // The file's name for messages: the last part of the path read, or as
+  // set; a copy of another EOB_DATA takes its name. Empty when unknown.
+  const char* GetSourceName() const { return sSourceName.c_str(); }
+  void SetSourceName(const char* name) { sSourceName = name != nullptr ? name : ""; }
+
   bool WasCompressed() const { return bWasCompressed != 0; }
   // The palette bytes that followed the header; null when it had none.
   const unsigned char* GetPalette() const { return pPalette; }
   uint32_t GetPaletteSize() const { return iPaletteSize; }
 
  protected:
+  std::string sSourceName;
   uint8_t bWasCompressed = 0;
   unsigned char* pPalette = nullptr;
   uint32_t iPaletteSize = 0;

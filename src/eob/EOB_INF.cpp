@@ -340,10 +340,28 @@ const uint8_t* EOB_INF::GetDecoration(uint32_t i) const {
 
 bool EOB_INF::Encode() { return true; }
 
+bool EOB_INF::IsSecondGameScript(const uint8_t* bytes, uint32_t n) {
+  // u16 at 0 gives X, u16 at X gives T, u16 at T gives N; N records of 6
+  // bytes follow and end exactly where the file ends.
+  ZDataReader reader;
+  reader.Set(bytes, n);
+  const uint32_t x = reader.GetUint16(ZDataReader::kLittleEndian);
+  if (reader.HasOverrun() || x < 2 || !reader.JumpAt(x)) return false;
+  const uint32_t t = reader.GetUint16(ZDataReader::kLittleEndian);
+  if (reader.HasOverrun() || t < 2 || !reader.JumpAt(t)) return false;
+  const uint32_t records = reader.GetUint16(ZDataReader::kLittleEndian);
+  return !reader.HasOverrun() && static_cast<uint64_t>(t) + 2 + 6ull * records == n;
+}
+
 bool EOB_INF::Decode() {
   ReleaseBlocks();
   bDecoded = false;
   const uint32_t n = std::min(iLength, GetAllocatedSize());
+  if (pData != nullptr && IsSecondGameScript(pData, n)) {
+    ZConsole::Error("EOBINF: %s is an Eye of the Beholder II level script, which this reader does not translate.\n",
+                    sSourceName.empty() ? "the file" : sSourceName.c_str());
+    return false;
+  }
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "Decoding EOB INF file ...\n");
   if (n < kHeaderSize) {
     ZConsole::ResetColor();

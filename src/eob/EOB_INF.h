@@ -44,9 +44,15 @@ class EOB_INF : public EOB_DATA {
   ~EOB_INF() override;
 
   // Prints the listing and the pseudo-code. False, with an error line, when
-  // the file ends inside its header or its decorations; a command stream
-  // that ends inside an operation ends the translation there (still true).
+  // the file ends inside its header or its decorations, or, with nothing
+  // printed but the error, for an Eye of the Beholder II script; a command
+  // stream that ends inside an operation ends the translation there (still
+  // true).
   bool Decode() override;
+  // The unpacked bytes in the second game's layout: the u16 at 0 gives X,
+  // the u16 at X gives T, the u16 at T gives N, and N records of 6 bytes end
+  // exactly at the end of the bytes.
+  static bool IsSecondGameScript(const uint8_t* bytes, uint32_t n);
   bool Encode() override;  // true
   // Writes "<path>.dec" (the unpacked bytes) and the summary at path,
   // decoding first when that has not been done.

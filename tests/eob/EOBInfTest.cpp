@@ -272,3 +272,39 @@ TEST(EobInfPacked, CutByOneByteIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second game's layout: u16 X at 0, u16 T at X, u16 N at T, then N
+// records of 6 bytes to the end. A script of 600 bytes in it is refused, with
+// nothing listed; a first-game script of the same length is not.
+TEST(EobInfSecondGame, IsRecognisedAndRefused) {
+  Bytes script(600, 0x41);
+  const uint16_t x = 300, t = 420, records = 29;  // 420 + 2 + 29 * 6 = 596
+  script[0] = x & 0xFF;
+  script[1] = x >> 8;
+  script[x] = t & 0xFF;
+  script[x + 1] = t >> 8;
+  script[t] = records;
+  script[t + 1] = 0;
+  EXPECT_FALSE(EOB_INF::IsSecondGameScript(script.data(), static_cast<uint32_t>(script.size())));
+  script.resize(596);
+  ASSERT_TRUE(EOB_INF::IsSecondGameScript(script.data(), static_cast<uint32_t>(script.size())));
+
+  DATA raw(script.data(), static_cast<unsigned>(script.size()));
+  EOB_INF inf(&raw);
+  inf.SetSourceName("LEVEL9.INF");
+  CaptureStdout();
+  CaptureStderr();
+  EXPECT_FALSE(inf.Decode());
+  EXPECT_EQ(GetCapturedStderr(),
+            "ERROR:EOBINF: LEVEL9.INF is an Eye of the Beholder II level script, which this reader does not "
+            "translate.\n");
+  EXPECT_EQ(vtest::StripAnsi(GetCapturedStdout()), "");
+  EXPECT_FALSE(inf.IsDecoded());
+
+  const Bytes first = vtest::EobInfBuilder().Maze("LEVEL1.MAZ").Build();
+  EXPECT_FALSE(EOB_INF::IsSecondGameScript(first.data(), static_cast<uint32_t>(first.size())));
+}
+
+}  // namespace

@@ -107,55 +107,33 @@ TEST(RealMaze, PackedLevelMazesComeBackWhole) {
   }
 }
 
-// Eye of the Beholder II scripts do not follow the header layout the
-// translator knows: the listing shows the bytes where that layout puts its
-// fields.
-TEST(RealScript, LevelOneListingAndSummary) {
+// The level scripts at hand are Eye of the Beholder II's, a layout of its
+// own: each is recognised and refused, with nothing printed but the refusal,
+// and nothing written.
+TEST(RealScript, SecondGameScriptsAreRefused) {
   VORNAK_REQUIRE_REAL_DATA();
-  EOB_DATA raw(RealPath("LEVEL1.INF").c_str());
-  EOB_INF inf(&raw);
-  ASSERT_TRUE(inf.Decompress());
-  testing::internal::CaptureStdout();
-  const bool decoded = inf.Decode();
-  const std::string out = vtest::StripAnsi(testing::internal::GetCapturedStdout());
-  ASSERT_TRUE(decoded);
-  for (const char* line : {"[000E] WALLSET = z", "[0030] MONSTER1 = or1", "[01F4] Decoration Instructions; #CMD = 0",
-                           "[01F4] Event Instructions"}) {
-    EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line;
-  }
-  int triggers = 0;
-  for (const std::string& line : vtest::SplitLines(out)) {
-    EXPECT_NE(line.rfind("label_", 0), 0u) << line;
-    if (line.rfind("trigger_", 0) == 0) triggers++;
-  }
-  EXPECT_EQ(triggers, 98);
-  EXPECT_NE(out.find("trigger_097(19, 3)\n{\n\tcondition_flag(69);\n\tgoto label_7262;\n}\n"), std::string::npos);
-
-  vtest::TempDir dir;
-  const std::string base = dir / "LEVEL1.INF";
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(inf.Extract(base.c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // decoded already: no second listing
-  const std::string payload(reinterpret_cast<const char*>(inf.GetData()), inf.GetLength());
-  EXPECT_TRUE(vtest::ReadWholeFile(base + ".dec") == payload);
-  const std::string summary = vtest::ReadWholeFile(base);
-  EXPECT_EQ(summary.size(), 8337u);
-  EXPECT_EQ(summary.rfind("[GENERAL]\nMaze=", 0), 0u);
-  const std::string tail = "[COMMANDS]\n" + payload.substr(500) + "\n";
-  ASSERT_GE(summary.size(), tail.size());
-  EXPECT_TRUE(summary.compare(summary.size() - tail.size(), tail.size(), tail) == 0);
-}
-
-TEST(RealScript, OtherLevelsDecode) {
-  VORNAK_REQUIRE_REAL_DATA();
-  for (int level = 2; level <= 5; level++) {
+  for (int level = 1; level <= 5; level++) {
     const std::string name = "LEVEL" + std::to_string(level) + ".INF";
     EOB_DATA raw(RealPath(name).c_str());
     EOB_INF inf(&raw);
     ASSERT_TRUE(inf.Decompress()) << name;
+    EXPECT_TRUE(EOB_INF::IsSecondGameScript(inf.GetData(), inf.GetLength())) << name;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(inf.Decode()) << name;
-    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(inf.Decode()) << name;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStdout()), "") << name;  // the error colours only
+    EXPECT_EQ(err, "ERROR:EOBINF: " + name +
+                       " is an Eye of the Beholder II level script, which this reader does not translate.\n")
+        << name;
+
+    vtest::TempDir dir;
+    const std::string base = dir / name;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(inf.Extract(base.c_str())) << name;
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(vtest::FileExists(base)) << name;
+    EXPECT_FALSE(vtest::FileExists(base + ".dec")) << name;
   }
 }
 
