@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "core/ZConsole.h"
@@ -53,6 +54,29 @@ constexpr uint32_t kAesopPartSkip = 128;
 constexpr uint32_t kAesopTagSkip = 10;
 constexpr uint32_t kAesopTextBias = 12;
 constexpr uint32_t kAesopTextMax = 127;
+// The bytes a part and a table take: link, skipped bytes, 129 values; tag,
+// skipped bytes, 512 values.
+constexpr uint64_t kAesopPartBytes = 4 + kAesopPartSkip + (kAesopFirstTable + 1) * 4;
+constexpr uint64_t kAesopTableBytes = 4 + kAesopTagSkip + kAesopSecondTable * 4;
+
+// The byte ranges already listed. In a resource file parts and tables never
+// share bytes, so a range that meets one already listed is not listed again:
+// the listing stays bounded by the file's size however the parts point.
+class ListedRanges {
+ public:
+  // False when [start, start + n) meets a range taken before; else takes it.
+  bool Take(uint64_t start, uint64_t n) {
+    const uint64_t end = start + n;
+    auto next = ranges_.lower_bound(start);
+    if (next != ranges_.end() && next->first < end) return false;
+    if (next != ranges_.begin() && std::prev(next)->second > start) return false;
+    ranges_.emplace(start, end);
+    return true;
+  }
+
+ private:
+  std::map<uint64_t, uint64_t> ranges_;  // start -> end
+};
 
 }  // namespace
 
@@ -101,6 +125,7 @@ bool EOBPack::BadDirectory() {
 bool EOBPack::ReadPAK(ZFile* file) {
   Clear();
   Prepare(kSlots);
+  bZeroWordEnding = false;
   if (file == nullptr) return BadDirectory();
   const uint64_t fileLength = file->GetLength();
   file->Rewind();
@@ -129,6 +154,7 @@ bool EOBPack::ReadPAK(ZFile* file) {
       // The last entry runs to the end of the file.
       next = static_cast<uint32_t>(fileLength);
       runsToEnd = true;
+      bZeroWordEnding = true;
     }
     if (previous < first || next < previous || next > fileLength) return BadDirectory();
     aNames[iEntryCount] = name;
@@ -169,10 +195,11 @@ bool EOBPack::ReadAESOP(ZFile* file) {
   const uint32_t fileLength = file->GetLength();
 
   // A walk over the chained parts ends at a link of 0, a link outside the
-  // file, a part already dumped, or a read past the end.
-  std::set<uint32_t> dumped;
+  // file, a part that meets bytes already listed, or a read past the end.
+  // Each table is listed once, by the first entry that names it.
+  ListedRanges listed;
   uint32_t part = kAesopFirstPart;
-  while (part != 0 && part < fileLength && dumped.insert(part).second) {
+  while (part != 0 && part < fileLength && listed.Take(part, kAesopPartBytes)) {
     ZConsole::Print("\nTABLE PART : %08X\n\n", part);
     file->SetPos(part);
     uint32_t link = 0;
@@ -190,7 +217,7 @@ bool EOBPack::ReadAESOP(ZFile* file) {
       file->SetPos(e);
       if (!file->ReadInto(tag, 4)) return false;
       ZConsole::Print("0x%08X => TAG: %02X %02X %02X %02X\n", e, tag[0], tag[1], tag[2], tag[3]);
-      if (tag[0] != 'u') continue;
+      if (tag[0] != 'u' || !listed.Take(e, kAesopTableBytes)) continue;
       file->Jump(kAesopTagSkip);
       std::vector<uint32_t> values(kAesopSecondTable);
       for (uint32_t i = 0; i < kAesopSecondTable; i++) {
@@ -217,7 +244,9 @@ bool EOBPack::ReadAESOP(ZFile* file) {
 
 bool EOBPack::Write(ZFile* file) {
   if (file == nullptr || iCapacity == 0) return false;
-  uint64_t directory = 9;
+  // After the names: one zero word, or the end offset, an empty name and a
+  // zero word.
+  uint64_t directory = bZeroWordEnding ? 4 : 9;
   uint64_t total = 0;
   for (uint32_t i = 0; i < iEntryCount; i++) {
     directory += std::strlen(aNames[i].data()) + 5;
@@ -241,8 +270,12 @@ bool EOBPack::Write(ZFile* file) {
     file->WriteFrom(aNames[i].data(), static_cast<uint32_t>(std::strlen(aNames[i].data())) + 1);
     offset += aSizes[i];
   }
-  put32(offset);  // the end offset
-  file->WritePadding(0, 1 + 4);  // an empty name and a zero word
+  if (bZeroWordEnding) {
+    put32(0);  // the last entry runs to the end of the file
+  } else {
+    put32(offset);  // the end offset
+    file->WritePadding(0, 1 + 4);  // an empty name and a zero word
+  }
 
   // Each entry's bytes; whatever its item does not hold is written as zeros,
   // so the offsets stay true.

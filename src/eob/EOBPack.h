@@ -20,6 +20,10 @@ class ZFile;
 //   then               as written here: an empty name (one zero byte) and a u32 0
 //   directory length   the entries' data, back to back in directory order
 //
+// Many of the games' archives end the directory instead with a u32 0 after
+// the last name (the last entry runs to the end of the file). Write ends the
+// directory the way the archive read had it; a new archive ends as above.
+//
 // Entry i's size is the next offset minus its own. A directory ends at the
 // first offset, at an empty name, or at a next offset of 0 (the last entry
 // then runs to the end of the file, as some archives of the games have it).
@@ -74,6 +78,7 @@ class EOBPack {
   bool BadDirectory();
 
   tEOBExtractMode eMode;
+  bool bZeroWordEnding = false;  // the directory read ended with a u32 0 after the last name
   uint32_t iEntryCount = 0;
   uint32_t iCapacity = 0;
   int32_t iLastIndex = -1;

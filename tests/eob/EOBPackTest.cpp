@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -122,6 +123,68 @@ TEST(EobPack, NextOffsetZeroRunsToTheEnd) {
   EXPECT_EQ(pack.GetSize(0), 3u);
   EXPECT_EQ(pack.GetSize(1), 4u);
   EXPECT_EQ(pack.GetItem(1)->GetData()[3], 7);
+}
+
+// An archive whose directory ends with a zero word after the last name is
+// written back with that ending; entries added to it keep it.
+TEST(EobPack, ZeroWordEndingIsWrittenBack) {
+  Bytes b;
+  Put32(&b, 16);
+  b.insert(b.end(), {'A', 0});
+  Put32(&b, 19);
+  b.insert(b.end(), {'B', 0});
+  Put32(&b, 0);
+  b.insert(b.end(), {1, 2, 3, 4, 5, 6, 7});
+  ASSERT_EQ(b.size(), 23u);
+  ReadFile f(b);
+  EOBPack pack(eEOBExtractMode_EOB);
+  ASSERT_TRUE(pack.Read(&f.file));
+  EXPECT_EQ(Written(&pack), b);
+
+  Add(&pack, {"C", {8, 9}});
+  const Bytes grown = Written(&pack);
+  // Three names: 3 x (4 + 2) + 4 bytes of directory.
+  ASSERT_EQ(grown.size(), 22u + 9u);
+  EXPECT_EQ(grown[0], 22);
+  EXPECT_EQ(Bytes(grown.begin() + 18, grown.begin() + 22), (Bytes{0, 0, 0, 0}));
+  ReadFile g(grown);
+  EOBPack back(eEOBExtractMode_EOB);
+  ASSERT_TRUE(back.Read(&g.file));
+  ASSERT_EQ(back.GetEntryCount(), 3u);
+  EXPECT_EQ(back.GetSize(2), 2u);
+  EXPECT_EQ(back.GetItem(2)->GetData()[1], 9);
+}
+
+// 150 parts chained one after another, each naming the same table with all
+// its 128 entries: every table is listed once, so the listing stays small.
+TEST(EobPack, AesopChainedPartsListEachTableOnce) {
+  const uint32_t parts = 150;
+  const uint32_t partBytes = 4 + 128 + 129 * 4;
+  const uint32_t table = 36 + parts * partBytes;
+  Bytes b(table + 4 + 10 + 512 * 4 + 16, 0);
+  for (uint32_t p = 0; p < parts; p++) {
+    const uint32_t at = 36 + p * partBytes;
+    const uint32_t link = p + 1 < parts ? at + partBytes : 0;
+    for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(link >> (8 * i));
+    for (uint32_t e = 0; e < 128; e++) {
+      for (int i = 0; i < 4; i++) b[at + 4 + 128 + e * 4 + i] = static_cast<uint8_t>(table >> (8 * i));
+    }
+  }
+  b[table] = 'u';
+  ReadFile f(b);
+  EOBPack pack(eEOBExtractMode_AESOP);
+  const auto start = std::chrono::steady_clock::now();
+  CaptureStdout();
+  EXPECT_FALSE(pack.Read(&f.file));
+  const std::string out = GetCapturedStdout();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  size_t listedParts = 0, valueLines = 0;
+  for (const std::string& line : vtest::SplitLines(out)) {
+    if (line.rfind("TABLE PART", 0) == 0) listedParts++;
+    if (line.rfind("<", 0) == 0) valueLines++;
+  }
+  EXPECT_EQ(listedParts, parts);
+  EXPECT_EQ(valueLines, parts * 129 + 512);  // each part's values, the table's once
 }
 
 TEST(EobPack, FirstOffsetZeroHasNoEntries) {

@@ -182,10 +182,11 @@ TEST(RealPak, KyrandiaArchive) {
 
   ZFile out;
   ASSERT_TRUE(pack.Write(&out));
+  // The directory ends as it was read, with one zero word: the archive
+  // comes back byte for byte.
   const std::string written(reinterpret_cast<const char*>(out.GetData()), out.GetLength());
-  EXPECT_EQ(written.size(), 369739u);
-  EXPECT_EQ(vtest::Sha256Hex(written), "56db30ec97c605e016a7c6168f50a2a61b55579e345db3c3b037d02bb4fdab80");
-  EXPECT_TRUE(written.substr(293) == original.substr(288));
+  EXPECT_EQ(written.size(), 369734u);
+  EXPECT_TRUE(written == original);
 
   EOBPack again(eEOBExtractMode_EOB);
   ASSERT_TRUE(again.Read(&out));
