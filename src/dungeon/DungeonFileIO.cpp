@@ -1,5 +1,6 @@
 #include "dungeon/DungeonFileIO.h"
 
+#include <cstring>
 #include <utility>
 
 #include "core/ZConsole.h"
@@ -165,6 +166,34 @@ bool LayOutMapData(Dungeon& dungeon, tDMMapDescriptor* target) {
   }
   dungeon.header.mapDataSize = static_cast<uint16_t>(total);
   return true;
+}
+
+std::string DungeonFileName(ZFile* file) {
+  if (file == nullptr || file->GetFileName() == nullptr || file->GetFileName()[0] == '\0') return "the dungeon";
+  return file->GetFileNameX();
+}
+
+bool IsCompressedDungeon(ZFile* file, bool report) {
+  if (file == nullptr || file->HowManyRemainingToRead() < 2) return false;
+  const uint8_t* at = file->GetData() + file->GetCurrentPos();
+  const uint16_t little = static_cast<uint16_t>(at[0] | (at[1] << 8));
+  const uint16_t big = static_cast<uint16_t>((at[0] << 8) | at[1]);
+  if (little != kCompressedDungeonSignature && big != kCompressedDungeonSignature) return false;
+  if (report) ZConsole::Error("File: %s is a compressed dungeon, which can't be read.\n", DungeonFileName(file).c_str());
+  return true;
+}
+
+bool LooksLikeDungeonHeader(ZFile* file) {
+  tDMGlobalHeader header;
+  if (file == nullptr || file->HowManyRemainingToRead() < sizeof(header)) return false;
+  std::memcpy(&header, file->GetData() + file->GetCurrentPos(), sizeof(header));
+  if (header.numberOfMaps == 0) return false;
+  bool little = true, big = true;
+  for (uint16_t count : header.objectCounts) {
+    little = little && count <= Dungeon::kListCapacity;
+    big = big && SWAPWORD(&count) <= Dungeon::kListCapacity;
+  }
+  return little || big;
 }
 
 bool CheckObjectCounts(const Dungeon& dungeon) {

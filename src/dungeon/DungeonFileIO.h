@@ -2,6 +2,7 @@
 #define VORNAK_DUNGEON_DUNGEONFILEIO_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Dungeon;
@@ -20,6 +21,18 @@ bool ReadDungeonWords(ZFile* file, std::vector<uint16_t>& words, uint32_t count,
 bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t count,
                        uint16_t fill);
 bool WriteDungeonWord(ZFile* file, uint16_t word);
+// A compressed dungeon begins with this word, in either byte order.
+constexpr uint16_t kCompressedDungeonSignature = 0x8104;
+// True, with "File: %s is a compressed dungeon, which can't be read." when
+// report is set, when the two bytes at the cursor are the signature of a
+// compressed dungeon; the cursor stays where it was.
+bool IsCompressedDungeon(ZFile* file, bool report = true);
+// The file's "name.ext" for messages, or "the dungeon" when it has no name.
+std::string DungeonFileName(ZFile* file);
+// True when the 44 bytes at the cursor can be a dungeon's global header:
+// 1 to 256 maps and every object count within a list, in one byte order.
+// The cursor stays where it was.
+bool LooksLikeDungeonHeader(ZFile* file);
 // True when the file has been read to its end; otherwise prints
 // "File: %d bytes remaining?" with their number.
 bool AtEndOfDungeonFile(ZFile* file);

@@ -98,6 +98,9 @@ bool MasterDungeon::Load(ZFile* file, bool continued) {
   ClearMapBlocks();
   columnIndex.clear();
   if (!continued) file->Rewind();
+  // Compressed dungeons are not unpacked here: refused before their words
+  // are taken for a header.
+  if (IsCompressedDungeon(file)) return false;
 
   if (!ReadDungeonBytes(file, &header, sizeof(header))) return false;
   for (uint16_t count : header.objectCounts) {

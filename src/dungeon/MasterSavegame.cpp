@@ -15,6 +15,13 @@ bool MasterSavegame::Load(ZFile* file) {
   if (!dungeon) dungeon = std::make_unique<MasterDungeon>();
   gameState.assign(kGameStateSize, 0);
   if (!ReadDungeonBytes(file, gameState.data(), kGameStateSize)) return false;
+  // Other games' savegames keep the dungeon elsewhere: bytes that can't be a
+  // dungeon's header here mean a layout this reader does not know. (A
+  // compressed dungeon is refused by the dungeon's reader.)
+  if (!LooksLikeDungeonHeader(file) && !IsCompressedDungeon(file, false)) {
+    ZConsole::Error("File: the savegame layout is not recognised: no dungeon at offset %u\n", kGameStateSize);
+    return false;
+  }
   // The dungeon reads on from here and takes the trailing sum as its checksum.
   if (!dungeon->Load(file, true)) return false;
   if (!AtEndOfDungeonFile(file)) return false;

@@ -120,8 +120,7 @@ TEST(RealMasterDungeon, CsbSavegameHoldsItsDungeonElsewhere) {
   auto file = vtest::ZFileOf(bytes);
   CaptureStderr();
   EXPECT_FALSE(save.Load(file.get()));
-  EXPECT_TRUE(Contains(GetCapturedStderr(),
-                       "ERROR:File: category 0 holds 36069 objects (max 1022)"));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:File: the savegame layout is not recognised: no dungeon at offset 11264\n");
 
   auto dOwner = std::make_unique<MasterDungeon>();  // too big for the stack
 

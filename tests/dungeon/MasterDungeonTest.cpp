@@ -193,6 +193,27 @@ TEST(MasterDungeon, TruncatedFilesAreRefused) {
   }
 }
 
+// A dungeon beginning with the compressed signature, in either byte order,
+// is refused as compressed before its words are taken for a header.
+TEST(MasterDungeon, CompressedDungeonsAreRefused) {
+  for (const char* signature : {"\x04\x81", "\x81\x04"}) {
+    std::string bytes = vtest::SampleDungeonBytes();
+    bytes.replace(0, 2, signature, 2);
+    Loaded l = LoadBytes(bytes);
+    EXPECT_FALSE(l.result);
+    EXPECT_EQ(l.err, "ERROR:File: the dungeon is a compressed dungeon, which can't be read.\n");
+    EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 0);
+  }
+  vtest::TempDir dir;
+  std::string bytes = vtest::SampleDungeonBytes();
+  bytes.replace(0, 2, "\x04\x81", 2);
+  vtest::WriteWholeFile(dir / "DUNGEON.DAT", bytes);
+  auto dungeon = std::make_unique<MasterDungeon>();
+  CaptureStderr();
+  EXPECT_FALSE(dungeon->LoadFromFile((dir / "DUNGEON.DAT").c_str()));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:File: DUNGEON.DAT is a compressed dungeon, which can't be read.\n");
+}
+
 TEST(MasterDungeon, CountsAboveTheListCapacityAreRefused) {
   std::string bytes = vtest::SampleDungeonBytes();
   bytes[12] = '\xFF';

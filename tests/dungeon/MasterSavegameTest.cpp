@@ -96,6 +96,18 @@ TEST(MasterSavegame, TrailingBytesAndShortBlocksAreRefused) {
   }
 }
 
+// Bytes after the game-state block that can't be a dungeon's header: the
+// savegame is of a layout this reader does not know, said as such.
+TEST(MasterSavegame, ADungeonNotAfterTheBlockIsAnUnknownLayout) {
+  std::string save = vtest::SavegameOf(SampleContinued());
+  save.insert(kBlock, 100, '\xEE');
+  MasterSavegame s;
+  auto file = vtest::ZFileOf(save);
+  CaptureStderr();
+  EXPECT_FALSE(s.Load(file.get()));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:File: the savegame layout is not recognised: no dungeon at offset 11264\n");
+}
+
 TEST(MasterSavegame, BigEndianSavegameLoadsButIsNotSaved) {
   const std::string save = vtest::SavegameOf(vtest::ToBigEndianDungeon(SampleContinued()));
   MasterSavegame s;
