@@ -11,7 +11,8 @@ VORNAK_FUZZ_PREPARE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto file = vfuzz::FileOf(data, size);
-  auto dungeon = std::make_unique<MasterDungeon>();
+  // The model is large (megabytes): one for every input; a load starts it afresh.
+  static auto dungeon = std::make_unique<MasterDungeon>();
   if (dungeon->Load(file.get(), false)) {
     XAnalyser analyser(dungeon.get());
     analyser.Analyse();

@@ -1,5 +1,7 @@
 // The first game's savegame reader, then the report and the solver on the
 // dungeon it holds.
+#include <memory>
+
 #include "dungeon/MasterSavegame.h"
 #include "dungeon/XAnalyser.h"
 #include "dungeon/XSolver.h"
@@ -9,11 +11,12 @@ VORNAK_FUZZ_PREPARE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto file = vfuzz::FileOf(data, size);
-  MasterSavegame save;
-  if (save.Load(file.get())) {
-    XAnalyser analyser(save.GetDungeon());
+  // It holds a large dungeon model: one for every input; a load starts it afresh.
+  static auto save = std::make_unique<MasterSavegame>();
+  if (save->Load(file.get())) {
+    XAnalyser analyser(save->GetDungeon());
     analyser.Analyse();
-    XSolver solver(save.GetDungeon());
+    XSolver solver(save->GetDungeon());
     solver.Solve();
   }
   return 0;
