@@ -10,6 +10,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/Dm2Fixtures.h"
+#include "dungeon/SkullExe.h"
 #include "eob/EOBPack.h"
 #include "eob/EOB_DATA.h"
 #include "support/ContainerBuilder.h"
@@ -47,6 +48,10 @@ void DungeonSeeds(Seeds& seeds) {
   save += dm2test::SaveToBytes(*layout, true);
   for (int i = 0; i < 6949; ++i) save += static_cast<char>(i * 3 & 0xFF);
   seeds["skullkeep_savegame"] = {save};
+
+  std::string exe(SkullExe::kMinimumSize, '\0');
+  for (size_t i = 0; i < exe.size(); i++) exe[i] = static_cast<char>(i * 13 >> 3);
+  seeds["skull_exe"] = {exe};
 }
 
 void ItemSeeds(Seeds& seeds) {
@@ -97,6 +102,14 @@ void MediaSeeds(Seeds& seeds) {
   seeds["bmp"] = {vtest::MakeBmp(spec24, vtest::BmpRows(24, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}})),
                   vtest::MakeBmp(spec8, vtest::BmpRows(8, {{0, 1}, {2, 3}})),
                   vtest::MakeBmp(spec4, vtest::BmpRows(4, {{0, 1}, {2, 3}}))};
+  vtest::BmpSpec strip = spec24;
+  strip.width = 32;
+  strip.height = 16;
+  std::vector<std::vector<uint32_t>> rows(16, std::vector<uint32_t>(32));
+  for (int y = 0; y < 16; y++) {
+    for (int x = 0; x < 32; x++) rows[y][x] = x < 16 ? 0x804020u : 0x102040u + y;
+  }
+  seeds["tileset"] = {vtest::MakeBmp(strip, vtest::BmpRows(24, rows))};
   seeds["wav"] = {vtest::MakeWav(11025, 8, std::string("\x80\x90\xA0\xB0", 4)),
                   vtest::MakeWav(22050, 16, std::string("\x00\x10\x00\x20\x00\x30\x00\x40", 8), 2)};
   seeds["table"] = {"ID;Name;Value;\n1;first;10;\n2;;20;\n3;third;\n", "a;b\r\nc;d\r\n;;;\n"};
