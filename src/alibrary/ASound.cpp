@@ -28,10 +28,10 @@ bool IdIs(const char id[4], const char* name) { return std::memcmp(id, name, 4) 
 
 // A zeroed block for size sample bytes, or null with the error printed.
 uint8_t* AllocateSamples(uint32_t size) {
-  auto* block = static_cast<uint8_t*>(std::calloc(size, 1));
-  if (ZMem::IsValid(block)) return block;
+  // The samples are bytes the file really holds.
+  auto* block = static_cast<uint8_t*>(ZMem::CallocSimple(size, false));
+  if (block != nullptr) return block;
   ZConsole::Error("ASound: can't allocate %u bytes of samples\n", size);
-  std::free(block);
   return nullptr;
 }
 

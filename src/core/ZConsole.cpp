@@ -149,3 +149,12 @@ void ZConsole::DisplayCurrentDir() {
   std::snprintf(path, sizeof(path), "%s", ZSystem::ZSys_GetCurrentDirectory());
   CPrint(1, 3, 2, "Current dir is %s\n", path);
 }
+
+void ZConsole::PrintDone(bool ok) {
+  if (ok) {
+    CPrint(1, 2, 0, "done.\n");
+  } else {
+    CPrint(1, 1, 0, "failed.\n");
+  }
+  ResetColor();
+}

@@ -27,6 +27,9 @@ class ZConsole {
   static void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
   static void ResetColor();
+  // Ends an operation's line: "done." in green or "failed." in red, then the
+  // colour reset.
+  static void PrintDone(bool ok);
   static void Flush();
   static void DisplayCurrentDir();
 };

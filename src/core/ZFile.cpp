@@ -10,6 +10,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -94,11 +95,9 @@ void ZFile::Release() {
 
 bool ZFile::CorrectPathname(char* path) {
   if (path == nullptr) return false;
-#ifndef _WIN32
-  for (char* c = path; *c != '\0'; c++) {
-    if (*c == '\\') *c = '/';
-  }
-#endif
+  // The native form has the same length: only separators change.
+  const std::string native = ZPlatform::NativePath(path);
+  std::memcpy(path, native.data(), native.size());
   return true;
 }
 
@@ -292,7 +291,7 @@ bool ZFile::ReadZString(void* buffer, uint32_t size) { return ReadUntil('\0', fa
 uint32_t ZFile::RequiresBytes(uint32_t n) {
   Release();
   if (n == 0) return 0;
-  data_ = static_cast<uint8_t*>(std::calloc(n, 1));
+  data_ = static_cast<uint8_t*>(ZMem::CallocSimple(n, false));
   if (data_ == nullptr) {
     ZConsole::Error("Unable to allocate %u bytes for file\n", n);
     return 0;
@@ -312,7 +311,7 @@ bool ZFile::RequestMem(uint32_t n) {
                       : RoundUp(required > 2ull * capacity_ ? required : 2ull * capacity_, kGrowthBlock);
   const uint64_t limit = std::numeric_limits<uint32_t>::max() & ~(kGrowthBlock - 1);
   if (size > limit && required <= limit) size = limit;
-  uint8_t* grown = size <= limit ? static_cast<uint8_t*>(std::calloc(size, 1)) : nullptr;
+  uint8_t* grown = size <= limit ? static_cast<uint8_t*>(ZMem::CallocSimple(size, false)) : nullptr;
   if (grown == nullptr) {
     ZConsole::Error("ZFILE: Can't allocate %llu bytes more (ZRequestMem).\n",
                     static_cast<unsigned long long>(size - capacity_));
@@ -357,18 +356,18 @@ bool ZFile::WritePadding(uint8_t value, uint32_t n) {
 bool ZFile::WriteText(bool nativeLineEnds, const char* format, va_list args) {
   if (format == nullptr) return false;
   std::string text = ZVFormat(format, args);
-#ifdef _WIN32
-  if (nativeLineEnds) {
-    std::string crlf;
+  const std::string lineEnd = ZPlatform::NativeLineEnd();
+  if (nativeLineEnds && lineEnd != "\n") {
+    std::string native;
     for (char c : text) {
-      if (c == '\n') crlf += '\r';
-      crlf += c;
+      if (c == '\n') {
+        native += lineEnd;
+      } else {
+        native += c;
+      }
     }
-    text.swap(crlf);
+    text.swap(native);
   }
-#else
-  (void)nativeLineEnds;
-#endif
   if (text.size() > std::numeric_limits<uint32_t>::max()) return false;
   return WriteFrom(text.data(), static_cast<uint32_t>(text.size()));
 }

@@ -1,6 +1,7 @@
 #include "core/ZMem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -70,9 +71,9 @@ void ZMem::FreeSimple(void* p) {
   if (p != nullptr && IsValid(p)) std::free(p);
 }
 
-void* ZMem::CallocSimple(uint64_t n) {
-  if (n == 0) return nullptr;
-  if (n >= static_cast<uint64_t>(_ZMem_AllocMemLimit)) {
+void* ZMem::CallocSimple(uint64_t n, bool withinLimit) {
+  if (n == 0 || n > SIZE_MAX) return nullptr;
+  if (withinLimit && n >= static_cast<uint64_t>(_ZMem_AllocMemLimit)) {
     ZConsole::Error("Refuse to allocate %llu bytes (max = %ld)\n", static_cast<unsigned long long>(n),
                     _ZMem_AllocMemLimit);
     return nullptr;

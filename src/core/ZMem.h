@@ -11,9 +11,11 @@ class ZMem {
   static bool IsValid(const void* p);
   static void FreeSimple(void* p);
   // A zero-filled block of n bytes for data read from a file, released with
-  // FreeSimple. Null, with a message, for n 0 or a block at or above the
-  // allocation limit, so a size read from a file can't claim the heap.
-  static void* CallocSimple(uint64_t n);
+  // FreeSimple; every heap block of file data comes from here. Null for n 0;
+  // null, with a message, for a block at or above the allocation limit
+  // (unless withinLimit is false: a block as large as a file really read),
+  // so a size read from a file can't claim the heap.
+  static void* CallocSimple(uint64_t n, bool withinLimit = true);
 
   static bool AllowMaxAllocationSize(long limit);
   static void* Calloc(long long count, long long size);

@@ -26,3 +26,12 @@ std::string ZFormat(const char* format, ...) {
   va_end(args);
   return text;
 }
+
+std::string ZSafeFileName(const char* name, bool blanksToo) {
+  std::string safe = name != nullptr ? name : "";
+  for (char& c : safe) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F || (blanksToo && c == ' ')) c = '_';
+  }
+  return safe;
+}

@@ -9,4 +9,9 @@
 std::string ZVFormat(const char* format, va_list args);
 std::string ZFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A name from file data made safe as one part of a path: '/', '\\', control
+// characters (and blanks, when asked) become '_', so that it names exactly
+// one entry inside its directory. Null gives "".
+std::string ZSafeFileName(const char* name, bool blanksToo = false);
+
 #endif

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
@@ -59,7 +60,8 @@ bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t
 }
 
 bool WriteDungeonWord(ZFile* file, uint16_t word) {
-  uint8_t bytes[2] = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+  uint8_t bytes[2];
+  ZBytes::PutLE16(bytes, word);
   return file->WriteFrom(bytes, 2);
 }
 
@@ -176,8 +178,8 @@ std::string DungeonFileName(ZFile* file) {
 bool IsCompressedDungeon(ZFile* file, bool report) {
   if (file == nullptr || file->HowManyRemainingToRead() < 2) return false;
   const uint8_t* at = file->GetData() + file->GetCurrentPos();
-  const uint16_t little = static_cast<uint16_t>(at[0] | (at[1] << 8));
-  const uint16_t big = static_cast<uint16_t>((at[0] << 8) | at[1]);
+  const uint16_t little = ZBytes::GetLE16(at);
+  const uint16_t big = ZBytes::GetBE16(at);
   if (little != kCompressedDungeonSignature && big != kCompressedDungeonSignature) return false;
   if (report) ZConsole::Error("File: %s is a compressed dungeon, which can't be read.\n", DungeonFileName(file).c_str());
   return true;

@@ -1,6 +1,7 @@
 // The object and reference operations of the dungeon model.
 #include <bitset>
 
+#include "core/ZBytes.h"
 #include "dungeon/Dungeon.h"
 
 namespace {
@@ -12,15 +13,6 @@ const int kCategoryOfWeapon = 5;
 const int kCategoryOfClothing = 6;
 const int kCategoryOfPotion = 8;
 const int kCategoryOfMisc = 10;
-
-uint16_t GetWord(const uint8_t* record, int at) {
-  return static_cast<uint16_t>(record[at] | (record[at + 1] << 8));
-}
-
-void PutWord(uint8_t* record, int at, int value) {
-  record[at] = static_cast<uint8_t>(value & 0xFF);
-  record[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
 
 }  // namespace
 
@@ -51,7 +43,7 @@ dm_Reference Dungeon::GetNextReference(dm_Reference ref) const {
   if (IsNullReference(ref)) return kErasedReference;
   const uint8_t* record = GetItemPointer(ReferenceCategory(ref), ReferenceIndex(ref));
   if (record == nullptr) return kErasedReference;
-  return GetWord(record, 0);
+  return ZBytes::GetLE16(record);
 }
 
 int Dungeon::GetBaseTypeFromReference(dm_Reference ref) const {
@@ -140,10 +132,10 @@ bool Dungeon::StackItemOnGround(int map, int x, int y, dm_Reference ref) {
   if (IsNullReference(tail)) {
     first = ref;
   } else {
-    PutWord(GetItemPointer(ReferenceCategory(tail), ReferenceIndex(tail)), 0, ref);
+    ZBytes::PutLE16(GetItemPointer(ReferenceCategory(tail), ReferenceIndex(tail)), ref);
   }
   tile = static_cast<DM_TILE>(tile | 0x10);
-  PutWord(record, 0, kNullReference);
+  ZBytes::PutLE16(record, kNullReference);
   return true;
 }
 
@@ -163,13 +155,13 @@ dm_Reference Dungeon::AddDoor(bool button, bool vertical, bool destroyable, bool
   uint8_t* record = nullptr;
   dm_Reference ref = TakeRecord(kCategoryOfDoor, &record);
   if (IsNullReference(ref)) return ref;
-  int word = GetWord(record, 2) & ~0x01FE;
+  int word = ZBytes::GetLE16(record + 2) & ~0x01FE;
   word |= (ornament & 0x0F) << 1;
   if (vertical) word |= 1 << 5;
   if (button) word |= 1 << 6;
   if (destroyable) word |= 1 << 7;
   if (bashable) word |= 1 << 8;
-  PutWord(record, 2, word);
+  ZBytes::PutLE16(record + 2, word);
   return ref;
 }
 
@@ -178,13 +170,13 @@ dm_Reference Dungeon::AddCreature(int type, dm_Reference possession, int cells, 
   uint8_t* record = nullptr;
   dm_Reference ref = TakeRecord(kCategoryOfCreature, &record);
   if (IsNullReference(ref)) return ref;
-  PutWord(record, 2, possession);
+  ZBytes::PutLE16(record + 2, possession);
   record[4] = static_cast<uint8_t>(type);
   record[5] = static_cast<uint8_t>(cells);
-  PutWord(record, 6, health1);
-  PutWord(record, 8, health2);
-  PutWord(record, 10, health3);
-  PutWord(record, 12, health4);
+  ZBytes::PutLE16(record + 6, health1);
+  ZBytes::PutLE16(record + 8, health2);
+  ZBytes::PutLE16(record + 10, health3);
+  ZBytes::PutLE16(record + 12, health4);
   int groupSize = number < 1 ? 0 : ((number - 1) & 3);  // only two bits are stored
   record[14] = static_cast<uint8_t>((record[14] & ~0x60) | (groupSize << 5));
   return ref;

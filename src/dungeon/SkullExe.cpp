@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZTableData.h"
@@ -104,7 +105,7 @@ void WriteCreatures(ZFile* out, const uint8_t* table) {
     Cell(out, __DMSKull_AINames[i]);
     for (int bit = 7; bit >= 0; --bit) Cell(out, (r[0] >> bit) & 1);
     for (int b = 1; b <= 3; ++b) Cell(out, r[b]);
-    Cell(out, r[4] | r[5] << 8);
+    Cell(out, ZBytes::GetLE16(r + 4));
     for (int b = 6; b <= 8; ++b) Cell(out, r[b]);
     for (int bit = 7; bit >= 0; --bit) Cell(out, (r[9] >> bit) & 1);
     for (int b = 10; b <= 23; ++b) Cell(out, r[b]);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
@@ -107,11 +108,8 @@ void SetActuatorValue(uint8_t* r, int value) {
   r[3] = static_cast<uint8_t>((value & kValueMask) >> 1);
 }
 
-dm_Reference NextLink(const uint8_t* r) { return static_cast<dm_Reference>(r[0] | r[1] << 8); }
-void SetNextLink(uint8_t* r, dm_Reference ref) {
-  r[0] = static_cast<uint8_t>(ref & 0xFF);
-  r[1] = static_cast<uint8_t>(ref >> 8);
-}
+dm_Reference NextLink(const uint8_t* r) { return static_cast<dm_Reference>(ZBytes::GetLE16(r)); }
+void SetNextLink(uint8_t* r, dm_Reference ref) { ZBytes::PutLE16(r, ref); }
 
 // The second game's value of activation row r, or -1 when the list has no
 // such row or lacks one of its two cells.

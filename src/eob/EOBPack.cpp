@@ -6,8 +6,10 @@
 #include <map>
 #include <string>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZText.h"
 #include "gdat/DATA.h"
 
 namespace {
@@ -32,17 +34,6 @@ int ExtensionColour(const char* name) {
     if (std::strcmp(dot + 1, e.extension) == 0) return e.colour;
   }
   return kDefaultColour;
-}
-
-// An entry name as a file name inside the output directory: separators and
-// control characters become '_', so nothing is written outside it.
-std::string SafeFileName(const char* name) {
-  std::string safe(name);
-  for (char& c : safe) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) c = '_';
-  }
-  return safe;
 }
 
 // The AESOP resource file: two tables of 128 and 512 entries, kept in
@@ -259,8 +250,8 @@ bool EOBPack::Write(ZFile* file) {
 
   file->Rewind();
   auto put32 = [file](uint32_t v) {
-    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 24)};
+    uint8_t b[4];
+    ZBytes::PutLE32(b, v);
     file->WriteFrom(b, 4);
   };
   uint32_t offset = static_cast<uint32_t>(directory);
@@ -338,7 +329,7 @@ bool EOBPack::ExtractAll(const char* dir) {
 
   ZFile list;
   for (uint32_t i = 0; i < iEntryCount; i++) {
-    list.WriteString("%05d,%s,%d\n", i, SafeFileName(aNames[i].data()).c_str(), aOffsets[i]);
+    list.WriteString("%05d,%s,%d\n", i, ZSafeFileName(aNames[i].data()).c_str(), aOffsets[i]);
   }
   list.EndWrite();
   const std::string listPath = base + "_header.csv";
@@ -348,7 +339,7 @@ bool EOBPack::ExtractAll(const char* dir) {
   }
 
   for (uint32_t i = 0; i < iEntryCount; i++) {
-    const std::string name = SafeFileName(aNames[i].data());
+    const std::string name = ZSafeFileName(aNames[i].data());
     const std::string outPath = base + name;
     const std::string decodedPath = outPath + ".decomp";
     ZConsole::ResetColor();
@@ -368,13 +359,8 @@ bool EOBPack::ExtractAll(const char* dir) {
       written = out.WriteFile(outPath.c_str());
       if (written && item->IsDecoded()) item->Extract(decodedPath.c_str());
     }
-    if (written) {
-      ZConsole::CPrint(1, 2, 0, "done.\n");
-    } else {
-      ZConsole::CPrint(1, 1, 0, "failed.\n");
-      ok = false;
-    }
-    ZConsole::ResetColor();
+    ZConsole::PrintDone(written);
+    ok = ok && written;
   }
   return ok;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
@@ -96,9 +97,10 @@ bool EOB_CMZ::Extract(const char* path) {
   if (path == nullptr || pLayout == nullptr) return false;
   const uint64_t layoutSize = LayoutSize();
   ZFile file;
-  const uint8_t header[kHeaderSize] = {
-      static_cast<uint8_t>(iDimX & 0xFF), static_cast<uint8_t>(iDimX >> 8),  static_cast<uint8_t>(iDimY & 0xFF),
-      static_cast<uint8_t>(iDimY >> 8),   static_cast<uint8_t>(iFaces & 0xFF), static_cast<uint8_t>(iFaces >> 8)};
+  uint8_t header[kHeaderSize];
+  ZBytes::PutLE16(header, iDimX);
+  ZBytes::PutLE16(header + 2, iDimY);
+  ZBytes::PutLE16(header + 4, iFaces);
   file.WriteFrom(header, kHeaderSize);
   file.WriteFrom(pLayout, static_cast<uint32_t>(layoutSize));
   if (layoutSize < kStandardLayoutSize) file.WritePadding(0, static_cast<uint32_t>(kStandardLayoutSize - layoutSize));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
@@ -401,7 +402,7 @@ bool EOB_INF::Decode() {
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "[%04X] Decoration Instructions; #CMD = %d\n", reader.GetPosition(),
                    decorations);
   if (decorations > 0) {
-    pDecorations = static_cast<uint8_t*>(std::calloc(decorations, kDecorationRecordSize));
+    pDecorations = static_cast<uint8_t*>(ZMem::CallocSimple(static_cast<uint64_t>(decorations) * kDecorationRecordSize));
     if (pDecorations == nullptr) {
       ZConsole::ResetColor();
       ZConsole::Error("EOBINF: Can't hold %u decorations!?\n", decorations);
@@ -435,7 +436,7 @@ bool EOB_INF::Decode() {
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "[%04X] Event Instructions\n", eventStart);
   const uint32_t commands = reader.HowManyRemaining();
   if (commands > 0) {
-    pCommands = static_cast<uint8_t*>(std::calloc(commands, 1));
+    pCommands = static_cast<uint8_t*>(ZMem::CallocSimple(commands));
     if (pCommands == nullptr) {
       ZConsole::ResetColor();
       ZConsole::Error("EOBINF: Can't hold %u command bytes!?\n", commands);
@@ -474,10 +475,10 @@ bool EOB_INF::Extract(const char* path) {
     const uint8_t* rec = aCreatures[i];
     summary.WriteString("%02d=%02d ", i, rec[0]);
     if (rec[0] != 0) {
-      const int w = rec[2] | (rec[3] << 8);
+      const int w = ZBytes::GetLE16(rec + 2);
       summary.WriteString("@(%02d,%02d)  ", PosX(w), PosY(w));
       summary.WriteString("[%16.16s] ", KindName(rec[1]));
-      summary.WriteString("weapon = %d possession = %d", rec[10] | (rec[11] << 8), rec[12] | (rec[13] << 8));
+      summary.WriteString("weapon = %d possession = %d", ZBytes::GetLE16(rec + 10), ZBytes::GetLE16(rec + 12));
     }
     summary.WriteString("\n");
   }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/ZBytes.h"
+
 namespace {
 
 // Copies n bytes between spans that do not overlap, writing exactly n bytes.
@@ -181,11 +183,6 @@ LCW::tResult UnpackStream(const uint8_t* in, size_t inSize, uint8_t* out, size_t
   return finish(LCW::kDone);
 }
 
-void PutU16(uint8_t* p, unsigned v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-
 }  // namespace
 
 LCW::tResult LCW::Unpack(const uint8_t* in, size_t inSize, uint8_t* out, size_t outMax, eFlavour flavour) {
@@ -222,10 +219,10 @@ size_t LCW::PackLiterals(const uint8_t* in, size_t n, uint8_t* out, size_t outCa
     w += run;
     done += run;
   }
-  PutU16(out + 0, static_cast<unsigned>(w - 2));
-  PutU16(out + 2, kPackCompression);
-  PutU16(out + 4, static_cast<unsigned>(n & 0xFFFF));
-  PutU16(out + 6, static_cast<unsigned>((static_cast<uint64_t>(n) >> 16) & 0xFFFF));
-  PutU16(out + 8, 0);  // no palette
+  ZBytes::PutLE16(out + 0, static_cast<unsigned>(w - 2));
+  ZBytes::PutLE16(out + 2, kPackCompression);
+  ZBytes::PutLE16(out + 4, static_cast<unsigned>(n & 0xFFFF));
+  ZBytes::PutLE16(out + 6, static_cast<unsigned>((static_cast<uint64_t>(n) >> 16) & 0xFFFF));
+  ZBytes::PutLE16(out + 8, 0);  // no palette
   return w;
 }

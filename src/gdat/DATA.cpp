@@ -13,7 +13,7 @@ namespace {
 
 unsigned char* NewBlock(uint32_t n) {
   if (n == 0) return nullptr;
-  return static_cast<unsigned char*>(std::calloc(n, 1));
+  return static_cast<unsigned char*>(ZMem::CallocSimple(n));
 }
 
 }  // namespace

@@ -410,11 +410,7 @@ bool DataPack::DecodeAll() {
     ZConsole::Print(" as ");
     ZConsole::CPrint(1, static_cast<int>(color), 0, "%s ... ", code);
     ZConsole::ResetColor();
-    if (item->Decode())
-      ZConsole::CPrint(1, 2, 0, "done.\n");
-    else
-      ZConsole::CPrint(1, 1, 0, "failed.\n");
-    ZConsole::ResetColor();
+    ZConsole::PrintDone(item->Decode());
   }
   return true;
 }

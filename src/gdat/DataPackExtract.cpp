@@ -64,14 +64,6 @@ const tItemGroup& GroupOf(uint32_t type) {
 }
 
 
-void PrintDone(bool ok) {
-  if (ok)
-    ZConsole::CPrint(1, 2, 0, "done.\n");
-  else
-    ZConsole::CPrint(1, 1, 0, "failed.\n");
-  ZConsole::ResetColor();
-}
-
 // Closes the write and saves the file whole; says why when it can't.
 bool SaveFile(ZFile& file, const std::string& path) {
   file.EndWrite();
@@ -87,22 +79,14 @@ bool CreateNamedDirectory(const std::string& path, const std::string& shown) {
   ZConsole::ResetColor();
   ZConsole::Print(" directory ... ");
   bool ok = ZSystem::CreateDirectory(path.c_str());
-  PrintDone(ok);
+  ZConsole::PrintDone(ok);
   return ok;
 }
 
 // A caption comes from file data and becomes part of a path: blanks, the
 // separators and control characters become '_', so that it names exactly
 // one directory inside its category.
-std::string SafeCaption(const char* text) {
-  std::string caption = "_";
-  for (const char* c = text; *c != '\0'; c++) {
-    unsigned char b = static_cast<unsigned char>(*c);
-    bool replace = b == ' ' || b == '/' || b == '\\' || b < 0x20 || b == 0x7F;
-    caption += replace ? '_' : *c;
-  }
-  return caption;
-}
+std::string SafeCaption(const char* text) { return "_" + ZSafeFileName(text, true); }
 
 // The alternate colour rows of the first game's pictures: first item (from
 // the base), count and colour. The colour of the row marked with
@@ -277,7 +261,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
       header.WriteString("%05u,0,0\n", i);
   }
   bool saved = SaveFile(header, ZFormat("%s_header.csv", dir));
-  PrintDone(saved);
+  ZConsole::PrintDone(saved);
   ok = saved && ok;
 
   Analyse();
@@ -291,7 +275,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     uncategorized.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), item->GetSize());
   }
   saved = SaveFile(uncategorized, ZFormat("%s_uncategorized.csv", dir));
-  PrintDone(saved);
+  ZConsole::PrintDone(saved);
   ok = saved && ok;
 
   ZConsole::Print("Saving usage item list ... ");
@@ -305,7 +289,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
       usage.WriteString("%05u,%04u,?,?\n", i, GetUsageCount(i));
   }
   saved = SaveFile(usage, ZFormat("%s_usage.csv", dir));
-  PrintDone(saved);
+  ZConsole::PrintDone(saved);
   ok = saved && ok;
 
   if (listsOnly) return ok;
@@ -330,7 +314,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     ZConsole::Print(" ... ");
     PrepareImage(item);
     bool extracted = item->Extract(ExtractionName(dir, i).c_str());
-    PrintDone(extracted);
+    ZConsole::PrintDone(extracted);
     ok = extracted && ok;
   }
 
@@ -399,7 +383,7 @@ bool DataPack::MergeIntermediateImages(const char* dir) {
         extracted = written->second;
       }
     }
-    PrintDone(extracted);
+    ZConsole::PrintDone(extracted);
     ok = extracted && ok;
   }
   return ok;

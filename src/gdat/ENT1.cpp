@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
@@ -28,10 +29,6 @@ const uint32_t kCountEnd = 4;
 
 // Entries of the encoded table are category, index, type, e1, e2, e3, then
 // the value as a big-endian word.
-void PutWordBE(unsigned char* at, uint16_t value) {
-  at[0] = static_cast<unsigned char>(value >> 8);
-  at[1] = static_cast<unsigned char>(value & 0xFF);
-}
 
 bool SameKey(const tEntryData& e, uint8_t category, uint8_t index, uint8_t type, uint8_t e1, uint8_t e2,
              uint8_t e3) {
@@ -146,8 +143,8 @@ bool ENT1::Encode() {
   }
   iSignature = kEncodedSignature;
   std::memcpy(vHeader, vQxigirf, sizeof(vHeader));
-  PutWordBE(pData, iSignature);
-  PutWordBE(pData + 2, iCount);
+  ZBytes::PutBE16(pData, iSignature);
+  ZBytes::PutBE16(pData + 2, iCount);
   std::memcpy(pData + 4, vHeader, sizeof(vHeader));
   for (uint32_t i = 0; i < iCount; i++) {
     unsigned char* at = pData + kHeaderSize + kEntrySize * i;
@@ -158,7 +155,7 @@ bool ENT1::Encode() {
     at[3] = e.e1;
     at[4] = e.e2;
     at[5] = e.e3;
-    PutWordBE(at + 6, e.value);
+    ZBytes::PutBE16(at + 6, e.value);
   }
   // The stored size follows the new buffer, so that nothing reads past it.
   iSize = length;

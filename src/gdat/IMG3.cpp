@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GImage.h"
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
@@ -88,8 +89,9 @@ bool IMG3::Encode() {
   // Width and height little-endian: the decoder takes them through its byte
   // swap.
   ZFile out;
-  const uint8_t header[4] = {static_cast<uint8_t>(width & 0xFF), static_cast<uint8_t>(width >> 8),
-                             static_cast<uint8_t>(height & 0xFF), static_cast<uint8_t>(height >> 8)};
+  uint8_t header[4];
+  ZBytes::PutLE16(header, static_cast<uint32_t>(width));
+  ZBytes::PutLE16(header + 2, static_cast<uint32_t>(height));
   out.WriteFrom(header, sizeof header);
   for (int i = 0; i < kLocalColorCount; i += 2) {
     const uint8_t packed =

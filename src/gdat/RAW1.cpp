@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ZConsole.h"
+#include "core/ZMem.h"
 #include "core/ZFile.h"
 
 RAW1::RAW1(DATA* source) : DATA(source) {
@@ -22,7 +23,7 @@ bool RAW1::Encode() {
   // really holds what its size announces.
   const uint32_t held = ReadableSize() < iLength ? ReadableSize() : iLength;
   if (GetAllocatedSize() < iLength) {
-    unsigned char* block = static_cast<unsigned char*>(std::calloc(iLength, 1));
+    unsigned char* block = static_cast<unsigned char*>(ZMem::CallocSimple(iLength));
     if (block == nullptr) {
       ZConsole::Error("Can't allocate the %u bytes of RAW1 item %05u.\n", iLength, iID);
       return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alibrary/ASound.h"
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 
@@ -59,8 +60,7 @@ bool SND6::Encode() {
     return false;
   }
   iSize = iUnpackedSize = n;
-  pData[0] = static_cast<uint8_t>(iSampleRate & 0xFF);
-  pData[1] = static_cast<uint8_t>((iSampleRate >> 8) & 0xFF);
+  ZBytes::PutLE16(pData, iSampleRate);
   pData[2] = kEncodedBits;
   pData[3] = kEncodedChannels;
   if (iSampleCount > 0) std::memcpy(pData + kRateHeaderSize, pSamples, iSampleCount);

@@ -58,6 +58,9 @@ bool WildcardMatch(const char* pattern, const char* name);
 // Names built with '\' separators work on every platform.
 std::string NativePath(const char* path);
 
+// The line end of the platform's own text files: "\n" on POSIX, "\r\n" on Win32.
+const char* NativeLineEnd();
+
 }  // namespace ZPlatform
 
 #endif

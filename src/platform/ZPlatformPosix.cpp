@@ -71,6 +71,8 @@ bool StartDetachedThread(tThreadFunc function, void* argument) {
   return true;
 }
 
+const char* NativeLineEnd() { return "\n"; }
+
 std::string NativePath(const char* path) {
   std::string result = path != nullptr ? path : "";
   for (char& c : result) {

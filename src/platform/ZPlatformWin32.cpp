@@ -103,6 +103,8 @@ bool StartDetachedThread(tThreadFunc function, void* argument) {
 
 std::string NativePath(const char* path) { return path != nullptr ? path : ""; }
 
+const char* NativeLineEnd() { return "\r\n"; }
+
 bool CreateDirectories(const std::string& path, std::string* error) {
   std::error_code ec;
   fs::create_directories(fs::path(path), ec);

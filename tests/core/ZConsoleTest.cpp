@@ -86,3 +86,17 @@ TEST(ZConsole, MirrorsToLogFileOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZConsolePrintDone, GreenDoneOrRedFailedThenReset) {
+  CaptureStdout();
+  ZConsole::PrintDone(true);
+  ZConsole::PrintDone(false);
+  const std::string out = GetCapturedStdout();
+  EXPECT_NE(out.find("\x1b[1;32;40mdone.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[1;31;40mfailed.\n"), std::string::npos) << out;
+  EXPECT_EQ(out.rfind("\x1b[0;37;40m"), out.size() - std::string("\x1b[0;37;40m").size()) << out;
+}
+
+}  // namespace

@@ -172,3 +172,32 @@ TEST(ZDataReader, SwapsReverseTheBytesInPlace) {
 }
 
 }  // namespace
+
+#include "core/ZBytes.h"
+#include "core/ZText.h"
+
+namespace {
+
+TEST(ZBytes, WordsInBothOrders) {
+  const uint8_t b[4] = {0x34, 0x12, 0x78, 0x56};
+  EXPECT_EQ(ZBytes::GetLE16(b), 0x1234);
+  EXPECT_EQ(ZBytes::GetBE16(b), 0x3412);
+  EXPECT_EQ(ZBytes::GetLE32(b), 0x56781234u);
+  uint8_t out[4] = {};
+  ZBytes::PutLE32(out, 0xA1B2C3D4u);
+  EXPECT_EQ(out[0], 0xD4);
+  EXPECT_EQ(out[3], 0xA1);
+  ZBytes::PutLE16(out, 0x12345);  // only the low 16 bits
+  EXPECT_EQ(ZBytes::GetLE16(out), 0x2345);
+  ZBytes::PutBE16(out, 0xBEEF);
+  EXPECT_EQ(out[0], 0xBE);
+  EXPECT_EQ(out[1], 0xEF);
+}
+
+TEST(ZSafeFileName, SeparatorsAndControlCharactersBecomeUnderscores) {
+  EXPECT_EQ(ZSafeFileName("../a\\b/c\x01\x7F d.x"), ".._a_b_c__ d.x");
+  EXPECT_EQ(ZSafeFileName("a b", true), "a_b");
+  EXPECT_EQ(ZSafeFileName(nullptr), "");
+}
+
+}  // namespace

@@ -155,3 +155,27 @@ TEST(ZMem, PointerCheckTableListsLiveBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks of file data: zero-filled, released with FreeSimple, and refused at
+// the allocation limit unless the block is one a file really fills.
+TEST(ZMemCallocSimple, ZeroFilledAndBoundByTheLimit) {
+  auto* p = static_cast<unsigned char*>(ZMem::CallocSimple(64));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 64; i++) EXPECT_EQ(p[i], 0);
+  ZMem::FreeSimple(p);
+
+  EXPECT_EQ(ZMem::CallocSimple(0), nullptr);
+  CaptureStderr();
+  EXPECT_EQ(ZMem::CallocSimple(33554432), nullptr);
+  EXPECT_EQ(ZMem::CallocSimple(1ull << 40), nullptr);
+  EXPECT_EQ(GetCapturedStderr(),
+            "ERROR:Refuse to allocate 33554432 bytes (max = 33554432)\n"
+            "ERROR:Refuse to allocate 1099511627776 bytes (max = 33554432)\n");
+  void* big = ZMem::CallocSimple(33554432, false);
+  EXPECT_NE(big, nullptr);
+  ZMem::FreeSimple(big);
+}
+
+}  // namespace
