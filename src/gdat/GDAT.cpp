@@ -62,15 +62,6 @@ tEntryData MakeEntry(int category, int index, int type, int e1, int e2, int e3, 
                     value};
 }
 
-void PrintDone(bool ok) {
-  if (ok) {
-    ZConsole::CPrint(1, 2, 0, "done.\n");
-  } else {
-    ZConsole::CPrint(1, 1, 0, "failed.\n");
-  }
-  ZConsole::ResetColor();
-}
-
 // The entries of a table, copied: a merge walks them while it adds to its
 // own table, which may be the same one.
 std::vector<tEntryData> EntriesOf(const ENT1* table) {
@@ -293,7 +284,7 @@ bool GDAT::AddSound(ASound* sound, int category, int index, int e1, int e2, int 
   ZConsole::CPrint(1, 7, 0, "Encoding sound (%u)... ", item.GetNumberOfSamples());
   ZConsole::ResetColor();
   const bool encoded = item.Encode();
-  PrintDone(encoded);
+  ZConsole::PrintDone(encoded);
   if (!encoded) return false;
   return StoreItem(id, item.GetData(), static_cast<int>(item.ReadableSize()),
                    MakeEntry(category, index, kTypeSound, e1, e2, e3, 0), false);
@@ -318,7 +309,7 @@ bool GDAT::AddImage(GImage* image, int category, int index, int e1, int e2, int 
   }
   ZConsole::ResetColor();
   const bool encoded = item->Encode();
-  PrintDone(encoded);
+  ZConsole::PrintDone(encoded);
   if (!encoded) return false;
   return StoreItem(id, item->GetData(), static_cast<int>(item->ReadableSize()),
                    MakeEntry(category, index, kTypeImage, e1, e2, e3, 0), false);
@@ -501,7 +492,7 @@ bool GDAT::AddMerge(const char* path, bool static_merge) {
   }
   std::unique_ptr<GDAT> source = LoadSource(&file);
   const bool merged = source != nullptr && AddMerge(source.get(), static_merge);
-  PrintDone(merged);
+  ZConsole::PrintDone(merged);
   return merged;
 }
 

@@ -87,6 +87,7 @@ void ItemSeeds(Seeds& seeds) {
     seeds["graphics_pack"].push_back(vtest::BuildPack(layout, withEntries));
   }
   seeds["extraction"] = seeds["graphics_pack"];
+  seeds["gdat_merge"] = seeds["graphics_pack"];
 }
 
 void MediaSeeds(Seeds& seeds) {
