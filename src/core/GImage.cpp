@@ -49,7 +49,7 @@ unsigned char* AllocatePixels(uint64_t width, uint64_t height) {
                     static_cast<unsigned long long>(height));
     return nullptr;
   }
-  auto* pixels = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(bytes), 1));
+  auto* pixels = static_cast<unsigned char*>(ZMem::CallocSimple(static_cast<uint64_t>(bytes), false));
   if (pixels == nullptr) {
     ZConsole::Error("GImage: can't allocate %llu bytes\n", static_cast<unsigned long long>(bytes));
   }

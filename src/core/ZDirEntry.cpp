@@ -14,13 +14,6 @@ namespace {
 
 const char* const kAllFiles = "*.*";
 
-char* CopyOf(const char* text) {
-  size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(std::calloc(n + 1, 1));
-  if (copy != nullptr) std::memcpy(copy, text, n);
-  return copy;
-}
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -28,13 +21,13 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-ZDirEntry::ZDirEntry() : filter_(CopyOf(kAllFiles)) {}
+ZDirEntry::ZDirEntry() : filter_(ZMem::CopyText(kAllFiles)) {}
 
 ZDirEntry::~ZDirEntry() { ZMem::FreeSimple(filter_); }
 
 bool ZDirEntry::SetFilters(const char* pattern) {
   ZMem::FreeSimple(filter_);
-  filter_ = CopyOf(pattern != nullptr ? pattern : kAllFiles);
+  filter_ = ZMem::CopyText(pattern != nullptr ? pattern : kAllFiles);
   refreshed_ = false;
   return true;
 }

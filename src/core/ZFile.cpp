@@ -30,12 +30,6 @@ const char* const kTraceFallback = "zfile.log";
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-char* CopyText(const char* text, size_t n) {
-  char* copy = static_cast<char*>(std::calloc(n + 1, 1));
-  if (copy != nullptr) std::memcpy(copy, text, n);
-  return copy;
-}
-
 uint64_t RoundUp(uint64_t n, uint64_t block) { return (n + block - 1) / block * block; }
 
 void TraceRead(const char* name, const uint8_t* bytes, uint32_t n) {
@@ -116,15 +110,15 @@ void ZFile::SplitPath(const char* path) {
   }
   size_t nameStart = 0;
   if (separator != 0) {
-    path_ = CopyText(path, separator);
+    path_ = ZMem::CopyText(path, separator);
     nameStart = separator + 1;
   }
   size_t nameEnd = n;
   if (dot != 0) {
-    extension_ = CopyText(path + dot + 1, n - dot - 1);
+    extension_ = ZMem::CopyText(path + dot + 1, n - dot - 1);
     nameEnd = dot;
   }
-  name_ = CopyText(path + nameStart, nameEnd - nameStart);
+  name_ = ZMem::CopyText(path + nameStart, nameEnd - nameStart);
 }
 
 char* ZFile::GetFileNameX() const {

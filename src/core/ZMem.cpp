@@ -81,6 +81,14 @@ void* ZMem::CallocSimple(uint64_t n, bool withinLimit) {
   return std::calloc(static_cast<size_t>(n), 1);
 }
 
+char* ZMem::CopyText(const char* text) { return CopyText(text, text != nullptr ? std::strlen(text) : 0); }
+
+char* ZMem::CopyText(const char* text, size_t n) {
+  char* copy = static_cast<char*>(std::calloc(n + 1, 1));
+  if (copy != nullptr && n > 0) std::memcpy(copy, text, n);
+  return copy;
+}
+
 bool ZMem::AllowMaxAllocationSize(long limit) {
   if (limit == -1) {
     _ZMem_AllocMemLimit = _ZMem_AllocStdMemLimit;

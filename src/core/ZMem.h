@@ -1,6 +1,7 @@
 #ifndef VORNAK_CORE_ZMEM_H
 #define VORNAK_CORE_ZMEM_H
 
+#include <cstddef>
 #include <cstdint>
 
 // Heap conventions of the system. Buffers are obtained zero-filled (calloc)
@@ -16,6 +17,10 @@ class ZMem {
   // (unless withinLimit is false: a block as large as a file really read),
   // so a size read from a file can't claim the heap.
   static void* CallocSimple(uint64_t n, bool withinLimit = true);
+  // A zero-filled heap copy of the text (or of its first n characters),
+  // released with FreeSimple; null when no block can be had.
+  static char* CopyText(const char* text);
+  static char* CopyText(const char* text, size_t n);
 
   static bool AllowMaxAllocationSize(long limit);
   static void* Calloc(long long count, long long size);

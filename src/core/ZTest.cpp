@@ -22,10 +22,8 @@ ZTest::~ZTest() {
 bool ZTest::Register(tZTestFunction test, const char* name, int severity) {
   if (count_ >= kMaxTests || test == nullptr) return false;
   const char* text = name != nullptr ? name : "";
-  size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(std::calloc(n + 1, 1));
+  char* copy = ZMem::CopyText(text);
   if (copy == nullptr) return false;
-  std::memcpy(copy, text, n);
   entries_[count_++] = tEntry{test, copy, severity};
   return true;
 }

@@ -72,7 +72,7 @@ bool ENT1::ReplaceEntries(uint32_t slots) {
   ReleaseEntries();
   iCapacity = 0;
   if (slots == 0) return true;
-  pEntries = static_cast<tEntryData*>(std::calloc(slots, sizeof(tEntryData)));
+  pEntries = static_cast<tEntryData*>(ZMem::CallocSimple(static_cast<uint64_t>(slots) * sizeof(tEntryData), false));
   if (pEntries == nullptr) return false;
   iCapacity = static_cast<uint16_t>(slots);
   return true;
@@ -186,7 +186,7 @@ bool ENT1::Extend(int n) {
   if (n <= static_cast<int>(iCapacity)) return true;
   uint32_t slots = std::min<uint32_t>(static_cast<uint32_t>(n), kMaxEntries);
   if (slots <= iCapacity) return true;
-  tEntryData* grown = static_cast<tEntryData*>(std::calloc(slots, sizeof(tEntryData)));
+  tEntryData* grown = static_cast<tEntryData*>(ZMem::CallocSimple(static_cast<uint64_t>(slots) * sizeof(tEntryData), false));
   if (grown == nullptr) {
     ZConsole::Error("Can't allocate %u entries for ENT1.\n", static_cast<unsigned>(slots));
     return false;

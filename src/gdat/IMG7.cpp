@@ -35,7 +35,7 @@ bool IMG7::Decode() {
   height = h;
   const uint32_t m = width * height;
   if (m > 0) {
-    pixels = static_cast<uint8_t*>(std::calloc(m, 1));
+    pixels = static_cast<uint8_t*>(ZMem::CallocSimple(m, false));
     if (pixels == nullptr) {
       ZConsole::Error("Can't allocate %u bytes for a %d x %d picture\n", m, w, h);
       return false;

@@ -87,7 +87,7 @@ bool IMGX::AllocatePixels(int w, int h) {
   }
   uint64_t count = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
   if (count == 0) return true;
-  pixels = static_cast<uint8_t*>(std::calloc(count, 1));
+  pixels = static_cast<uint8_t*>(ZMem::CallocSimple(count, false));
   if (pixels == nullptr) {
     ZConsole::Error("Can't allocate %llu bytes for a %d x %d picture\n",
                     static_cast<unsigned long long>(count), w, h);

@@ -64,7 +64,7 @@ bool SoundItem::AllocateSamples(uint32_t count) {
   ReleaseSamples();
   iSampleCount = 0;
   if (count == 0) return true;
-  pSamples = static_cast<uint8_t*>(std::calloc(count, 1));
+  pSamples = static_cast<uint8_t*>(ZMem::CallocSimple(count, false));
   if (pSamples == nullptr) {
     ZConsole::Error("Can't alloc SOUND DATA :(\n");
     return false;

@@ -101,10 +101,8 @@ bool UIElement::SetParam(const char* name, void* value) {
       if (paramNames_[i] == nullptr) slot = i;
     }
     if (slot < 0) return false;
-    size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(std::calloc(length + 1, 1));
+    char* copy = ZMem::CopyText(name);
     if (copy == nullptr) return false;
-    std::memcpy(copy, name, length);
     paramNames_[slot] = copy;
   }
   paramValues_[slot] = value;

@@ -28,17 +28,9 @@ const int kSupportForeground[4] = {1, 4, 3, 2};
 
 #define CPRINT(c, ...) ZConsole::CPrint((c).a, (c).f, (c).b, __VA_ARGS__)
 
-// A zero-filled heap copy, released with ZMem::FreeSimple.
-char* HeapCopy(const char* text) {
-  size_t n = std::strlen(text);
-  char* copy = static_cast<char*>(std::calloc(n + 1, 1));
-  if (copy != nullptr) std::memcpy(copy, text, n);
-  return copy;
-}
-
 void ReplaceString(char** field, const char* value) {
   ZMem::FreeSimple(*field);
-  *field = HeapCopy(value);
+  *field = ZMem::CopyText(value);
 }
 
 void ReleaseString(char** field) {

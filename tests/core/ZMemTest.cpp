@@ -179,3 +179,22 @@ TEST(ZMemCallocSimple, ZeroFilledAndBoundByTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZMemCopyText, ZeroFilledCopiesOfTextOrItsStart) {
+  char* whole = ZMem::CopyText("abc");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_STREQ(whole, "abc");
+  char* start = ZMem::CopyText("abcdef", 2);
+  ASSERT_NE(start, nullptr);
+  EXPECT_STREQ(start, "ab");
+  char* empty = ZMem::CopyText(nullptr);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_STREQ(empty, "");
+  ZMem::FreeSimple(whole);
+  ZMem::FreeSimple(start);
+  ZMem::FreeSimple(empty);
+}
+
+}  // namespace
