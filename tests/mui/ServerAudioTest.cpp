@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "mui/FSound.h"
+
 #include "mui/GraphicsDisplayer.h"
 #include "mui/UIAux_MapEditor.h"
 #include "support/Capture.h"
@@ -19,6 +23,33 @@ TEST(AudioService, WithoutEnabledAudioItNeverStartsButStopsCleanly) {
   EXPECT_TRUE(stop.result);
   EXPECT_EQ(stop.out, "Audio Service stopped.\n");
   EXPECT_FALSE(ServerAudio::IsRunning());
+}
+
+TEST(AudioService, WithoutEnabledAudioEverySoundCallRefuses) {
+  EXPECT_FALSE(ServerAudio::Test());
+  EXPECT_FALSE(ServerAudio::LoadSound(0, "anything.wav"));
+  EXPECT_FALSE(ServerAudio::LoadSound(8191, "anything.wav"));
+  EXPECT_FALSE(ServerAudio::PlaySound(0, 0));
+  EXPECT_TRUE(ServerAudio::PlaySoundDelayed(0, 0, 0, 255));
+  EXPECT_TRUE(ServerAudio::ChangeChannelVolume(0, 128));
+  // Nothing set the library up: the loop period stays the idle one.
+  EXPECT_EQ(ServerAudio::GetLoopPeriod(), 100);
+  EXPECT_EQ(ServerAudio::QuickTestFMOD(), 0.0f);
+  EXPECT_EQ(ServerAudio::QuickTestOpenAL(), 0.0f);
+}
+
+// SDL is offered an audio driver that does not exist.
+TEST(SoundLibrary, WithoutADeviceInitFailsAndEveryLaterCallDoesNothing) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_FALSE(FSOUND_Init(44100, 32, 0));
+  EXPECT_FALSE(FSOUND_Init(44100, 32, 0));
+  EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, "any.wav", 0, 0, 0), nullptr);
+  EXPECT_EQ(FSOUND_PlaySound(0, nullptr), -1);
+  EXPECT_FALSE(FSOUND_SetVolume(0, 10));
+  EXPECT_EQ(FSOUND_GetVolume(0), -1);
+  EXPECT_FALSE(FSOUND_IsPlaying(0));
+  FSOUND_Close();
+  EXPECT_FALSE(FSOUND_Init(44100, 32, 0));
 }
 
 TEST(MapElementCallbacks, DrawNothingAndChangeNothingYet) {
