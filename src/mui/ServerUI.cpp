@@ -19,6 +19,8 @@ namespace {
 std::atomic<bool> bRunning{false};
 std::atomic<UIScreen*> pScreen{nullptr};
 std::atomic<KTNEngine*> pEngine{nullptr};
+// Read and written only by the editor commands.
+std::atomic<int> iCurrentMap{0};
 std::atomic<unsigned int> iLoopPeriod{100};
 // Set while a console reader runs: two would split the lines of standard input.
 std::atomic<bool> bReaderRunning{false};
@@ -241,6 +243,7 @@ bool ServerUI::Init() {
     std::memset(xUI_KeysStatus, 0, sizeof(xUI_KeysStatus));
   }
   pScreen.store(nullptr);
+  iCurrentMap.store(0);
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.InitGUI != nullptr) hooks.InitGUI();
   ZConsole::Info("SRVUI: Init done.\n");
@@ -290,3 +293,7 @@ bool ServerUI::RunLoop() {
   iLoopsRunning++;
   return EventLoop();
 }
+
+int ServerUI::GetCurrentMap() { return iCurrentMap.load(); }
+
+void ServerUI::SetCurrentMap(int map) { iCurrentMap.store(map); }

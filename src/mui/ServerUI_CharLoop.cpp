@@ -8,8 +8,10 @@
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
 #include "mui/SDLLock.h"
+#include "mui/ServerGFX.h"
 #include "mui/ServerUI.h"
 #include "mui/ShellHooks.h"
+#include "mui/UIEditorCommands.h"
 #include "platform/ZPlatform.h"
 
 namespace {
@@ -126,6 +128,25 @@ void RunMapScript(const char* game) {
   RunScript(&script);
 }
 
+// "ui <name>": runs the editor command under the SDL lock, so that no drawing
+// sees the dungeon half changed, redraws the window when one is open, and
+// says how it went. False for an unknown name, which is reported.
+bool RunEditorCommand(const char* prompt, const char* name) {
+  tUIEditorCommand command = UI_FindEditorCommand(name);
+  if (command == nullptr) {
+    ZConsole::Error("Unknown editor command %s\n", name);
+    return false;
+  }
+  bool ok;
+  {
+    SDLLock lock;
+    ok = command();
+    ServerGFX::Display();
+  }
+  ZConsole::CPrint(1, 7, 0, "%s%s", prompt, ok ? "done." : "failed.");
+  return true;
+}
+
 // Answers one line; true when a command of its own ran, which ends with a
 // newline. *stop tells whether the line asks to stop.
 bool RunCommand(const char* prompt, const char* line, char words[][kWordSize], bool* stop) {
@@ -143,6 +164,8 @@ bool RunCommand(const char* prompt, const char* line, char words[][kWordSize], b
     handled = false;
     if (std::strcmp(words[0], "open") == 0 && std::strcmp(words[1], "map") == 0) {
       RunMapScript(words[2]);
+    } else if (std::strcmp(words[0], "ui") == 0) {
+      handled = RunEditorCommand(prompt, words[1]);
     }
   }
   if (handled) ZConsole::Print("\n");

@@ -4,6 +4,7 @@
 class BlitSurface;
 class Dungeon;
 class GImage;
+class UIScreen;
 class ZFile;
 
 // What the editor front end shows of the core information.
@@ -37,6 +38,17 @@ struct tShellHooks {
   // The 16 tile pictures of tileset i of a map project (the map element's
   // "PROJECT"), or null when it has none.
   GImage** (*GetProjectTileset)(void* project, unsigned int i);
+  // The current screen, or null.
+  UIScreen* (*GetCurrentScreen)();
+  // A non-null dungeon becomes the current one; false for null.
+  bool (*SetDungeon)(Dungeon* dungeon);
+  // Read a Dungeon Master II dungeon file (a savegame with the flag), or make
+  // an empty Dungeon Master dungeon, make it current and hand it to the map
+  // elements; the dungeon, also when the file could not be read.
+  Dungeon* (*LoadSkullkeepDungeon)(const char* path, bool savegame);
+  Dungeon* (*CreateMasterDungeon)();
+  // The path of a standard game dungeon file (4: the Dungeon Master II one).
+  const char* (*BuildFilepath)(int which);
 };
 
 // The one record of hooks of the process. The shell installs it before any

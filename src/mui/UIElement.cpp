@@ -85,6 +85,10 @@ bool UIElement::SetDisplay(GraphicsDisplayer* displayer) {
 
 bool UIElement::SetDisplayFunction(tUIDisplayFunction /*display*/) { return false; }
 
+tUIDisplayFunction UIElement::GetDisplayFunction() const {
+  return displayer_ != nullptr ? displayer_->GetDisplayFunction() : nullptr;
+}
+
 int UIElement::FindParam(const char* name) const {
   for (int i = 0; i < kMaxParams; i++) {
     if (paramNames_[i] != nullptr && std::strcmp(paramNames_[i], name) == 0) return i;

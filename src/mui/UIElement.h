@@ -53,6 +53,8 @@ class UIElement {
   // The display callback is set only through CreateBasicElement: false,
   // nothing changes.
   bool SetDisplayFunction(tUIDisplayFunction display);
+  // The display callback its displayer carries; null without one.
+  tUIDisplayFunction GetDisplayFunction() const;
 
   // Replaces the value of a known name, or takes a free slot for a new one;
   // false when the name is new and all 16 slots are taken.

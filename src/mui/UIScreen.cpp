@@ -4,6 +4,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZMem.h"
+#include "mui/GraphicsDisplayer.h"
 #include "mui/UIElement.h"
 
 UIScreen::UIScreen() {
@@ -49,6 +50,18 @@ bool UIScreen::AssociateParameter(const char* name, void* value, bool all) {
     if (element != nullptr && !element->IsHidden()) element->AssociateParameter(name, value);
   }
   return true;
+}
+
+int UIScreen::AssociateMapParameter(const char* name, void* value) {
+  int count = 0;
+  for (int i = 0; i < kMaxElements; i++) {
+    UIElement* element = GetElement(i);
+    if (element != nullptr && element->GetDisplayFunction() == GraphicsDisplayer::DisplayPanelMap) {
+      element->SetParam(name, value);
+      count++;
+    }
+  }
+  return count;
 }
 
 bool UIScreen::Display() {

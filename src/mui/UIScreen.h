@@ -31,6 +31,9 @@ class UIScreen {
   // With the flag set, gives the parameter to every element that is not
   // hidden; with it clear, changes nothing.
   bool AssociateParameter(const char* name, void* value, bool all);
+  // Gives the parameter to every map element: each element, hidden or not,
+  // drawn by the map panel's display callback. The number of elements.
+  int AssociateMapParameter(const char* name, void* value);
   // Draws every element that is not hidden, slot 0 first.
   bool Display();
 

@@ -28,6 +28,8 @@ GImage** ProjectTileset(void* project, unsigned int i) {
   return static_cast<VRKProject*>(project)->GetTileset(i);
 }
 
+const char* BuildFilepath(int which) { return VornakCore::BuildFilepath(which); }
+
 }  // namespace
 
 bool VRKApp_InstallUIHooks() {
@@ -40,6 +42,11 @@ bool VRKApp_InstallUIHooks() {
   hooks.GetCurrentDungeon = VRKInterface::GetCurrentMasterDungeon;
   hooks.GetProjectTileset = ProjectTileset;
   hooks.RunScript = RunScript;
+  hooks.GetCurrentScreen = VRKInterface::GetCurrentScreen;
+  hooks.SetDungeon = VRKInterface::SetDungeon;
+  hooks.LoadSkullkeepDungeon = VRKInterface::LoadSkullkeepDungeon;
+  hooks.CreateMasterDungeon = VRKInterface::CreateMasterDungeon;
+  hooks.BuildFilepath = BuildFilepath;
   ShellHooks::Install(hooks);
   return true;
 }

@@ -51,11 +51,12 @@ std::atomic<Dungeon*> gCurrentDungeon{nullptr};
 std::mutex gConsoleLock;
 std::unique_ptr<VRKConsole> gConsole;
 
-// Hands the dungeon to the "MAP" window of the current screen, when there is
-// one.
+// Hands the dungeon to the map elements of the current screen and to its
+// "MAP" window, when there is one.
 void Announce(Dungeon* dungeon) {
   UIScreen* screen = gCurrentScreen.load();
   if (screen == nullptr) return;
+  screen->AssociateMapParameter("DUNGEON", dungeon);
   UIElement* window = screen->GetWindowByName("MAP");
   if (window != nullptr) window->SetParam("DUNGEON", dungeon);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mui/GraphicsDisplayer.h"
 #include "mui/UIElement.h"
 
 namespace {
@@ -92,6 +93,27 @@ TEST_F(ScreenTest, ParametersReachOnlyVisibleElementsButAHiddenOneTakesItsOwn) {
   // A clear flag selects no element.
   EXPECT_TRUE(screen_.AssociateParameter("MAP", &dungeon, false));
   EXPECT_EQ(shown->GetParam("MAP"), nullptr);
+}
+
+TEST_F(ScreenTest, MapParametersReachEveryMapElementHiddenOrNot) {
+  UIElement* map = Add(UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, nullptr));
+  UIElement* hidden =
+      Add(UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, nullptr));
+  hidden->SetHidden(true);
+  UIElement* other = Add(UIElement::CreateBasicElement(RecordDraw, nullptr));
+  UIElement* bare = Add(new UIElement());
+  EXPECT_EQ(map->GetDisplayFunction(), GraphicsDisplayer::DisplayPanelMap);
+  EXPECT_EQ(other->GetDisplayFunction(), RecordDraw);
+  EXPECT_EQ(bare->GetDisplayFunction(), nullptr);
+
+  int value = 0;
+  EXPECT_EQ(screen_.AssociateMapParameter("DUNGEON", &value), 2);
+  EXPECT_EQ(map->GetParam("DUNGEON"), &value);
+  EXPECT_EQ(hidden->GetParam("DUNGEON"), &value);
+  EXPECT_EQ(other->GetParam("DUNGEON"), nullptr);
+  EXPECT_EQ(bare->GetParam("DUNGEON"), nullptr);
+  UIScreen empty;
+  EXPECT_EQ(empty.AssociateMapParameter("DUNGEON", &value), 0);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "dungeon/SkullkeepDungeon.h"
 #include "eob/BeholderDungeon.h"
 #include "eob/LoreDungeon.h"
+#include "mui/GraphicsDisplayer.h"
+#include "mui/UIAux_MapEditor.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "shell/VRKConsole.h"
@@ -217,6 +219,30 @@ TEST_F(DungeonFiles, TheMapWindowIsToldOfEachNewCurrentDungeon) {
   EXPECT_FALSE(VRKInterface::SetCurrentScreen(nullptr));
   EXPECT_EQ(VRKInterface::GetCurrentScreen(), nullptr);
   EXPECT_TRUE(VRKInterface::SendParameterToScreen("MAP", nullptr, true));
+  VRKInterface::SetCurrentScreen(before);
+}
+
+TEST_F(DungeonFiles, TheLoadersHandTheirDungeonToEveryMapElement) {
+  UIScreen screen;
+  std::unique_ptr<UIElement> map(
+      UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor));
+  UIElement plain;
+  screen.AddElement(&plain);
+  screen.AddElement(map.get());
+  UIScreen* before = VRKInterface::GetCurrentScreen();
+  VRKInterface::SetCurrentScreen(&screen);
+  Dungeon* created = VRKInterface::CreateMasterDungeon();
+  EXPECT_EQ(map->GetParam("DUNGEON"), created);
+  Outcome o = Capture([&] {
+    return VRKInterface::LoadSkullkeepDungeon((dir_ / "missing.dat").c_str(), false) != nullptr;
+  });
+  EXPECT_TRUE(o.result);
+  Dungeon* loaded = VRKInterface::GetCurrentMasterDungeon();
+  EXPECT_EQ(map->GetParam("DUNGEON"), loaded);
+  EXPECT_EQ(plain.GetParam("DUNGEON"), nullptr);
+  delete created;
+  EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
+  EXPECT_EQ(map->GetParam("DUNGEON"), nullptr);
   VRKInterface::SetCurrentScreen(before);
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ZFile.h"
+#include "dungeon/SkullkeepDungeon.h"
 #include "shell/QuickLoadTools.h"
 #include "shell/VornakRunner.h"
 #include "support/RunProgram.h"
@@ -99,6 +103,35 @@ TEST(VornakConsole, TheEndOfTheInputEndsTheProgram) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Goodbye!");
   ExpectInOrder(StripAnsi(result.out), {"UI Service stopped.\n", "VRK:>Cleaning up ... \n"});
+}
+
+TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
+  vtest::PackagesDirectory run;
+  std::filesystem::create_directories(run.dir / "work");
+  vtest::ProgramRun program;
+  vtest::ProgramRun::Options options;
+  options.cwd = run.dir.path();
+  options.inputPipe = true;
+  ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
+  program.WriteInput("ui CreateBlank\nui CreateNewMap\nui SaveCurrentSK\nui Nonesuch\n");
+  program.CloseInput();
+  EXPECT_EQ(program.Wait(10000), 0);
+  std::string out = StripAnsi(program.Out());
+  size_t done = 0;
+  for (size_t at = out.find("VRK:>done.\n"); at != std::string::npos;
+       at = out.find("VRK:>done.\n", at + 1)) {
+    done++;
+  }
+  EXPECT_EQ(done, 3u) << out;
+  EXPECT_EQ(out.find("failed."), std::string::npos) << out;
+  EXPECT_EQ(StripAnsi(program.Err()), "ERROR:Unknown editor command Nonesuch\n");
+
+  ZFile saved;
+  ASSERT_TRUE(saved.ReadFile((run.dir / "work/dungeon.dat").c_str(), true));
+  auto dungeon = std::make_unique<SkullkeepDungeon>();
+  ASSERT_TRUE(dungeon->Load(&saved, false));
+  EXPECT_EQ(dungeon->GetNumberOfMaps(), 2);
+  EXPECT_EQ(dungeon->GetMapWidth(1), 32);
 }
 
 }  // namespace

@@ -1,0 +1,246 @@
+// The editor commands on the shell's current dungeon, with a map element on
+// the current screen, in a directory of the test's own.
+
+#include "mui/UIEditorCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/ZFile.h"
+#include "dungeon/MasterDungeon.h"
+#include "dungeon/SkullkeepDungeon.h"
+#include "mui/GraphicsDisplayer.h"
+#include "mui/ServerUI.h"
+#include "mui/UIAux_MapEditor.h"
+#include "mui/UIElement.h"
+#include "mui/UIScreen.h"
+#include "shell/VRKApp_UIHooks.h"
+#include "shell/VRKInterface.h"
+#include "support/Capture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+intptr_t MapOf(const UIElement& element) {
+  return reinterpret_cast<intptr_t>(element.GetParam("MAP"));
+}
+
+class EditorCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VRKApp_InstallUIHooks();
+    map_.reset(UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor));
+    other_.reset(UIElement::CreateBasicElement(nullptr, nullptr));
+    screen_.AddElement(other_.get());
+    screen_.AddElement(map_.get());
+    previous_ = VRKInterface::GetCurrentScreen();
+    VRKInterface::SetCurrentScreen(&screen_);
+    ServerUI::SetCurrentMap(0);
+  }
+  void TearDown() override {
+    VRKInterface::SetCurrentScreen(previous_);
+    // The commands' dungeons are current until replaced; the last one goes here.
+    VRKInterface::UnloadCurrentMasterDungeon();
+  }
+
+  // A Dungeon Master II dungeon of n 32 x 32 maps made current.
+  Dungeon* MakeCurrent(int maps, bool secondGame = true) {
+    Dungeon* d = secondGame ? static_cast<Dungeon*>(new SkullkeepDungeon())
+                            : static_cast<Dungeon*>(new MasterDungeon());
+    for (int m = 0; m < maps; m++) d->CreateNewMap(32, 32);
+    VRKInterface::UnloadCurrentMasterDungeon();
+    VRKInterface::SetDungeon(d);
+    return d;
+  }
+
+  vtest::TempDir dir_;
+  vtest::ScopedChdir here_{dir_.path()};
+  UIScreen screen_;
+  std::unique_ptr<UIElement> map_;
+  std::unique_ptr<UIElement> other_;
+  UIScreen* previous_ = nullptr;
+};
+
+TEST_F(EditorCommands, StepsThroughTheMapsWithinTheDungeonAndNeverBelowZero) {
+  struct tCase {
+    int maps;  // -1: no current dungeon
+    int start;
+    tUIEditorCommand command;
+    int expected;
+  };
+  const tCase cases[] = {
+      {3, 2, _UI_ShowNextMap, 2},     {3, 1, _UI_ShowNextMap, 2},
+      {3, 0, _UI_ShowPreviousMap, 0}, {3, 2, _UI_ShowPreviousMap, 1},
+      {-1, 254, _UI_ShowNextMap, 255}, {-1, 255, _UI_ShowNextMap, 255},
+      {-1, 0, _UI_ShowPreviousMap, 0}, {0, 4, _UI_JumpToLastMap, 0},
+      {3, 0, _UI_JumpToLastMap, 2},   {-1, 7, _UI_JumpToLastMap, 7},
+      {3, 2, _UI_JumpToFirstMap, 0},  {0, 3, _UI_ShowNextMap, 0},
+      {0, 5, _UI_ControlMapViewer, 0}, {3, 9, _UI_ControlMapViewer, 2},
+      {3, -4, _UI_ControlMapViewer, 0}, {-1, 300, _UI_ControlMapViewer, 300},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "maps " << c.maps << " from " << c.start);
+    if (c.maps < 0) {
+      VRKInterface::UnloadCurrentMasterDungeon();
+    } else {
+      MakeCurrent(c.maps);
+    }
+    ServerUI::SetCurrentMap(c.start);
+    map_->SetParam("MAP", reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
+    EXPECT_TRUE(c.command());
+    EXPECT_EQ(ServerUI::GetCurrentMap(), c.expected);
+    EXPECT_EQ(MapOf(*map_), c.expected);
+    // Only map elements hear of it.
+    EXPECT_EQ(other_->GetParam("MAP"), nullptr);
+  }
+}
+
+TEST_F(EditorCommands, ShiftTilesetCyclesSixTilesetsKeepingTheLowNibble) {
+  Dungeon* d = MakeCurrent(3);
+  ServerUI::SetCurrentMap(1);
+  d->extDescriptors[1].byte14 = 0x35;
+  for (int i = 0; i < 6; i++) EXPECT_TRUE(_UI_ShiftTileset());
+  EXPECT_EQ(d->extDescriptors[1].byte14, 0x35);
+  EXPECT_TRUE(_UI_ShiftTileset());
+  EXPECT_EQ(d->extDescriptors[1].byte14, 0x45);
+
+  d->extDescriptors[1].byte14 = 0x7A;
+  EXPECT_TRUE(_UI_ShiftTileset());
+  EXPECT_EQ(d->extDescriptors[1].byte14, 0x2A);
+  EXPECT_EQ(d->extDescriptors[0].byte14, 0x00);
+  EXPECT_EQ(d->extDescriptors[2].byte14, 0x00);
+
+  // A map the dungeon does not have, and a first-game dungeon, change nothing.
+  ServerUI::SetCurrentMap(3);
+  EXPECT_TRUE(_UI_ShiftTileset());
+  EXPECT_EQ(d->extDescriptors[3].byte14, 0x00);
+  Dungeon* master = MakeCurrent(2, false);
+  ServerUI::SetCurrentMap(1);
+  master->extDescriptors[1].byte14 = 0x30;
+  EXPECT_TRUE(_UI_ShiftTileset());
+  EXPECT_EQ(master->extDescriptors[1].byte14, 0x30);
+  VRKInterface::UnloadCurrentMasterDungeon();
+  EXPECT_TRUE(_UI_ShiftTileset());
+}
+
+TEST_F(EditorCommands, ABlankDungeonGrowsByNewMapsUpTo255) {
+  EXPECT_TRUE(_UI_CreateBlank());
+  Dungeon* blank = VRKInterface::GetCurrentMasterDungeon();
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(static_cast<int>(blank->kind), Dungeon::KIND_SKULLKEEP);
+  EXPECT_EQ(map_->GetParam("DUNGEON"), blank);
+  EXPECT_EQ(other_->GetParam("DUNGEON"), nullptr);
+  EXPECT_EQ(MapOf(*map_), 0);
+  EXPECT_TRUE(_UI_CreateNewMap());
+  EXPECT_TRUE(_UI_JumpToLastMap());
+  EXPECT_EQ(blank->GetNumberOfMaps(), 2);
+  for (int m = 0; m < 2; m++) {
+    EXPECT_EQ(blank->GetMapWidth(m), 32);
+    EXPECT_EQ(blank->GetMapHeight(m), 32);
+  }
+  EXPECT_EQ(ServerUI::GetCurrentMap(), 1);
+  EXPECT_EQ(MapOf(*map_), 1);
+
+  // Flushing the current map clears its tiles.
+  blank->SetTileType(1, 3, 4, DM_TILE_FLOOR);
+  EXPECT_TRUE(_UI_FlushCurrentMap());
+  EXPECT_EQ(blank->GetTile(3, 4, 1), 0);
+
+  Dungeon* full = MakeCurrent(255);
+  EXPECT_TRUE(_UI_CreateNewMap());
+  EXPECT_EQ(full->GetNumberOfMaps(), 255);
+  VRKInterface::UnloadCurrentMasterDungeon();
+  EXPECT_TRUE(_UI_CreateNewMap());
+  EXPECT_TRUE(_UI_FlushCurrentMap());
+}
+
+TEST_F(EditorCommands, SavesTheCurrentDungeonToWorkAndLoadsItBack) {
+  std::filesystem::create_directories("work");
+  Dungeon* d = MakeCurrent(2);
+  d->SetTileType(1, 5, 6, DM_TILE_PIT);
+  ZFile expected;
+  ASSERT_TRUE(static_cast<SkullkeepDungeon*>(d)->Save(&expected, false));
+  expected.EndWrite();
+
+  vtest::Outcome save = vtest::Capture([] { return _UI_SaveCurrentSK(); });
+  EXPECT_TRUE(save.result);
+  EXPECT_EQ(save.err, "");
+  std::string written = vtest::ReadWholeFile("work/dungeon.dat");
+  ASSERT_EQ(written.size(), expected.GetLength());
+  EXPECT_EQ(written, std::string(reinterpret_cast<const char*>(expected.GetData()),
+                                 expected.GetLength()));
+
+  ServerUI::SetCurrentMap(1);
+  EXPECT_TRUE(_UI_LoadCurrentSK());
+  Dungeon* loaded = VRKInterface::GetCurrentMasterDungeon();
+  ASSERT_NE(loaded, d);
+  EXPECT_EQ(loaded->GetNumberOfMaps(), 2);
+  EXPECT_EQ(loaded->GetTile(5, 6, 1) >> 5, DM_TILE_PIT);
+  EXPECT_EQ(map_->GetParam("DUNGEON"), loaded);
+  EXPECT_EQ(ServerUI::GetCurrentMap(), 0);
+  EXPECT_EQ(MapOf(*map_), 0);
+  delete d;
+}
+
+TEST_F(EditorCommands, ASaveThatCannotBeWrittenFailsAndWritesNothing) {
+  MakeCurrent(1);
+  vtest::Outcome save = vtest::Capture([] { return _UI_SaveCurrentSK(); });
+  EXPECT_FALSE(save.result);
+  EXPECT_NE(save.err.find("ERROR:"), std::string::npos) << save.err;
+  EXPECT_FALSE(vtest::FileExists("work/dungeon.dat"));
+  EXPECT_FALSE(vtest::FileExists("work"));
+
+  // Nothing to save: a first-game dungeon, or none.
+  std::filesystem::create_directories("work");
+  MakeCurrent(1, false);
+  EXPECT_TRUE(_UI_SaveCurrentSK());
+  VRKInterface::UnloadCurrentMasterDungeon();
+  EXPECT_TRUE(_UI_SaveCurrentSK());
+  EXPECT_FALSE(vtest::FileExists("work/dungeon.dat"));
+}
+
+TEST_F(EditorCommands, LoadersOfMissingFilesStillResetTheMapAndMakeADungeonCurrent) {
+  struct tCase {
+    tUIEditorCommand command;
+    const char* file;
+  };
+  const tCase cases[] = {
+      {_UI_LoadSkullkeep, "gamedata\\dm2sk\\pc\\pcsk_skullkeep.dat"},
+      {_UI_LoadCurrentSK, "work\\dungeon.dat"},
+      {_UI_LoadMasterConvertedSK, "data\\dm2\\pc\\pcsk_masterx.dat"},
+      {_UI_LoadSKBeta, "data\\dm2\\pc\\pcsk_beta.dat"},
+      {_UI_LoadSaveGame, "data\\dm2\\pc\\sksave9.dat"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    Dungeon* before = MakeCurrent(1);
+    ServerUI::SetCurrentMap(3);
+    vtest::Outcome load = vtest::Capture([&] { return c.command(); });
+    EXPECT_TRUE(load.result);
+    EXPECT_EQ(load.err.rfind(std::string("ERROR:Can't open file ") + c.file + "\n", 0), 0u)
+        << load.err;
+    Dungeon* after = VRKInterface::GetCurrentMasterDungeon();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(static_cast<int>(after->kind), Dungeon::KIND_SKULLKEEP);
+    EXPECT_EQ(map_->GetParam("DUNGEON"), after);
+    EXPECT_EQ(ServerUI::GetCurrentMap(), 0);
+    EXPECT_EQ(MapOf(*map_), 0);
+    delete before;
+  }
+}
+
+TEST(EditorCommandNames, NamesWithoutThePrefixFindTheirCommands) {
+  EXPECT_EQ(UI_FindEditorCommand("SaveCurrentSK"), _UI_SaveCurrentSK);
+  EXPECT_EQ(UI_FindEditorCommand("CreateBlank"), _UI_CreateBlank);
+  EXPECT_EQ(UI_FindEditorCommand("JumpToFirstMap"), _UI_JumpToFirstMap);
+  EXPECT_EQ(UI_FindEditorCommand("_UI_CreateBlank"), nullptr);
+  EXPECT_EQ(UI_FindEditorCommand("createblank"), nullptr);
+  EXPECT_EQ(UI_FindEditorCommand(""), nullptr);
+  EXPECT_EQ(UI_FindEditorCommand(nullptr), nullptr);
+}
+
+}  // namespace
