@@ -32,6 +32,12 @@ bool ZDirEntry::SetFilters(const char* pattern) {
   return true;
 }
 
+bool ZDirEntry::SetDirectory(const char* path) {
+  directory_ = path != nullptr ? path : ".";
+  refreshed_ = false;
+  return true;
+}
+
 bool ZDirEntry::RefreshDirEntries() {
   end_ = false;
   count_ = 0;
@@ -40,8 +46,10 @@ bool ZDirEntry::RefreshDirEntries() {
   refreshed_ = true;
   std::vector<std::string> names;
   std::string error;
-  if (!ZPlatform::ListMatchingNames(filter_ != nullptr ? filter_ : kAllFiles, &names, &error)) {
-    ZConsole::Error("Impossible to open directory %s\n", ZSystem::ZSys_GetCurrentDirectory());
+  if (!ZPlatform::ListMatchingNames(filter_ != nullptr ? filter_ : kAllFiles, &names, &error,
+                                    directory_)) {
+    ZConsole::Error("Impossible to open directory %s\n",
+                    directory_ == "." ? ZSystem::ZSys_GetCurrentDirectory() : directory_.c_str());
     return false;
   }
   for (std::string& name : names) {

@@ -7,6 +7,7 @@
 // Walks the names in the current directory that match a wildcard filter:
 //   SetFilters, RefreshDirEntries, GetOnFirst, then while HasMoreFiles: use
 //   GetCurrentFilename, GetNext.
+// SetDirectory lists another directory than the current one.
 // RefreshDirEntries takes the object's own snapshot of the matching names, so
 // several listings can be walked at once. Subdirectories are entries; "." and
 // ".." never are; names of 128 characters or more are skipped.
@@ -20,6 +21,9 @@ class ZDirEntry {
   ZDirEntry& operator=(const ZDirEntry&) = delete;
 
   bool SetFilters(const char* pattern);
+  // Lists the named directory ('\' separators work) instead of the current
+  // one; null goes back to the current one.
+  bool SetDirectory(const char* path);
   // Counts the matches; false when nothing matches or the directory can't be
   // read.
   bool RefreshDirEntries();
@@ -35,6 +39,7 @@ class ZDirEntry {
   int count_ = 0;
   int index_ = 0;
   char* filter_ = nullptr;
+  std::string directory_ = ".";
   char name_[kNameSize] = {0};
   bool end_ = true;
   bool refreshed_ = false;  // a snapshot was taken for the current filter

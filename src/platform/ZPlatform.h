@@ -45,13 +45,14 @@ bool RenameFile(const std::string& from, const std::string& to, std::string* err
 // target directory receives the source under its own name.
 bool MoveFiles(const std::string& from, const std::string& to, std::string* error);
 
-// The names in the current directory that match a wildcard pattern, as the
-// native search gives them: '*' any run of characters, '?' one character,
-// case-insensitive, and a pattern ending in ".*" also takes names without a
-// dot. Directories are names too; "." and ".." never are. False, with the
-// reason in *error, when the directory can't be read.
+// The names in a directory (the current one by default) that match a
+// wildcard pattern, as the native search gives them: '*' any run of
+// characters, '?' one character, case-insensitive, and a pattern ending in
+// ".*" also takes names without a dot. Directories are names too; "." and ".."
+// never are. False, with the reason in *error, when the directory can't be
+// read.
 bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* names,
-                       std::string* error);
+                       std::string* error, const std::string& directory = ".");
 // The match that ListMatchingNames applies to each name.
 bool WildcardMatch(const char* pattern, const char* name);
 

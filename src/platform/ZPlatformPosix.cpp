@@ -144,9 +144,9 @@ bool MoveFiles(const std::string& from, const std::string& to, std::string* erro
 }
 
 bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* names,
-                       std::string* error) {
+                       std::string* error, const std::string& directory) {
   names->clear();
-  DIR* dir = opendir(".");
+  DIR* dir = opendir(NativePath(directory.c_str()).c_str());
   if (dir == nullptr) return Fail(error, std::error_code(errno, std::generic_category()));
   while (const dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;

@@ -138,10 +138,11 @@ bool MoveFiles(const std::string& from, const std::string& to, std::string* erro
 }
 
 bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* names,
-                       std::string* error) {
+                       std::string* error, const std::string& directory) {
   names->clear();
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  std::string query = directory == "." ? pattern : directory + "\\" + pattern;
+  HANDLE search = FindFirstFileA(query.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return true;

@@ -115,6 +115,31 @@ TEST_F(ZDirEntryTest, TwoListingsWalkedTogetherKeepTheirOwnNames) {
   EXPECT_EQ(b, (std::vector<std::string>{"c.txt"}));
 }
 
+TEST_F(ZDirEntryTest, ANamedDirectoryIsListedWithoutChangingTheCurrentOne) {
+  std::filesystem::create_directories(dir_ / "data/pc");
+  for (const char* name : {"one.dat", "Two.DAT", "notes.txt"}) {
+    vtest::WriteWholeFile(dir_ / ("data/pc/" + std::string(name)), "1");
+  }
+  vtest::ScopedChdir here(dir_.path());
+  ZDirEntry entry;
+  entry.SetFilters("*.dat");
+  entry.SetDirectory("data\\pc");
+  ASSERT_TRUE(entry.RefreshDirEntries());
+  EXPECT_EQ(Walk(entry), (std::vector<std::string>{"one.dat", "Two.DAT"}));
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path()));
+
+  entry.SetDirectory("missing");
+  CaptureStderr();
+  EXPECT_FALSE(entry.RefreshDirEntries());
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Impossible to open directory missing\n");
+  EXPECT_FALSE(entry.GetOnFirst());
+
+  // Back to the current directory.
+  entry.SetDirectory(nullptr);
+  entry.SetFilters("*.txt");
+  EXPECT_EQ(Walk(entry), (std::vector<std::string>{"c.txt"}));
+}
+
 TEST_F(ZDirEntryTest, AnUnreadableDirectoryIsReported) {
   std::string gone = dir_ / "gone";
   std::filesystem::create_directory(gone);
