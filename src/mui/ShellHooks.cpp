@@ -23,9 +23,10 @@ tShellHooks ShellHooks::Get() {
 
 tUICoreInfo ShellHooks::CoreInfo() {
   tShellHooks hooks = Get();
-  tUICoreInfo info{0, 0, "", 0};
+  tUICoreInfo info{0, 0, "", 0, 0, ""};
   if (hooks.GetCoreInfo != nullptr) info = hooks.GetCoreInfo();
   info.sRevision = OrEmpty(info.sRevision);
+  info.sCodeName = OrEmpty(info.sCodeName);
   return info;
 }
 

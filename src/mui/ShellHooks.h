@@ -13,6 +13,8 @@ struct tUICoreInfo {
   int iVersionMinor;
   const char* sRevision;
   int iBuild;
+  int iCoreCode;
+  const char* sCodeName;
 };
 
 // The operations of the application shell that the editor front end calls.

@@ -11,7 +11,8 @@ namespace {
 
 tUICoreInfo CoreInfo() {
   tCoreInfo core = VornakCore::GetCoreInfo();
-  return tUICoreInfo{core.iVersionMajor, core.iVersionMinor, core.sRevision, core.iBuild};
+  return tUICoreInfo{core.iVersionMajor, core.iVersionMinor, core.sRevision,
+                     core.iBuild,         core.iCoreCode,     core.sCodeName};
 }
 
 const char* UserName() { return VornakCore::GetUserName(); }

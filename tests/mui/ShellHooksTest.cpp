@@ -18,6 +18,8 @@ TEST(ShellHooks, MissingHooksGiveHarmlessDefaults) {
   tUICoreInfo core = ShellHooks::CoreInfo();
   EXPECT_EQ(core.iVersionMajor + core.iVersionMinor + core.iBuild, 0);
   EXPECT_STREQ(core.sRevision, "");
+  EXPECT_EQ(core.iCoreCode, 0);
+  EXPECT_STREQ(core.sCodeName, "");
   EXPECT_STREQ(ShellHooks::Prompt(), "");
   EXPECT_STREQ(ShellHooks::UserName(), "");
 }
@@ -33,6 +35,8 @@ TEST(ShellHooks, TheShellInstallsItsHooksAndItsScriptRunner) {
   EXPECT_EQ(core.iVersionMinor, 90);
   EXPECT_STREQ(core.sRevision, "epsilon");
   EXPECT_EQ(core.iBuild, 5);
+  EXPECT_EQ(core.iCoreCode, 9);
+  EXPECT_STREQ(core.sCodeName, "Shade");
   EXPECT_STREQ(ShellHooks::Prompt(), "VRK:>");
   EXPECT_STREQ(ShellHooks::UserName(), "Anonymous");
   // The shell runs scripts itself: its runner replaces one installed before.
@@ -42,6 +46,12 @@ TEST(ShellHooks, TheShellInstallsItsHooksAndItsScriptRunner) {
   EXPECT_EQ(installed.InitGUI, VornakGUI::Init);
   EXPECT_EQ(installed.GetTilesetTile, VornakGUI::GetTilesetTile);
   EXPECT_EQ(installed.GetCurrentDungeon, VRKInterface::GetCurrentMasterDungeon);
+  EXPECT_EQ(installed.GetCurrentScreen, VRKInterface::GetCurrentScreen);
+  EXPECT_EQ(installed.SetDungeon, VRKInterface::SetDungeon);
+  EXPECT_EQ(installed.LoadSkullkeepDungeon, VRKInterface::LoadSkullkeepDungeon);
+  EXPECT_EQ(installed.CreateMasterDungeon, VRKInterface::CreateMasterDungeon);
+  ASSERT_NE(installed.BuildFilepath, nullptr);
+  EXPECT_STREQ(installed.BuildFilepath(4), "gamedata\\dm2sk\\pc\\pcsk_skullkeep.dat");
 }
 
 TEST(ShellHooks, TheMapPanelGetsTheTilesetsOfItsProject) {

@@ -11,7 +11,7 @@ namespace {
 
 TEST(VideoInit, OpensOneWindowOnly) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  tUICoreInfo (*core)() = [] { return tUICoreInfo{0, 90, "epsilon", 5}; };
+  tUICoreInfo (*core)() = [] { return tUICoreInfo{0, 90, "epsilon", 5, 9, "Shade"}; };
   tShellHooks hooks{};
   hooks.GetCoreInfo = core;
   ShellHooks::Install(hooks);
