@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,27 +15,16 @@
 #include "support/MediaFiles.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
+#include "PictureFileTools.h"
 
 namespace {
 
-// A 24-bit BMP of one colour.
 std::string Bmp(int width, int height, uint32_t rgb) {
-  vtest::BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  std::vector<std::vector<uint32_t>> rows(static_cast<size_t>(height),
-                                          std::vector<uint32_t>(static_cast<size_t>(width), rgb));
-  return vtest::MakeBmp(spec, vtest::BmpRows(24, rows));
+  return vtest::PatternBmp(width, height, [&](int, int) { return rgb; });
 }
 
-// Writes a file under the current directory, the path given with '\'.
 void Put(const std::string& backslashPath, const std::string& bytes) {
-  std::string path = backslashPath;
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  vtest::WriteWholeFile(path, bytes);
+  vtest::PutFile(backslashPath, bytes);
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
