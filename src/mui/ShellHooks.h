@@ -49,6 +49,9 @@ struct tShellHooks {
   // elements; the dungeon, also when the file could not be read.
   Dungeon* (*LoadSkullkeepDungeon)(const char* path, bool savegame);
   Dungeon* (*CreateMasterDungeon)();
+  // Reads a dungeon description text from the file's cursor into the current
+  // dungeon.
+  bool (*ImportScript)(ZFile* file);
   // The path of a standard game dungeon file (4: the Dungeon Master II one).
   const char* (*BuildFilepath)(int which);
 };

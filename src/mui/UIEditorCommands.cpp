@@ -23,6 +23,7 @@ const char* const kMasterConvertedFile = "data\\dm2\\pc\\pcsk_masterx.dat";
 const char* const kBetaFile = "data\\dm2\\pc\\pcsk_beta.dat";
 const char* const kSavegameFile = "data\\dm2\\pc\\sksave9.dat";
 const int kSkullkeepFile = 4;
+const char* const kScriptFile = "vrk\\master.script";
 
 Dungeon* CurrentDungeon() {
   tShellHooks hooks = ShellHooks::Get();
@@ -73,6 +74,7 @@ const tNamedCommand kCommands[] = {
     {"LoadMasterConvertedSK", _UI_LoadMasterConvertedSK},
     {"LoadSKBeta", _UI_LoadSKBeta},
     {"LoadSaveGame", _UI_LoadSaveGame},
+    {"LoadDMScripted", _UI_LoadDMScripted},
     {"SaveCurrentSK", _UI_SaveCurrentSK},
     {"FlushCurrentMap", _UI_FlushCurrentMap},
     {"CreateNewMap", _UI_CreateNewMap},
@@ -136,6 +138,17 @@ bool _UI_LoadMasterConvertedSK() { return LoadSkullkeepFile(kMasterConvertedFile
 bool _UI_LoadSKBeta() { return LoadSkullkeepFile(kBetaFile, false); }
 
 bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true); }
+
+bool _UI_LoadDMScripted() {
+  tShellHooks hooks = ShellHooks::Get();
+  if (hooks.CreateMasterDungeon != nullptr) hooks.CreateMasterDungeon();
+  ZFile script;
+  // A missing file is reported here and leaves the new dungeon empty.
+  if (script.ReadFile(kScriptFile, true) && hooks.ImportScript != nullptr) {
+    hooks.ImportScript(&script);
+  }
+  return true;
+}
 
 bool _UI_SaveCurrentSK() {
   SkullkeepDungeon* dungeon = dynamic_cast<SkullkeepDungeon*>(CurrentDungeon());

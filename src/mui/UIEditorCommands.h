@@ -24,6 +24,9 @@ bool _UI_LoadCurrentSK();
 bool _UI_LoadMasterConvertedSK();
 bool _UI_LoadSKBeta();
 bool _UI_LoadSaveGame();
+// An empty Dungeon Master dungeon becomes current and "vrk\master.script" is
+// read into it as a dungeon description.
+bool _UI_LoadDMScripted();
 // Writes a current Dungeon Master II dungeon to "work\dungeon.dat"; false
 // (with an error line) when it can't be made or written, true otherwise,
 // also when there is nothing to save.

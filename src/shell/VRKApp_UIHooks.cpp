@@ -48,6 +48,7 @@ bool VRKApp_InstallUIHooks() {
   hooks.LoadSkullkeepDungeon = VRKInterface::LoadSkullkeepDungeon;
   hooks.CreateMasterDungeon = VRKInterface::CreateMasterDungeon;
   hooks.BuildFilepath = BuildFilepath;
+  hooks.ImportScript = VRKInterface::ImportScript;
   ShellHooks::Install(hooks);
   return true;
 }

@@ -3,7 +3,8 @@
 
 // Hands the editor front end the core information, the prompt, the user name,
 // the GUI start-up, the tileset tiles, the current dungeon and screen, the
-// dungeon loaders, the standard file names and the script runner, keeping
+// dungeon loaders and the description reader, the standard file names and the
+// script runner, keeping
 // whatever other hooks are installed.
 bool VRKApp_InstallUIHooks();
 

@@ -21,6 +21,7 @@
 #include "shell/VRKApp_UIHooks.h"
 #include "shell/VRKInterface.h"
 #include "support/Capture.h"
+#include "support/DungeonBuilder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -233,10 +234,52 @@ TEST_F(EditorCommands, LoadersOfMissingFilesStillResetTheMapAndMakeADungeonCurre
   }
 }
 
+TEST_F(EditorCommands, ADungeonDescriptionUnderVrkBecomesTheCurrentDungeon) {
+  std::unique_ptr<MasterDungeon> sample = vtest::BuildSampleDungeon();
+  ZFile text;
+  ASSERT_TRUE(sample->ExportScript(&text));
+  std::filesystem::create_directories("vrk");
+  ASSERT_TRUE(text.WriteFile("vrk/master.script"));
+  ServerUI::SetCurrentMap(1);
+  Dungeon* before = MakeCurrent(1);
+
+  vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });
+  EXPECT_TRUE(load.result);
+  EXPECT_EQ(load.err, "");
+  Dungeon* loaded = VRKInterface::GetCurrentMasterDungeon();
+  ASSERT_NE(loaded, before);
+  EXPECT_EQ(static_cast<int>(loaded->kind), Dungeon::KIND_MASTER);
+  EXPECT_EQ(map_->GetParam("DUNGEON"), loaded);
+  ASSERT_EQ(loaded->GetNumberOfMaps(), sample->GetNumberOfMaps());
+  for (int m = 0; m < sample->GetNumberOfMaps(); m++) {
+    for (int x = 0; x < sample->GetMapWidth(m); x++) {
+      for (int y = 0; y < sample->GetMapHeight(m); y++) {
+        EXPECT_EQ(loaded->GetTile(x, y, m) >> 5, sample->GetTile(x, y, m) >> 5)
+            << m << " " << x << " " << y;
+      }
+    }
+  }
+  delete before;
+}
+
+TEST_F(EditorCommands, WithoutADungeonDescriptionAnEmptyFirstGameDungeonIsCurrent) {
+  Dungeon* before = MakeCurrent(2);
+  vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });
+  EXPECT_TRUE(load.result);
+  EXPECT_EQ(load.err, "ERROR:Can't open file vrk\\master.script\n");
+  Dungeon* empty = VRKInterface::GetCurrentMasterDungeon();
+  ASSERT_NE(empty, before);
+  EXPECT_EQ(static_cast<int>(empty->kind), Dungeon::KIND_MASTER);
+  EXPECT_EQ(empty->GetNumberOfMaps(), 0);
+  EXPECT_EQ(map_->GetParam("DUNGEON"), empty);
+  delete before;
+}
+
 TEST(EditorCommandNames, NamesWithoutThePrefixFindTheirCommands) {
   EXPECT_EQ(UI_FindEditorCommand("SaveCurrentSK"), _UI_SaveCurrentSK);
   EXPECT_EQ(UI_FindEditorCommand("CreateBlank"), _UI_CreateBlank);
   EXPECT_EQ(UI_FindEditorCommand("JumpToFirstMap"), _UI_JumpToFirstMap);
+  EXPECT_EQ(UI_FindEditorCommand("LoadDMScripted"), _UI_LoadDMScripted);
   EXPECT_EQ(UI_FindEditorCommand("_UI_CreateBlank"), nullptr);
   EXPECT_EQ(UI_FindEditorCommand("createblank"), nullptr);
   EXPECT_EQ(UI_FindEditorCommand(""), nullptr);

@@ -50,6 +50,7 @@ TEST(ShellHooks, TheShellInstallsItsHooksAndItsScriptRunner) {
   EXPECT_EQ(installed.SetDungeon, VRKInterface::SetDungeon);
   EXPECT_EQ(installed.LoadSkullkeepDungeon, VRKInterface::LoadSkullkeepDungeon);
   EXPECT_EQ(installed.CreateMasterDungeon, VRKInterface::CreateMasterDungeon);
+  EXPECT_EQ(installed.ImportScript, VRKInterface::ImportScript);
   ASSERT_NE(installed.BuildFilepath, nullptr);
   EXPECT_STREQ(installed.BuildFilepath(4), "gamedata\\dm2sk\\pc\\pcsk_skullkeep.dat");
 }
