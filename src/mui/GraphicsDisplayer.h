@@ -71,6 +71,22 @@ class GraphicsDisplayer {
   // Display callback that reads "DUNGEON" and draws nothing; true.
   static bool PanelMap_UI(void* element);
 
+  // The information panels, display callbacks that draw in the element's
+  // frame; each returns true. The version line of the core.
+  static bool DisplayVRKVersion(void* element);
+  // The help view of the element's "DUNGEON" and "MAP" at y = 512 (its
+  // pictures loaded on the first call), a menu mock-up and a test diagonal.
+  static bool DisplayTester(void* element);
+  // Two nested grey and brown rectangles.
+  static bool DisplayTester2(void* element);
+  // A framed field with the version and the two choices of a welcome screen.
+  static bool DisplayPanelWelcome(void* element);
+  static bool DisplayPanelStartNewDungeon(void* element);
+  // The dungeon files (*.dat) of gamedata\dm1\pc, entry 1 highlighted, and
+  // "Close" below them.
+  static bool DisplayPanelFileOp(void* element);
+  static bool DisplayPanelAbout(void* element);
+
  private:
   tUIDisplayFunction display_ = nullptr;
   UIElement* owner_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/GImage.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/XAnalyser.h"
+#include "mui/GDText.h"
 #include "mui/GFXAux.h"
 #include "mui/GraphicsDisplayer.h"
 #include "mui/ServerGFX.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const int kFont = 1;
 const int kMapPictureX = 48, kMapPictureY = 60;
 const int kInspectorX = 610;
 const int kListedObjectsY = 180;
@@ -24,17 +24,6 @@ const int kGrid = 32;
 
 int IntParam(UIElement* e, const char* name) {
   return static_cast<int32_t>(reinterpret_cast<intptr_t>(e->GetParam(name)));
-}
-
-void Text(int x, int y, unsigned int r, unsigned int g, unsigned int b, const char* text) {
-  ServerGFX::PutText(kFont, text, static_cast<int>(r), static_cast<int>(g), static_cast<int>(b),
-                     x, y);
-}
-
-// Black one pixel right and down first, then the colour.
-void ShadowText(int x, int y, unsigned int r, unsigned int g, unsigned int b, const char* text) {
-  Text(x + 1, y + 1, 0, 0, 0, text);
-  Text(x, y, r, g, b, text);
 }
 
 unsigned int Bright(unsigned int c) { return std::min(c * 3 / 2, 255u); }
@@ -82,9 +71,9 @@ void DrawMapList(const Dungeon* d, int map) {
   for (int i = 0; i < d->GetNumberOfMaps(); i++) {
     std::snprintf(text, sizeof(text), "%02d", i);
     if (i == map) {
-      ShadowText(2, 40 + 18 * i, 220, 220, 192, text);
+      GDShadowText(2, 40 + 18 * i, 220, 220, 192, text);
     } else {
-      ShadowText(2, 40 + 18 * i, 96, 96, 96, text);
+      GDShadowText(2, 40 + 18 * i, 96, 96, 96, text);
     }
   }
 }
@@ -96,12 +85,12 @@ void DrawInspector(const Dungeon* d, int map, int cx, int cy) {
   const uint32_t* c = VRKX_Colors_iDMTiles[type];
   auto line = [&](int y, const char* format, auto... args) {
     std::snprintf(text, sizeof(text), format, args...);
-    Text(kInspectorX, y, c[0], c[1], c[2], text);
+    GDText(kInspectorX, y, c[0], c[1], c[2], text);
   };
   std::snprintf(text, sizeof(text), "CURSOR : %02d %02d", cx, cy);
-  Text(kInspectorX, 10, 220, 220, 192, text);
+  GDText(kInspectorX, 10, 220, 220, 192, text);
   std::snprintf(text, sizeof(text), "TILE : (%d) %s", type, VRKX_Strings_sDMTiles[type]);
-  Text(kInspectorX, 30, Bright(c[0]), Bright(c[1]), Bright(c[2]), text);
+  GDText(kInspectorX, 30, Bright(c[0]), Bright(c[1]), Bright(c[2]), text);
   line(50, "ITEM : %d", (tile >> 4) & 1);
   line(70, "FUNC : %d", tile & 0x0F);
   switch (type) {
@@ -133,14 +122,14 @@ void DrawInspector(const Dungeon* d, int map, int cx, int cy) {
     default:
       break;
   }
-  Text(kInspectorX, 150, 220, 192, 220, "--------");
+  GDText(kInspectorX, 150, 220, 192, 220, "--------");
   if (d->faceBuffer != nullptr) {
     std::snprintf(text, sizeof(text), "F: %02X %02X %02X %02X",
                   static_cast<uint8_t>(d->GetFaceTile(map, cx, cy, 0)),
                   static_cast<uint8_t>(d->GetFaceTile(map, cx, cy, 1)),
                   static_cast<uint8_t>(d->GetFaceTile(map, cx, cy, 2)),
                   static_cast<uint8_t>(d->GetFaceTile(map, cx, cy, 3)));
-    Text(kInspectorX, 120, 220, 255, 220, text);
+    GDText(kInspectorX, 120, 220, 255, 220, text);
   }
 }
 
@@ -154,7 +143,7 @@ void DrawCellObjects(const Dungeon* d, int map, int cx, int cy) {
     // A creature name fills its row without a terminator at most.
     std::snprintf(text, sizeof(text), "%X:%03X %.31s", k, Dungeon::ReferenceIndex(ref), name);
     const uint32_t* c = VRKX_Colors_iDMDBColorMark[k];
-    Text(kInspectorX, y, c[0], c[1], c[2], text);
+    GDText(kInspectorX, y, c[0], c[1], c[2], text);
     y += 20;
     return true;
   });
@@ -192,17 +181,17 @@ bool GraphicsDisplayer::DisplayPanelMap(void* element) {
   const int map = IntParam(e, "MAP");
   char text[64];
   if (d == nullptr) {
-    ShadowText(0, 0, 255, 255, 0, "NO MAP");
+    GDShadowText(0, 0, 255, 255, 0, "NO MAP");
     return true;
   }
   std::snprintf(text, sizeof(text), "DUNGEON %02d / %02d MAPS", map, d->GetNumberOfMaps() - 1);
-  ShadowText(0, 0, 255, 255, 0, text);
+  GDShadowText(0, 0, 255, 255, 0, text);
   // A map the dungeon does not have (a dungeon of no maps, or "MAP" set
   // beyond its count) shows the header alone.
   if (map < 0 || map >= d->GetNumberOfMaps()) return true;
   std::snprintf(text, sizeof(text), "OFFSET %02d / %02d", d->descriptors[map].offsetX,
                 d->descriptors[map].offsetY);
-  ShadowText(0, 20, 255, 128, 255, text);
+  GDShadowText(0, 20, 255, 128, 255, text);
   int cx = IntParam(e, "CURSORX"), cy = IntParam(e, "CURSORY");
   DrawMapPicture(e, d, map, cx, cy);
   DrawMapList(d, map);

@@ -255,6 +255,18 @@ bool ServerGFX::ActivateDisplayOffset(int x, int y) {
 
 bool ServerGFX::ResetDisplayOffset() { return ActivateDisplayOffset(0, 0); }
 
+int ServerGFX::GetScreenWidth() {
+  SDLLock lock;
+  return pScreenSurface != nullptr ? pScreenSurface->w : 0;
+}
+
+int ServerGFX::GetScreenHeight() {
+  SDLLock lock;
+  return pScreenSurface != nullptr ? pScreenSurface->h : 0;
+}
+
+tDispMapInterface ServerGFX::GetMapCursor() { return kMapCursorCell; }
+
 bool ServerGFX::PutPixel(int x, int y, int r, int g, int b) {
   SDLLock lock;
   PixelWriter writer;

@@ -4,6 +4,7 @@
 class BlitSurface;
 class GImage;
 class UIScreen;
+struct tDispMapInterface;
 
 // One drawing call as the recorder sees it: texts and rectangles in the
 // element's coordinates (before the display offset), pictures in screen
@@ -47,6 +48,11 @@ class ServerGFX {
   static bool ClearScreen();
   static bool ActivateDisplayOffset(int x, int y);
   static bool ResetDisplayOffset();
+  // The size of the window's screen; 0 without a window.
+  static int GetScreenWidth();
+  static int GetScreenHeight();
+  // The map cursor cell that every redraw marks.
+  static tDispMapInterface GetMapCursor();
 
   // The pixel at (x, y) plus the display offset, packed as the editor packs
   // 16-bit colours. False outside the screen, without a window, or on a
