@@ -10,15 +10,26 @@
 // pictures, each the white picture in its left square and its mask (white
 // where the picture shows) in the right one: vrkdata/arrow.bmp (32 x 16, an
 // up-arrow), vrkdata/spot.bmp and data/spot.bmp (16 x 8, a disc).
+//
+// And the editor's further pictures, every file the help view's tables and
+// the full picture loader read, each in a colour of its own inside a white
+// frame: the door, creature and ornament pictures (16 x 16) under packages and
+// vrk/dm2, the chips (a 16 x 16 chip and its mask, 32 x 16), the floor
+// decorations (16 x 16) and the item sheets (two rows of sixteen 16 x 16
+// icons, 256 x 32) under vrk.
 // Usage: make_tilesets [packages directory]
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
+#include "mui/GDDoorPictures.h"
+#include "mui/GFXFullLoader.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -172,6 +183,71 @@ bool WriteMarkers(const std::string& base) {
   return WritePicture(spot, base + "/data", "spot.bmp") && ok;
 }
 
+// The colour of the n-th editor picture: no two alike for n below 1024.
+tRGB PictureColour(int n) {
+  return {static_cast<unsigned int>(n % 256), static_cast<unsigned int>(64 + 48 * (n / 256)),
+          static_cast<unsigned int>(255 - n % 256)};
+}
+
+// An n x n square at (x0, y0) of the colour inside a white frame.
+void FramedSquare(GImage& picture, int x0, int y0, int n, tRGB colour) {
+  const unsigned long white = Colour({255, 255, 255});
+  picture.FillRect(white, x0, y0, x0 + n, y0 + n);
+  picture.FillRect(Colour(colour), x0 + 1, y0 + 1, x0 + n - 1, y0 + n - 1);
+}
+
+// One editor picture, the n-th written, in the layout its readers cut.
+void DrawEditorPicture(GImage& picture, eGFXPictureLayout layout, int n) {
+  switch (layout) {
+    case eGFXPictureLayout::kChip:
+      picture.SetDimensions(2 * kTile, kTile);
+      FramedSquare(picture, 0, 0, kTile, PictureColour(n));
+      // The mask: white where the chip shows.
+      picture.FillRect(Colour({255, 255, 255}), kTile + 1, 1, 2 * kTile - 1, kTile - 1);
+      break;
+    case eGFXPictureLayout::kSheet:
+      picture.SetDimensions(kTiles * kTile, 2 * kTile);
+      for (int icon = 0; icon < 2 * kTiles; icon++) {
+        FramedSquare(picture, kTile * (icon % kTiles), kTile * (icon / kTiles), kTile,
+                     PictureColour(n * 2 * kTiles + icon));
+      }
+      break;
+    case eGFXPictureLayout::kWhole:
+      picture.SetDimensions(kTile, kTile);
+      FramedSquare(picture, 0, 0, kTile, PictureColour(n));
+      break;
+  }
+}
+
+// Writes the picture at the path under base, the path given with '\'.
+bool WriteEditorPicture(const GImage& picture, const std::string& base, const char* path) {
+  std::filesystem::path file = std::filesystem::path(base) / ZPlatform::NativePath(path);
+  return WritePicture(picture, file.parent_path().string(), file.filename().string().c_str());
+}
+
+// Each file once, however many slots read it.
+bool WriteEditorPictures(const std::string& base, int* count) {
+  bool ok = true;
+  std::set<std::string> written;
+  int n = 0;
+  for (int i = 0; i < GD_DoorPictureFileCount(); i++) {
+    const char* path = GD_DoorPictureFile(i)->path;
+    if (!written.insert(path).second) continue;
+    GImage picture;
+    DrawEditorPicture(picture, eGFXPictureLayout::kWhole, n++);
+    ok = WriteEditorPicture(picture, base, path) && ok;
+  }
+  for (int i = 0; i < GFX_FullLoaderFileCount(); i++) {
+    const tGFXPictureFile* file = GFX_FullLoaderFile(i);
+    if (!written.insert(file->path).second) continue;
+    GImage picture;
+    DrawEditorPicture(picture, file->layout, n++);
+    ok = WriteEditorPicture(picture, base, file->path) && ok;
+  }
+  *count = n;
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,5 +261,8 @@ int main(int argc, char** argv) {
   if (base.empty()) base = ".";
   bool markers = WriteMarkers(base);
   if (markers) std::printf("marker pictures written under %s\n", base.c_str());
-  return markers && written == static_cast<int>(sizeof(kTilesets) / sizeof(kTilesets[0])) ? 0 : 1;
+  int pictures = 0;
+  bool editor = WriteEditorPictures(base, &pictures);
+  if (editor) std::printf("%d editor pictures written under %s\n", pictures, base.c_str());
+  return markers && editor && written == static_cast<int>(sizeof(kTilesets) / sizeof(kTilesets[0])) ? 0 : 1;
 }

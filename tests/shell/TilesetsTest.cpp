@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/GImage.h"
 #include "core/ZFile.h"
+#include "mui/GDDoorPictures.h"
+#include "mui/GFXFullLoader.h"
 #include "shell/VRKProject.h"
 #include "support/MediaFiles.h"
 #include "support/RunProgram.h"
@@ -87,6 +90,37 @@ TEST(Tilesets, TheGeneratorWritesTheMarkerPictures) {
     EXPECT_EQ(picture.GetBlue(m.insideX, m.insideY), 255) << m.name;
     EXPECT_EQ(picture.GetRed(0, 0), 0) << m.name;
   }
+}
+
+// The editor's further pictures are the generator's too: every file the help
+// view's tables and the full picture loader read, in its layout, each in a
+// colour of its own.
+TEST(Tilesets, TheGeneratorWritesEveryPictureOfTheEditor) {
+  vtest::TempDir dir;
+  vtest::ProgramResult r = vtest::RunProgram(MAKE_TILESETS, {dir / "packages"}, dir.path());
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_NE(r.out.find("282 editor pictures written"), std::string::npos) << r.out;
+  const std::string repository = std::string(VORNAK_PACKAGES) + "/..";
+  std::vector<std::string> files;
+  for (int i = 0; i < GD_DoorPictureFileCount(); i++) files.push_back(GD_DoorPictureFile(i)->path);
+  for (int i = 0; i < GFX_FullLoaderFileCount(); i++) files.push_back(GFX_FullLoaderFile(i)->path);
+  std::set<uint32_t> colours;
+  for (std::string file : files) {
+    for (char& c : file) {
+      if (c == '\\') c = '/';
+    }
+    const std::string mine = repository + "/" + file;
+    ASSERT_TRUE(vtest::FileExists(mine)) << file;
+    EXPECT_EQ(vtest::ReadWholeFile(dir / file), vtest::ReadWholeFile(mine)) << file;
+    GImage picture(mine.c_str(), IMGFORMAT_BMP);
+    ASSERT_TRUE(picture.IsValid()) << file;
+    EXPECT_EQ(picture.GetRed(0, 0), 255) << file;  // the frame
+    colours.insert(static_cast<uint32_t>(picture.GetRed(1, 1)) << 16 |
+                   static_cast<uint32_t>(picture.GetGreen(1, 1)) << 8 |
+                   static_cast<uint32_t>(picture.GetBlue(1, 1)));
+  }
+  // Shared files are written once: 282 different pictures.
+  EXPECT_EQ(colours.size(), 282u);
 }
 
 // The pixel at (x, y) of tile t as 0xRRGGBB.
