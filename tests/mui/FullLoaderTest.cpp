@@ -1,4 +1,4 @@
-// The full picture loader at scale 1.0, reading a second-game tileset and
+// The full picture loader at scale 1.0 (asked for with 0), reading a second-game tileset and
 // pictures written by the test. It loads once a process: every test of this
 // binary sees the one load made before the first test.
 
@@ -65,6 +65,8 @@ class LoadOnce : public ::testing::Environment {
     GFXAux_InitDispDunParams(&params);
     params.packageName = "skullkeep";
     params.tilesetName = "thicket";
+    // A scale of 0 or below loads as 1.0: nothing is rescaled.
+    params.scale = 0.0f;
     Load().first = vtest::Capture([&] { return _____LoadGFXOnce(params); });
     Load().second = vtest::Capture([&] { return _____LoadGFXOnce(params); });
   }
