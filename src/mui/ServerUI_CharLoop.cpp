@@ -130,12 +130,12 @@ void RunMapScript(const char* game) {
 
 // "ui <name>": runs the editor command under the SDL lock, so that no drawing
 // sees the dungeon half changed, redraws the window when one is open, and
-// says how it went. False for an unknown name, which is reported.
-bool RunEditorCommand(const char* prompt, const char* name) {
+// says how it went; an unknown name is reported. Either answer ends the line.
+void RunEditorCommand(const char* prompt, const char* name) {
   tUIEditorCommand command = UI_FindEditorCommand(name);
   if (command == nullptr) {
     ZConsole::Error("Unknown editor command %s\n", name);
-    return false;
+    return;
   }
   bool ok;
   {
@@ -143,8 +143,8 @@ bool RunEditorCommand(const char* prompt, const char* name) {
     ok = command();
     ServerGFX::Display();
   }
-  ZConsole::CPrint(1, 7, 0, "%s%s", prompt, ok ? "done." : "failed.");
-  return true;
+  ZConsole::CPrint(1, 7, 0, "%s", prompt);
+  ZConsole::PrintDone(ok);
 }
 
 // Answers one line; true when a command of its own ran, which ends with a
@@ -165,7 +165,8 @@ bool RunCommand(const char* prompt, const char* line, char words[][kWordSize], b
     if (std::strcmp(words[0], "open") == 0 && std::strcmp(words[1], "map") == 0) {
       RunMapScript(words[2]);
     } else if (std::strcmp(words[0], "ui") == 0) {
-      handled = RunEditorCommand(prompt, words[1]);
+      RunEditorCommand(prompt, words[1]);
+      return true;
     }
   }
   if (handled) ZConsole::Print("\n");
