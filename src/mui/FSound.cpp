@@ -129,7 +129,8 @@ signed char FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int) {
   wanted.channels = 2;
   wanted.samples = kBufferFrames;
   wanted.callback = Mix;
-  // With no spec to receive, SDL converts to whatever the device takes.
+  // Without a structure for the device's own format, SDL converts our
+  // 16-bit stereo to whatever the device takes.
   if (SDL_OpenAudio(&wanted, nullptr) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gChannels.clear();
