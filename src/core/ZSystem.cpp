@@ -39,6 +39,7 @@ bool Report(bool ok, const char* what, const std::string& path, const std::strin
 }  // namespace
 
 void ZSystem::Init() {
+  ZPlatform::RaiseTimerResolution();
   ZPlatform::Now(&_zcore_origin_time_seconds, &_zcore_origin_time_millis);
   ZFile::InitTrace();
   std::atexit(Shutdown);
@@ -50,6 +51,7 @@ void ZSystem::Init() {
 void ZSystem::Shutdown() {
   ZFile::CloseTrace();
   ZConsole::ResetColor();
+  ZPlatform::RestoreTimerResolution();
 }
 
 uint32_t ZSystem::GetExecutionTime() {
@@ -60,13 +62,15 @@ void ZSystem::Sleep(uint32_t ms) { ZPlatform::SleepMillis(ms); }
 
 void ZSystem::DSleep(uint32_t ms) {
   uint32_t t0 = GetExecutionTime();
+  const unsigned long tick0 = ZPlatform::TickCount();
   Sleep(ms);
+  const unsigned long tick1 = ZPlatform::TickCount();
   uint32_t t1 = GetExecutionTime();
   TimeToString(t0, sDebugTimeString);
   uint32_t difference = t1 - t0;
   if (difference > ms) iCumulatedDelay += difference - ms;
   ZConsole::CPrint(1, 3, 5, "%s: SLEEP %u ms / DIFF = %u // TICK DIFF = %d // DELAY = %u\n",
-                   sDebugTimeString, ms, difference, 0, iCumulatedDelay);
+                   sDebugTimeString, ms, difference, static_cast<int>(tick1 - tick0), iCumulatedDelay);
 }
 
 void ZSystem::TimeToString(uint32_t ms, char* buffer) {

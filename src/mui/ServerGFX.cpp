@@ -11,6 +11,7 @@
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZSystem.h"
+#include "platform/ZPlatform.h"
 #include "dungeon/Dungeon.h"
 #include "mui/BlitSurface.h"
 #include "mui/GraphicsDisplayer.h"
@@ -359,4 +360,4 @@ float ServerGFX::QuickTestSDL() {
   return static_cast<float>(SDL_MAJOR_VERSION) + static_cast<float>(SDL_MINOR_VERSION) / 10.0f;
 }
 
-float ServerGFX::GetLibVersion_OpenGL(char* /*text*/) { return 0.0f; }
+float ServerGFX::GetLibVersion_OpenGL(char* text) { return ZPlatform::OpenGLVersion(text); }

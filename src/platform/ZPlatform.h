@@ -2,19 +2,43 @@
 #define VORNAK_PLATFORM_ZPLATFORM_H
 
 // What differs between operating systems. The POSIX forms are built on Linux;
-// the Win32 forms live behind _WIN32 in ZPlatformWin32.cpp. Nothing outside
-// this folder includes a system header of one platform.
+// the Win32 forms live behind _WIN32 in ZPlatformWin32.cpp. The native build
+// on Linux (VRK_NATIVE) compiles the Win32 forms over the small layer in
+// win32/. Nothing outside this folder includes a system header of one
+// platform.
 
 #include <string>
 #include <vector>
 
 namespace ZPlatform {
 
-// Console colour from an (attribute, foreground, background) triple in the
-// numbering of the build: ANSI numbers on POSIX, console attributes on Win32.
+// Console colour from an (attribute, foreground, background) triple in ANSI
+// numbering (1 red, 2 green, 4 blue; attribute 1 bright), as every caller
+// gives it. POSIX writes the escape sequence; Win32 sets the console
+// attribute of the same colour (see ConsoleAttributeOf).
 void SetConsoleColor(int attribute, int foreground, int background);
 
+// The console attribute (foreground | background << 4, 1 blue, 2 green,
+// 4 red, 8 intensity) that the native builds use for an ANSI triple.
+int ConsoleAttributeOf(int attribute, int foreground, int background);
+
 void SleepMillis(unsigned int ms);
+
+// The system's tick counter in milliseconds; 0 where there is none (POSIX),
+// so that a difference of two readings is 0 there.
+unsigned long TickCount();
+
+// The shared library on Windows raises the timer resolution while it runs;
+// every other build does nothing.
+void RaiseTimerResolution();
+void RestoreTimerResolution();
+
+// The OpenGL version probe: in the native program, the version of the
+// context of a test window, with "<version> <vendor> (<renderer>)" cut to the
+// 128 bytes of text; 0 with the text untouched when no window can be opened
+// and in every other build.
+const int kOpenGLTextSize = 128;
+float OpenGLVersion(char* text);
 
 // Reads what is there of standard input, up to size bytes, straight from the
 // operating system and without the C library's stream (whose lock a blocked

@@ -1,4 +1,4 @@
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(VRK_NATIVE)
 
 #include "platform/ZPlatform.h"
 
@@ -25,6 +25,11 @@ void SetConsoleColor(int attribute, int foreground, int background) {
 void SleepMillis(unsigned int ms) {
   usleep(static_cast<useconds_t>(ms) * 1000u);
 }
+
+unsigned long TickCount() { return 0; }
+
+void RaiseTimerResolution() {}
+void RestoreTimerResolution() {}
 
 long ReadStandardInput(void* buffer, unsigned long size) {
   for (;;) {
@@ -159,4 +164,4 @@ bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* nam
 
 }  // namespace ZPlatform
 
-#endif  // !_WIN32
+#endif  // !_WIN32 && !VRK_NATIVE

@@ -1,4 +1,4 @@
-#ifdef _WIN32
+#if defined(_WIN32) || defined(VRK_NATIVE)
 
 #include "platform/ZPlatform.h"
 
@@ -9,6 +9,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#ifdef VRK_DYNAMIC_LIB
+#include <mmsystem.h>
+#endif
 // windows.h maps these names to their ANSI or wide functions; here they are
 // the names of our own operations.
 #undef CreateDirectory
@@ -18,18 +21,40 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sys/timeb.h>
 
 namespace fs = std::filesystem;
 
 namespace ZPlatform {
 
-void SetConsoleColor(int /*attribute*/, int foreground, int background) {
+void SetConsoleColor(int attribute, int foreground, int background) {
   SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE),
-                          static_cast<WORD>(foreground | (background << 4)));
+                          static_cast<WORD>(ConsoleAttributeOf(attribute, foreground, background)));
 }
 
 void SleepMillis(unsigned int ms) { ::Sleep(ms); }
+
+unsigned long TickCount() { return ::GetTickCount(); }
+
+#ifdef VRK_DYNAMIC_LIB
+namespace {
+UINT gTimerPeriod = 0;
+}  // namespace
+
+void RaiseTimerResolution() {
+  TIMECAPS caps;
+  if (gTimerPeriod != 0 || timeGetDevCaps(&caps, sizeof(caps)) != TIMERR_NOERROR) return;
+  if (timeBeginPeriod(caps.wPeriodMin) == TIMERR_NOERROR) gTimerPeriod = caps.wPeriodMin;
+}
+
+void RestoreTimerResolution() {
+  if (gTimerPeriod == 0) return;
+  timeEndPeriod(gTimerPeriod);
+  gTimerPeriod = 0;
+}
+#else
+void RaiseTimerResolution() {}
+void RestoreTimerResolution() {}
+#endif
 
 long ReadStandardInput(void* buffer, unsigned long size) {
   DWORD n = 0;
@@ -41,10 +66,13 @@ long ReadStandardInput(void* buffer, unsigned long size) {
 }
 
 void Now(long long* seconds, int* millis) {
-  _timeb tb;
-  _ftime(&tb);
-  *seconds = static_cast<long long>(tb.time);
-  *millis = tb.millitm;
+  FILETIME time;
+  GetSystemTimeAsFileTime(&time);
+  // 100-nanosecond steps since 1601-01-01.
+  unsigned long long steps = (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  unsigned long long ms = (steps - 116444736000000000ull) / 10000ull;
+  *seconds = static_cast<long long>(ms / 1000ull);
+  *millis = static_cast<int>(ms % 1000ull);
 }
 
 bool GetCurrentDir(std::string* out) {
@@ -66,9 +94,14 @@ std::string OperatingSystemName() {
   OSVERSIONINFOA info;
   ZeroMemory(&info, sizeof(info));
   info.dwOSVersionInfoSize = sizeof(info);
-  if (!GetVersionExA(&info)) return "Windows";
+#ifdef VRK_DYNAMIC_LIB
+  const char* label = "Windows";
+#else
+  const char* label = "MinGW32/Win";
+#endif
+  if (!GetVersionExA(&info)) return label;
   char text[256];
-  std::snprintf(text, sizeof(text), "%s %lu.%lu.%lu %s", "MinGW32/Win", info.dwMajorVersion,
+  std::snprintf(text, sizeof(text), "%s %lu.%lu.%lu %s", label, info.dwMajorVersion,
                 info.dwMinorVersion, info.dwBuildNumber, info.szCSDVersion);
   return text;
 }
@@ -101,7 +134,14 @@ bool StartDetachedThread(tThreadFunc function, void* argument) {
   return true;
 }
 
-std::string NativePath(const char* path) { return path != nullptr ? path : ""; }
+// Windows takes '/' as well as '\\': names are opened with '/' everywhere.
+std::string NativePath(const char* path) {
+  std::string result = path != nullptr ? path : "";
+  for (char& c : result) {
+    if (c == '\\') c = '/';
+  }
+  return result;
+}
 
 const char* NativeLineEnd() { return "\r\n"; }
 
@@ -159,4 +199,4 @@ bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* nam
 
 }  // namespace ZPlatform
 
-#endif  // _WIN32
+#endif  // _WIN32 || VRK_NATIVE
