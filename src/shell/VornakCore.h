@@ -1,27 +1,10 @@
 #ifndef VORNAK_SHELL_VORNAKCORE_H
 #define VORNAK_SHELL_VORNAKCORE_H
 
+#include "shell/VRKDynamicLib.h"
 #include "shell/VRKInterface.h"
 
-struct tApp_Param;
 class UIScreen;
-
-// The core information record, returned by value and copied whole.
-struct tCoreInfo {
-  int iCoreCode;
-  const char* sCodeName;
-  int iVersionMajor;
-  int iVersionMinor;
-  const char* sRevision;
-  int iBuild;
-  const char* sCompileDate;
-  const char* sAuthor;
-  float fVersionFMOD;
-  float fVersionOpenAL;
-  float fVersionSDL;
-  float fVersionOpenGL;
-  float fVersionLua;
-};
 
 // The standard library object of the core. It has no work of its own yet.
 class VRKLibrary {

@@ -1,0 +1,190 @@
+// libVRKDynamicLib.so from outside: what it exports and needs, and the host
+// program vrk_host, which loads it and calls its entries in a process of its
+// own (the console reader of the library reads standard input).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ContainerBuilder.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "support/TextTools.h"
+#include "support/XServer.h"
+
+namespace {
+
+const std::set<std::string> kEntries = {"_Z18VRKApp_GetCoreInfoP9tCoreInfo", "VRKApp_Entry",
+                                        "VRKPlugin_Entry"};
+
+vtest::ProgramResult Tool(const std::string& name, const std::vector<std::string>& args) {
+  const std::string path = vtest::FindTool(name);
+  if (path.empty()) return vtest::ProgramResult{};
+  return vtest::RunProgram(path, args, "", 60);
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  for (const std::string& l : vtest::SplitLines(text)) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+vtest::ProgramResult Host(const std::vector<std::string>& words, const std::string& cwd,
+                          const std::vector<std::string>& env = {}) {
+  std::vector<std::string> args = {VRK_LIBRARY};
+  args.insert(args.end(), words.begin(), words.end());
+  return vtest::RunProgram(VRK_HOST, args, cwd, 60, env);
+}
+
+TEST(DynamicLibSurface, ExportsExactlyTheThreeEntries) {
+  vtest::ProgramResult nm = Tool("nm", {"-D", "--defined-only", VRK_LIBRARY});
+  ASSERT_EQ(nm.exitStatus, 0) << nm.err;
+  std::set<std::string> names;
+  for (const std::string& line : vtest::SplitLines(nm.out)) {
+    std::istringstream words(line);
+    std::string address, type, name;
+    if (words >> address >> type >> name) names.insert(name.substr(0, name.find('@')));
+  }
+  EXPECT_EQ(names, kEntries) << nm.out;
+}
+
+TEST(DynamicLibSurface, NeedsLuaAndNoSdlGlOrGlutAndBindsLazily) {
+  vtest::ProgramResult elf = Tool("readelf", {"-d", VRK_LIBRARY});
+  ASSERT_EQ(elf.exitStatus, 0) << elf.err;
+  std::vector<std::string> needed;
+  std::smatch m;
+  for (const std::string& line : vtest::SplitLines(elf.out)) {
+    if (std::regex_search(line, m, std::regex("\\(NEEDED\\).*\\[(.*)\\]"))) needed.push_back(m[1]);
+    EXPECT_EQ(line.find("BIND_NOW"), std::string::npos) << line;
+    EXPECT_EQ(line.find("FLAGS_1") != std::string::npos && line.find("NOW") != std::string::npos, false) << line;
+  }
+  bool lua = false;
+  for (const std::string& n : needed) {
+    if (n.rfind("liblua5.1", 0) == 0) lua = true;
+    EXPECT_NE(n.rfind("libSDL", 0), 0u) << n;
+    EXPECT_NE(n.rfind("libGL", 0), 0u) << n;
+    EXPECT_NE(n.rfind("libglut", 0), 0u) << n;
+  }
+  EXPECT_TRUE(lua) << elf.out;
+}
+
+TEST(DynamicLibSurface, KeepsNeitherTheFontNorTheLoaderStandIns) {
+  vtest::ProgramResult nm = Tool("nm", {"-C", VRK_LIBRARY});
+  ASSERT_EQ(nm.exitStatus, 0) << nm.err;
+  std::set<std::string> names;
+  for (const std::string& line : vtest::SplitLines(nm.out)) {
+    std::string name = line.size() > 19 ? line.substr(19) : line;
+    names.insert(name.substr(0, name.find('(')));
+  }
+  EXPECT_EQ(names.count("TTF_Init"), 0u);
+  EXPECT_EQ(names.count("_____LoadGFXOnce"), 0u);
+  // What it keeps is what the entries reach: the start-up is there.
+  EXPECT_EQ(names.count("VRKApp_ProcessArgs"), 1u);
+}
+
+TEST(DynamicLibSurface, TheDefFileAndTheVersionScriptNameTheSameThree) {
+  std::ifstream def(VRK_LIBRARY_DEF), map(VRK_LIBRARY_MAP);
+  ASSERT_TRUE(def && map);
+  std::vector<std::pair<std::string, int>> ordinals;
+  std::smatch m;
+  for (std::string line; std::getline(def, line);) {
+    if (std::regex_match(line, m, std::regex("\\s*(\\w+)\\s+@(\\d+)\\s*"))) {
+      ordinals.emplace_back(m[1], std::stoi(m[2]));
+    }
+  }
+  std::vector<std::pair<std::string, int>> expected = {
+      {"_Z18VRKApp_GetCoreInfoP9tCoreInfo", 1}, {"VRKApp_Entry", 2}, {"VRKPlugin_Entry", 3}};
+  EXPECT_EQ(ordinals, expected);
+  std::set<std::string> global;
+  bool inGlobal = false;
+  for (std::string line; std::getline(map, line);) {
+    if (line.find("global:") != std::string::npos) inGlobal = true;
+    else if (line.find("local:") != std::string::npos) inGlobal = false;
+    else if (inGlobal && std::regex_match(line, m, std::regex("\\s*(\\w+);\\s*"))) global.insert(m[1]);
+  }
+  EXPECT_EQ(global, kEntries);
+}
+
+TEST(DynamicLibHost, CoreInformation) {
+  vtest::TempDir dir;
+  vtest::ProgramResult run = Host({"coreinfo"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(HasLine(run.err, "host: null record gives false")) << run.err;
+  EXPECT_TRUE(HasLine(run.err, "host: record gives true: 9 \"Shade\" 0 90 \"epsilon\" 5")) << run.err;
+}
+
+TEST(DynamicLibHost, PluginEntry) {
+  vtest::TempDir dir;
+  vtest::ProgramResult run = Host({"plugin"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, ">> This is not a VRK Plugin");
+  EXPECT_TRUE(HasLine(run.err, "host: plugin entry gives true")) << run.err;
+}
+
+TEST(DynamicLibHost, ExtractorModeOfTheSecondFamilyOnlyAnnouncesItself) {
+  vtest::TempDir dir;
+  vtest::ProgramResult run = Host({"entry", "eobx"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string out = vtest::StripAnsi(run.out);
+  EXPECT_TRUE(HasLine(out, "Application Core 9 (Shade) Kernel 0.90.epsilon")) << out;
+  EXPECT_TRUE(HasLine(out, "Running VRK as version 0.90.epsilon.")) << out;
+  EXPECT_TRUE(HasLine(out, "VRK:>Running EOB Extractor ...")) << out;
+  EXPECT_EQ(out.find("Starting"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Goodbye!"), std::string::npos) << out;
+  EXPECT_TRUE(HasLine(run.err, "host: entry gives true, strings released")) << run.err;
+}
+
+TEST(DynamicLibHost, ConsoleWithoutTheLoopRunsItsScriptWithNoWindow) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "start.script", "use vornak\nquickload dungeon none.dat dm\nend vornak\n");
+  vtest::ProgramResult run =
+      Host({"entry", "cnsl", "noloop", "script", "start.script"}, dir.path(), {"SDL_VIDEODRIVER=dummy"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string err = vtest::StripAnsi(run.err);
+  EXPECT_TRUE(std::regex_search(
+      err, std::regex("(^|\n)ERROR:SRVGFX: Can't change video mode to [0-9]+x[0-9]+x16: SDL ERROR\n")))
+      << err;
+  EXPECT_TRUE(HasLine(err, "ERROR:SRVGFX: Can't initialize video mode :(")) << err;
+  EXPECT_TRUE(HasLine(err, "ERROR:Can't open file none.dat")) << err;
+  const std::string out = vtest::StripAnsi(run.out);
+  ASSERT_GE(out.size(), 6u);
+  EXPECT_EQ(out.substr(out.size() - 6), "done.\n") << out;
+  EXPECT_TRUE(HasLine(err, "host: entry gives true, strings released")) << err;
+}
+
+TEST(DynamicLibHost, ConsoleLoopAnswersVersionAndQuits) {
+  vtest::TempDir dir;
+  vtest::ProgramRun run;
+  vtest::ProgramRun::Options options;
+  options.cwd = dir.path();
+  options.inputPipe = true;
+  ASSERT_TRUE(run.Start(VRK_HOST, {VRK_LIBRARY, "entry", "cnsl"}, options));
+  run.WriteInput("version\nquit\n");
+  run.CloseInput();
+  EXPECT_EQ(run.Wait(10000), 0) << run.Err();
+  const std::string out = vtest::StripAnsi(run.Out());
+  EXPECT_NE(out.find("Vornak 0.90.epsilon (Build 0005) on "), std::string::npos) << out;
+}
+
+TEST(DynamicLibHost, ATruncatedContainerIsRefusedAndNothingIsWritten) {
+  vtest::TempDir dir;
+  // The layout-C container of three items (3, 0 and 5 bytes) is 20 bytes long.
+  const std::string pack = vtest::BuildPack(vtest::PackLayout::C, {vtest::PackItem({0xAA, 0xBB, 0xCC}),
+                                                                  vtest::PackItem(std::string()),
+                                                                  vtest::PackItem({1, 2, 3, 4, 5})});
+  ASSERT_EQ(pack.size(), 20u);
+  vtest::WriteWholeFile(dir / "c.dat", pack.substr(0, 19));
+  vtest::ProgramResult run = Host({"entry", "dm2x", "in", "c.dat", "out", "out"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(HasLine(vtest::StripAnsi(run.err),
+                      "ERROR:Graphics pack size mismatch: 20 bytes expected, 19 in file."))
+      << run.err;
+  EXPECT_FALSE(vtest::FileExists(dir / "out"));
+}
+
+}  // namespace
