@@ -6,9 +6,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 char gError[] = "SDL ERROR";
+const auto gStart = std::chrono::steady_clock::now();
 Uint8 gKeys[SDLK_LAST] = {};
 
 }  // namespace
@@ -60,6 +64,13 @@ int SDL_EnableKeyRepeat(int, int) { return 0; }
 Uint8 SDL_GetMouseState(int*, int*) { return 0; }
 void SDL_WarpMouse(Uint16, Uint16) {}
 int SDL_ShowCursor(int) { return 0; }
+
+// Time passes as it does elsewhere.
+Uint32 SDL_GetTicks() {
+  return static_cast<Uint32>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gStart).count());
+}
+void SDL_Delay(Uint32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Audio: there is no device.
 int SDL_OpenAudio(SDL_AudioSpec*, SDL_AudioSpec*) { return -1; }

@@ -14,18 +14,22 @@ namespace ZPlatform {
 
 namespace {
 
-// GLUT ends the process when it finds no display, and when it is
-// initialised twice: the display is tried first, and GLUT set up once.
+// GLUT ends the process when it finds no display (or one without OpenGL),
+// and when it is initialised twice: the display is tried first, and GLUT set
+// up once.
 bool gGlutReady = false;
 
-bool DisplayOpens() {
+bool DisplayWithOpenGL() {
 #ifdef _WIN32
   return true;
 #else
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
+  // GLUT ends the process on a display without OpenGL, too.
+  int opcode = 0, event = 0, error = 0;
+  const bool glx = XQueryExtension(display, "GLX", &opcode, &event, &error);
   XCloseDisplay(display);
-  return true;
+  return glx;
 #endif
 }
 
@@ -37,7 +41,7 @@ const char* TextOf(GLenum name) {
 }  // namespace
 
 float OpenGLVersion(char* text) {
-  if (!DisplayOpens()) return 0.0f;
+  if (!DisplayWithOpenGL()) return 0.0f;
   if (!gGlutReady) {
     int argc = 1;
     char name[] = "vornakw";

@@ -37,7 +37,7 @@ void RestoreTimerResolution();
 // context of a test window, with "<version> <vendor> (<renderer>)" cut to the
 // 128 bytes of text; 0 with the text untouched when no window can be opened
 // and in every other build.
-const int kOpenGLTextSize = 128;
+inline constexpr int kOpenGLTextSize = 128;
 float OpenGLVersion(char* text);
 
 // Reads what is there of standard input, up to size bytes, straight from the

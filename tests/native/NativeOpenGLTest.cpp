@@ -2,6 +2,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -40,6 +41,7 @@ TEST(NativeOpenGLUnderXvfb, TheProbeReadsTheContextOfAWindowThatIsGoneAfterwards
   std::memset(text, 0, sizeof(text));
   const float version = ServerGFX::GetLibVersion_OpenGL(text);
   EXPECT_GE(version, 1.0f) << text;
+  std::printf("OpenGL %.2f: %s\n", version, text);
   ExpectVersionText(text, version);
 
   vtest::ProgramResult search =
