@@ -88,6 +88,18 @@ TEST_F(NativeDirectory, TheListingDropsTheDotEntries) {
   }
 }
 
+TEST_F(NativeDirectory, ANamedDirectoryIsListedWithoutChangingIntoIt) {
+  ZDirEntry entry;
+  entry.SetDirectory(dir_.path().c_str());
+  entry.SetFilters("*.*");
+  ASSERT_TRUE(entry.RefreshDirEntries());
+  std::vector<std::string> names;
+  for (bool more = entry.GetOnFirst(); more && entry.HasMoreFiles(); more = entry.GetNext()) {
+    names.emplace_back(entry.GetCurrentFilename());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", "noext", "sub"}));
+}
+
 TEST_F(NativeDirectory, CurrentDirectoryAndFileCommands) {
   vtest::ScopedChdir in(dir_.path());
   ASSERT_TRUE(ZSystem::ZSys_SetCurrentDirectory("sub"));
