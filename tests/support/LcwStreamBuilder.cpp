@@ -41,11 +41,11 @@ LcwStreamBuilder& LcwStreamBuilder::Fill(unsigned count, uint8_t value) {
   return *this;
 }
 
-LcwStreamBuilder::Bytes LcwStreamBuilder::PackedFile(unsigned compression) const {
-  const uint32_t size = static_cast<uint32_t>(10 + stream_.size() - 2);
+LcwStreamBuilder::Bytes LcwStreamBuilder::PackedFile(unsigned compression, const Bytes& palette) const {
+  const uint32_t size = static_cast<uint32_t>(10 + palette.size() + stream_.size() - 2);
   const uint32_t n = static_cast<uint32_t>(plain_.size());
   Bytes file;
-  file.reserve(10 + stream_.size());
+  file.reserve(10 + palette.size() + stream_.size());
   auto put16 = [&file](uint32_t v) {
     file.push_back(static_cast<uint8_t>(v & 0xFF));
     file.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
@@ -54,7 +54,8 @@ LcwStreamBuilder::Bytes LcwStreamBuilder::PackedFile(unsigned compression) const
   put16(compression);
   put16(n & 0xFFFF);
   put16(n >> 16);
-  put16(0);  // no palette
+  put16(static_cast<uint32_t>(palette.size()));
+  file.insert(file.end(), palette.begin(), palette.end());
   file.insert(file.end(), stream_.begin(), stream_.end());
   return file;
 }

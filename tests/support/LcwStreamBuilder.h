@@ -22,9 +22,9 @@ class LcwStreamBuilder {
   const Bytes& stream() const { return stream_; }
   const Bytes& plain() const { return plain_; }
 
-  // A packed file: the 10-byte header (size, compression, unpacked size, no
-  // palette) in front of the stream.
-  Bytes PackedFile(unsigned compression = 4) const;
+  // A packed file: the 10-byte header (size, compression, unpacked size,
+  // palette size), the palette bytes, then the stream.
+  Bytes PackedFile(unsigned compression = 4, const Bytes& palette = {}) const;
 
   // A stream of about n plain bytes that uses every kind of code in a fixed
   // pseudo-random mix.

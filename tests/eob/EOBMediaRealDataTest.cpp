@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "eob/EOB_DATA.h"
+#include "eob/EOB_PAL.h"
+#include "eob/EobMediaTools.h"
+#include "support/RealData.h"
+#include "support/Sha256.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vtest::Rgb;
+
+std::string RealPath(const std::string& name) {
+  return vtest::RealDataFile(name.find('/') == std::string::npos ? "eob2/" + name : name);
+}
+
+// A format object made as the extractor makes it: an EOB_DATA of the file,
+// the object copied from it, then unpacked in place.
+template <class T>
+std::unique_ptr<T> FromRealFile(const std::string& name) {
+  EOB_DATA raw(RealPath(name).c_str());
+  auto object = std::make_unique<T>(&raw);
+  EXPECT_TRUE(object->Decompress()) << name;
+  return object;
+}
+
+std::string Sha256OfFile(const std::string& path) { return vtest::Sha256Hex(vtest::ReadWholeFile(path)); }
+
+TEST(RealPalette, VgaPalettesAndTheirSwatches) {
+  VORNAK_REQUIRE_REAL_DATA();
+  vtest::TempDir dir;
+  for (const char* name : {"AZURE.PAL", "DUNG.PAL", "FOREST.PAL"}) {
+    auto p = FromRealFile<EOB_PAL>(name);
+    ASSERT_TRUE(p->Decode()) << name;
+    ASSERT_EQ(p->GetColorCount(), 256u) << name;
+    const unsigned char* c = p->GetColors();
+    EXPECT_EQ((Rgb{c[0], c[1], c[2]}), (Rgb{135, 88, 25})) << name;
+    EXPECT_EQ((Rgb{c[3], c[4], c[5]}), (Rgb{168, 0, 168})) << name;
+    EXPECT_EQ((Rgb{c[765], c[766], c[767]}), (Rgb{168, 168, 168})) << name;
+    const std::string base = dir / name;
+    ASSERT_TRUE(p->Extract(base.c_str())) << name;
+    auto image = vtest::ReadBmp(base + ".bmp");
+    ASSERT_TRUE(image->IsValid()) << name;
+    EXPECT_EQ(image->GetWidth(), 128u);
+    EXPECT_EQ(image->GetHeight(), 128u);
+    EXPECT_EQ(vtest::ReadWholeFile(base + ".bmp").size(), 49206u) << name;
+  }
+  EXPECT_EQ(Sha256OfFile(dir / "DUNG.PAL.bmp"), "0a01e736bd6967eafed04b59160aabeaeecb67bc849e01f8cd1b29d3bce4c64c");
+}
+
+}  // namespace
