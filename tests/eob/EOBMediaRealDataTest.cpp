@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "eob/EOB_CPS.h"
 #include "eob/EOB_DATA.h"
 #include "eob/EOB_PAL.h"
 #include "eob/EobMediaTools.h"
@@ -50,6 +51,45 @@ TEST(RealPalette, VgaPalettesAndTheirSwatches) {
     EXPECT_EQ(vtest::ReadWholeFile(base + ".bmp").size(), 49206u) << name;
   }
   EXPECT_EQ(Sha256OfFile(dir / "DUNG.PAL.bmp"), "0a01e736bd6967eafed04b59160aabeaeecb67bc849e01f8cd1b29d3bce4c64c");
+}
+
+// The picture file extracted from a real CPS, in the current directory.
+std::string ExtractedPicture(const std::string& name, tEOBExtractMode mode, uint32_t type) {
+  auto cps = FromRealFile<EOB_CPS>(name);
+  EXPECT_TRUE(cps->Decode(mode)) << name;
+  EXPECT_EQ(cps->GetType(), type) << name;
+  const std::string base = name.substr(name.rfind('/') + 1) + "." + std::to_string(mode);
+  EXPECT_TRUE(cps->Extract(base.c_str())) << name;
+  return vtest::ReadWholeFile(base + ".BMP");
+}
+
+TEST(RealPicture, BorderTakesThePaletteFileNamed) {
+  VORNAK_REQUIRE_REAL_DATA();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "DUNG.PAL", vtest::ReadWholeFile(RealPath("DUNG.PAL")));
+  vtest::ScopedChdir in(dir.path());
+  EOB_CPS_SetPaletteName("DUNG.PAL");
+  const std::string eob = ExtractedPicture("BORDER.CPS", eEOBExtractMode_EOB, 3);
+  const std::string lol = ExtractedPicture("BORDER.CPS", eEOBExtractMode_LOL, 4);
+  EOB_CPS_SetPaletteName("");
+  EXPECT_EQ(eob.size(), 192054u);
+  EXPECT_EQ(vtest::Sha256Hex(eob), "875a2edb0d28e36c3cb2518582cf97afa8a94aaccfb3633a48eb3cc99038ea47");
+  EXPECT_EQ(lol, eob);
+}
+
+TEST(RealPicture, WithoutPaletteFileInGrey) {
+  VORNAK_REQUIRE_REAL_DATA();
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  EOB_CPS_SetPaletteName("eobpal.col");
+  testing::internal::CaptureStderr();
+  const std::string border = ExtractedPicture("BORDER.CPS", eEOBExtractMode_EOB, 3);
+  const std::string fountain = ExtractedPicture("westwood/FOUNTN.CPS", eEOBExtractMode_EOB, 3);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EOB_CPS_SetPaletteName("");
+  EXPECT_NE(err.find("Can't open file eobpal.col"), std::string::npos);
+  EXPECT_EQ(vtest::Sha256Hex(border), "d1dd4fc2b4d59ecf90b7a2e6f65f3f977787425bd6df5595af693cc7df0f3bd8");
+  EXPECT_EQ(vtest::Sha256Hex(fountain), "b00257247684e19a56833f22ca97d06aab690bb57ffc017d36b356d12c160ddd");
 }
 
 }  // namespace

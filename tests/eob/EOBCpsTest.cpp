@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "eob/EOB_CPS.h"
+#include "eob/EobMediaTools.h"
+#include "support/LcwStreamBuilder.h"
+#include "support/MediaFiles.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vtest::Bytes;
+using vtest::FormatFile;
+using vtest::PixelOf;
+using vtest::ReadBmp;
+using vtest::Rgb;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+// The plain bytes packed behind a header with the palette: runs of one byte
+// as fills, the rest as literal runs. A packed file's fill never writes the
+// last byte, so that one always goes as a literal.
+Bytes Packed(const Bytes& plain, const Bytes& palette) {
+  vtest::LcwStreamBuilder b;
+  size_t at = 0;
+  while (at < plain.size()) {
+    size_t run = 1;
+    while (at + run < plain.size() - 1 && plain[at + run] == plain[at] && run < 65535) run++;
+    if (run >= 4) {
+      b.Fill(static_cast<unsigned>(run), plain[at]);
+      at += run;
+      continue;
+    }
+    const size_t n = std::min<size_t>(run, plain.size() - at);
+    b.Literal(Bytes(plain.begin() + at, plain.begin() + at + n));
+    at += n;
+  }
+  return b.PackedFile(4, palette);
+}
+
+// An IFF 8SVX sound as the CPS files keep it (big-endian words).
+Bytes Svx(uint32_t count, unsigned compression, const Bytes& samples) {
+  Bytes b(114, 0);
+  b[3] = static_cast<uint8_t>(compression);
+  std::memcpy(&b[18], "8SVX", 4);
+  std::memcpy(&b[106], "BODY", 4);
+  for (int i = 0; i < 4; i++) b[110 + i] = static_cast<uint8_t>(count >> (24 - 8 * i));
+  b.insert(b.end(), samples.begin(), samples.end());
+  return b;
+}
+
+// A CPS object made from the file bytes and unpacked, as the extractor does.
+std::unique_ptr<EOB_CPS> Cps(const Bytes& file) {
+  auto cps = FormatFile<EOB_CPS>(file);
+  EXPECT_TRUE(cps->Decompress());
+  return cps;
+}
+
+class EobCps : public ::testing::Test {
+ protected:
+  // Pictures without their own palette look for a file that is not there.
+  void SetUp() override { EOB_CPS_SetPaletteName((dir_ / "none.pal").c_str()); }
+  void TearDown() override { EOB_CPS_SetPaletteName(""); }
+
+  // Extracts and reads the picture back.
+  std::unique_ptr<GImage> Picture(EOB_CPS& cps, const std::string& name) {
+    CaptureStderr();
+    EXPECT_TRUE(cps.Extract((dir_ / name).c_str()));
+    GetCapturedStderr();
+    auto image = ReadBmp(dir_ / (name + ".BMP"));
+    EXPECT_TRUE(image->IsValid()) << name;
+    return image;
+  }
+
+  vtest::TempDir dir_;
+};
+
+TEST_F(EobCps, PlanesOfAllOnesGiveValue31InGrey) {
+  auto cps = Cps(Bytes(40000, 0xFF));
+  ASSERT_TRUE(cps->Decode(eEOBExtractMode_EOB));
+  EXPECT_EQ(cps->GetType(), 3u);
+  ASSERT_EQ(cps->GetWidth(), 320u);
+  ASSERT_EQ(cps->GetHeight(), 200u);
+  for (int i = 0; i < 64000; i++) ASSERT_EQ(cps->GetPixels()[i], 31) << i;
+  auto image = Picture(*cps, "planes");
+  ASSERT_EQ(image->GetWidth(), 320u);
+  EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{248, 248, 248}));
+  EXPECT_EQ(PixelOf(*image, 319, 199), (Rgb{248, 248, 248}));
+}
+
+struct PlaneCase {
+  size_t offset;
+  uint8_t byte;
+  int pixel;
+  int value;
+};
+
+TEST_F(EobCps, EachPlaneGivesOneBit) {
+  for (PlaneCase c : {PlaneCase{0, 0x80, 0, 1}, PlaneCase{32000, 0x80, 0, 16}, PlaneCase{8000, 0x01, 7, 2},
+                      PlaneCase{7999, 0x01, 63999, 1}, PlaneCase{16001, 0x40, 9, 4}, PlaneCase{24000, 0x08, 4, 8}}) {
+    Bytes b(40000, 0);
+    b[c.offset] = c.byte;
+    auto cps = Cps(b);
+    ASSERT_TRUE(cps->Decode(eEOBExtractMode_EOB));
+    for (int i = 0; i < 64000; i++) ASSERT_EQ(cps->GetPixels()[i], i == c.pixel ? c.value : 0) << c.offset << " " << i;
+  }
+}
+
+TEST_F(EobCps, GreyWithoutPalette) {
+  Bytes b(64000, 0);
+  b[1] = 1;
+  b[2] = 31;
+  b[3] = 40;  // 8 x 40 is held at 255
+  b[4] = 255;
+  auto cps = Cps(b);
+  ASSERT_TRUE(cps->Decode(eEOBExtractMode_EOB));
+  EXPECT_EQ(cps->GetType(), 3u);
+  auto image = Picture(*cps, "grey");
+  EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(PixelOf(*image, 1, 0), (Rgb{8, 8, 8}));
+  EXPECT_EQ(PixelOf(*image, 2, 0), (Rgb{248, 248, 248}));
+  EXPECT_EQ(PixelOf(*image, 3, 0), (Rgb{255, 255, 255}));
+  EXPECT_EQ(PixelOf(*image, 4, 0), (Rgb{255, 255, 255}));
+}
+
+TEST_F(EobCps, EmbeddedPaletteColoursOnlyLoreMode) {
+  Bytes palette(768, 0);
+  palette[15] = 63;  // colour 5: 63, 0, 0
+  Bytes plain(64000, 0);
+  plain[320 * 3 + 7] = 5;
+  const Bytes file = Packed(plain, palette);
+  struct ModeCase {
+    tEOBExtractMode mode;
+    uint32_t type;
+    Rgb colour;
+  };
+  for (ModeCase c : {ModeCase{eEOBExtractMode_EOB, 3, Rgb{40, 40, 40}}, ModeCase{eEOBExtractMode_AESOP, 3, Rgb{40, 40, 40}},
+                     ModeCase{eEOBExtractMode_LOL, 4, Rgb{63, 0, 0}}}) {
+    auto cps = Cps(file);
+    ASSERT_EQ(cps->GetPaletteSize(), 768u);
+    ASSERT_TRUE(cps->Decode(c.mode));
+    EXPECT_EQ(cps->GetType(), c.type);
+    // A picture with its own palette never opens the palette file.
+    EOB_CPS_SetPaletteName("");
+    auto image = Picture(*cps, "embedded" + std::to_string(c.mode));
+    EXPECT_EQ(PixelOf(*image, 7, 3), c.colour) << c.mode;
+    EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{0, 0, 0})) << c.mode;
+  }
+}
+
+TEST_F(EobCps, ShortEmbeddedPaletteLeavesHigherValuesBlack) {
+  Bytes palette(30, 50);  // colours 0 to 9
+  Bytes plain(64000, 0);
+  plain[0] = 9;
+  plain[1] = 10;
+  auto cps = Cps(Packed(plain, palette));
+  ASSERT_EQ(cps->GetPaletteSize(), 30u);
+  ASSERT_TRUE(cps->Decode(eEOBExtractMode_LOL));
+  auto image = Picture(*cps, "short");
+  EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{50, 50, 50}));
+  EXPECT_EQ(PixelOf(*image, 1, 0), (Rgb{0, 0, 0}));
+}
+
+TEST_F(EobCps, CopyTakesAtMost768PaletteBytes) {
+  Bytes palette(800, 7);
+  auto source = vtest::RawFile(Packed(Bytes(64000, 1), palette));
+  ASSERT_TRUE(source->Decompress());
+  ASSERT_EQ(source->GetPaletteSize(), 800u);
+  EOB_CPS cps(source.get());
+  EXPECT_EQ(cps.GetPaletteSize(), 768u);
+  ASSERT_NE(cps.GetPalette(), nullptr);
+  EXPECT_EQ(cps.GetPalette()[767], 7);
+}
+
+TEST_F(EobCps, ExternalPaletteColours) {
+  // A word palette of 16 colours: colour 1 is (17, 34, 51), colour 3 (255, 0, 0).
+  Bytes words(32, 0);
+  words[2] = 0x01;
+  words[3] = 0x23;
+  words[6] = 0x0F;
+  vtest::WriteBytes(dir_ / "WORDS.PAL", words);
+  EOB_CPS_SetPaletteName((dir_ / "WORDS.PAL").c_str());
+  Bytes plain(64000, 0);
+  plain[0] = 17;
+  plain[1] = 3;
+  plain[2] = 16;
+  struct ExternalCase {
+    tEOBExtractMode mode;
+    Rgb v17, v3, v16;
+  };
+  // Lore pictures wrap their value round the palette; the others leave a value
+  // the palette does not hold black.
+  for (ExternalCase c : {ExternalCase{eEOBExtractMode_LOL, {17, 34, 51}, {255, 0, 0}, {0, 0, 0}},
+                         ExternalCase{eEOBExtractMode_EOB, {0, 0, 0}, {255, 0, 0}, {0, 0, 0}}}) {
+    auto cps = Cps(plain);
+    ASSERT_TRUE(cps->Decode(c.mode));
+    auto image = Picture(*cps, "external" + std::to_string(c.mode));
+    EXPECT_EQ(PixelOf(*image, 0, 0), c.v17) << c.mode;
+    EXPECT_EQ(PixelOf(*image, 1, 0), c.v3) << c.mode;
+    EXPECT_EQ(PixelOf(*image, 2, 0), c.v16) << c.mode;
+  }
+}
+
+TEST_F(EobCps, LorePictureWithoutAnyPaletteIsBlack) {
+  auto cps = Cps(Bytes(64000, 9));
+  ASSERT_TRUE(cps->Decode(eEOBExtractMode_LOL));
+  auto image = Picture(*cps, "black");
+  EXPECT_EQ(PixelOf(*image, 100, 100), (Rgb{0, 0, 0}));
+}
+
+TEST_F(EobCps, CopiedAfterTheSourceWasUnpacked) {
+  Bytes plain(64000, 0);
+  plain[63999] = 77;
+  plain[40000] = 66;
+  auto source = vtest::RawFile(Packed(plain, {}));
+  ASSERT_TRUE(source->Decompress());
+  EOB_CPS cps(source.get());
+  ASSERT_TRUE(cps.Decode(eEOBExtractMode_EOB));
+  EXPECT_EQ(cps.GetPixels()[63999], 77);
+  EXPECT_EQ(cps.GetPixels()[40000], 66);
+}
+
+struct SoundCase {
+  uint32_t count;
+  unsigned compression;
+  bool decoded;
+};
+
+TEST_F(EobCps, SoundCountAndCompressionChecked) {
+  for (SoundCase c : {SoundCase{127999, 0, true}, SoundCase{128000, 0, false}, SoundCase{3, 1, false},
+                      SoundCase{0, 0, true}}) {
+    auto cps = Cps(Svx(c.count, c.compression, Bytes(c.count, 0x11)));
+    CaptureStderr();
+    EXPECT_EQ(cps->Decode(eEOBExtractMode_EOB), c.decoded) << c.count;
+    const std::string err = GetCapturedStderr();
+    EXPECT_EQ(cps->GetType(), c.decoded ? 5u : 0u) << c.count;
+    EXPECT_EQ(cps->GetSoundLength(), c.decoded ? c.count : 0u) << c.count;
+    if (!c.decoded) {
+      EXPECT_NE(err.find("ERROR:EOBCPS: "), std::string::npos) << c.count;
+    }
+  }
+}
+
+TEST_F(EobCps, SamplesAreWrittenUnsignedEveryTime) {
+  auto cps = Cps(Svx(4, 0, {0x80, 0x00, 0x7F, 0x01}));
+  ASSERT_TRUE(cps->Decode(eEOBExtractMode_EOB));
+  EXPECT_EQ(cps->GetType(), 5u);
+  const std::string expected = vtest::MakeWav(8683, 8, std::string("\x00\x80\xFF\x81", 4));
+  for (const char* name : {"first", "second"}) {
+    ASSERT_TRUE(cps->Extract((dir_ / name).c_str()));
+    EXPECT_EQ(vtest::ReadWholeFile(dir_ / (std::string(name) + ".WAV")), expected) << name;
+    EXPECT_FALSE(vtest::FileExists(dir_ / (std::string(name) + ".BMP")));
+  }
+}
+
+TEST_F(EobCps, SoundCutShortKeepsWhatIsThere) {
+  auto cps = Cps(Svx(5, 0, {1, 2, 3}));
+  CaptureStderr();
+  EXPECT_FALSE(cps->Decode(eEOBExtractMode_EOB));
+  EXPECT_NE(GetCapturedStderr().find("EOBCPS: 3 of 5 samples in file"), std::string::npos);
+  EXPECT_EQ(cps->GetSoundLength(), 3u);
+}
+
+TEST_F(EobCps, PictureWithTheFormTypeKeepsThePicture) {
+  Bytes plain(64000, 2);
+  std::memcpy(&plain[18], "8SVX", 4);
+  auto cps = Cps(plain);
+  EXPECT_FALSE(cps->Decode(eEOBExtractMode_EOB));
+  EXPECT_EQ(cps->GetType(), 3u);
+  ASSERT_NE(cps->GetPixels(), nullptr);
+  EXPECT_EQ(cps->GetSoundLength(), 0u);
+}
+
+TEST_F(EobCps, NeitherPictureNorSound) {
+  auto cps = Cps(Bytes(1000, 0x42));
+  CaptureStderr();
+  EXPECT_FALSE(cps->Decode(eEOBExtractMode_EOB));
+  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBCPS: "), std::string::npos);
+  EXPECT_TRUE(cps->Extract((dir_ / "nothing").c_str()));
+  EXPECT_FALSE(vtest::FileExists(dir_ / "nothing.BMP"));
+  EXPECT_FALSE(vtest::FileExists(dir_ / "nothing.WAV"));
+  EXPECT_FALSE(cps->Decode());
+}
+
+TEST_F(EobCps, PaletteNameKeeps63Characters) {
+  const std::string name(70, 'p');
+  EOB_CPS_SetPaletteName(name.c_str());
+  EXPECT_EQ(std::string(EOB_CPS_GetPaletteName()), name.substr(0, 63));
+  EOB_CPS_SetPaletteName("DUNG.PAL");
+  EXPECT_STREQ(EOB_CPS_GetPaletteName(), "DUNG.PAL");
+}
+
+TEST_F(EobCps, EveryPrefixDecodesOrFailsCleanly) {
+  Bytes palette(768, 3);
+  const Bytes files[] = {Packed(Bytes(64000, 4), palette), Svx(40, 0, Bytes(40, 0x90)), Bytes(40000, 0x81)};
+  for (const Bytes& file : files) {
+    for (size_t n = 0; n < file.size(); n += (n < 200 ? 1 : 997)) {
+      auto cps = FormatFile<EOB_CPS>(Bytes(file.begin(), file.begin() + n));
+      CaptureStderr();
+      cps->Decompress();
+      cps->Decode(eEOBExtractMode_LOL);
+      GetCapturedStderr();
+    }
+  }
+}
+
+}  // namespace
