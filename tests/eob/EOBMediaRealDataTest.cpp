@@ -6,6 +6,7 @@
 #include "eob/EOB_CPS.h"
 #include "eob/EOB_DATA.h"
 #include "eob/EOB_PAL.h"
+#include "eob/EOB_VOC.h"
 #include "eob/EobMediaTools.h"
 #include "support/RealData.h"
 #include "support/Sha256.h"
@@ -90,6 +91,37 @@ TEST(RealPicture, WithoutPaletteFileInGrey) {
   EXPECT_NE(err.find("Can't open file eobpal.col"), std::string::npos);
   EXPECT_EQ(vtest::Sha256Hex(border), "d1dd4fc2b4d59ecf90b7a2e6f65f3f977787425bd6df5595af693cc7df0f3bd8");
   EXPECT_EQ(vtest::Sha256Hex(fountain), "b00257247684e19a56833f22ca97d06aab690bb57ffc017d36b356d12c160ddd");
+}
+
+struct SoundCase {
+  const char* file;
+  uint32_t samples;
+  uint32_t rate;
+  size_t wavSize;
+  const char* sha256;
+};
+
+TEST(RealSound, VoiceFilesBecomeWavs) {
+  VORNAK_REQUIRE_REAL_DATA();
+  vtest::TempDir dir;
+  for (const SoundCase& c :
+       {SoundCase{"westwood/CLICK.VOC", 2113, 11764, 2157,
+                  "4cf4af9eb0964686f5ac14519ab288fb0e8d6cc55b4816fefba98dd6b3cb9a3b"},
+        SoundCase{"westwood/VSCREAM1.VOC", 5817, 8000, 5861,
+                  "d62e3c48f5d31f0cd5c4bd1f2a32baa924ddec92b50b33e713bc2e90d79fc10d"}}) {
+    EOB_DATA raw(RealPath(c.file).c_str());
+    EOB_VOC voc(&raw);
+    ASSERT_TRUE(voc.Decompress()) << c.file;
+    EXPECT_FALSE(voc.WasCompressed()) << c.file;
+    ASSERT_TRUE(voc.Decode()) << c.file;
+    EXPECT_EQ(voc.GetSampleCount(), c.samples) << c.file;
+    EXPECT_EQ(voc.GetSampleRate(), c.rate) << c.file;
+    const std::string base = dir / std::to_string(c.samples);
+    ASSERT_TRUE(voc.Extract(base.c_str())) << c.file;
+    const std::string wav = vtest::ReadWholeFile(base + ".wav");
+    EXPECT_EQ(wav.size(), c.wavSize) << c.file;
+    EXPECT_EQ(vtest::Sha256Hex(wav), c.sha256) << c.file;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "eob/EOB_VOC.h"
+#include "eob/EobMediaTools.h"
+#include "support/MediaFiles.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vtest::Bytes;
+using vtest::FormatFile;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+struct VocSpec {
+  Bytes samples;
+  int blockType = 1;
+  uint32_t blockLength = 0;  // 0: the samples' count + 2
+  uint8_t timeConstant = 0xA5;
+  uint8_t packing = 0;
+  Bytes tail = {0};  // the terminator block
+};
+
+// A voice file: the 26-byte header, one block, then the tail.
+Bytes Voc(const VocSpec& s) {
+  Bytes b(26, 0);
+  std::memcpy(b.data(), "Creative Voice File\x1A", 20);
+  b[20] = 26;
+  b[22] = 0x0A;
+  b[23] = 0x01;
+  const uint32_t length = s.blockLength != 0 ? s.blockLength : static_cast<uint32_t>(s.samples.size() + 2);
+  b.push_back(static_cast<uint8_t>(s.blockType));
+  for (int i = 0; i < 3; i++) b.push_back(static_cast<uint8_t>(length >> (8 * i)));
+  b.push_back(s.timeConstant);
+  b.push_back(s.packing);
+  b.insert(b.end(), s.samples.begin(), s.samples.end());
+  b.insert(b.end(), s.tail.begin(), s.tail.end());
+  return b;
+}
+
+const Bytes kSamples = {0x80, 0x81, 0x7F, 0x00, 0xFF, 0x10};
+
+TEST(EobVoc, FirstBlockGivesSamplesAndRate) {
+  VocSpec s;
+  s.samples = kSamples;
+  auto voc = FormatFile<EOB_VOC>(Voc(s));
+  ASSERT_TRUE(voc->Decompress());
+  ASSERT_TRUE(voc->Decode());
+  EXPECT_TRUE(voc->IsDecoded());
+  EXPECT_EQ(voc->GetSampleRate(), 10989u);  // 1000000 / (256 - 165)
+  ASSERT_EQ(voc->GetSampleCount(), kSamples.size());
+  EXPECT_EQ(Bytes(voc->GetSamples(), voc->GetSamples() + kSamples.size()), kSamples);
+}
+
+struct RateCase {
+  uint8_t timeConstant;
+  uint32_t rate;
+};
+
+TEST(EobVoc, RateFromTheTimeConstant) {
+  for (RateCase c : {RateCase{0xAB, 11764}, RateCase{0x83, 8000}, RateCase{0x00, 3906}, RateCase{0xFF, 1000000}}) {
+    VocSpec s;
+    s.samples = {1};
+    s.timeConstant = c.timeConstant;
+    auto voc = FormatFile<EOB_VOC>(Voc(s));
+    ASSERT_TRUE(voc->Decode()) << int(c.timeConstant);
+    EXPECT_EQ(voc->GetSampleRate(), c.rate) << int(c.timeConstant);
+  }
+}
+
+TEST(EobVoc, MissingSamplesAreKeptAndReported) {
+  VocSpec s;
+  s.samples = kSamples;
+  s.tail = {};
+  Bytes file = Voc(s);
+  file.pop_back();  // the last sample
+  auto voc = FormatFile<EOB_VOC>(file);
+  CaptureStderr();
+  EXPECT_FALSE(voc->Decode());
+  const std::string err = GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR:EOBVOC: 5 of 6 samples in file"), std::string::npos) << err;
+  ASSERT_EQ(voc->GetSampleCount(), kSamples.size() - 1);
+  EXPECT_EQ(voc->GetSamples()[4], 0xFF);
+  vtest::TempDir dir;
+  ASSERT_TRUE(voc->Extract((dir / "cut").c_str()));
+  // An odd count: the data chunk carries no pad byte.
+  const std::string wav = vtest::ReadWholeFile(dir / "cut.wav");
+  const std::string expected = vtest::MakeWav(10989, 8, std::string(kSamples.begin(), kSamples.end() - 1));
+  ASSERT_EQ(wav.size(), 44u + 5u);
+  EXPECT_EQ(wav.substr(8), expected.substr(8, 41));
+}
+
+struct RefusedCase {
+  int blockType;
+  uint8_t packing;
+  uint32_t blockLength;
+  Bytes tail;
+  const char* why;
+};
+
+TEST(EobVoc, OtherBlocksAreRefused) {
+  for (const RefusedCase& c : {RefusedCase{2, 0, 0, {0}, "block type 2"}, RefusedCase{1, 1, 0, {0}, "packing 1"},
+                               RefusedCase{1, 0, 1, {0}, "length 1"}, RefusedCase{1, 0, 0, {2, 5, 0, 0}, "second block"}}) {
+    VocSpec s;
+    s.samples = kSamples;
+    s.blockType = c.blockType;
+    s.packing = c.packing;
+    s.blockLength = c.blockLength;
+    s.tail = c.tail;
+    auto voc = FormatFile<EOB_VOC>(Voc(s));
+    CaptureStderr();
+    EXPECT_FALSE(voc->Decode()) << c.why;
+    EXPECT_NE(GetCapturedStderr().find("ERROR:EOBVOC: "), std::string::npos) << c.why;
+    EXPECT_FALSE(voc->IsDecoded()) << c.why;
+  }
+}
+
+TEST(EobVoc, NoTerminatorAtTheEndIsFine) {
+  VocSpec s;
+  s.samples = kSamples;
+  s.tail = {};
+  auto voc = FormatFile<EOB_VOC>(Voc(s));
+  EXPECT_TRUE(voc->Decode());
+  EXPECT_EQ(voc->GetSampleCount(), kSamples.size());
+}
+
+TEST(EobVoc, ExtractWritesAWavBesideThePath) {
+  VocSpec s;
+  s.samples = {1, 2, 3, 4};
+  auto voc = FormatFile<EOB_VOC>(Voc(s));
+  ASSERT_TRUE(voc->Decode());
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  ASSERT_TRUE(vtest::FileExists(dir.path()));
+  std::filesystem::create_directory("output");
+  ASSERT_TRUE(voc->Extract("output\\SOUND"));
+  EXPECT_EQ(vtest::ReadWholeFile("output/SOUND.wav"), vtest::MakeWav(10989, 8, std::string("\x01\x02\x03\x04", 4)));
+  CaptureStderr();
+  EXPECT_FALSE(voc->Extract("missing/SOUND"));
+  GetCapturedStderr();
+}
+
+TEST(EobVoc, NeverDecoded) {
+  auto voc = FormatFile<EOB_VOC>(Bytes(40, 'x'));
+  EXPECT_EQ(voc->GetSampleRate(), 11025u);
+  EXPECT_EQ(voc->GetSampleCount(), 0u);
+  CaptureStderr();
+  EXPECT_FALSE(voc->Decode());
+  GetCapturedStderr();
+  EXPECT_EQ(voc->GetSampleRate(), 11025u);
+  vtest::TempDir dir;
+  ASSERT_TRUE(voc->Extract((dir / "empty").c_str()));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "empty.wav"), vtest::MakeWav(11025, 8, ""));
+}
+
+TEST(EobVoc, EveryPrefixDecodesOrFailsCleanly) {
+  VocSpec s;
+  s.samples = kSamples;
+  const Bytes file = Voc(s);
+  for (size_t n = 0; n <= file.size(); n++) {
+    auto voc = FormatFile<EOB_VOC>(Bytes(file.begin(), file.begin() + n));
+    CaptureStderr();
+    voc->Decompress();
+    const bool decoded = voc->Decode();
+    GetCapturedStderr();
+    EXPECT_EQ(decoded, n >= file.size() - 1) << n;
+    EXPECT_LE(voc->GetSampleCount(), kSamples.size());
+  }
+}
+
+}  // namespace
