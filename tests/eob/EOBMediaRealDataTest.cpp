@@ -6,6 +6,7 @@
 #include "eob/EOB_CPS.h"
 #include "eob/EOB_DATA.h"
 #include "eob/EOB_PAL.h"
+#include "eob/EOB_VCN.h"
 #include "eob/EOB_VOC.h"
 #include "eob/EobMediaTools.h"
 #include "support/RealData.h"
@@ -122,6 +123,55 @@ TEST(RealSound, VoiceFilesBecomeWavs) {
     EXPECT_EQ(wav.size(), c.wavSize) << c.file;
     EXPECT_EQ(vtest::Sha256Hex(wav), c.sha256) << c.file;
   }
+}
+
+struct WallsetCase {
+  const char* file;
+  uint16_t blocks;
+  unsigned height;
+};
+
+// The wall set decoded and extracted in the current directory; the picture's
+// bytes.
+std::string ExtractedWallset(const WallsetCase& c) {
+  EOB_DATA raw(c.file);
+  EOB_VCN vcn(&raw);
+  EXPECT_TRUE(vcn.Decompress()) << c.file;
+  EXPECT_TRUE(vcn.Decode()) << c.file;
+  EXPECT_EQ(vcn.GetType(), 9u) << c.file;
+  EXPECT_EQ(vcn.GetBlockCount(), c.blocks) << c.file;
+  EXPECT_TRUE(vcn.Extract(c.file)) << c.file;
+  auto image = vtest::ReadBmp(std::string(c.file) + ".BMP");
+  EXPECT_TRUE(image->IsValid()) << c.file;
+  EXPECT_EQ(image->GetWidth(), 512u) << c.file;
+  EXPECT_EQ(image->GetHeight(), c.height) << c.file;
+  return vtest::ReadWholeFile(std::string(c.file) + ".BMP");
+}
+
+TEST(RealWallset, BlocksColouredByTheirPalette) {
+  VORNAK_REQUIRE_REAL_DATA();
+  vtest::TempDir dir;
+  for (const char* name : {"DUNG.VCN", "FOREST.VCN", "DUNG.PAL", "FOREST.PAL"})
+    vtest::WriteWholeFile(dir / name, vtest::ReadWholeFile(RealPath(name)));
+  vtest::ScopedChdir in(dir.path());
+  const std::string dung = ExtractedWallset({"DUNG.VCN", 1474, 192});
+  EXPECT_EQ(dung.size(), 294966u);
+  EXPECT_EQ(vtest::Sha256Hex(dung), "144b87c9842b87798be4510baedb036fcc20f8c97b4d38b5dcfe4226aa5d2749");
+  const std::string forest = ExtractedWallset({"FOREST.VCN", 906, 120});
+  EXPECT_EQ(vtest::Sha256Hex(forest), "abcc3580ec47ccd38911c2af200404907367415f529fac8dcb545a2ccf4fe9ee");
+}
+
+TEST(RealWallset, WithoutPalettesTheRamp) {
+  VORNAK_REQUIRE_REAL_DATA();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "DUNG.VCN", vtest::ReadWholeFile(RealPath("DUNG.VCN")));
+  vtest::ScopedChdir in(dir.path());
+  testing::internal::CaptureStderr();
+  const std::string dung = ExtractedWallset({"DUNG.VCN", 1474, 192});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Can't open file DUNG.PAL"), std::string::npos);
+  EXPECT_NE(err.find("Can't open file ../../COLPAL.PAL"), std::string::npos);
+  EXPECT_EQ(vtest::Sha256Hex(dung), "e7fb0ec8536180ca785ed136b26b00d6bee0218c8013805b912fff232b38eca8");
 }
 
 }  // namespace
