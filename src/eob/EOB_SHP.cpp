@@ -1,0 +1,258 @@
+#include "eob/EOB_SHP.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/GImage.h"
+#include "core/ZConsole.h"
+#include "core/ZDataReader.h"
+#include "core/ZFile.h"
+#include "core/ZSystem.h"
+#include "eob/EOB_PAL.h"
+
+namespace {
+
+const char kShortOffsetsPalette[] = "IBM.PAL";
+constexpr uint32_t kPaletteColorsCompared = 256;
+
+// The file name of frame i: the first 16 frames are a creature's poses.
+std::string FrameFileName(const char* base, uint32_t i) {
+  char name[32];
+  if (i < 4) {
+    std::snprintf(name, sizeof(name), "/WalkFront%u.bmp", i + 1);
+  } else if (i < 8) {
+    std::snprintf(name, sizeof(name), "/WalkSide%u.bmp", i - 3);
+  } else if (i < 12) {
+    std::snprintf(name, sizeof(name), "/WalkBack%u.bmp", i - 7);
+  } else if (i == 12) {
+    std::snprintf(name, sizeof(name), "/HitFront1.bmp");
+  } else if (i < 16) {
+    std::snprintf(name, sizeof(name), "/AttackFront%u.bmp", i - 12);
+  } else {
+    std::snprintf(name, sizeof(name), ".%03u.BMP", i);
+  }
+  return std::string(base) + name;
+}
+
+// (252, 252, 252) and (252, 0, 252) mark the colours taken from the base palette.
+bool IsMarker(const unsigned char* c) {
+  return c[0] == EOB_SHP::kMarker && (c[1] == EOB_SHP::kMarker || c[1] == 0) && c[2] == EOB_SHP::kMarker;
+}
+
+}  // namespace
+
+EOB_SHP::EOB_SHP(EOB_DATA* source) : EOB_DATA(static_cast<DATA*>(source)) {}
+
+EOB_SHP::~EOB_SHP() = default;
+
+bool EOB_SHP::Encode() { return true; }
+
+bool EOB_SHP::SetPaletteName(int slot, const char* name) {
+  if (slot != 0 && slot != 1) return false;
+  if (name == nullptr) name = "";
+  std::strncpy(aPaletteNames[slot], name, kNameLength);
+  aPaletteNames[slot][kNameLength] = '\0';
+  return true;
+}
+
+int EOB_SHP::GetMaxWidth() const {
+  int most = 0;
+  for (const tEOBShapeFrame& f : frames) most = std::max<int>(most, f.iWidth);
+  return most;
+}
+
+int EOB_SHP::GetMaxHeight() const {
+  int most = 0;
+  for (const tEOBShapeFrame& f : frames) most = std::max<int>(most, f.iHeight);
+  return most;
+}
+
+void EOB_SHP::ReadFrameHeader(ZDataReader& reader, tEOBShapeFrame& frame) const {
+  frame.iFirstWord = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  frame.iFlags = static_cast<uint8_t>(reader.GetByte());
+  frame.iFlags2 = static_cast<uint8_t>(reader.GetByte());
+  frame.iHeight = static_cast<uint8_t>(reader.GetByte());
+  frame.iWidth = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  frame.iHeightCopy = static_cast<uint8_t>(reader.GetByte());
+  frame.iDataSize = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  if (frame.iDataSize == frame.iWidth) {
+    reader.GetByte();  // the longer header
+    frame.iDataSize = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  }
+  frame.iUnpackedSize = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+}
+
+bool EOB_SHP::Decode() {
+  iType = kTypeLong;
+  frames.clear();
+  offsets.clear();
+  bFramesBuilt = false;
+  if (pData == nullptr) return false;
+  const uint32_t length = std::min(iLength, GetAllocatedSize());
+  ZDataReader reader;
+  reader.Set(pData, length);
+  reader.Rewind();
+  const uint32_t count = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  if (count > kMaxFrames) {
+    ZConsole::Error("EOBSHP: %u frames, more than %u\n", count, kMaxFrames);
+    return false;
+  }
+  iFrameCount = static_cast<uint16_t>(count);
+  const int first = reader.GetUint16(ZDataReader::kLittleEndian);
+  const int second = reader.GetUint16(ZDataReader::kLittleEndian);
+  const bool shortOffsets = second > first;
+  if (shortOffsets) iType = kTypeShort;
+  reader.JumpAt(2);
+  auto readOffset = [&reader, shortOffsets]() {
+    return shortOffsets ? static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian))
+                        : reader.GetUint32(ZDataReader::kLittleEndian);
+  };
+  offsets.resize(count);
+  for (uint32_t& offset : offsets) offset = readOffset();
+  iEndOffset = readOffset();
+  frames.resize(count);
+
+  for (uint32_t i = 0; i < count; i++) {
+    if (offsets[i] >= length) continue;  // not valid
+    tEOBShapeFrame& frame = frames[i];
+    reader.JumpAt(offsets[i]);
+    ReadFrameHeader(reader, frame);
+    frame.bValid = frame.iDataSize >= frame.iWidth && frame.iDataSize >= frame.iHeight &&
+                   frame.iWidth <= kMaxWidth && frame.iHeight <= kMaxHeight;
+    if (!frame.bValid) continue;
+    // Bytes past the end of the file read as 0xFF.
+    frame.data.resize(frame.iDataSize);
+    reader.GetSized(frame.data.data(), frame.iDataSize);
+  }
+
+  for (tEOBShapeFrame& frame : frames) {
+    if (frame.bValid && static_cast<uint32_t>(frame.iWidth) * frame.iHeight != 0) DecodeFrame(frame);
+  }
+  bFramesBuilt = true;
+  return true;
+}
+
+// Remap table, body and zero-run stream of one valid frame. The table and
+// the body never reach beyond the frame's data; a table that does not fit
+// makes the frame not valid.
+void EOB_SHP::DecodeFrame(tEOBShapeFrame& frame) {
+  const uint32_t size = frame.iDataSize;
+  const uint8_t* data = frame.data.data();
+  uint32_t at = 0;
+  const uint8_t* remap = nullptr;
+  uint32_t remapCount = 0;
+  if ((frame.iFlags & kFlagRemap) == kFlagRemap) {
+    remapCount = size > 0 ? data[0] : 0;
+    if (size < 1 + remapCount) {
+      frame.bValid = false;
+      frame.data.clear();
+      return;
+    }
+    remap = data + 1;
+    at = 1 + remapCount;
+    if (remapCount > kRemapSkipLimit && std::find(remap, remap + remapCount, kSkipEnd) == remap + remapCount) {
+      for (uint32_t skipped = 0; skipped < kMaxSkip && at < size; skipped++) {
+        if (data[at++] == kSkipEnd) break;
+      }
+    }
+  }
+  const uint8_t* body = data + at;
+  const uint32_t bodySize = size - at;
+
+  std::vector<uint8_t> unpacked;
+  const uint8_t* stream = body;
+  uint32_t streamSize = std::min<uint32_t>(frame.iUnpackedSize, bodySize);
+  if ((frame.iFlags & kFlagNotPacked) == 0) {
+    unpacked.assign(frame.iUnpackedSize, 0);
+    if (!unpacked.empty()) {
+      // A stream that ends early or refers to bytes not yet written leaves the
+      // rest of the block zero.
+      EOB_DATA::DecompressFrom(unpacked.data(), const_cast<uint8_t*>(body), bodySize, frame.iUnpackedSize);
+    }
+    stream = unpacked.data();
+    streamSize = frame.iUnpackedSize;
+  }
+
+  const uint32_t pixelCount = static_cast<uint32_t>(frame.iWidth) * frame.iHeight;
+  frame.pixels.assign(pixelCount, 0);
+  uint32_t p = 0;
+  for (uint32_t i = 0; i < streamSize && p < pixelCount;) {
+    const uint8_t b = stream[i++];
+    if (b != 0) {
+      frame.pixels[p++] = remap != nullptr && b < remapCount ? remap[b] : b;
+    } else if (i < streamSize) {
+      p += stream[i++];  // transparent pixels
+    }
+  }
+  frame.data.clear();
+  frame.data.shrink_to_fit();
+}
+
+bool EOB_SHP::Extract(const char* base) {
+  if (base == nullptr || !bFramesBuilt) return false;
+
+  std::unique_ptr<EOB_PAL> framePalette;
+  if (iType == kTypeShort) {
+    framePalette = EOB_PAL::Load(kShortOffsetsPalette);
+  } else {
+    std::unique_ptr<EOB_PAL> basePalette = EOB_PAL::Load(aPaletteNames[0]);
+    framePalette = EOB_PAL::Load(aPaletteNames[1]);
+    if (basePalette->HasColors() && framePalette->HasColors()) {
+      const uint32_t n = std::min({basePalette->GetColorCount(), framePalette->GetColorCount(), kPaletteColorsCompared});
+      for (uint32_t i = 0; i < n; i++) {
+        if (!IsMarker(framePalette->GetColors() + 3 * i)) continue;
+        const unsigned char* c = basePalette->GetColors() + 3 * i;
+        framePalette->SetColor(i, c[0], c[1], c[2]);
+      }
+    }
+  }
+  const bool coloured = framePalette->HasColors();
+
+  // The sheet's cells fit the valid frames: an invalid header's size could
+  // ask for any picture.
+  uint32_t cellWidth = 0;
+  uint32_t cellHeight = 0;
+  for (const tEOBShapeFrame& f : frames) {
+    if (!f.bValid) continue;
+    cellWidth = std::max<uint32_t>(cellWidth, f.iWidth);
+    cellHeight = std::max<uint32_t>(cellHeight, f.iHeight);
+  }
+  const uint32_t rows = iFrameCount / kSheetColumns + 1;
+  GImage sheet;
+  if (cellWidth == 0 || cellHeight == 0 || !sheet.SetDimensions(kSheetColumns * cellWidth, rows * cellHeight)) {
+    ZConsole::Error("EOBSHP: no frame to draw in %s.BMP\n", base);
+    return false;
+  }
+
+  auto write = [](const GImage& picture, const std::string& name) {
+    ZFile file;
+    return picture.Save(&file, IMGFORMAT_BMP) && WriteOutput(file, name.c_str(), "");
+  };
+  bool ok = true;
+  for (uint32_t i = 0; i < frames.size(); i++) {
+    const tEOBShapeFrame& f = frames[i];
+    const uint32_t w = f.iWidth;
+    const uint32_t h = f.iHeight;
+    if (w * h == 0 || f.pixels.size() != w * h) continue;
+    ZSystem::CreateDirectory(base);
+    GImage picture;
+    if (!picture.SetDimensions(w, h)) {
+      ok = false;
+      continue;
+    }
+    if (coloured) {
+      for (uint32_t y = 0; y < h; y++) {
+        for (uint32_t x = 0; x < w; x++) {
+          const uint32_t colour = framePalette->GetColor4(f.pixels[y * w + x]);
+          picture.SetPixel(x, y, colour);
+          sheet.SetPixel(cellWidth * (i % kSheetColumns) + x, cellHeight * (i / kSheetColumns) + y, colour);
+        }
+      }
+    }
+    ok = write(picture, FrameFileName(base, i)) && ok;
+  }
+  return write(sheet, std::string(base) + ".BMP") && ok;
+}

@@ -1,0 +1,103 @@
+#ifndef VORNAK_EOB_EOB_SHP_H
+#define VORNAK_EOB_EOB_SHP_H
+
+#include <cstdint>
+#include <vector>
+
+#include "eob/EOB_DATA.h"
+
+// One frame of a shape file, as its header gives it.
+struct tEOBShapeFrame {
+  uint16_t iFirstWord = 0;   // kept, not interpreted
+  uint8_t iFlags = 0;        // see EOB_SHP
+  uint8_t iFlags2 = 0;       // kept, not interpreted
+  uint8_t iHeight = 0;
+  uint16_t iWidth = 0;
+  uint8_t iHeightCopy = 0;   // kept, not interpreted
+  uint16_t iDataSize = 0;    // bytes of frame data behind the header
+  uint16_t iUnpackedSize = 0;  // bytes of the zero-run stream
+  std::vector<uint8_t> data;    // the frame data until the frame is decoded
+  std::vector<uint8_t> pixels;  // width x height colour values, rows from the top
+  bool bValid = false;          // the header passed the checks and the data was read
+};
+
+// A shape file of Eye of the Beholder or Lands of Lore: up to 255 frames
+// (words little-endian).
+//
+//   offset  width                      field
+//   0       u16                        frame count
+//   2       count x u16 or count x u32 where each frame header starts; 16-bit
+//                                      when the u16 at 4 is greater than the
+//                                      u16 at 2
+//   behind  u16 or u32                 end offset (not used)
+//
+// Frame header, at the frame's offset:
+//   0 u16 first word, 2 u8 flags, 3 u8 second flags byte, 4 u8 height,
+//   5 u16 width, 7 u8 height copy, 8 u16 data size, 10 u16 unpacked size,
+//   12 the frame data. When the word at 8 equals the width the header is 3
+//   bytes longer: a byte at 10, the data size at 11, the unpacked size at 13.
+//
+// Frame data: with flags bits 0 and 2 both set, a remap table first (a count
+// byte n, n entries; when n > 16 and no entry is 0xFF, up to 8 more bytes
+// through the first 0xFF). Then the body: an LCW stream unpacking to the
+// unpacked size, or with flags bit 1 those bytes themselves. The unpacked
+// bytes are a zero-run stream: a byte b other than 0 is one pixel b (entry b
+// of the remap table when there is one), a 0 and a count c leave c pixels
+// transparent (0).
+class EOB_SHP : public EOB_DATA {
+ public:
+  static constexpr uint32_t kTypeShort = 11;  // 16-bit offsets
+  static constexpr uint32_t kTypeLong = 12;   // 32-bit offsets
+  static constexpr uint32_t kMaxFrames = 255;
+  static constexpr uint32_t kMaxWidth = 320;
+  static constexpr uint32_t kMaxHeight = 240;
+  static constexpr uint8_t kFlagRemap = 0x05;     // bits 0 and 2
+  static constexpr uint8_t kFlagNotPacked = 0x02;  // bit 1
+  static constexpr uint32_t kRemapSkipLimit = 16;  // more entries than this may be followed by a skip
+  static constexpr uint32_t kMaxSkip = 8;
+  static constexpr uint8_t kSkipEnd = 0xFF;
+  static constexpr uint32_t kSheetColumns = 8;
+  static constexpr uint32_t kNameLength = 60;
+  // Frame-palette colours that stand for the base palette's colour.
+  static constexpr unsigned kMarker = 252;
+
+  explicit EOB_SHP(EOB_DATA* source);
+  ~EOB_SHP() override;
+
+  // Reads the offsets and the frames. False without data or for more than
+  // 255 frames; frames whose offset lies past the data or whose header fails
+  // the size checks are not valid and get no pixels.
+  bool Decode() override;
+  bool Encode() override;  // true
+  // Writes each frame to its own BMP (the first 16 named after a creature's
+  // poses, in a directory named base) and a sheet of all frames, 8 a row, to
+  // "<base>.BMP". False before Decode, when there is no frame to draw, or when
+  // a file can't be written.
+  bool Extract(const char* base) override;
+
+  // Slot 0: the base palette file; slot 1: the frame palette file. At most 60
+  // characters are kept. False for any other slot.
+  bool SetPaletteName(int slot, const char* name);
+  const char* GetPaletteName(int slot) const { return slot == 0 || slot == 1 ? aPaletteNames[slot] : nullptr; }
+
+  // Over every frame record, valid or not.
+  int GetMaxWidth() const;
+  int GetMaxHeight() const;
+
+  uint16_t GetFrameCount() const { return iFrameCount; }
+  const std::vector<uint32_t>& GetOffsets() const { return offsets; }
+  const std::vector<tEOBShapeFrame>& GetFrames() const { return frames; }
+
+ private:
+  void ReadFrameHeader(class ZDataReader& reader, tEOBShapeFrame& frame) const;
+  static void DecodeFrame(tEOBShapeFrame& frame);
+
+  uint16_t iFrameCount = 0;
+  std::vector<uint32_t> offsets;
+  uint32_t iEndOffset = 0;
+  std::vector<tEOBShapeFrame> frames;
+  bool bFramesBuilt = false;
+  char aPaletteNames[2][64] = {};
+};
+
+#endif

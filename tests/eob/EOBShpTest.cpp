@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eob/EOB_SHP.h"
+#include "eob/EobMediaTools.h"
+#include "support/LcwStreamBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vtest::Bytes;
+using vtest::Cat;
+using vtest::FormatFile;
+using vtest::PixelOf;
+using vtest::Rgb;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+Bytes Le16(uint32_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+Bytes Le32(uint32_t v) { return Cat({Le16(v & 0xFFFF), Le16(v >> 16)}); }
+
+struct FrameSpec {
+  uint8_t flags = 0x02;  // body stored without LCW
+  uint8_t height = 1;
+  uint16_t width = 5;
+  Bytes data;            // remap table and body as stored
+  int dataSize = -1;     // -1: the data's size
+  int unpacked = -1;     // -1: the data's size
+  bool longHeader = false;
+};
+
+Bytes FrameBytes(const FrameSpec& f) {
+  const uint32_t dataSize = f.dataSize < 0 ? static_cast<uint32_t>(f.data.size()) : static_cast<uint32_t>(f.dataSize);
+  const uint32_t unpacked = f.unpacked < 0 ? static_cast<uint32_t>(f.data.size()) : static_cast<uint32_t>(f.unpacked);
+  Bytes header = Cat({Le16(0x1234), Bytes{f.flags, 0x00, f.height}, Le16(f.width), Bytes{f.height}});
+  if (f.longHeader) header = Cat({header, Le16(f.width), Bytes{0x00}});
+  return Cat({header, Le16(dataSize), Le16(unpacked), f.data});
+}
+
+// A shape file: the count, the offsets (16- or 32-bit) and the end offset,
+// then the frames one after another.
+Bytes Shape(const std::vector<FrameSpec>& frames, bool shortOffsets = false) {
+  const uint32_t width = shortOffsets ? 2 : 4;
+  uint32_t at = 2 + width * static_cast<uint32_t>(frames.size() + 1);
+  Bytes table, body;
+  for (const FrameSpec& f : frames) {
+    table = Cat({table, shortOffsets ? Le16(at) : Le32(at)});
+    const Bytes frame = FrameBytes(f);
+    body = Cat({body, frame});
+    at += static_cast<uint32_t>(frame.size());
+  }
+  table = Cat({table, shortOffsets ? Le16(at) : Le32(at)});
+  return Cat({Le16(static_cast<uint32_t>(frames.size())), table, body});
+}
+
+// The stream bytes followed by zeros up to n bytes of data.
+Bytes Padded(Bytes stream, size_t n) {
+  stream.resize(std::max(stream.size(), n), 0);
+  return stream;
+}
+
+FrameSpec RunFrame(const Bytes& stream, uint16_t width = 5, uint8_t height = 1) {
+  FrameSpec f;
+  f.width = width;
+  f.height = height;
+  f.data = Padded(stream, std::max<size_t>(width, height) + 1);
+  f.unpacked = static_cast<int>(stream.size());
+  return f;
+}
+
+std::unique_ptr<EOB_SHP> Decoded(const Bytes& file) {
+  auto shp = FormatFile<EOB_SHP>(file);
+  EXPECT_TRUE(shp->Decompress());
+  CaptureStderr();
+  EXPECT_TRUE(shp->Decode());
+  GetCapturedStderr();
+  return shp;
+}
+
+Bytes PixelsOf(const EOB_SHP& shp, size_t frame) { return shp.GetFrames().at(frame).pixels; }
+
+TEST(EobShp, MoreThan255FramesAreRefused) {
+  Bytes file = Cat({Le16(256), Bytes(2000, 0)});
+  auto shp = FormatFile<EOB_SHP>(file);
+  CaptureStderr();
+  EXPECT_FALSE(shp->Decode());
+  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBSHP: "), std::string::npos);
+  EXPECT_EQ(shp->GetType(), 12u);
+  vtest::TempDir dir;
+  EXPECT_FALSE(shp->Extract((dir / "none").c_str()));
+}
+
+TEST(EobShp, OffsetWidthFromTheFirstWords) {
+  // The u16 12 at 2 and 32 at 4: 16-bit offsets.
+  auto s16 = FormatFile<EOB_SHP>(Cat({Le16(1), Le16(12), Le16(32), Bytes(40, 0)}));
+  ASSERT_TRUE(s16->Decode());
+  EXPECT_EQ(s16->GetType(), 11u);
+  EXPECT_EQ(s16->GetOffsets(), std::vector<uint32_t>{12});
+  // A first 32-bit offset of 12: the u16 12, then 0.
+  auto s32 = FormatFile<EOB_SHP>(Cat({Le16(1), Le32(12), Le32(40), Bytes(40, 0)}));
+  ASSERT_TRUE(s32->Decode());
+  EXPECT_EQ(s32->GetType(), 12u);
+  EXPECT_EQ(s32->GetOffsets(), std::vector<uint32_t>{12});
+  // Built either way, the same frame decodes the same.
+  for (bool shortOffsets : {true, false}) {
+    auto shp = Decoded(Shape({RunFrame({5, 0, 3, 7})}, shortOffsets));
+    EXPECT_EQ(shp->GetType(), shortOffsets ? 11u : 12u);
+    EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{5, 0, 0, 0, 7}));
+  }
+}
+
+struct SizeCheckCase {
+  uint16_t width;
+  uint8_t height;
+  int dataSize;
+  bool valid;
+};
+
+TEST(EobShp, FrameSizeChecks) {
+  for (SizeCheckCase c : {SizeCheckCase{321, 1, 400, false}, SizeCheckCase{320, 1, 400, true},
+                          SizeCheckCase{10, 241, 300, false}, SizeCheckCase{10, 240, 300, true},
+                          SizeCheckCase{10, 2, 9, false}, SizeCheckCase{10, 20, 19, false},
+                          SizeCheckCase{10, 20, 20, true}}) {
+    FrameSpec f;
+    f.width = c.width;
+    f.height = c.height;
+    f.data = Bytes(static_cast<size_t>(c.dataSize), 1);
+    auto shp = Decoded(Shape({RunFrame({9}, 2, 2), f}));
+    const tEOBShapeFrame& frame = shp->GetFrames().at(1);
+    EXPECT_EQ(frame.bValid, c.valid) << c.width << "x" << int(c.height) << " " << c.dataSize;
+    EXPECT_EQ(frame.pixels.empty(), !c.valid) << c.width << "x" << int(c.height);
+    // Valid or not, the header counts in the largest size.
+    EXPECT_EQ(shp->GetMaxWidth(), c.width);
+    EXPECT_EQ(shp->GetMaxHeight(), std::max<int>(2, c.height));
+  }
+}
+
+TEST(EobShp, LongHeaderWhenTheWordAtEightIsTheWidth) {
+  FrameSpec f = RunFrame({1, 2, 3, 4, 5});
+  f.longHeader = true;
+  auto shp = Decoded(Shape({f}));
+  EXPECT_EQ(shp->GetFrames()[0].iDataSize, f.data.size());
+  EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{1, 2, 3, 4, 5}));
+}
+
+struct RunCase {
+  Bytes stream;
+  Bytes pixels;
+};
+
+TEST(EobShp, ZeroRuns) {
+  for (const RunCase& c : {RunCase{{5, 0, 3, 7}, {5, 0, 0, 0, 7}}, RunCase{{0, 2, 9, 9, 9, 9}, {0, 0, 9, 9, 9}},
+                           RunCase{{0, 200, 4}, {0, 0, 0, 0, 0}}, RunCase{{3, 0}, {3, 0, 0, 0, 0}},
+                           RunCase{{1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5}}}) {
+    auto shp = Decoded(Shape({RunFrame(c.stream)}));
+    EXPECT_EQ(PixelsOf(*shp, 0), c.pixels);
+  }
+}
+
+TEST(EobShp, RemapTableGivesThePixels) {
+  FrameSpec f = RunFrame({});
+  f.flags = 0x07;  // remap table, body not packed
+  f.data = Padded(Bytes{2, 0x10, 0x20, 0x01, 0x05, 0x00, 0x01, 0x01}, 8);
+  f.unpacked = 5;
+  auto shp = Decoded(Shape({f}));
+  // 5 is not below the table's count: it keeps its own value.
+  EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{0x20, 0x05, 0x00, 0x20, 0}));
+}
+
+TEST(EobShp, LongRemapTableSkipsThroughTheFirstFF) {
+  Bytes table(21, 0x30);
+  table[0] = 20;
+  struct SkipCase {
+    Bytes between;
+    const char* what;
+  };
+  for (const SkipCase& c : {SkipCase{{0x11, 0x22, 0xFF}, "through 0xFF"}, SkipCase{Bytes(8, 0x44), "8 bytes"}}) {
+    FrameSpec f;
+    f.flags = 0x07;
+    f.data = Cat({table, c.between, Bytes{0x01, 0x02, 0x03, 0x04, 0x15}});
+    f.unpacked = 5;
+    auto shp = Decoded(Shape({f}));
+    EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{0x30, 0x30, 0x30, 0x30, 0x15})) << c.what;
+  }
+  // An entry of 0xFF (entry 19): nothing is skipped.
+  table[20] = 0xFF;
+  FrameSpec f;
+  f.flags = 0x07;
+  f.data = Cat({table, Bytes{0x01, 0x02, 0x03, 0x13, 0x15}});
+  f.unpacked = 5;
+  auto shp = Decoded(Shape({f}));
+  EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{0x30, 0x30, 0x30, 0xFF, 0x15}));
+}
+
+TEST(EobShp, BodyUnpackedWithLcwUnlessFlagged) {
+  vtest::LcwStreamBuilder b;
+  b.Literal({4, 0, 2}).Fill(3, 6);
+  FrameSpec packed;
+  packed.flags = 0x00;
+  packed.width = 6;
+  packed.data = Padded(b.stream(), 7);
+  packed.unpacked = static_cast<int>(b.plain().size());
+  FrameSpec plain = RunFrame(b.plain(), 6);
+  auto shp = Decoded(Shape({packed, plain}));
+  EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{4, 0, 0, 6, 6, 6}));
+  EXPECT_EQ(PixelsOf(*shp, 1), (Bytes{4, 0, 0, 6, 6, 6}));
+}
+
+TEST(EobShp, PaletteNames) {
+  auto shp = FormatFile<EOB_SHP>(Bytes());
+  char name[] = "X.PAL";
+  EXPECT_FALSE(shp->SetPaletteName(2, name));
+  EXPECT_FALSE(shp->SetPaletteName(-1, name));
+  const std::string seventy(70, 'n');
+  EXPECT_TRUE(shp->SetPaletteName(1, seventy.c_str()));
+  EXPECT_EQ(std::string(shp->GetPaletteName(1)), seventy.substr(0, 60));
+  EXPECT_TRUE(shp->SetPaletteName(0, name));
+  EXPECT_STREQ(shp->GetPaletteName(0), "X.PAL");
+}
+
+TEST(EobShp, HostileHeadersAreNotValid) {
+  // 65535 x 255 with a data size that passes the plain size test.
+  FrameSpec huge;
+  huge.width = 65535;
+  huge.height = 255;
+  huge.dataSize = 65535;
+  huge.data = Bytes(4, 1);
+  // A remap count of 200 in a 10-byte frame.
+  FrameSpec remap = RunFrame({});
+  remap.flags = 0x07;
+  remap.data = Bytes{200, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  remap.unpacked = 5;
+  auto shp = Decoded(Shape({huge, remap, RunFrame({1, 2, 3, 4, 5}, 5, 1)}));
+  EXPECT_FALSE(shp->GetFrames()[0].bValid);
+  EXPECT_FALSE(shp->GetFrames()[1].bValid);
+  EXPECT_TRUE(shp->GetFrames()[1].pixels.empty());
+  EXPECT_TRUE(shp->GetFrames()[2].bValid);
+  EXPECT_EQ(shp->GetMaxWidth(), 65535);
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  CaptureStderr();
+  EXPECT_TRUE(shp->Extract("sheet"));
+  GetCapturedStderr();
+  auto sheet = vtest::ReadBmp(dir / "sheet.BMP");
+  ASSERT_TRUE(sheet->IsValid());
+  EXPECT_EQ(sheet->GetWidth(), 40u);
+  EXPECT_EQ(sheet->GetHeight(), 1u);
+}
+
+TEST(EobShp, OffsetsPastTheDataLeaveTheFrameEmpty) {
+  Bytes file = Cat({Le16(2), Le32(14), Le32(5000), Le32(0)});
+  file = Cat({file, FrameBytes(RunFrame({7, 7, 7, 7, 7}))});
+  auto shp = Decoded(file);
+  EXPECT_TRUE(shp->GetFrames()[0].bValid);
+  EXPECT_FALSE(shp->GetFrames()[1].bValid);
+  EXPECT_EQ(shp->GetFrames()[1].iWidth, 0);
+}
+
+// Palettes of 768 bytes: colour i given in 6-bit channels.
+Bytes Palette(const std::vector<std::pair<size_t, Rgb>>& colours) {
+  Bytes p(768, 0);
+  for (const auto& [i, c] : colours) {
+    for (int k = 0; k < 3; k++) p[3 * i + k] = static_cast<uint8_t>(c[k]);
+  }
+  return p;
+}
+
+class EobShpExtract : public ::testing::Test {
+ protected:
+  void SetUp() override { in_ = std::make_unique<vtest::ScopedChdir>(dir_.path()); }
+  void TearDown() override { in_.reset(); }
+
+  vtest::TempDir dir_;
+  std::unique_ptr<vtest::ScopedChdir> in_;
+};
+
+TEST_F(EobShpExtract, FramesNamedAfterThePoses) {
+  std::vector<FrameSpec> frames;
+  for (int i = 0; i < 17; i++) frames.push_back(RunFrame({static_cast<uint8_t>(i + 1)}, 40 - i, static_cast<uint8_t>(30 - i)));
+  auto shp = Decoded(Shape(frames));
+  CaptureStderr();
+  ASSERT_TRUE(shp->Extract("out\\KOBOLD.SHP_ALT1"));
+  GetCapturedStderr();
+  const std::string folder = dir_ / "out/KOBOLD.SHP_ALT1/";
+  for (const char* name : {"WalkFront1", "WalkFront4", "WalkSide1", "WalkSide4", "WalkBack1", "WalkBack4", "HitFront1",
+                           "AttackFront1", "AttackFront3"})
+    EXPECT_TRUE(vtest::FileExists(folder + name + ".bmp")) << name;
+  EXPECT_FALSE(vtest::FileExists(folder + "AttackFront4.bmp"));
+  EXPECT_TRUE(vtest::FileExists(dir_ / "out/KOBOLD.SHP_ALT1.016.BMP"));
+  auto sheet = vtest::ReadBmp(dir_ / "out/KOBOLD.SHP_ALT1.BMP");
+  ASSERT_TRUE(sheet->IsValid());
+  EXPECT_EQ(sheet->GetWidth(), 320u);
+  EXPECT_EQ(sheet->GetHeight(), 90u);
+  auto frame = vtest::ReadBmp(folder + "WalkSide2.bmp");
+  ASSERT_TRUE(frame->IsValid());
+  EXPECT_EQ(frame->GetWidth(), 35u);
+  EXPECT_EQ(frame->GetHeight(), 25u);
+}
+
+TEST_F(EobShpExtract, SixteenFramesStillTakeThreeRows) {
+  std::vector<FrameSpec> frames(16, RunFrame({1}, 40, 30));
+  auto shp = Decoded(Shape(frames));
+  CaptureStderr();
+  ASSERT_TRUE(shp->Extract("sixteen"));
+  GetCapturedStderr();
+  auto sheet = vtest::ReadBmp(dir_ / "sixteen.BMP");
+  EXPECT_EQ(sheet->GetWidth(), 320u);
+  EXPECT_EQ(sheet->GetHeight(), 90u);
+}
+
+TEST_F(EobShpExtract, MarkerColoursComeFromTheBasePalette) {
+  vtest::WriteBytes("BASE.PAL", Palette({{3, {10, 11, 12}}, {4, {20, 21, 22}}, {5, {30, 31, 32}}, {6, {1, 1, 1}}}));
+  vtest::WriteBytes("FRAME.PAL", Palette({{3, {63, 0, 63}}, {4, {63, 63, 63}}, {5, {63, 63, 0}}, {6, {2, 3, 4}}}));
+  auto shp = Decoded(Shape({RunFrame({3, 4, 5, 6, 7}, 5, 1), RunFrame({6}, 1, 1)}));
+  shp->SetPaletteName(0, "BASE.PAL");
+  shp->SetPaletteName(1, "FRAME.PAL");
+  ASSERT_TRUE(shp->Extract("monster"));
+  auto frame = vtest::ReadBmp(dir_ / "monster/WalkFront1.bmp");
+  ASSERT_TRUE(frame->IsValid());
+  EXPECT_EQ(PixelOf(*frame, 0, 0), (Rgb{40, 44, 48}));
+  EXPECT_EQ(PixelOf(*frame, 1, 0), (Rgb{80, 84, 88}));
+  EXPECT_EQ(PixelOf(*frame, 2, 0), (Rgb{252, 252, 0}));
+  EXPECT_EQ(PixelOf(*frame, 3, 0), (Rgb{8, 12, 16}));
+  EXPECT_EQ(PixelOf(*frame, 4, 0), (Rgb{0, 0, 0}));
+  auto sheet = vtest::ReadBmp(dir_ / "monster.BMP");
+  ASSERT_TRUE(sheet->IsValid());
+  EXPECT_EQ(sheet->GetWidth(), 40u);
+  EXPECT_EQ(PixelOf(*sheet, 1, 0), (Rgb{80, 84, 88}));
+  EXPECT_EQ(PixelOf(*sheet, 5, 0), (Rgb{8, 12, 16}));  // frame 1 in the second cell
+}
+
+TEST_F(EobShpExtract, ShortOffsetsTakeIbmPalette) {
+  // A 16-colour word palette: a value beyond it is black.
+  Bytes words(32, 0);
+  words[2 * 2] = 0x0F;  // colour 2: red 255
+  vtest::WriteBytes("IBM.PAL", words);
+  vtest::WriteBytes("IGNORED.PAL", Palette({{2, {0, 63, 0}}}));
+  auto shp = Decoded(Shape({RunFrame({2, 16, 2, 2, 2})}, true));
+  ASSERT_EQ(shp->GetType(), 11u);
+  shp->SetPaletteName(1, "IGNORED.PAL");
+  ASSERT_TRUE(shp->Extract("ibm"));
+  auto frame = vtest::ReadBmp(dir_ / "ibm/WalkFront1.bmp");
+  EXPECT_EQ(PixelOf(*frame, 0, 0), (Rgb{255, 0, 0}));
+  EXPECT_EQ(PixelOf(*frame, 1, 0), (Rgb{0, 0, 0}));
+}
+
+TEST_F(EobShpExtract, WithoutFramePaletteBlackFrames) {
+  auto shp = Decoded(Shape({RunFrame({9, 9, 9, 9, 9})}));
+  CaptureStderr();
+  ASSERT_TRUE(shp->Extract("dark"));
+  GetCapturedStderr();
+  auto frame = vtest::ReadBmp(dir_ / "dark/WalkFront1.bmp");
+  ASSERT_TRUE(frame->IsValid());
+  EXPECT_EQ(PixelOf(*frame, 2, 0), (Rgb{0, 0, 0}));
+}
+
+TEST_F(EobShpExtract, NothingToDrawFails) {
+  FrameSpec bad;
+  bad.width = 400;
+  bad.data = Bytes(401, 1);
+  auto shp = Decoded(Shape({bad}));
+  CaptureStderr();
+  EXPECT_FALSE(shp->Extract("bad"));
+  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBSHP: "), std::string::npos);
+  EXPECT_FALSE(vtest::FileExists(dir_ / "bad.BMP"));
+  auto never = FormatFile<EOB_SHP>(Shape({RunFrame({1})}));
+  EXPECT_FALSE(never->Extract("never"));
+}
+
+TEST(EobShp, EveryPrefixDecodesOrFailsCleanly) {
+  vtest::LcwStreamBuilder b;
+  b.Literal({4, 0, 2}).Fill(3, 6).Relative(3, 3);
+  FrameSpec packed;
+  packed.flags = 0x05;
+  packed.width = 9;
+  packed.data = Cat({Bytes{3, 7, 8, 9}, Padded(b.stream(), 9)});
+  packed.unpacked = static_cast<int>(b.plain().size());
+  FrameSpec longHeader = RunFrame({1, 0, 2, 3}, 6, 1);
+  longHeader.longHeader = true;
+  for (bool shortOffsets : {true, false}) {
+    const Bytes file = Shape({packed, longHeader, RunFrame({5, 0, 3, 7})}, shortOffsets);
+    for (size_t n = 0; n <= file.size(); n++) {
+      auto shp = FormatFile<EOB_SHP>(Bytes(file.begin(), file.begin() + n));
+      CaptureStderr();
+      shp->Decompress();
+      shp->Decode();
+      GetCapturedStderr();
+    }
+  }
+}
+
+}  // namespace
