@@ -295,9 +295,11 @@ TEST_F(EobCps, PaletteNameKeeps63Characters) {
 
 TEST_F(EobCps, EveryPrefixDecodesOrFailsCleanly) {
   Bytes palette(768, 3);
-  const Bytes files[] = {Packed(Bytes(64000, 4), palette), Svx(40, 0, Bytes(40, 0x90)), Bytes(40000, 0x81)};
+  Bytes plain(64000, 4);
+  plain[5] = 9;
+  const Bytes files[] = {Packed(plain, palette), Packed(Bytes(40000, 0x81), {}), Svx(40, 0, Bytes(40, 0x90))};
   for (const Bytes& file : files) {
-    for (size_t n = 0; n < file.size(); n += (n < 200 ? 1 : 997)) {
+    for (size_t n = 0; n < file.size(); n++) {
       auto cps = FormatFile<EOB_CPS>(Bytes(file.begin(), file.begin() + n));
       CaptureStderr();
       cps->Decompress();
