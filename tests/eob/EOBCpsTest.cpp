@@ -6,7 +6,7 @@
 
 #include "eob/EOB_CPS.h"
 #include "eob/EobMediaTools.h"
-#include "support/LcwStreamBuilder.h"
+#include "support/EobMediaBuilder.h"
 #include "support/MediaFiles.h"
 #include "support/TempDir.h"
 
@@ -19,38 +19,6 @@ using vtest::ReadBmp;
 using vtest::Rgb;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-// The plain bytes packed behind a header with the palette: runs of one byte
-// as fills, the rest as literal runs. A packed file's fill never writes the
-// last byte, so that one always goes as a literal.
-Bytes Packed(const Bytes& plain, const Bytes& palette) {
-  vtest::LcwStreamBuilder b;
-  size_t at = 0;
-  while (at < plain.size()) {
-    size_t run = 1;
-    while (at + run < plain.size() - 1 && plain[at + run] == plain[at] && run < 65535) run++;
-    if (run >= 4) {
-      b.Fill(static_cast<unsigned>(run), plain[at]);
-      at += run;
-      continue;
-    }
-    const size_t n = std::min<size_t>(run, plain.size() - at);
-    b.Literal(Bytes(plain.begin() + at, plain.begin() + at + n));
-    at += n;
-  }
-  return b.PackedFile(4, palette);
-}
-
-// An IFF 8SVX sound as the CPS files keep it (big-endian words).
-Bytes Svx(uint32_t count, unsigned compression, const Bytes& samples) {
-  Bytes b(114, 0);
-  b[3] = static_cast<uint8_t>(compression);
-  std::memcpy(&b[18], "8SVX", 4);
-  std::memcpy(&b[106], "BODY", 4);
-  for (int i = 0; i < 4; i++) b[110 + i] = static_cast<uint8_t>(count >> (24 - 8 * i));
-  b.insert(b.end(), samples.begin(), samples.end());
-  return b;
-}
 
 // A CPS object made from the file bytes and unpacked, as the extractor does.
 std::unique_ptr<EOB_CPS> Cps(const Bytes& file) {
@@ -131,7 +99,7 @@ TEST_F(EobCps, EmbeddedPaletteColoursOnlyLoreMode) {
   palette[15] = 63;  // colour 5: 63, 0, 0
   Bytes plain(64000, 0);
   plain[320 * 3 + 7] = 5;
-  const Bytes file = Packed(plain, palette);
+  const Bytes file = vtest::PackedRuns(plain, palette);
   struct ModeCase {
     tEOBExtractMode mode;
     uint32_t type;
@@ -156,7 +124,7 @@ TEST_F(EobCps, ShortEmbeddedPaletteLeavesHigherValuesBlack) {
   Bytes plain(64000, 0);
   plain[0] = 9;
   plain[1] = 10;
-  auto cps = Cps(Packed(plain, palette));
+  auto cps = Cps(vtest::PackedRuns(plain, palette));
   ASSERT_EQ(cps->GetPaletteSize(), 30u);
   ASSERT_TRUE(cps->Decode(eEOBExtractMode_LOL));
   auto image = Picture(*cps, "short");
@@ -166,7 +134,7 @@ TEST_F(EobCps, ShortEmbeddedPaletteLeavesHigherValuesBlack) {
 
 TEST_F(EobCps, CopyTakesAtMost768PaletteBytes) {
   Bytes palette(800, 7);
-  auto source = vtest::RawFile(Packed(Bytes(64000, 1), palette));
+  auto source = vtest::RawFile(vtest::PackedRuns(Bytes(64000, 1), palette));
   ASSERT_TRUE(source->Decompress());
   ASSERT_EQ(source->GetPaletteSize(), 800u);
   EOB_CPS cps(source.get());
@@ -215,7 +183,7 @@ TEST_F(EobCps, CopiedAfterTheSourceWasUnpacked) {
   Bytes plain(64000, 0);
   plain[63999] = 77;
   plain[40000] = 66;
-  auto source = vtest::RawFile(Packed(plain, {}));
+  auto source = vtest::RawFile(vtest::PackedRuns(plain, {}));
   ASSERT_TRUE(source->Decompress());
   EOB_CPS cps(source.get());
   ASSERT_TRUE(cps.Decode(eEOBExtractMode_EOB));
@@ -232,7 +200,7 @@ struct SoundCase {
 TEST_F(EobCps, SoundCountAndCompressionChecked) {
   for (SoundCase c : {SoundCase{127999, 0, true}, SoundCase{128000, 0, false}, SoundCase{3, 1, false},
                       SoundCase{0, 0, true}}) {
-    auto cps = Cps(Svx(c.count, c.compression, Bytes(c.count, 0x11)));
+    auto cps = Cps(vtest::SvxSound(c.count, c.compression, Bytes(c.count, 0x11)));
     CaptureStderr();
     EXPECT_EQ(cps->Decode(eEOBExtractMode_EOB), c.decoded) << c.count;
     const std::string err = GetCapturedStderr();
@@ -245,7 +213,7 @@ TEST_F(EobCps, SoundCountAndCompressionChecked) {
 }
 
 TEST_F(EobCps, SamplesAreWrittenUnsignedEveryTime) {
-  auto cps = Cps(Svx(4, 0, {0x80, 0x00, 0x7F, 0x01}));
+  auto cps = Cps(vtest::SvxSound(4, 0, {0x80, 0x00, 0x7F, 0x01}));
   ASSERT_TRUE(cps->Decode(eEOBExtractMode_EOB));
   EXPECT_EQ(cps->GetType(), 5u);
   const std::string expected = vtest::MakeWav(8683, 8, std::string("\x00\x80\xFF\x81", 4));
@@ -257,7 +225,7 @@ TEST_F(EobCps, SamplesAreWrittenUnsignedEveryTime) {
 }
 
 TEST_F(EobCps, SoundCutShortKeepsWhatIsThere) {
-  auto cps = Cps(Svx(5, 0, {1, 2, 3}));
+  auto cps = Cps(vtest::SvxSound(5, 0, {1, 2, 3}));
   CaptureStderr();
   EXPECT_FALSE(cps->Decode(eEOBExtractMode_EOB));
   EXPECT_NE(GetCapturedStderr().find("EOBCPS: 3 of 5 samples in file"), std::string::npos);
@@ -297,7 +265,7 @@ TEST_F(EobCps, EveryPrefixDecodesOrFailsCleanly) {
   Bytes palette(768, 3);
   Bytes plain(64000, 4);
   plain[5] = 9;
-  const Bytes files[] = {Packed(plain, palette), Packed(Bytes(40000, 0x81), {}), Svx(40, 0, Bytes(40, 0x90))};
+  const Bytes files[] = {vtest::PackedRuns(plain, palette), vtest::PackedRuns(Bytes(40000, 0x81), {}), vtest::SvxSound(40, 0, Bytes(40, 0x90))};
   for (const Bytes& file : files) {
     for (size_t n = 0; n < file.size(); n++) {
       auto cps = FormatFile<EOB_CPS>(Bytes(file.begin(), file.begin() + n));

@@ -5,6 +5,7 @@
 
 #include "eob/EOB_SHP.h"
 #include "eob/EobMediaTools.h"
+#include "support/EobMediaBuilder.h"
 #include "support/LcwStreamBuilder.h"
 #include "support/TempDir.h"
 
@@ -15,59 +16,17 @@ using vtest::Cat;
 using vtest::FormatFile;
 using vtest::PixelOf;
 using vtest::Rgb;
+using FrameSpec = vtest::ShapeFrameSpec;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
 Bytes Le16(uint32_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 Bytes Le32(uint32_t v) { return Cat({Le16(v & 0xFFFF), Le16(v >> 16)}); }
 
-struct FrameSpec {
-  uint8_t flags = 0x02;  // body stored without LCW
-  uint8_t height = 1;
-  uint16_t width = 5;
-  Bytes data;            // remap table and body as stored
-  int dataSize = -1;     // -1: the data's size
-  int unpacked = -1;     // -1: the data's size
-  bool longHeader = false;
-};
-
-Bytes FrameBytes(const FrameSpec& f) {
-  const uint32_t dataSize = f.dataSize < 0 ? static_cast<uint32_t>(f.data.size()) : static_cast<uint32_t>(f.dataSize);
-  const uint32_t unpacked = f.unpacked < 0 ? static_cast<uint32_t>(f.data.size()) : static_cast<uint32_t>(f.unpacked);
-  Bytes header = Cat({Le16(0x1234), Bytes{f.flags, 0x00, f.height}, Le16(f.width), Bytes{f.height}});
-  if (f.longHeader) header = Cat({header, Le16(f.width), Bytes{0x00}});
-  return Cat({header, Le16(dataSize), Le16(unpacked), f.data});
-}
-
-// A shape file: the count, the offsets (16- or 32-bit) and the end offset,
-// then the frames one after another.
-Bytes Shape(const std::vector<FrameSpec>& frames, bool shortOffsets = false) {
-  const uint32_t width = shortOffsets ? 2 : 4;
-  uint32_t at = 2 + width * static_cast<uint32_t>(frames.size() + 1);
-  Bytes table, body;
-  for (const FrameSpec& f : frames) {
-    table = Cat({table, shortOffsets ? Le16(at) : Le32(at)});
-    const Bytes frame = FrameBytes(f);
-    body = Cat({body, frame});
-    at += static_cast<uint32_t>(frame.size());
-  }
-  table = Cat({table, shortOffsets ? Le16(at) : Le32(at)});
-  return Cat({Le16(static_cast<uint32_t>(frames.size())), table, body});
-}
-
 // The stream bytes followed by zeros up to n bytes of data.
 Bytes Padded(Bytes stream, size_t n) {
   stream.resize(std::max(stream.size(), n), 0);
   return stream;
-}
-
-FrameSpec RunFrame(const Bytes& stream, uint16_t width = 5, uint8_t height = 1) {
-  FrameSpec f;
-  f.width = width;
-  f.height = height;
-  f.data = Padded(stream, std::max<size_t>(width, height) + 1);
-  f.unpacked = static_cast<int>(stream.size());
-  return f;
 }
 
 std::unique_ptr<EOB_SHP> Decoded(const Bytes& file) {
@@ -105,7 +64,7 @@ TEST(EobShp, OffsetWidthFromTheFirstWords) {
   EXPECT_EQ(s32->GetOffsets(), std::vector<uint32_t>{12});
   // Built either way, the same frame decodes the same.
   for (bool shortOffsets : {true, false}) {
-    auto shp = Decoded(Shape({RunFrame({5, 0, 3, 7})}, shortOffsets));
+    auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7})}, shortOffsets));
     EXPECT_EQ(shp->GetType(), shortOffsets ? 11u : 12u);
     EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{5, 0, 0, 0, 7}));
   }
@@ -127,7 +86,7 @@ TEST(EobShp, FrameSizeChecks) {
     f.width = c.width;
     f.height = c.height;
     f.data = Bytes(static_cast<size_t>(c.dataSize), 1);
-    auto shp = Decoded(Shape({RunFrame({9}, 2, 2), f}));
+    auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame({9}, 2, 2), f}));
     const tEOBShapeFrame& frame = shp->GetFrames().at(1);
     EXPECT_EQ(frame.bValid, c.valid) << c.width << "x" << int(c.height) << " " << c.dataSize;
     EXPECT_EQ(frame.pixels.empty(), !c.valid) << c.width << "x" << int(c.height);
@@ -138,9 +97,9 @@ TEST(EobShp, FrameSizeChecks) {
 }
 
 TEST(EobShp, LongHeaderWhenTheWordAtEightIsTheWidth) {
-  FrameSpec f = RunFrame({1, 2, 3, 4, 5});
+  FrameSpec f = vtest::ShapeRunFrame({1, 2, 3, 4, 5});
   f.longHeader = true;
-  auto shp = Decoded(Shape({f}));
+  auto shp = Decoded(vtest::ShapeFile({f}));
   EXPECT_EQ(shp->GetFrames()[0].iDataSize, f.data.size());
   EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{1, 2, 3, 4, 5}));
 }
@@ -154,17 +113,17 @@ TEST(EobShp, ZeroRuns) {
   for (const RunCase& c : {RunCase{{5, 0, 3, 7}, {5, 0, 0, 0, 7}}, RunCase{{0, 2, 9, 9, 9, 9}, {0, 0, 9, 9, 9}},
                            RunCase{{0, 200, 4}, {0, 0, 0, 0, 0}}, RunCase{{3, 0}, {3, 0, 0, 0, 0}},
                            RunCase{{1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5}}}) {
-    auto shp = Decoded(Shape({RunFrame(c.stream)}));
+    auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame(c.stream)}));
     EXPECT_EQ(PixelsOf(*shp, 0), c.pixels);
   }
 }
 
 TEST(EobShp, RemapTableGivesThePixels) {
-  FrameSpec f = RunFrame({});
+  FrameSpec f = vtest::ShapeRunFrame({});
   f.flags = 0x07;  // remap table, body not packed
   f.data = Padded(Bytes{2, 0x10, 0x20, 0x01, 0x05, 0x00, 0x01, 0x01}, 8);
   f.unpacked = 5;
-  auto shp = Decoded(Shape({f}));
+  auto shp = Decoded(vtest::ShapeFile({f}));
   // 5 is not below the table's count: it keeps its own value.
   EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{0x20, 0x05, 0x00, 0x20, 0}));
 }
@@ -181,7 +140,7 @@ TEST(EobShp, LongRemapTableSkipsThroughTheFirstFF) {
     f.flags = 0x07;
     f.data = Cat({table, c.between, Bytes{0x01, 0x02, 0x03, 0x04, 0x15}});
     f.unpacked = 5;
-    auto shp = Decoded(Shape({f}));
+    auto shp = Decoded(vtest::ShapeFile({f}));
     EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{0x30, 0x30, 0x30, 0x30, 0x15})) << c.what;
   }
   // An entry of 0xFF (entry 19): nothing is skipped.
@@ -190,7 +149,7 @@ TEST(EobShp, LongRemapTableSkipsThroughTheFirstFF) {
   f.flags = 0x07;
   f.data = Cat({table, Bytes{0x01, 0x02, 0x03, 0x13, 0x15}});
   f.unpacked = 5;
-  auto shp = Decoded(Shape({f}));
+  auto shp = Decoded(vtest::ShapeFile({f}));
   EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{0x30, 0x30, 0x30, 0xFF, 0x15}));
 }
 
@@ -202,8 +161,8 @@ TEST(EobShp, BodyUnpackedWithLcwUnlessFlagged) {
   packed.width = 6;
   packed.data = Padded(b.stream(), 7);
   packed.unpacked = static_cast<int>(b.plain().size());
-  FrameSpec plain = RunFrame(b.plain(), 6);
-  auto shp = Decoded(Shape({packed, plain}));
+  FrameSpec plain = vtest::ShapeRunFrame(b.plain(), 6);
+  auto shp = Decoded(vtest::ShapeFile({packed, plain}));
   EXPECT_EQ(PixelsOf(*shp, 0), (Bytes{4, 0, 0, 6, 6, 6}));
   EXPECT_EQ(PixelsOf(*shp, 1), (Bytes{4, 0, 0, 6, 6, 6}));
 }
@@ -228,11 +187,11 @@ TEST(EobShp, HostileHeadersAreNotValid) {
   huge.dataSize = 65535;
   huge.data = Bytes(4, 1);
   // A remap count of 200 in a 10-byte frame.
-  FrameSpec remap = RunFrame({});
+  FrameSpec remap = vtest::ShapeRunFrame({});
   remap.flags = 0x07;
   remap.data = Bytes{200, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   remap.unpacked = 5;
-  auto shp = Decoded(Shape({huge, remap, RunFrame({1, 2, 3, 4, 5}, 5, 1)}));
+  auto shp = Decoded(vtest::ShapeFile({huge, remap, vtest::ShapeRunFrame({1, 2, 3, 4, 5}, 5, 1)}));
   EXPECT_FALSE(shp->GetFrames()[0].bValid);
   EXPECT_FALSE(shp->GetFrames()[1].bValid);
   EXPECT_TRUE(shp->GetFrames()[1].pixels.empty());
@@ -251,7 +210,7 @@ TEST(EobShp, HostileHeadersAreNotValid) {
 
 TEST(EobShp, OffsetsPastTheDataLeaveTheFrameEmpty) {
   Bytes file = Cat({Le16(2), Le32(14), Le32(5000), Le32(0)});
-  file = Cat({file, FrameBytes(RunFrame({7, 7, 7, 7, 7}))});
+  file = Cat({file, vtest::ShapeFrameBytes(vtest::ShapeRunFrame({7, 7, 7, 7, 7}))});
   auto shp = Decoded(file);
   EXPECT_TRUE(shp->GetFrames()[0].bValid);
   EXPECT_FALSE(shp->GetFrames()[1].bValid);
@@ -278,8 +237,8 @@ class EobShpExtract : public ::testing::Test {
 
 TEST_F(EobShpExtract, FramesNamedAfterThePoses) {
   std::vector<FrameSpec> frames;
-  for (int i = 0; i < 17; i++) frames.push_back(RunFrame({static_cast<uint8_t>(i + 1)}, 40 - i, static_cast<uint8_t>(30 - i)));
-  auto shp = Decoded(Shape(frames));
+  for (int i = 0; i < 17; i++) frames.push_back(vtest::ShapeRunFrame({static_cast<uint8_t>(i + 1)}, 40 - i, static_cast<uint8_t>(30 - i)));
+  auto shp = Decoded(vtest::ShapeFile(frames));
   CaptureStderr();
   ASSERT_TRUE(shp->Extract("out\\KOBOLD.SHP_ALT1"));
   GetCapturedStderr();
@@ -300,8 +259,8 @@ TEST_F(EobShpExtract, FramesNamedAfterThePoses) {
 }
 
 TEST_F(EobShpExtract, SixteenFramesStillTakeThreeRows) {
-  std::vector<FrameSpec> frames(16, RunFrame({1}, 40, 30));
-  auto shp = Decoded(Shape(frames));
+  std::vector<FrameSpec> frames(16, vtest::ShapeRunFrame({1}, 40, 30));
+  auto shp = Decoded(vtest::ShapeFile(frames));
   CaptureStderr();
   ASSERT_TRUE(shp->Extract("sixteen"));
   GetCapturedStderr();
@@ -313,7 +272,7 @@ TEST_F(EobShpExtract, SixteenFramesStillTakeThreeRows) {
 TEST_F(EobShpExtract, MarkerColoursComeFromTheBasePalette) {
   vtest::WriteBytes("BASE.PAL", Palette({{3, {10, 11, 12}}, {4, {20, 21, 22}}, {5, {30, 31, 32}}, {6, {1, 1, 1}}}));
   vtest::WriteBytes("FRAME.PAL", Palette({{3, {63, 0, 63}}, {4, {63, 63, 63}}, {5, {63, 63, 0}}, {6, {2, 3, 4}}}));
-  auto shp = Decoded(Shape({RunFrame({3, 4, 5, 6, 7}, 5, 1), RunFrame({6}, 1, 1)}));
+  auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame({3, 4, 5, 6, 7}, 5, 1), vtest::ShapeRunFrame({6}, 1, 1)}));
   shp->SetPaletteName(0, "BASE.PAL");
   shp->SetPaletteName(1, "FRAME.PAL");
   ASSERT_TRUE(shp->Extract("monster"));
@@ -337,7 +296,7 @@ TEST_F(EobShpExtract, ShortOffsetsTakeIbmPalette) {
   words[2 * 2] = 0x0F;  // colour 2: red 255
   vtest::WriteBytes("IBM.PAL", words);
   vtest::WriteBytes("IGNORED.PAL", Palette({{2, {0, 63, 0}}}));
-  auto shp = Decoded(Shape({RunFrame({2, 16, 2, 2, 2})}, true));
+  auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame({2, 16, 2, 2, 2})}, true));
   ASSERT_EQ(shp->GetType(), 11u);
   shp->SetPaletteName(1, "IGNORED.PAL");
   ASSERT_TRUE(shp->Extract("ibm"));
@@ -347,7 +306,7 @@ TEST_F(EobShpExtract, ShortOffsetsTakeIbmPalette) {
 }
 
 TEST_F(EobShpExtract, WithoutFramePaletteBlackFrames) {
-  auto shp = Decoded(Shape({RunFrame({9, 9, 9, 9, 9})}));
+  auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame({9, 9, 9, 9, 9})}));
   CaptureStderr();
   ASSERT_TRUE(shp->Extract("dark"));
   GetCapturedStderr();
@@ -360,12 +319,12 @@ TEST_F(EobShpExtract, NothingToDrawFails) {
   FrameSpec bad;
   bad.width = 400;
   bad.data = Bytes(401, 1);
-  auto shp = Decoded(Shape({bad}));
+  auto shp = Decoded(vtest::ShapeFile({bad}));
   CaptureStderr();
   EXPECT_FALSE(shp->Extract("bad"));
   EXPECT_NE(GetCapturedStderr().find("ERROR:EOBSHP: "), std::string::npos);
   EXPECT_FALSE(vtest::FileExists(dir_ / "bad.BMP"));
-  auto never = FormatFile<EOB_SHP>(Shape({RunFrame({1})}));
+  auto never = FormatFile<EOB_SHP>(vtest::ShapeFile({vtest::ShapeRunFrame({1})}));
   EXPECT_FALSE(never->Extract("never"));
 }
 
@@ -377,10 +336,10 @@ TEST(EobShp, EveryPrefixDecodesOrFailsCleanly) {
   packed.width = 9;
   packed.data = Cat({Bytes{3, 7, 8, 9}, Padded(b.stream(), 9)});
   packed.unpacked = static_cast<int>(b.plain().size());
-  FrameSpec longHeader = RunFrame({1, 0, 2, 3}, 6, 1);
+  FrameSpec longHeader = vtest::ShapeRunFrame({1, 0, 2, 3}, 6, 1);
   longHeader.longHeader = true;
   for (bool shortOffsets : {true, false}) {
-    const Bytes file = Shape({packed, longHeader, RunFrame({5, 0, 3, 7})}, shortOffsets);
+    const Bytes file = vtest::ShapeFile({packed, longHeader, vtest::ShapeRunFrame({5, 0, 3, 7})}, shortOffsets);
     for (size_t n = 0; n <= file.size(); n++) {
       auto shp = FormatFile<EOB_SHP>(Bytes(file.begin(), file.begin() + n));
       CaptureStderr();

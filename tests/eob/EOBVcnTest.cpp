@@ -4,6 +4,7 @@
 
 #include "eob/EOB_VCN.h"
 #include "eob/EobMediaTools.h"
+#include "support/EobMediaBuilder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -18,25 +19,6 @@ using testing::internal::GetCapturedStderr;
 
 Bytes Count(size_t n) { return {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8)}; }
 
-// n blocks of 32 bytes, each filled with its own byte (or the one given).
-Bytes Blocks(size_t n, int fill = -1) {
-  Bytes b;
-  for (size_t i = 0; i < n; i++) b.insert(b.end(), 32, static_cast<uint8_t>(fill < 0 ? i : fill));
-  return b;
-}
-
-Bytes Ega(size_t n, const Bytes& colorTable, const Bytes& blocks) {
-  return Cat({Count(n), Bytes(16, 0xEE), colorTable, blocks});
-}
-
-// Remap table t maps value v to 16 t + v; palette colour e is (e, 2, 3).
-Bytes Vga(const Bytes& blockBytes, const Bytes& blocks) {
-  Bytes remap(128), palette(384);
-  for (size_t i = 0; i < remap.size(); i++) remap[i] = static_cast<uint8_t>(i);
-  for (size_t e = 0; e < 128; e++) palette[3 * e] = static_cast<uint8_t>(e), palette[3 * e + 1] = 2, palette[3 * e + 2] = 3;
-  return Cat({Count(blockBytes.size()), blockBytes, remap, palette, blocks});
-}
-
 Bytes Identity16() {
   Bytes t(16);
   for (size_t i = 0; i < 16; i++) t[i] = static_cast<uint8_t>(i);
@@ -44,7 +26,7 @@ Bytes Identity16() {
 }
 
 TEST(EobVcn, VariantFromTheThirdByte) {
-  auto vga = FormatFile<EOB_VCN>(Vga({0x70, 0x25, 0x31}, Blocks(3)));
+  auto vga = FormatFile<EOB_VCN>(vtest::VcnVga({0x70, 0x25, 0x31}, vtest::VcnBlocks(3)));
   ASSERT_TRUE(vga->Decode());
   EXPECT_EQ(vga->GetType(), 10u);
   EXPECT_EQ(vga->GetBlockCount(), 3);
@@ -52,7 +34,7 @@ TEST(EobVcn, VariantFromTheThirdByte) {
   EXPECT_EQ(vga->GetRemapTable(7)[15], 127);
   Bytes colours = Identity16();
   colours[0] = 0x71;  // any third byte but 'p' starts the first table
-  auto ega = FormatFile<EOB_VCN>(Ega(2, colours, Blocks(2)));
+  auto ega = FormatFile<EOB_VCN>(vtest::VcnEga(2, colours, vtest::VcnBlocks(2)));
   ASSERT_TRUE(ega->Decode());
   EXPECT_EQ(ega->GetType(), 9u);
   EXPECT_EQ(ega->GetEgaColorTable()[0], 0x71);
@@ -64,18 +46,18 @@ TEST(EobVcn, VariantFromTheThirdByte) {
 TEST(EobVcn, RowBytesGiveTwoPixelsEach) {
   Bytes block(32, 0);
   block[4] = 0x12, block[5] = 0x34, block[6] = 0x56, block[7] = 0x78;  // row 1
-  auto vcn = FormatFile<EOB_VCN>(Ega(1, Identity16(), block));
+  auto vcn = FormatFile<EOB_VCN>(vtest::VcnEga(1, Identity16(), block));
   ASSERT_TRUE(vcn->Decode());
   EXPECT_EQ(Bytes(vcn->GetBlocks() + 8, vcn->GetBlocks() + 16), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(Bytes(vcn->GetBlocks(), vcn->GetBlocks() + 8), Bytes(8, 0));
 }
 
 TEST(EobVcn, LengthAgainstTheBlockCount) {
-  auto longer = FormatFile<EOB_VCN>(Cat({Ega(1, Identity16(), Blocks(1)), Bytes{9}}));
+  auto longer = FormatFile<EOB_VCN>(Cat({vtest::VcnEga(1, Identity16(), vtest::VcnBlocks(1)), Bytes{9}}));
   CaptureStderr();
   EXPECT_FALSE(longer->Decode());
   EXPECT_NE(GetCapturedStderr().find("ERROR:EOBVCN: "), std::string::npos);
-  Bytes cut = Ega(2, Identity16(), Blocks(2, 0x11));
+  Bytes cut = vtest::VcnEga(2, Identity16(), vtest::VcnBlocks(2, 0x11));
   cut.resize(cut.size() - 31);  // block 1 keeps one byte
   auto shorter = FormatFile<EOB_VCN>(cut);
   EXPECT_TRUE(shorter->Decode());
@@ -126,7 +108,7 @@ class EobVcnPicture : public ::testing::Test {
 TEST_F(EobVcnPicture, RampWithoutPalette) {
   Bytes block(32, 0xFF);
   block[0] = 0x01;
-  auto image = Extracted(Ega(1, Identity16(), block));
+  auto image = Extracted(vtest::VcnEga(1, Identity16(), block));
   ASSERT_TRUE(image->IsValid());
   EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{0, 0, 0}));
   EXPECT_EQ(PixelOf(*image, 1, 0), (Rgb{4, 2, 8}));
@@ -140,7 +122,7 @@ struct SizeCase {
 
 TEST_F(EobVcnPicture, SixtyFourBlocksARow) {
   for (SizeCase c : {SizeCase{64, 16}, SizeCase{65, 16}, SizeCase{1, 8}, SizeCase{128, 24}}) {
-    auto image = Extracted(Ega(c.blocks, Identity16(), Blocks(c.blocks, 0x11)));
+    auto image = Extracted(vtest::VcnEga(c.blocks, Identity16(), vtest::VcnBlocks(c.blocks, 0x11)));
     ASSERT_TRUE(image->IsValid());
     EXPECT_EQ(image->GetWidth(), 512u) << c.blocks;
     EXPECT_EQ(image->GetHeight(), c.height) << c.blocks;
@@ -153,7 +135,7 @@ TEST_F(EobVcnPicture, SixtyFourBlocksARow) {
 TEST_F(EobVcnPicture, VgaBlocksPickTheirRemapTable) {
   // Colour value 1 everywhere; a palette file must be there for the VGA
   // colours to be used.
-  auto image = Extracted(Vga({0x70, 0x25, 0x31, 0x90}, Blocks(4, 0x11)), Bytes(768, 1));
+  auto image = Extracted(vtest::VcnVga({0x70, 0x25, 0x31, 0x90}, vtest::VcnBlocks(4, 0x11)), Bytes(768, 1));
   ASSERT_TRUE(image->IsValid());
   EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{7 * 16 + 1, 2, 3}));
   EXPECT_EQ(PixelOf(*image, 8, 0), (Rgb{2 * 16 + 1, 2, 3}));
@@ -162,7 +144,7 @@ TEST_F(EobVcnPicture, VgaBlocksPickTheirRemapTable) {
 }
 
 TEST_F(EobVcnPicture, VgaRemapEntryBeyondThePaletteIsBlack) {
-  Bytes file = Vga({0x70}, Blocks(1, 0x12));
+  Bytes file = vtest::VcnVga({0x70}, vtest::VcnBlocks(1, 0x12));
   file[3 + 7 * 16 + 1] = 128;  // table 7, value 1
   auto image = Extracted(file, Bytes(768, 1));
   EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{0, 0, 0}));
@@ -178,7 +160,7 @@ TEST_F(EobVcnPicture, EgaColoursThroughTheTableIntoThePalette) {
   table[2] = 16;  // no such colour
   Bytes block(32, 0);
   block[0] = 0x12;
-  Bytes cut = Ega(2, table, Cat({block, Bytes{0x10}}));  // block 1 reads past the end
+  Bytes cut = vtest::VcnEga(2, table, Cat({block, Bytes{0x10}}));  // block 1 reads past the end
   auto image = Extracted(cut, palette);
   EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{255, 0, 0}));
   EXPECT_EQ(PixelOf(*image, 1, 0), (Rgb{0, 0, 0}));
@@ -187,14 +169,14 @@ TEST_F(EobVcnPicture, EgaColoursThroughTheTableIntoThePalette) {
 }
 
 TEST_F(EobVcnPicture, ValuesPastTheEndAreBlackWithoutPaletteToo) {
-  auto image = Extracted(Cat({Ega(1, Identity16(), Bytes{0xFF})}));
+  auto image = Extracted(Cat({vtest::VcnEga(1, Identity16(), Bytes{0xFF})}));
   EXPECT_EQ(PixelOf(*image, 1, 0), (Rgb{60, 30, 120}));
   EXPECT_EQ(PixelOf(*image, 2, 0), (Rgb{0, 0, 0}));
 }
 
 TEST(EobVcnExtract, MissingFileWritesNothing) {
   vtest::TempDir dir;
-  auto vcn = FormatFile<EOB_VCN>(Ega(1, Identity16(), Blocks(1)));
+  auto vcn = FormatFile<EOB_VCN>(vtest::VcnEga(1, Identity16(), vtest::VcnBlocks(1)));
   ASSERT_TRUE(vcn->Decode());
   CaptureStderr();
   EXPECT_FALSE(vcn->Extract((dir / "NONE.VCN").c_str()));
@@ -203,7 +185,7 @@ TEST(EobVcnExtract, MissingFileWritesNothing) {
 }
 
 TEST(EobVcn, EveryPrefixDecodesOrFailsCleanly) {
-  for (const Bytes& file : {Vga({0x70, 0x25, 0x90}, Blocks(3)), Ega(3, Identity16(), Blocks(3))}) {
+  for (const Bytes& file : {vtest::VcnVga({0x70, 0x25, 0x90}, vtest::VcnBlocks(3)), vtest::VcnEga(3, Identity16(), vtest::VcnBlocks(3))}) {
     for (size_t n = 0; n <= file.size(); n++) {
       auto vcn = FormatFile<EOB_VCN>(Bytes(file.begin(), file.begin() + n));
       CaptureStderr();

@@ -6,6 +6,7 @@
 
 #include "eob/EOB_VOC.h"
 #include "eob/EobMediaTools.h"
+#include "support/EobMediaBuilder.h"
 #include "support/MediaFiles.h"
 #include "support/TempDir.h"
 
@@ -13,41 +14,16 @@ namespace {
 
 using vtest::Bytes;
 using vtest::FormatFile;
+using vtest::VocSpec;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-struct VocSpec {
-  Bytes samples;
-  int blockType = 1;
-  uint32_t blockLength = 0;  // 0: the samples' count + 2
-  uint8_t timeConstant = 0xA5;
-  uint8_t packing = 0;
-  Bytes tail = {0};  // the terminator block
-};
-
-// A voice file: the 26-byte header, one block, then the tail.
-Bytes Voc(const VocSpec& s) {
-  Bytes b(26, 0);
-  std::memcpy(b.data(), "Creative Voice File\x1A", 20);
-  b[20] = 26;
-  b[22] = 0x0A;
-  b[23] = 0x01;
-  const uint32_t length = s.blockLength != 0 ? s.blockLength : static_cast<uint32_t>(s.samples.size() + 2);
-  b.push_back(static_cast<uint8_t>(s.blockType));
-  for (int i = 0; i < 3; i++) b.push_back(static_cast<uint8_t>(length >> (8 * i)));
-  b.push_back(s.timeConstant);
-  b.push_back(s.packing);
-  b.insert(b.end(), s.samples.begin(), s.samples.end());
-  b.insert(b.end(), s.tail.begin(), s.tail.end());
-  return b;
-}
 
 const Bytes kSamples = {0x80, 0x81, 0x7F, 0x00, 0xFF, 0x10};
 
 TEST(EobVoc, FirstBlockGivesSamplesAndRate) {
   VocSpec s;
   s.samples = kSamples;
-  auto voc = FormatFile<EOB_VOC>(Voc(s));
+  auto voc = FormatFile<EOB_VOC>(vtest::VocFile(s));
   ASSERT_TRUE(voc->Decompress());
   ASSERT_TRUE(voc->Decode());
   EXPECT_TRUE(voc->IsDecoded());
@@ -66,7 +42,7 @@ TEST(EobVoc, RateFromTheTimeConstant) {
     VocSpec s;
     s.samples = {1};
     s.timeConstant = c.timeConstant;
-    auto voc = FormatFile<EOB_VOC>(Voc(s));
+    auto voc = FormatFile<EOB_VOC>(vtest::VocFile(s));
     ASSERT_TRUE(voc->Decode()) << int(c.timeConstant);
     EXPECT_EQ(voc->GetSampleRate(), c.rate) << int(c.timeConstant);
   }
@@ -76,7 +52,7 @@ TEST(EobVoc, MissingSamplesAreKeptAndReported) {
   VocSpec s;
   s.samples = kSamples;
   s.tail = {};
-  Bytes file = Voc(s);
+  Bytes file = vtest::VocFile(s);
   file.pop_back();  // the last sample
   auto voc = FormatFile<EOB_VOC>(file);
   CaptureStderr();
@@ -111,7 +87,7 @@ TEST(EobVoc, OtherBlocksAreRefused) {
     s.packing = c.packing;
     s.blockLength = c.blockLength;
     s.tail = c.tail;
-    auto voc = FormatFile<EOB_VOC>(Voc(s));
+    auto voc = FormatFile<EOB_VOC>(vtest::VocFile(s));
     CaptureStderr();
     EXPECT_FALSE(voc->Decode()) << c.why;
     EXPECT_NE(GetCapturedStderr().find("ERROR:EOBVOC: "), std::string::npos) << c.why;
@@ -123,7 +99,7 @@ TEST(EobVoc, NoTerminatorAtTheEndIsFine) {
   VocSpec s;
   s.samples = kSamples;
   s.tail = {};
-  auto voc = FormatFile<EOB_VOC>(Voc(s));
+  auto voc = FormatFile<EOB_VOC>(vtest::VocFile(s));
   EXPECT_TRUE(voc->Decode());
   EXPECT_EQ(voc->GetSampleCount(), kSamples.size());
 }
@@ -131,7 +107,7 @@ TEST(EobVoc, NoTerminatorAtTheEndIsFine) {
 TEST(EobVoc, ExtractWritesAWavBesideThePath) {
   VocSpec s;
   s.samples = {1, 2, 3, 4};
-  auto voc = FormatFile<EOB_VOC>(Voc(s));
+  auto voc = FormatFile<EOB_VOC>(vtest::VocFile(s));
   ASSERT_TRUE(voc->Decode());
   vtest::TempDir dir;
   vtest::ScopedChdir in(dir.path());
@@ -160,7 +136,7 @@ TEST(EobVoc, NeverDecoded) {
 TEST(EobVoc, EveryPrefixDecodesOrFailsCleanly) {
   VocSpec s;
   s.samples = kSamples;
-  const Bytes file = Voc(s);
+  const Bytes file = vtest::VocFile(s);
   for (size_t n = 0; n <= file.size(); n++) {
     auto voc = FormatFile<EOB_VOC>(Bytes(file.begin(), file.begin() + n));
     CaptureStderr();
