@@ -1,7 +1,6 @@
 #include "eob/EOB_CPS.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -36,7 +35,7 @@ const char* EOB_CPS_GetPaletteName() { return sDefaultPalette; }
 EOB_CPS::EOB_CPS(EOB_DATA* source) : EOB_DATA(static_cast<DATA*>(source)) {
   if (source == nullptr || source->GetPalette() == nullptr || source->GetPaletteSize() == 0) return;
   const uint32_t n = std::min(kPaletteBytes, source->GetPaletteSize());
-  pPalette = static_cast<unsigned char*>(std::calloc(n, 1));
+  pPalette = static_cast<unsigned char*>(ZMem::CallocSimple(n));
   if (pPalette == nullptr) {
     ZConsole::Error("EOBCPS: Can't copy the palette\n");
     return;
@@ -66,7 +65,7 @@ bool EOB_CPS::Decode() { return false; }
 bool EOB_CPS::Encode() { return true; }
 
 bool EOB_CPS::AllocatePixels() {
-  pPixels = static_cast<unsigned char*>(std::calloc(kWidth * kHeight, 1));
+  pPixels = static_cast<unsigned char*>(ZMem::CallocSimple(kWidth * kHeight));
   if (pPixels == nullptr) {
     ZConsole::Error("EOBCPS: Can't hold the picture\n");
     return false;
@@ -134,7 +133,7 @@ bool EOB_CPS::DecodeSound(ZDataReader& reader) {
   ReleaseSamples();
   const uint32_t present = std::min(count, reader.HowManyRemaining());
   if (present > 0) {
-    pSamples = static_cast<unsigned char*>(std::calloc(present, 1));
+    pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(present));
     if (pSamples == nullptr) {
       ZConsole::Error("EOBCPS: Can't hold %u samples\n", present);
       return false;

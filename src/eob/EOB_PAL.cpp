@@ -1,7 +1,6 @@
 #include "eob/EOB_PAL.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/GImage.h"
 #include "core/ZConsole.h"
@@ -50,7 +49,7 @@ bool EOB_PAL::Decode() {
     count = length / 2;
   }
   if (count == 0) return reader.IsAtEnd();
-  pColors = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(count) * kBytesPerColor, 1));
+  pColors = static_cast<unsigned char*>(ZMem::CallocSimple(static_cast<uint64_t>(count) * kBytesPerColor));
   if (pColors == nullptr) {
     ZConsole::Error("EOBPAL: Can't hold %u colours\n", count);
     return false;

@@ -1,7 +1,6 @@
 #include "eob/EOB_VCN.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -56,7 +55,7 @@ bool EOB_VCN::Decode() {
       ZConsole::Error("EOBVCN: a VGA wall set of 0 blocks\n");
       return false;
     }
-    pBlockBytes = static_cast<unsigned char*>(std::calloc(iBlockCount, 1));
+    pBlockBytes = static_cast<unsigned char*>(ZMem::CallocSimple(iBlockCount));
     if (pBlockBytes == nullptr) {
       ZConsole::Error("EOBVCN: Can't hold %u block bytes\n", iBlockCount);
       return false;
@@ -75,7 +74,7 @@ bool EOB_VCN::Decode() {
   // At most 65535 blocks: the block values never take more than 4 MB.
   const size_t values = static_cast<size_t>(iBlockCount) * kBlockPixels;
   if (values > 0) {
-    pBlocks = static_cast<unsigned char*>(std::calloc(values, 1));
+    pBlocks = static_cast<unsigned char*>(ZMem::CallocSimple(values));
     if (pBlocks == nullptr) {
       ZConsole::Error("EOBVCN: Can't hold %u blocks\n", iBlockCount);
       return false;

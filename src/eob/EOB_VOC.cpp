@@ -1,7 +1,6 @@
 #include "eob/EOB_VOC.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "alibrary/ASound.h"
@@ -63,7 +62,7 @@ bool EOB_VOC::Decode() {
   const uint32_t count = blockLength - kBlockHeaderBytes;
   const uint32_t present = std::min(count, reader.HowManyRemaining());
   if (present > 0) {
-    pSamples = static_cast<unsigned char*>(std::calloc(present, 1));
+    pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(present));
     if (pSamples == nullptr) {
       ZConsole::Error("EOBVOC: Can't hold %u samples\n", present);
       return false;
