@@ -1,5 +1,6 @@
 // Writes the seeds of every fuzz target, made by the fixture builders, as
 // <dir>/<target>/<n>.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "support/DungeonBuilder.h"
 #include "support/EncodedItems.h"
 #include "support/EobInfBuilder.h"
+#include "support/EobMediaBuilder.h"
 #include "support/LcwStreamBuilder.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
@@ -160,6 +162,45 @@ void EobSeeds(Seeds& seeds) {
   seeds["aesop"] = {aesop};
 }
 
+// Palettes, CPS pictures and sounds, shape sets, wall sets and voice files.
+void EobMediaSeeds(Seeds& seeds) {
+  std::vector<uint8_t> vga(768), words(32);
+  for (size_t i = 0; i < vga.size(); i++) vga[i] = static_cast<uint8_t>(i % 64);
+  for (size_t i = 0; i < words.size(); i++) words[i] = static_cast<uint8_t>(i * 37);
+  seeds["eob_pal"] = {Str(vga), Str(words), std::string(3360, '\x21'), Str(vtest::PackedRuns(vga))};
+
+  std::vector<uint8_t> picture(64000, 0), planes(40000, 0);
+  for (size_t i = 0; i < picture.size(); i += 97) picture[i] = static_cast<uint8_t>(i / 97);
+  for (size_t i = 0; i < planes.size(); i += 89) planes[i] = static_cast<uint8_t>(i);
+  seeds["eob_cps"] = {Str(vtest::PackedRuns(picture, vga)), Str(vtest::PackedRuns(picture)),
+                      Str(vtest::PackedRuns(planes)), Str(vtest::SvxSound(6, 0, {0x80, 0x00, 0x7F, 1, 2, 3}))};
+
+  vtest::LcwStreamBuilder body;
+  body.Literal({4, 0, 2}).Fill(3, 6).Relative(3, 3);
+  vtest::ShapeFrameSpec packed;
+  packed.flags = 0x05;  // remap table, LCW body
+  packed.width = 9;
+  packed.data = {3, 7, 8, 9};
+  packed.data.insert(packed.data.end(), body.stream().begin(), body.stream().end());
+  packed.data.resize(std::max<size_t>(packed.data.size(), 10), 0);
+  packed.unpacked = static_cast<int>(body.plain().size());
+  vtest::ShapeFrameSpec longHeader = vtest::ShapeRunFrame({1, 0, 2, 3}, 6, 1);
+  longHeader.longHeader = true;
+  const std::vector<vtest::ShapeFrameSpec> frames = {packed, longHeader, vtest::ShapeRunFrame({5, 0, 3, 7}, 5, 2)};
+  seeds["eob_shp"] = {Str(vtest::ShapeFile(frames)), Str(vtest::ShapeFile(frames, true)),
+                      Str(vtest::PackedRuns(vtest::ShapeFile(frames)))};
+
+  std::vector<uint8_t> table(16);
+  for (size_t i = 0; i < table.size(); i++) table[i] = static_cast<uint8_t>(15 - i);
+  const std::vector<uint8_t> ega = vtest::VcnEga(3, table, vtest::VcnBlocks(3));
+  seeds["eob_vcn"] = {Str(ega), Str(vtest::VcnVga({0x70, 0x25, 0x31}, vtest::VcnBlocks(3))),
+                      Str(vtest::PackedRuns(ega))};
+
+  vtest::VocSpec voc;
+  voc.samples = {0x80, 0x90, 0xA0, 0x90, 0x80, 0x70};
+  seeds["eob_voc"] = {Str(vtest::VocFile(voc))};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +211,7 @@ int main(int argc, char** argv) {
   ItemSeeds(seeds);
   MediaSeeds(seeds);
   EobSeeds(seeds);
+  EobMediaSeeds(seeds);
   const std::filesystem::path root = argv[1];
   for (const auto& [target, inputs] : seeds) {
     std::filesystem::create_directories(root / target);
