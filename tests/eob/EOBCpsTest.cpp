@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -275,6 +276,20 @@ TEST_F(EobCps, EveryPrefixDecodesOrFailsCleanly) {
       GetCapturedStderr();
     }
   }
+}
+
+// A directory standing where an output file should go: the write fails.
+TEST_F(EobCps, ExtractFailsWhenAFileCantBeWritten) {
+  std::filesystem::create_directory(dir_ / "blocked.BMP");
+  std::filesystem::create_directory(dir_ / "blocked.WAV");
+  auto picture = Cps(Bytes(40000, 0));
+  ASSERT_TRUE(picture->Decode(eEOBExtractMode_EOB));
+  auto sound = Cps(vtest::SvxSound(2, 0, {1, 2}));
+  ASSERT_TRUE(sound->Decode(eEOBExtractMode_EOB));
+  CaptureStderr();
+  EXPECT_FALSE(picture->Extract((dir_ / "blocked").c_str()));
+  EXPECT_FALSE(sound->Extract((dir_ / "blocked").c_str()));
+  EXPECT_NE(GetCapturedStderr().find("Can't write"), std::string::npos);
 }
 
 }  // namespace

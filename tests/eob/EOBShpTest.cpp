@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,19 @@ TEST(EobShp, EveryPrefixDecodesOrFailsCleanly) {
       GetCapturedStderr();
     }
   }
+}
+
+TEST_F(EobShpExtract, ExtractFailsWhenAFileCantBeWritten) {
+  auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame({1, 2, 3})}));
+  // A file where the frames' directory should be, and a directory where the
+  // sheet should be.
+  vtest::WriteBytes("frames", {1});
+  std::filesystem::create_directory("sheet.BMP");
+  CaptureStderr();
+  EXPECT_FALSE(shp->Extract("frames"));
+  EXPECT_FALSE(shp->Extract("sheet"));
+  EXPECT_TRUE(vtest::FileExists(dir_ / "sheet/WalkFront1.bmp"));
+  GetCapturedStderr();
 }
 
 }  // namespace

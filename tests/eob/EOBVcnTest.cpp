@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "eob/EOB_VCN.h"
@@ -194,6 +195,18 @@ TEST(EobVcn, EveryPrefixDecodesOrFailsCleanly) {
       GetCapturedStderr();
     }
   }
+}
+
+TEST_F(EobVcnPicture, ExtractFailsWhenThePictureCantBeWritten) {
+  std::filesystem::create_directory(dir_ / "WALL.VCN.BMP");
+  vtest::ScopedChdir in(dir_.path());
+  const Bytes file = vtest::VcnEga(1, Identity16(), vtest::VcnBlocks(1));
+  vtest::WriteBytes("WALL.VCN", file);
+  auto vcn = FormatFile<EOB_VCN>(file);
+  ASSERT_TRUE(vcn->Decode());
+  CaptureStderr();
+  EXPECT_FALSE(vcn->Extract("WALL.VCN"));
+  EXPECT_NE(GetCapturedStderr().find("Can't write"), std::string::npos);
 }
 
 }  // namespace
