@@ -12,6 +12,7 @@
 #include "dungeon/DungeonNames.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
+#include "shell/ScriptLine.h"
 #include "shell/VRKInterface.h"
 
 namespace {
@@ -39,14 +40,6 @@ std::vector<std::string> SplitWords(char* line) {
     words.emplace_back(start, std::min(static_cast<size_t>(p - start), kWordCapacity));
   }
   return words;
-}
-
-void SkipRestOfLine(ZFile* in) {
-  char rest[kLineBuffer];
-  while (!in->IsAtEnd() && in->ReadTextLine(rest, sizeof(rest))) {
-    size_t n = std::strlen(rest);
-    if (n == 0 || rest[n - 1] == '\n') return;
-  }
 }
 
 int IndexIn(const char* const* table, int count, const std::string& word) {
@@ -185,9 +178,7 @@ bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
   if (dungeon == nullptr || in == nullptr) return false;
   tReader reader{dungeon, screen};
   char line[kLineBuffer];
-  while (!in->IsAtEnd() && in->ReadTextLine(line, sizeof(line))) {
-    size_t n = std::strlen(line);
-    if (n == kLineBuffer - 1 && line[n - 1] != '\n') SkipRestOfLine(in);
+  while (ReadScriptLine(in, line, sizeof(line))) {
     std::vector<std::string> w = SplitWords(line);
     if (w.empty() || w[0] == "REM") continue;
     w.resize(kMaxWords, "0");

@@ -17,6 +17,7 @@
 #include "mui/ServerGFX.h"
 #include "shell/EOBApp_Tools.h"
 #include "shell/VRKApp.h"
+#include "shell/ScriptLine.h"
 #include "shell/VRKInterface.h"
 #include "shell/VornakCore.h"
 
@@ -51,15 +52,6 @@ std::vector<std::string> SplitWords(const char* line) {
 }
 
 std::string Cut(const std::string& word, size_t capacity) { return word.substr(0, capacity); }
-
-// Skips what is left of a line that did not fit the line buffer.
-void SkipRestOfLine(ZFile* script) {
-  char rest[kLineBuffer];
-  while (!script->IsAtEnd() && script->ReadTextLine(rest, sizeof(rest))) {
-    size_t n = std::strlen(rest);
-    if (n == 0 || rest[n - 1] == '\n') return;
-  }
-}
 
 }  // namespace
 
@@ -204,9 +196,7 @@ bool VRKScript::Execute() {
   directory_ = strdup(directory != nullptr && directory[0] != '\0' ? directory : ".");
 
   char line[kLineBuffer];
-  while (!script_->IsAtEnd() && script_->ReadTextLine(line, sizeof(line))) {
-    size_t n = std::strlen(line);
-    if (n == kLineBuffer - 1 && line[n - 1] != '\n') SkipRestOfLine(script_);
+  while (ReadScriptLine(script_, line, sizeof(line))) {
     bool finished = false;
     bool result = RunLine(run, line, &finished);
     if (finished) return result;

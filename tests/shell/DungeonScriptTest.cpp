@@ -208,6 +208,12 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
          EXPECT_EQ(d.GetNumberOfMaps(), 1);
          EXPECT_EQ(d.GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
        }},
+      {"an overlong line with a NUL byte is skipped whole",
+       oneMap + "R" + std::string(1, '\0') + std::string(1021, 'R') + "CHANGE MAP 7\nTILE PIT X 1 Y 1\n",
+       [](const MasterDungeon& d) {
+         EXPECT_EQ(d.GetNumberOfMaps(), 1);
+         EXPECT_EQ(d.GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

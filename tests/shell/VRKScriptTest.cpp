@@ -181,6 +181,15 @@ TEST(VRKScriptLines, TheRestOfAnOverlongLineIsNotAStatement) {
   EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 2);
 }
 
+TEST(VRKScriptLines, ALineIsJudgedLongByItsBytesNotByANulInside) {
+  vtest::TempDir dir;
+  // The line's first 1,019 bytes hold a NUL; what follows them is the rest
+  // of the same line.
+  ScriptOutput run =
+      RunScriptText(dir, "x" + std::string(1, '\0') + std::string(1017, 'y') + "BREAKPOINT\nBREAKPOINT\n");
+  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 1);
+}
+
 TEST(VRKScriptNesting, ASelfRunningScriptStopsAtSixteenRuns) {
   vtest::TempDir dir;
   const std::string self = dir / "self.script";

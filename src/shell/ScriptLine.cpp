@@ -1,0 +1,28 @@
+#include "shell/ScriptLine.h"
+
+#include "core/ZFile.h"
+
+namespace {
+
+// Reads one piece of a line; the count of bytes it took, 0 at the end.
+uint32_t ReadPiece(ZFile* in, char* buffer, uint32_t size) {
+  if (in->IsAtEnd()) return 0;
+  const uint32_t start = in->GetCurrentPos();
+  if (!in->ReadTextLine(buffer, size)) return 0;
+  return in->GetCurrentPos() - start;
+}
+
+}  // namespace
+
+bool ReadScriptLine(ZFile* in, char* line, uint32_t size) {
+  const uint32_t taken = ReadPiece(in, line, size);
+  if (taken == 0) return false;
+  if (taken == size - 1 && line[taken - 1] != '\n') {
+    char rest[256];
+    for (;;) {
+      const uint32_t n = ReadPiece(in, rest, sizeof(rest));
+      if (n == 0 || rest[n - 1] == '\n') break;
+    }
+  }
+  return true;
+}

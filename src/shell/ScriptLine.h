@@ -1,0 +1,15 @@
+#ifndef VORNAK_SHELL_SCRIPTLINE_H
+#define VORNAK_SHELL_SCRIPTLINE_H
+
+#include <cstdint>
+
+class ZFile;
+
+// Reads the next line of a text script into line: at most size - 1 bytes,
+// with its '\n' when the line fits, always terminated. What is left of a
+// longer line is skipped, so that it is never read as a line of its own; a
+// line is judged long by the bytes taken, so a NUL byte inside it changes
+// nothing. False at the end of the file.
+bool ReadScriptLine(ZFile* in, char* line, uint32_t size);
+
+#endif
