@@ -135,21 +135,7 @@ int CleanInteger(const char* word) {
 
 VRKScript::VRKScript() = default;
 
-VRKScript::~VRKScript() {
-  ReleaseOwned();
-  dungeon_.reset();
-  executable_ = nullptr;
-  ownedExecutable_.reset();
-  container_ = nullptr;
-  script_ = nullptr;
-  executable_ = nullptr;
-  mode_ = 0;
-}
-
-void VRKScript::ReleaseOwned() {
-  std::free(directory_);
-  directory_ = nullptr;
-}
+VRKScript::~VRKScript() = default;
 
 bool VRKScript::SetMode(uint32_t bits, bool on) {
   if (on) mode_ |= bits;
@@ -192,8 +178,7 @@ bool VRKScript::Execute() {
   tRun run;
   run.entryMode = container_ != nullptr;
   const char* directory = script_->GetPathName();
-  std::free(directory_);
-  directory_ = strdup(directory != nullptr && directory[0] != '\0' ? directory : ".");
+  directory_ = directory != nullptr && directory[0] != '\0' ? directory : ".";
 
   char line[kLineBuffer];
   while (ReadScriptLine(script_, line, sizeof(line))) {
@@ -243,7 +228,6 @@ void VRKScript::ParseLine(const tRun& run, const char* text, tLine* line) {
 
 bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
   VRKScript__ResetImgParams(&run.imageOptions);
-  run.lines++;
   if (text[0] == '-' && text[1] == '-') return true;
 
   tLine line;
@@ -267,7 +251,6 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     inner.AssociateScriptAndExecute(&nested);
   }
   if (w1 == "use" && w2 == "dng2") {
-    run.dungeonBlock = true;
     run.executableBlock = false;
     run.entryMode = false;
     run.mapBlock = false;
@@ -297,7 +280,6 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     }
   }
   if (w1 == "end" && w2 == "dng2") {
-    run.dungeonBlock = false;
     if (!w[2].empty() && dungeon_) {
       if (!dungeonRead_) {
         ZConsole::Error(kInputFailed, w[2].c_str());
@@ -327,7 +309,7 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     run.output->WriteFrom(bytes, sizeof(bytes));
   }
   if (w1 == "file" && w2 == "end" && run.output) {
-    std::string path = std::string(directory_) + "/" + CleanedCopy(w[2], CleanString) + ".bin";
+    std::string path = directory_ + "/" + CleanedCopy(w[2], CleanString) + ".bin";
     run.output->EndWrite();
     WriteOutput(run.output.get(), path);
     run.output.reset();

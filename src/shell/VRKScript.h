@@ -111,7 +111,6 @@ class VRKScript {
   bool ExportPages(const std::string& input, const std::string& directory);
   // "<script directory>/<name>.<extension>".
   std::string BesideScript(const std::string& name, const char* extension) const;
-  void ReleaseOwned();
 
   GDAT* container_ = nullptr;
   ZFile* script_ = nullptr;
@@ -124,7 +123,8 @@ class VRKScript {
   // caller's.
   std::unique_ptr<SkullExe> ownedExecutable_;
   uint32_t mode_ = 0;
-  char* directory_ = nullptr;
+  // The directory of the script being run ("." when its path names none).
+  std::string directory_ = ".";
   // Whether the bound executable and the dungeon came from files that were
   // read and loaded: only then are they written back.
   bool executableRead_ = false;

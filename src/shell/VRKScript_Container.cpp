@@ -51,7 +51,7 @@ bool WriteContainer(GDAT* container, const std::string& path) {
 }  // namespace
 
 std::string VRKScript::BesideScript(const std::string& name, const char* extension) const {
-  return std::string(directory_ != nullptr ? directory_ : ".") + "/" + name + "." + extension;
+  return directory_ + "/" + name + "." + extension;
 }
 
 bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams params) {
@@ -190,7 +190,7 @@ bool VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* finish
   } else if (w[0] == "fastbuild" && w[1] == "gdat2") {
     if (!w[2].empty() && !w[3].empty()) FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
   } else if (w[0] == "create" && w[1] == "gdat2") {
-    run.created = std::make_shared<GDAT>();
+    run.created = std::make_unique<GDAT>();
     run.createdPath = CleanedCopy(w[2], CleanFilename);
   } else if (w[0] == "end" && w[1] == "gdat2") {
     if (run.created) WriteContainer(run.created.get(), run.createdPath);

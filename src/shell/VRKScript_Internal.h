@@ -9,6 +9,7 @@
 
 #include "core/ZFile.h"
 #include "gdat/ENT1.h"
+#include "gdat/GDAT.h"
 #include "shell/VRKScript.h"
 
 namespace vrkscript {
@@ -41,7 +42,6 @@ std::string CleanedCopy(const std::string& word, char* (*clean)(char*));
 struct VRKScript::tRun {
   bool entryMode = false;
   bool executableBlock = false;
-  bool dungeonBlock = false;
   bool mapBlock = false;
   int previousCategory = -1;
   int previousIndex = -1;
@@ -50,10 +50,8 @@ struct VRKScript::tRun {
   tImageXParams imageOptions{};
   std::unique_ptr<ZFile> output;
   // The container of create gdat2 ... end gdat2.
-  std::shared_ptr<GDAT> created;
+  std::unique_ptr<GDAT> created;
   std::string createdPath;
-  int lines = 0;
-  bool result = true;
 };
 
 // The words of one line, each cut to its buffer.
