@@ -322,12 +322,6 @@ TEST_F(DataPackExtractTest, TheSecondPassCompletesTheMergedPicturesAndWritesThem
             ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, {9, 9, 6, 6})));
 }
 
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
-  return n;
-}
-
 TEST_F(DataPackExtractTest, TheSecondPassWritesAMergedTargetOnceHoweverManyPairsNameIt) {
   // Pictures 2, 3 and 4; the pairs are (target, source). A directory stands
   // where picture 2 is written, so that each write of it fails and says so.
@@ -369,7 +363,7 @@ TEST_F(DataPackExtractTest, TheSecondPassWritesAMergedTargetOnceHoweverManyPairs
     EXPECT_LT(took.count(), 5.0);
 
     // Written by the first pass, then once by the second.
-    EXPECT_EQ(Occurrences(err, "Can't write " + out + "data00002.bmp\n"), 2u) << err.substr(0, 2000);
+    EXPECT_EQ(vtest::Occurrences(err, "Can't write " + out + "data00002.bmp\n"), 2u) << err.substr(0, 2000);
     const size_t second = printed.find("Second pass for merging intermediate images ...\n");
     ASSERT_NE(second, std::string::npos);
     std::vector<std::string> lines = vtest::SplitLines(printed.substr(second));

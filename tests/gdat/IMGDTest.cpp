@@ -54,12 +54,6 @@ MergeRun Merge(IMGD& list, uint32_t source, uint32_t target) {
   return {result, vtest::StripAnsi(GetCapturedStdout())};
 }
 
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
-  return n;
-}
-
 // The coded merge list of the given (target, source) pairs.
 Bytes PairBytes(const std::vector<std::pair<uint16_t, uint16_t>>& pairs) {
   Bytes bytes;
@@ -321,11 +315,11 @@ TEST(IMGD, HostileListsTryEachPairOnce) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took.count(), 5.0);
 
-    EXPECT_EQ(Occurrences(out, "merging ... "), c.merging);
-    EXPECT_EQ(Occurrences(out, "already merged ... "), c.alreadyMerged);
-    EXPECT_EQ(Occurrences(out, "TARGET DIMS"), c.dimensions);
-    EXPECT_EQ(Occurrences(out, "wrong images ... "), c.wrongImages);
-    EXPECT_EQ(Occurrences(out, "passed (not found) ... "), 0u);
+    EXPECT_EQ(vtest::Occurrences(out, "merging ... "), c.merging);
+    EXPECT_EQ(vtest::Occurrences(out, "already merged ... "), c.alreadyMerged);
+    EXPECT_EQ(vtest::Occurrences(out, "TARGET DIMS"), c.dimensions);
+    EXPECT_EQ(vtest::Occurrences(out, "wrong images ... "), c.wrongImages);
+    EXPECT_EQ(vtest::Occurrences(out, "passed (not found) ... "), 0u);
     uint32_t merged = 0;
     for (uint32_t j = 0; j < kPairs; j++) merged += list->IsMerged(j) ? 1 : 0;
     EXPECT_EQ(merged, c.mergedPairs);

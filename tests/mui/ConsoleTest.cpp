@@ -60,12 +60,6 @@ std::vector<std::string> Scripts(const std::string& out) {
   return scripts;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-  return n;
-}
-
 void ExpectCleanEnd(const ConsoleRun& r) {
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
@@ -84,7 +78,7 @@ TEST(ConsoleReader, AnswersItsCommandsAndHandsTheRestToTheShellAsScripts) {
   EXPECT_LT(r.exitMs, 2000);
   EXPECT_NE(out.find("VRK:>Vornak 0.90.epsilon (Build 0005) on "), std::string::npos) << out;
   EXPECT_NE(out.find("VRK:>You are Anonymous\n"), std::string::npos) << out;
-  EXPECT_EQ(Count(out, "VRK:>Ready Master."), 2u) << out;
+  EXPECT_EQ(vtest::Occurrences(out, "VRK:>Ready Master."), 2u) << out;
   EXPECT_NE(err.find("ERROR:Can't open file eob_extract.script"), std::string::npos) << err;
   EXPECT_EQ(Scripts(r.out),
             (std::vector<std::string>{
@@ -111,7 +105,7 @@ TEST(ConsoleReader, OpenMapWritesTheScriptOfEachGame) {
                                 map("gamedata/eob2ldm/am/level1.maz eob"),
                                 map("gamedata/lol1toc/pc/level1.cmz.maz lol"), none, none, none}));
   // No "Ready Master." after a map script: only the first line has one.
-  EXPECT_EQ(Count(vtest::StripAnsi(r.out), "Ready Master."), 1u);
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Ready Master."), 1u);
 }
 
 TEST(ConsoleReader, RunScriptRunsOnlyTheExactLineWithTheFixedFile) {
@@ -169,7 +163,7 @@ TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
     ConsoleRun r = RunConsole(c.input);
     SCOPED_TRACE(c.what);
     ExpectCleanEnd(r);
-    EXPECT_EQ(Count(vtest::StripAnsi(r.out), "Vornak 0.90"), c.versions);
+    EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Vornak 0.90"), c.versions);
     if (c.input != noise) {
       EXPECT_EQ(Scripts(r.out), c.scripts);
     }

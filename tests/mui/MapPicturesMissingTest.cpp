@@ -7,6 +7,7 @@
 #include "MapViewTestTools.h"
 #include "mui/GFXAux.h"
 #include "mui/GraphicsDisplayer.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ vtest::tMarkerFiles Files() {
 
 const auto* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new vtest::MapViewEnvironment(Files()));
-
-int Occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-  return n;
-}
 
 // One case only: the loaders run once for the whole process.
 TEST(MissingMarkerPictures, AreReportedOnceAndLeaveEmptyPictures) {
@@ -39,9 +34,9 @@ TEST(MissingMarkerPictures, AreReportedOnceAndLeaveEmptyPictures) {
   GraphicsDisplayer::DisplayDungeon(&target, d.get(), params);
   GraphicsDisplayer::DisplayDungeon(&target, d.get(), params);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Occurrences(err, "ERROR:Can't open file vrkdata\\arrow.bmp\n"), 1) << err;
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:Can't open file vrkdata\\arrow.bmp\n"), 1) << err;
   // The arrow's message and the spot's, nothing else.
-  EXPECT_EQ(Occurrences(err, "ERROR:"), 2) << err;
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 2) << err;
   for (GImage* p : {gArrow[0], gArrow[1], gArrowMask[0], gArrowMask[1], gSpotMask, gSpots[5]}) {
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->IsValid());

@@ -54,12 +54,6 @@ ScriptOutput RunScriptText(const vtest::TempDir& dir, const std::string& text) {
   return RunScriptFile(dir / "s.script");
 }
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
-  return n;
-}
-
 std::string Hex(const std::string& bytes) {
   std::string hex;
   char buffer[4];
@@ -169,7 +163,7 @@ TEST(VRKScriptLines, BreakpointsCommentsAndOverlongLines) {
   for (const auto& c : cases) {
     vtest::TempDir dir;
     ScriptOutput run = RunScriptText(dir, c.line + "\n");
-    EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), c.prints ? 1 : 0) << c.line.substr(0, 40);
+    EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), c.prints ? 1 : 0) << c.line.substr(0, 40);
     EXPECT_EQ(run.err, "");
   }
 }
@@ -178,7 +172,7 @@ TEST(VRKScriptLines, TheRestOfAnOverlongLineIsNotAStatement) {
   vtest::TempDir dir;
   ScriptOutput run = RunScriptText(dir, std::string(1019, 'x') + "\nBREAKPOINT\n" + std::string(1500, 'q') +
                                             " BREAKPOINT\nBREAKPOINT");
-  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 2);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 2);
 }
 
 TEST(VRKScriptLines, ALineIsJudgedLongByItsBytesNotByANulInside) {
@@ -187,7 +181,7 @@ TEST(VRKScriptLines, ALineIsJudgedLongByItsBytesNotByANulInside) {
   // of the same line.
   ScriptOutput run =
       RunScriptText(dir, "x" + std::string(1, '\0') + std::string(1017, 'y') + "BREAKPOINT\nBREAKPOINT\n");
-  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
 }
 
 TEST(VRKScriptNesting, ASelfRunningScriptStopsAtSixteenRuns) {
@@ -196,7 +190,7 @@ TEST(VRKScriptNesting, ASelfRunningScriptStopsAtSixteenRuns) {
   vtest::WriteWholeFile(self, "run script " + self + "\nBREAKPOINT\n");
   ScriptOutput run = RunScriptFile(self);
   EXPECT_TRUE(run.result);
-  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 16);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 16);
   EXPECT_EQ(run.err, "ERROR:Script: scripts nested too deeply (limit 16)\n");
 }
 
@@ -205,7 +199,7 @@ TEST(VRKScriptNesting, RunScriptRunsTheNamedFileAndReportsAMissingOne) {
   vtest::WriteWholeFile(dir / "inner.script", "BREAKPOINT\n");
   ScriptOutput run = RunScriptText(dir, "run script " + (dir / "inner.script") + "\nrun script " +
                                             (dir / "missing.script") + "\nBREAKPOINT\n");
-  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 2);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 2);
   EXPECT_NE(run.err.find("ERROR:Can't open file " + (dir / "missing.script")), std::string::npos) << run.err;
 }
 
@@ -238,7 +232,7 @@ TEST(VRKScriptRefusals, AddEntryWithoutAContainerReadsNoFile) {
   EXPECT_TRUE(run.result);
   EXPECT_EQ(run.err, "ERROR:Script: no container to add entry to\n");
   EXPECT_EQ(run.err.find("Can't open file"), std::string::npos);
-  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
 }
 
 TEST(VRKScriptExport, AMissingContainerEndsTheRunWithoutADirectory) {
@@ -248,7 +242,7 @@ TEST(VRKScriptExport, AMissingContainerEndsTheRunWithoutADirectory) {
   EXPECT_FALSE(run.result);
   EXPECT_FALSE(vtest::FileExists(dir / "xx"));
   EXPECT_NE(run.err.find("Can't open file"), std::string::npos);
-  EXPECT_EQ(Count(run.out, "Breakpoint"), 0);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Breakpoint"), 0);
 }
 
 TEST(VRKScriptTools, ToolsNotInThisBuildSaySo) {
@@ -259,7 +253,7 @@ TEST(VRKScriptTools, ToolsNotInThisBuildSaySo) {
                                    "unmerge gdat2 a.dat b.dat static cat7\n"
                                    "set variable name value\n");
   EXPECT_TRUE(run.result);
-  EXPECT_EQ(Count(run.out, "extracting..\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.out, "extracting..\n"), 1);
   EXPECT_EQ(run.err,
             "ERROR:EOBApp_FullDataExtractor is not available in this build yet.\n"
             "ERROR:GDAT2_Unmerger is not available in this build yet.\n");
@@ -312,7 +306,7 @@ TEST(VRKScriptDungeon, ADungeonNotReadOrNotLoadedIsNotWritten) {
             std::string::npos);
   EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "keep2.dat") + " not written: its input failed\n"),
             std::string::npos);
-  EXPECT_EQ(Count(run.err, "not written"), 2);
+  EXPECT_EQ(vtest::Occurrences(run.err, "not written"), 2);
 }
 
 namespace {
@@ -405,7 +399,7 @@ TEST(VRKScriptExecutable, IndexWordsAndAnImageNotReadOrTooShort) {
                "end skull_exe " + (dir / "out.bin") + "\n");
   EXPECT_EQ(vtest::ReadWholeFile(dir / "keep1.bin"), "OLD");
   EXPECT_EQ(vtest::ReadWholeFile(dir / "keep2.bin"), "OLD");
-  EXPECT_EQ(Count(run.err, "not written: its input failed"), 2);
+  EXPECT_EQ(vtest::Occurrences(run.err, "not written: its input failed"), 2);
   const std::string out = vtest::ReadWholeFile(dir / "out.bin");
   ASSERT_EQ(out.size(), ExeImage().size());
   auto ai = [&](int record, int offset) { return static_cast<int>(static_cast<uint8_t>(out[0x72778 + record * 36 + offset])); };
@@ -435,7 +429,7 @@ TEST(VRKScriptConvert, AFirstGameDungeonBecomesASecondGameOne) {
   EXPECT_NE(run.out.find("Converted Creature = 1"), std::string::npos) << run.out;
   EXPECT_FALSE(vtest::FileExists(dir / "no.dat"));
   EXPECT_EQ(vtest::ReadWholeFile(dir / "keep.dat"), "OLD");
-  EXPECT_EQ(Count(run.err, "ERROR:Script: " + (dir / "keep.dat") + " not written: its input failed\n"), 2);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / "keep.dat") + " not written: its input failed\n"), 2);
   auto converted = std::make_unique<SkullkeepDungeon>();
   ZFile file;
   ASSERT_TRUE(file.ReadFile((dir / "dm2.dat").c_str()));
@@ -475,7 +469,7 @@ TEST(VRKScriptContainer, FastbuildThenExport) {
                                             "\nBREAKPOINT\n");
   EXPECT_TRUE(run.result) << run.err;
   EXPECT_NE(run.out.find("Importing text = (HELLO WORLD)\n"), std::string::npos);
-  EXPECT_EQ(Count(run.out, "Breakpoint"), 0);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Breakpoint"), 0);
   EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "b.dat").substr(0, 2)), "05 80");
   EXPECT_EQ(vtest::ReadWholeFile(dir / "x/data/data00006.data"), vtest::ReadWholeFile(dir / "blob.bin"));
   const std::vector<std::string> entries = vtest::SplitLines(vtest::ReadWholeFile(dir / "x/data00000.ent1"));
@@ -517,17 +511,17 @@ TEST(VRKScriptRefusals, OutputsOfFailedInputsAreNotWritten) {
   for (int i = 1; i <= 5; i++) {
     const std::string keep = p("keep" + std::to_string(i) + ".dat");
     EXPECT_EQ(vtest::ReadWholeFile(keep), "OLD") << keep;
-    EXPECT_EQ(Count(run.err, "ERROR:Script: " + keep + " not written: its input failed\n"), 1) << keep;
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + keep + " not written: its input failed\n"), 1) << keep;
   }
   EXPECT_FALSE(vtest::FileExists(p("e.dat")));
   EXPECT_FALSE(vtest::FileExists(p("xx")));
-  EXPECT_EQ(Count(run.err, "ERROR:Script: no container to add entry to\n"), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:File: unexpected end of file\n"), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:GDAT: no elements to write\n"), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + p("missing.dat") + "\n"), 3);
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + p("missing.exe") + "\n"), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + p("missing.script") + "\n"), 1);
-  EXPECT_EQ(Count(run.err, "not written"), 5);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: no container to add entry to\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:File: unexpected end of file\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:GDAT: no elements to write\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + p("missing.dat") + "\n"), 3);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + p("missing.exe") + "\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + p("missing.script") + "\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "not written"), 5);
 }
 
 TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
@@ -551,11 +545,11 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
   ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") +
                                             "\nexport gdat2 " + (dir / "in.dat") + " " + (dir / "x") + "\n");
   EXPECT_TRUE(run.result) << run.err;
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + (dir / "photo.")), 3);
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + (dir / "shot.")), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file " + (dir / "nothing.wav")), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "photo.")), 3);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "shot.")), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "nothing.wav")), 1);
   for (const char* name : {"photo.jpg", "shot.png", "bad.bmp", "noise.wav"})
-    EXPECT_EQ(Count(run.err, "ERROR:Script: " + (dir / name) + " can't be used, no entry added\n"), 1) << name;
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / name) + " can't be used, no entry added\n"), 1) << name;
   EXPECT_NE(run.out.find("Importing text = (MAGICAL BOX)\n"), std::string::npos);
   EXPECT_NE(run.out.find("Intercept!\n"), std::string::npos);
   const std::vector<std::string> entries = vtest::SplitLines(vtest::ReadWholeFile(dir / "x/data00000.ent1"));
@@ -578,10 +572,10 @@ TEST(VRKScriptContainer, CreatedContainersMergeFlushAndWrite) {
                "merge gdat2 " + (dir / "parts.dat") + "\nend gdat2\n"
                "export gdat2 " + (dir / "m.dat") + " " + (dir / "x") + " html\n");
   EXPECT_FALSE(run.result);
-  EXPECT_EQ(Count(run.err, "ERROR:Script: no container to add entry to\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: no container to add entry to\n"), 1);
   EXPECT_FALSE(vtest::FileExists(dir / "first.dat"));
   EXPECT_EQ(vtest::ReadWholeFile(dir / "m.dat").size(), vtest::ReadWholeFile(dir / "parts.dat").size());
-  EXPECT_EQ(Count(run.err, "ERROR:HTMLProject is not available in this build yet.\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:HTMLProject is not available in this build yet.\n"), 1);
   EXPECT_TRUE(vtest::FileExists(dir / "f.dat"));
   EXPECT_LT(vtest::ReadWholeFile(dir / "f.dat").size(), vtest::ReadWholeFile(dir / "parts.dat").size());
 }

@@ -55,12 +55,6 @@ class ScriptDirectory {
   vtest::TempDir root_;
 };
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
-  return n;
-}
-
 std::string Hex(const std::string& bytes) {
   std::string hex;
   char buffer[4];
@@ -100,7 +94,7 @@ TEST(VornakScripts, BreakpointsCommentsAndLongLines) {
   ScriptRun run = t.Script("bp.script");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
-  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
   EXPECT_EQ(run.err, "");
 }
 
@@ -109,7 +103,7 @@ TEST(VornakScripts, ASelfRunningScriptStopsAtSixteen) {
   t.Write("self.script", "run script t/self.script\nBREAKPOINT\n");
   ScriptRun run = t.Script("self.script");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(Count(run.out, "Script: Breakpoint intercepted\n"), 16);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 16);
   EXPECT_EQ(run.err, "ERROR:Script: scripts nested too deeply (limit 16)\n");
 }
 
@@ -135,7 +129,7 @@ TEST(VornakScripts, BuildAndExport) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
   EXPECT_NE(run.out.find("Importing text = (HELLO WORLD)"), std::string::npos);
-  EXPECT_EQ(Count(run.out, "Breakpoint"), 0);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Breakpoint"), 0);
   EXPECT_EQ(Hex(t.Read("b.dat").substr(0, 2)), "05 80");
   const std::vector<std::string> entries = vtest::SplitLines(t.Read("x/data00000.ent1"));
   std::vector<std::string> keys;
@@ -177,16 +171,16 @@ TEST(VornakScripts, Refusals) {
   for (int i = 1; i <= 5; i++) {
     const std::string keep = "keep" + std::to_string(i) + ".dat";
     EXPECT_EQ(t.Read(keep), "OLD") << keep;
-    EXPECT_EQ(Count(run.err, "ERROR:Script: t/" + keep + " not written: its input failed\n"), 1) << keep;
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: t/" + keep + " not written: its input failed\n"), 1) << keep;
   }
   EXPECT_FALSE(t.Exists("e.dat"));
   EXPECT_FALSE(t.Exists("xx"));
-  EXPECT_EQ(Count(run.err, "ERROR:Script: no container to add entry to\n"), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file t/missing.dat\n"), 3);
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file t/missing.exe\n"), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:Can't open file t/missing.script\n"), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:File: unexpected end of file\n"), 1);
-  EXPECT_EQ(Count(run.err, "ERROR:GDAT: no elements to write\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: no container to add entry to\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file t/missing.dat\n"), 3);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file t/missing.exe\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file t/missing.script\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:File: unexpected end of file\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:GDAT: no elements to write\n"), 1);
 }
 
 

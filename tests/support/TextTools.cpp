@@ -36,4 +36,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  if (part.empty()) return 0;
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) n++;
+  return n;
+}
+
 }  // namespace vtest
