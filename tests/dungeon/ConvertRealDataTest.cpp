@@ -12,6 +12,7 @@
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "support/DungeonBuilder.h"
+#include "support/MediaFiles.h"
 #include "support/RealData.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
@@ -21,16 +22,6 @@ using namespace dm2test;
 namespace {
 
 const int kActuator = 3;
-
-std::string Hex(const std::string& bytes, size_t from, size_t n) {
-  std::string text;
-  char cell[4];
-  for (size_t i = from; i < from + n && i < bytes.size(); ++i) {
-    std::snprintf(cell, sizeof(cell), i == from ? "%02X" : " %02X", static_cast<uint8_t>(bytes[i]));
-    text += cell;
-  }
-  return text;
-}
 
 // Actuators on WALL tiles by type, over every map's chains.
 std::map<int, int> WallActuatorTypes(const Dungeon& d) {
@@ -73,7 +64,7 @@ TEST(RealConversion, PcDungeonToDungeonMasterTwo) {
   const std::string saved = SaveToBytes(*converted, false, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(saved.size(), 33453u);
-  EXPECT_EQ(Hex(saved, saved.size() - 2, 2), "8B 7B");
+  EXPECT_EQ(vtest::ToHex(saved.substr(saved.size() - 2)), "8B 7B");
   EXPECT_EQ(vtest::Sha256Hex(saved),
             "3cd0b9c2cae8af6364524e60019c243f0c47ad16b612cb166da61e1743ab2a4f");
 
@@ -81,7 +72,7 @@ TEST(RealConversion, PcDungeonToDungeonMasterTwo) {
   EXPECT_EQ(Word(saved, 10), 1679);
   const int counts[16] = {170, 179, 149, 684, 182, 107, 121, 35, 56, 12, 280, 0, 0, 0, 0, 0};
   for (int c = 0; c < 16; ++c) EXPECT_EQ(Word(saved, 12 + 2 * c), counts[c]) << "category " << c;
-  EXPECT_EQ(Hex(saved, 44, 16), "00 00 80 01 00 00 00 00 40 94 0C 04 01 00 30 10");
+  EXPECT_EQ(vtest::ToHex(saved.substr(44, 16)), "00 00 80 01 00 00 00 00 40 94 0C 04 01 00 30 10");
 
   const std::map<int, int> types = {{0, 95}, {4, 71},  {10, 1},  {24, 153},
                                     {29, 4}, {32, 32}, {42, 15}, {126, 24}};

@@ -54,17 +54,6 @@ ScriptOutput RunScriptText(const vtest::TempDir& dir, const std::string& text) {
   return RunScriptFile(dir / "s.script");
 }
 
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  char buffer[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(buffer, sizeof(buffer), "%02x ", c);
-    hex += buffer;
-  }
-  if (!hex.empty()) hex.pop_back();
-  return hex;
-}
-
 const char* const kFileScript =
     "file create type x\n"
     "file append w 0x1234\n"
@@ -113,7 +102,7 @@ TEST(VRKScriptFile, WritesLittleEndianWordsBesideTheScript) {
   vtest::TempDir dir;
   ScriptOutput run = RunScriptText(dir, kFileScript);
   EXPECT_TRUE(run.result);
-  EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "out.bin")), "34 12 07 00 10 00 ff ff 00 00");
+  EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "out.bin")), "34 12 07 00 10 00 FF FF 00 00");
   EXPECT_EQ(run.err, "");
 }
 
@@ -123,7 +112,7 @@ TEST(VRKScriptFile, AScriptNamedWithoutDirectoryWritesIntoTheCurrentOne) {
   vtest::ScopedChdir here(dir.path());
   ScriptOutput run = RunScriptFile("a.script");
   EXPECT_TRUE(run.result);
-  EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "out.bin")), "34 12 07 00 10 00 ff ff 00 00");
+  EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "out.bin")), "34 12 07 00 10 00 FF FF 00 00");
 }
 
 TEST(VRKScriptFile, NothingOpenNothingWrittenAndASecondCreateDropsTheFirst) {
@@ -135,7 +124,7 @@ TEST(VRKScriptFile, NothingOpenNothingWrittenAndASecondCreateDropsTheFirst) {
                                    "file create type x\nfile append w 3\n");
   EXPECT_TRUE(run.result);
   EXPECT_FALSE(vtest::FileExists(dir / "none.bin"));
-  EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "two.bin")), "02 00");
+  EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "two.bin")), "02 00");
 }
 
 TEST(VRKScriptFile, AnUnwritableOutputIsReported) {
@@ -331,9 +320,9 @@ TEST(VRKScriptExecutable, EditsTheTablesAndWritesTheImageBack) {
   int differences = 0;
   for (size_t i = 0; i < after.size(); i++) differences += after[i] != before[i] ? 1 : 0;
   EXPECT_EQ(differences, 66);
-  EXPECT_EQ(Hex(after.substr(0x7277C, 2)), "01 00");
-  EXPECT_EQ(Hex(after.substr(0x727E6, 1)), "0a");
-  EXPECT_EQ(Hex(after.substr(0x7663A, 8)), "00 00 6b 00 07 00 02 00");
+  EXPECT_EQ(vtest::ToHex(after.substr(0x7277C, 2)), "01 00");
+  EXPECT_EQ(vtest::ToHex(after.substr(0x727E6, 1)), "0A");
+  EXPECT_EQ(vtest::ToHex(after.substr(0x7663A, 8)), "00 00 6B 00 07 00 02 00");
 }
 
 TEST(VRKScriptExecutable, FieldRules) {
@@ -369,19 +358,19 @@ TEST(VRKScriptExecutable, FieldRules) {
   EXPECT_FALSE(script.ModifyAI(-1, "hp", 5, false));
 
   script.ModifySpell(false, 2, "", "s2", "zo", "s3", "oh", "s4", "neta");
-  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 3)), "75 68 6b");
+  EXPECT_EQ(vtest::ToHex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 3)), "75 68 6B");
   script.ModifySpell(false, 2, "", "s1", "ven", "s2", "nope", "skill", "wizard_water");
-  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 6)), "75 68 6b 00 00 13");
+  EXPECT_EQ(vtest::ToHex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 6)), "75 68 6B 00 00 13");
   exe.GetSpell(2)[6] = 0xF0;
   script.ModifySpell(false, 2, "", "type", "summon", "result", "63", "difficulty", "300");
-  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 8)), "75 68 6b 00 2c 13 f4 03");
+  EXPECT_EQ(vtest::ToHex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 8)), "75 68 6B 00 2C 13 F4 03");
   script.ModifySpell(false, 2, "", "type", "other", "result", "1", "skill", "priest");
-  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 8)), "75 68 6b 00 2c 02 14 00");
+  EXPECT_EQ(vtest::ToHex(std::string(reinterpret_cast<char*>(exe.GetSpell(2)), 8)), "75 68 6B 00 2C 02 14 00");
   script.ModifySpell(false, 34, "", "difficulty", "1", "", "", "", "");
   for (int i = 0; i < SkullExe::kSpellCount; i++) exe.GetSpell(i)[4] = 1;
   script.ModifySpell(true, 0, "", "flush", "", "", "", "", "");
   for (int i = 0; i < SkullExe::kSpellCount; i++)
-    EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(exe.GetSpell(i)), 8)), "00 00 00 00 00 00 00 00") << i;
+    EXPECT_EQ(vtest::ToHex(std::string(reinterpret_cast<char*>(exe.GetSpell(i)), 8)), "00 00 00 00 00 00 00 00") << i;
 }
 
 TEST(VRKScriptExecutable, IndexWordsAndAnImageNotReadOrTooShort) {
@@ -470,7 +459,7 @@ TEST(VRKScriptContainer, FastbuildThenExport) {
   EXPECT_TRUE(run.result) << run.err;
   EXPECT_NE(run.out.find("Importing text = (HELLO WORLD)\n"), std::string::npos);
   EXPECT_EQ(vtest::Occurrences(run.out, "Breakpoint"), 0);
-  EXPECT_EQ(Hex(vtest::ReadWholeFile(dir / "b.dat").substr(0, 2)), "05 80");
+  EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "b.dat").substr(0, 2)), "05 80");
   EXPECT_EQ(vtest::ReadWholeFile(dir / "x/data/data00006.data"), vtest::ReadWholeFile(dir / "blob.bin"));
   const std::vector<std::string> entries = vtest::SplitLines(vtest::ReadWholeFile(dir / "x/data00000.ent1"));
   std::vector<std::string> keys;

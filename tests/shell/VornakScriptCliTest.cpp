@@ -55,17 +55,6 @@ class ScriptDirectory {
   vtest::TempDir root_;
 };
 
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  char buffer[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(buffer, sizeof(buffer), "%02x ", c);
-    hex += buffer;
-  }
-  if (!hex.empty()) hex.pop_back();
-  return hex;
-}
-
 bool NoSanitizerReport(const ScriptRun& run) {
   return run.err.find("Sanitizer") == std::string::npos && run.err.find("runtime error") == std::string::npos;
 }
@@ -80,11 +69,11 @@ TEST(VornakScripts, FileBlockWritesWordsBesideTheScript) {
   ScriptRun run = t.Script("a.script");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
-  EXPECT_EQ(Hex(t.Read("out.bin")), "34 12 07 00 10 00 ff ff 00 00");
+  EXPECT_EQ(vtest::ToHex(t.Read("out.bin")), "34 12 07 00 10 00 FF FF 00 00");
   std::filesystem::remove(t / "out.bin");
   run = t.Script("a.script", true);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(Hex(t.Read("out.bin")), "34 12 07 00 10 00 ff ff 00 00");
+  EXPECT_EQ(vtest::ToHex(t.Read("out.bin")), "34 12 07 00 10 00 FF FF 00 00");
 }
 
 TEST(VornakScripts, BreakpointsCommentsAndLongLines) {
@@ -130,7 +119,7 @@ TEST(VornakScripts, BuildAndExport) {
   EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
   EXPECT_NE(run.out.find("Importing text = (HELLO WORLD)"), std::string::npos);
   EXPECT_EQ(vtest::Occurrences(run.out, "Breakpoint"), 0);
-  EXPECT_EQ(Hex(t.Read("b.dat").substr(0, 2)), "05 80");
+  EXPECT_EQ(vtest::ToHex(t.Read("b.dat").substr(0, 2)), "05 80");
   const std::vector<std::string> entries = vtest::SplitLines(t.Read("x/data00000.ent1"));
   std::vector<std::string> keys;
   for (const std::string& entry : entries) keys.push_back(entry.substr(7, 8));
@@ -199,9 +188,9 @@ TEST(VornakScripts, ExecutableTables) {
   int differences = 0;
   for (size_t i = 0; i < after.size(); i++) differences += after[i] != zeros[i] ? 1 : 0;
   EXPECT_EQ(differences, 66);
-  EXPECT_EQ(Hex(after.substr(0x7277C, 2)), "01 00");
-  EXPECT_EQ(Hex(after.substr(0x727E6, 1)), "0a");
-  EXPECT_EQ(Hex(after.substr(0x7663A, 8)), "00 00 6b 00 07 00 02 00");
+  EXPECT_EQ(vtest::ToHex(after.substr(0x7277C, 2)), "01 00");
+  EXPECT_EQ(vtest::ToHex(after.substr(0x727E6, 1)), "0A");
+  EXPECT_EQ(vtest::ToHex(after.substr(0x7663A, 8)), "00 00 6B 00 07 00 02 00");
 }
 
 TEST(VornakScripts, DungeonsConvertRoundTripAndQuickLoad) {
