@@ -2,9 +2,9 @@
 // packages/<game>/<name>.tileset.bmp, each a 256 x 16 strip of sixteen 16 x 16
 // tiles in the order the map view indexes them (wall, floor, pit, stairs,
 // door, teleporter, imaginary trick wall, extern, closed and open trick wall,
-// four pit states; 14 and 15 unused, black). The master stone set is the map
-// view's own drawing of those tiles; every other set has a wall and floor
-// colour of its own.
+// four pit states; 14 and 15 unused, black). The tiles are the map view's
+// default tileset; the master stone set is that tileset as it is, every other
+// set has a wall and floor colour of its own.
 //
 // Beside the packages directory it also writes the map view's marker
 // pictures, each the white picture in its left square and its mask (white
@@ -28,6 +28,7 @@
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
 #include "mui/GDDoorPictures.h"
+#include "mui/GFXAux.h"
 #include "mui/GFXFullLoader.h"
 #include "platform/ZPlatform.h"
 
@@ -35,6 +36,8 @@ namespace {
 
 const int kTile = 16;
 const int kTiles = 16;
+// Tiles 0 to 13 are drawn; 14 and 15 stay black.
+const int kDrawnTiles = 14;
 
 struct tRGB {
   unsigned int r, g, b;
@@ -79,51 +82,15 @@ const tTileset kTilesets[] = {
 
 unsigned long Colour(tRGB c) { return MakeColor4(c.r, c.g, c.b, 0); }
 
-// The ground colours of tiles 2 to 13.
-const tRGB kGround[] = {{0, 0, 0},       {128, 80, 16},   {128, 128, 128}, {0, 48, 240},
-                        {224, 224, 0},   {112, 48, 112},  {144, 144, 32},  {208, 208, 96},
-                        {0, 0, 0},       {192, 192, 192}, {192, 192, 192}, {96, 96, 96}};
-
-// FillRect leaves out its far corner; LineRect draws both ends.
-
-// A square frame inset pixels in from the tile's edge, both ends of each line
-// drawn.
-void Frame(GImage* strip, int x0, int inset, tRGB c) {
-  int a = inset, b = kTile - 1 - inset;
-  strip->LineRect(Colour(c), x0 + a, a, x0 + b, a);
-  strip->LineRect(Colour(c), x0 + b, a, x0 + b, b);
-  strip->LineRect(Colour(c), x0 + a, b, x0 + b, b);
-  strip->LineRect(Colour(c), x0 + a, a, x0 + a, b);
-}
-
-void DrawTile(GImage* strip, int t, const tTileset& set) {
-  const int x0 = t * kTile;
-  tRGB ground = t == 0 ? set.wall : t == 1 ? set.floor : kGround[t - 2];
-  strip->FillRect(Colour(ground), x0, 0, x0 + kTile, kTile);
-  switch (t) {
-    case 2:
-    case 13:
-      Frame(strip, x0, 0, {192, 192, 192});
-      break;
-    case 10:
-      Frame(strip, x0, 1, {224, 224, 0});
-      break;
-    case 11:
-      Frame(strip, x0, 1, {32, 32, 32});
-      break;
-    case 12:
-      strip->FillRect(Colour({224, 224, 0}), x0 + 1, 1, x0 + 14, 14);  // 1 to 13 inclusive
-      break;
-    default:
-      break;
-  }
-}
-
 bool WriteTileset(const std::string& root, const tTileset& set) {
   GImage strip;
   if (!strip.SetDimensions(kTile * kTiles, kTile)) return false;
   strip.Fill(Colour({0, 0, 0}));
-  for (int t = 0; t < 14; t++) DrawTile(&strip, t, set);
+  // The map view's own tiles, with the set's wall and floor.
+  GFXAux_CheckDefaultTileset();
+  for (int t = 0; t < kDrawnTiles; t++) strip.Paste(gDefaultTileset[t], t * kTile, 0);
+  strip.FillRect(Colour(set.wall), 0, 0, kTile, kTile);
+  strip.FillRect(Colour(set.floor), kTile, 0, 2 * kTile, kTile);
   std::string dir = root + "/" + set.game;
   if (!ZSystem::CreateDirectory(dir.c_str())) return false;
   std::string path = dir + "/" + set.name + ".tileset.bmp";
