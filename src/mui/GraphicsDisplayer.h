@@ -39,6 +39,10 @@ bool GFXAux_InitDispDunParams(tDispDunParams* params);
 class GraphicsDisplayer {
  public:
   static constexpr int kCellSize = 16;
+  // Where the map panel draws the map picture within its element; the map
+  // editor finds the cursor cell from there.
+  static constexpr int kMapPictureX = 48;
+  static constexpr int kMapPictureY = 60;
 
   GraphicsDisplayer() = default;
   virtual ~GraphicsDisplayer() = default;

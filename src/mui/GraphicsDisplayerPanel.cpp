@@ -16,15 +16,10 @@
 
 namespace {
 
-const int kMapPictureX = 48, kMapPictureY = 60;
 const int kInspectorX = 610;
 const int kListedObjectsY = 180;
 const int kBarBottom = 590, kBarHeight = 150, kBarsX = 620, kBarWidth = 10;
 const int kGrid = 32;
-
-int IntParam(UIElement* e, const char* name) {
-  return static_cast<int32_t>(reinterpret_cast<intptr_t>(e->GetParam(name)));
-}
 
 unsigned int Bright(unsigned int c) { return std::min(c * 3 / 2, 255u); }
 
@@ -63,7 +58,8 @@ void DrawMapPicture(UIElement* e, Dungeon* d, int map, int cx, int cy) {
     picture->ColorRectAdd(c * cx, c * cy, c * (cx + 1), c * (cy + 1), MakeColor4(32, 128, 32, 0),
                           1.0f);
   }
-  ServerGFX::PutImage(picture, e->GetX() + kMapPictureX, e->GetY() + kMapPictureY);
+  ServerGFX::PutImage(picture, e->GetX() + GraphicsDisplayer::kMapPictureX,
+                      e->GetY() + GraphicsDisplayer::kMapPictureY);
 }
 
 void DrawMapList(const Dungeon* d, int map) {
@@ -178,7 +174,7 @@ bool GraphicsDisplayer::DisplayPanelMap(void* element) {
   UIElement* e = static_cast<UIElement*>(element);
   if (e == nullptr) return true;
   Dungeon* d = static_cast<Dungeon*>(e->GetParam("DUNGEON"));
-  const int map = IntParam(e, "MAP");
+  const int map = GetIntParam(e, "MAP");
   char text[64];
   if (d == nullptr) {
     GDShadowText(0, 0, 255, 255, 0, "NO MAP");
@@ -192,7 +188,7 @@ bool GraphicsDisplayer::DisplayPanelMap(void* element) {
   std::snprintf(text, sizeof(text), "OFFSET %02d / %02d", d->descriptors[map].offsetX,
                 d->descriptors[map].offsetY);
   GDShadowText(0, 20, 255, 128, 255, text);
-  int cx = IntParam(e, "CURSORX"), cy = IntParam(e, "CURSORY");
+  int cx = GetIntParam(e, "CURSORX"), cy = GetIntParam(e, "CURSORY");
   DrawMapPicture(e, d, map, cx, cy);
   DrawMapList(d, map);
   // The inspector shows a cell of the grid only.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dungeon/Dungeon.h"
+#include "mui/GraphicsDisplayer.h"
 #include "mui/ServerGFX.h"
 
 namespace {
@@ -11,21 +12,13 @@ namespace {
 // Key codes of the key-state table and its "just pressed" state.
 const int kKeyPageUp = 280, kKeyPageDown = 281, kKeyDigit0 = 48, kKeyDigit1 = 49;
 const int kPressed = 1;
-const int kMapX = 48, kMapY = 60, kCell = 16, kGrid = 32;
+const int kGrid = 32;
 const int kNoDungeonMaps = 256;
-
-int IntParam(UIElement* e, const char* name) {
-  return static_cast<int32_t>(reinterpret_cast<intptr_t>(e->GetParam(name)));
-}
-
-void SetIntParam(UIElement* e, const char* name, int value) {
-  e->SetParam(name, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
-}
 
 bool Pressed(const int* keys, int key) { return keys != nullptr && keys[key] == kPressed; }
 
 int CellOf(int pixel, int origin) {
-  return std::min(std::max((pixel - origin) / kCell, 0), kGrid - 1);
+  return std::min(std::max((pixel - origin) / GraphicsDisplayer::kCellSize, 0), kGrid - 1);
 }
 
 // The tile bytes and marks of the cell and its four neighbours, to tell
@@ -61,8 +54,8 @@ bool UIAux_MapEditor(void* element, int* keys, tMouseState mouse) {
   if (e == nullptr) return true;
   Dungeon* d = static_cast<Dungeon*>(e->GetParam("DUNGEON"));
   const int maps = d != nullptr ? d->GetNumberOfMaps() : kNoDungeonMaps;
-  const int oldMap = IntParam(e, "MAP");
-  const int oldX = IntParam(e, "CURSORX"), oldY = IntParam(e, "CURSORY");
+  const int oldMap = GetIntParam(e, "MAP");
+  const int oldX = GetIntParam(e, "CURSORX"), oldY = GetIntParam(e, "CURSORY");
   int map = oldMap;
 
   if (Pressed(keys, kKeyPageUp) || (mouse.bWheelUp && mouse.bButtonDown)) {
@@ -81,13 +74,14 @@ bool UIAux_MapEditor(void* element, int* keys, tMouseState mouse) {
   }
   if (map != oldMap) SetIntParam(e, "MAP", map);
 
-  const int cx = CellOf(mouse.x, kMapX), cy = CellOf(mouse.y, kMapY);
+  const int cx = CellOf(mouse.x, GraphicsDisplayer::kMapPictureX),
+            cy = CellOf(mouse.y, GraphicsDisplayer::kMapPictureY);
   SetIntParam(e, "CURSORX", cx);
   SetIntParam(e, "CURSORY", cy);
 
   const tCellState before = StateAround(d, map, cx, cy);
   const bool acting = mouse.bButtonDown || mouse.bHeld;
-  const int marker = IntParam(e, "MARKER");
+  const int marker = GetIntParam(e, "MARKER");
   if (d != nullptr && map >= 0 && map < d->GetNumberOfMaps()) {
     if (marker == 0) {
       if (mouse.bLeft && acting) {

@@ -118,6 +118,15 @@ class UIElement {
   std::atomic<int> grabY_{0};
 };
 
+// Parameters that hold a small integer in place of a pointer ("MAP", the
+// cursor cell): an unknown name reads 0.
+inline int GetIntParam(const UIElement* element, const char* name) {
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(element->GetParam(name)));
+}
+inline bool SetIntParam(UIElement* element, const char* name, int value) {
+  return element->SetParam(name, reinterpret_cast<void*>(static_cast<intptr_t>(value)));
+}
+
 // A window: the kind of element that UIScreen::GetWindowByName finds.
 class UIPanel : public UIElement {
  public:

@@ -82,7 +82,7 @@ struct tReader {
     if (dungeon->header.numberOfMaps < map + 1) dungeon->header.numberOfMaps = static_cast<uint8_t>(map + 1);
     if (screen != nullptr) {
       UIElement* window = screen->GetWindowByName("MAP");
-      if (window != nullptr) window->SetParam("MAP", reinterpret_cast<void*>(static_cast<intptr_t>(map)));
+      if (window != nullptr) SetIntParam(window, "MAP", map);
     }
   }
 
