@@ -108,10 +108,9 @@ GImage* DrawDefaultTile(const tTileDrawing& d) {
 
 bool GFXAux_LoadStairsArrows() {
   if (_GFXAux_bStairsArrow) return false;
-  // Kept, like the tables: the arrows are cut from it once.
-  static GImage* source = new GImage(kGFXArrowFile, IMGFORMAT_BMP);
-  for (int i = 0; i < 2; i++) gArrowMask[i] = Cut(source, kArrowSize, kArrowSize);
-  for (int i = 0; i < 2; i++) gArrow[i] = Cut(source, 0, kArrowSize);
+  const GImage source(kGFXArrowFile, IMGFORMAT_BMP);
+  for (int i = 0; i < 2; i++) gArrowMask[i] = Cut(&source, kArrowSize, kArrowSize);
+  for (int i = 0; i < 2; i++) gArrow[i] = Cut(&source, 0, kArrowSize);
   Tint(gArrow[0], 64, 255, 255);
   Tint(gArrow[1], 255, 32, 96);
   _GFXAux_bStairsArrow = true;
@@ -120,14 +119,13 @@ bool GFXAux_LoadStairsArrows() {
 
 bool GFXAux_LoadTinySpots() {
   if (_GFXAux_bTinySpots) return false;
-  GImage* source = new GImage(kGFXSpotFile, IMGFORMAT_BMP);
-  gSpotMask = Cut(source, kSpotSize, kSpotSize);
-  for (int i = 0; i < kGFXCategories; i++) gSpots[i] = Cut(source, 0, kSpotSize);
+  const GImage source(kGFXSpotFile, IMGFORMAT_BMP);
+  gSpotMask = Cut(&source, kSpotSize, kSpotSize);
+  for (int i = 0; i < kGFXCategories; i++) gSpots[i] = Cut(&source, 0, kSpotSize);
   for (int i = 0; i < kGFXCategories; i++) {
     const uint32_t* c = VRKX_Colors_iDMDBColorMark[i];
     Tint(gSpots[i], c[0], c[1], c[2]);
   }
-  delete source;
   _GFXAux_bTinySpots = true;
   return true;
 }
