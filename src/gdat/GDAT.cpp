@@ -483,9 +483,12 @@ bool GDAT::AddMerge(const char* path, bool static_merge) {
   ZConsole::Log("GDAT::AddMerge(%s,%d)\n", path, static_merge ? 1 : 0);
   ZFile file;
   if (!file.ReadFile(path, true) || !file.IsValidForRead()) {
-    // The reader says nothing of a file that opens but holds no byte.
+    // The reader says nothing of a file that opens but holds no byte. The
+    // name is looked up as the reader opened it, '\' turned into '/'.
+    std::string opened(path);
+    ZFile::CorrectPathname(opened.data());
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0) {
+    if (std::filesystem::is_regular_file(opened, error) && std::filesystem::file_size(opened, error) == 0) {
       ZConsole::Error("GDAT: %s is empty\n", path);
     }
     return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +303,13 @@ TEST(GDATMergeRefusals, AFileThatCannotBeRead) {
   EXPECT_FALSE(merged);
   EXPECT_EQ(printed.err, "ERROR:GDAT: empty.dat is empty\n");
   EXPECT_EQ(printed.out, "Merging empty.dat ... ");
+  EXPECT_TRUE(StateOf(gdat) == before);
+  // Named with the '\' separator, as scripts may name it.
+  std::filesystem::create_directory(dir / "sub");
+  vtest::WriteWholeFile(dir / "sub/empty.dat", "");
+  printed = PrintedBy([&] { merged = gdat.AddMerge("sub\\empty.dat", false); });
+  EXPECT_FALSE(merged);
+  EXPECT_EQ(printed.err, "ERROR:GDAT: sub\\empty.dat is empty\n");
   EXPECT_TRUE(StateOf(gdat) == before);
   EXPECT_FALSE(gdat.BuildFromFile(nullptr));
   EXPECT_FALSE(gdat.BuildFromPack(nullptr));
