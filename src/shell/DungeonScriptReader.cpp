@@ -18,28 +18,18 @@
 namespace {
 
 constexpr uint32_t kLineBuffer = 1024;  // 1,023 characters of a line
-constexpr int kMaxWords = 32;
+constexpr size_t kMaxWords = 32;
 constexpr size_t kWordCapacity = 63;
 constexpr int kGridSize = 32;
 constexpr int kMaxListEntries = 15;  // a four-bit count
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == ';'; }
 
-// Words at the separators; a word the line does not give reads "0". The line
-// end is not part of the last word.
+// Words at the separators. The line end is not part of the last word.
 std::vector<std::string> SplitWords(char* line) {
   size_t n = std::strlen(line);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-  std::vector<std::string> words;
-  const char* p = line;
-  while (*p != '\0' && static_cast<int>(words.size()) < kMaxWords) {
-    while (*p != '\0' && IsSeparator(*p)) p++;
-    if (*p == '\0') break;
-    const char* start = p;
-    while (*p != '\0' && !IsSeparator(*p)) p++;
-    words.emplace_back(start, std::min(static_cast<size_t>(p - start), kWordCapacity));
-  }
-  return words;
+  return SplitScriptWords(line, IsSeparator, kMaxWords, kWordCapacity);
 }
 
 int IndexIn(const char* const* table, int count, const std::string& word) {
@@ -181,7 +171,7 @@ bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
   while (ReadScriptLine(in, line, sizeof(line))) {
     std::vector<std::string> w = SplitWords(line);
     if (w.empty() || w[0] == "REM") continue;
-    w.resize(kMaxWords, "0");
+    w.resize(kMaxWords, "0");  // a word the line does not give reads "0"
     const std::string& second = w[1];
     if (w[0] == "SET" && second == "STARTING_POINT") reader.StartingPoint(w);
     else if (w[0] == "CHANGE" && second == "MAP") reader.ChangeMap(w);

@@ -1,7 +1,10 @@
 #ifndef VORNAK_SHELL_SCRIPTLINE_H
 #define VORNAK_SHELL_SCRIPTLINE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ZFile;
 
@@ -11,5 +14,10 @@ class ZFile;
 // line is judged long by the bytes taken, so a NUL byte inside it changes
 // nothing. False at the end of the file.
 bool ReadScriptLine(ZFile* in, char* line, uint32_t size);
+
+// The words of a line, between runs of the characters isSeparator accepts:
+// at most maxWords of them, each cut to maxLength characters.
+std::vector<std::string> SplitScriptWords(const char* line, bool (*isSeparator)(char),
+                                          size_t maxWords = SIZE_MAX, size_t maxLength = SIZE_MAX);
 
 #endif

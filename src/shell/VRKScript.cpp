@@ -37,20 +37,6 @@ struct tNestingScope {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// The words of a line, whole; every buffer takes its own cut of them.
-std::vector<std::string> SplitWords(const char* line) {
-  std::vector<std::string> words;
-  const char* p = line;
-  while (*p != '\0') {
-    while (*p != '\0' && IsBlank(*p)) p++;
-    if (*p == '\0') break;
-    const char* start = p;
-    while (*p != '\0' && !IsBlank(*p)) p++;
-    words.emplace_back(start, static_cast<size_t>(p - start));
-  }
-  return words;
-}
-
 std::string Cut(const std::string& word, size_t capacity) { return word.substr(0, capacity); }
 
 }  // namespace
@@ -190,7 +176,8 @@ bool VRKScript::Execute() {
 }
 
 void VRKScript::ParseLine(const tRun& run, const char* text, tLine* line) {
-  const std::vector<std::string> tokens = SplitWords(text);
+  // The words whole; every buffer takes its own cut of them.
+  const std::vector<std::string> tokens = SplitScriptWords(text, IsBlank);
   std::string* w = line->w;
   for (int i = 0; i < kWords && i < static_cast<int>(tokens.size()); i++)
     w[i] = Cut(tokens[i], i < 2 ? kStatementWord : kArgumentWord);
