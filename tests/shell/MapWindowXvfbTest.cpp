@@ -135,9 +135,7 @@ class MapWindowTest : public ::testing::Test {
 
 TEST_F(MapWindowTest, OpenMapShowsTheRealDungeonAndTheCursorFollowsThePointerFiveRunsInARow) {
   vtest::TempDir dir;
-  for (const char* linked : {"packages", "vrkdata", "data"}) {
-    std::filesystem::create_directory_symlink(kRepository + "/" + linked, dir / linked);
-  }
+  vtest::LinkDirectories(kRepository, dir.path(), {"packages", "vrkdata", "data"});
   std::filesystem::create_directories(dir / "gamedata/dm1/pc");
   std::filesystem::copy_file(vtest::RealDataFile("dm_dungeon/dm1_pc_DUNGEON.DAT"),
                              dir / "gamedata/dm1/pc/pcdm_master.dat");

@@ -20,11 +20,9 @@ namespace vtest {
 struct PackagesDirectory {
   TempDir dir;
   explicit PackagesDirectory(bool withPackages = true) {
-    if (withPackages) std::filesystem::create_directory_symlink(VORNAK_PACKAGES, dir / "packages");
     const std::string repository = std::string(VORNAK_PACKAGES) + "/..";
-    for (const char* pictures : {"vrkdata", "data"}) {
-      std::filesystem::create_directory_symlink(repository + "/" + pictures, dir / pictures);
-    }
+    if (withPackages) LinkDirectories(repository, dir.path(), {"packages"});
+    LinkDirectories(repository, dir.path(), {"vrkdata", "data"});
   }
 };
 

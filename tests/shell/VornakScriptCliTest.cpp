@@ -26,13 +26,8 @@ class ScriptDirectory {
  public:
   ScriptDirectory() {
     std::filesystem::create_directory(root_ / "t");
-    std::filesystem::create_directory_symlink(VORNAK_PACKAGES, root_ / "packages");
-    std::filesystem::create_directory_symlink(VORNAK_VRK, root_ / "vrk");
-    // The map view's pictures, beside the tilesets.
-    for (const char* pictures : {"vrkdata", "data"}) {
-      std::filesystem::create_directory_symlink(std::string(VORNAK_PACKAGES) + "/../" + pictures,
-                                                root_ / pictures);
-    }
+    // The tilesets, the lookup tables and the map view's pictures.
+    vtest::LinkDirectories(std::string(VORNAK_PACKAGES) + "/..", root_.path(), {"packages", "vrk", "vrkdata", "data"});
   }
 
   std::string operator/(const std::string& name) const { return root_ / ("t/" + name); }

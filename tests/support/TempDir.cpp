@@ -50,4 +50,8 @@ bool FileExists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
+void LinkDirectories(const std::string& from, const std::string& dir, std::initializer_list<const char*> names) {
+  for (const char* name : names) fs::create_directory_symlink(from + "/" + name, dir + "/" + name);
+}
+
 }  // namespace vtest

@@ -1,6 +1,7 @@
 #ifndef VORNAK_TESTS_SUPPORT_TEMPDIR_H
 #define VORNAK_TESTS_SUPPORT_TEMPDIR_H
 
+#include <initializer_list>
 #include <string>
 
 namespace vtest {
@@ -36,6 +37,10 @@ class ScopedChdir {
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+
+// Links each named directory of from into dir under the same name, as a
+// program run there finds the repository's data (packages, vrk, vrkdata...).
+void LinkDirectories(const std::string& from, const std::string& dir, std::initializer_list<const char*> names);
 
 }  // namespace vtest
 
