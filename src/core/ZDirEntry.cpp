@@ -92,3 +92,23 @@ bool ZDirEntry::GetNext() {
   TakeName();
   return true;
 }
+
+bool ZDirEntry::FindName(const char* directory, const char* name, std::string* path) {
+  if (name == nullptr || *name == 0 || path == nullptr) return false;
+  const std::string dir = directory != nullptr ? directory : "";
+  std::vector<std::string> names;
+  std::string error;
+  if (!ZPlatform::ListMatchingNames("*", &names, &error, dir.empty() ? "." : dir)) return false;
+  const std::string wanted = Lower(name);
+  const std::string* found = nullptr;
+  for (const std::string& entry : names) {
+    if (entry == name) {
+      found = &entry;
+      break;
+    }
+    if (Lower(entry) == wanted && (found == nullptr || entry < *found)) found = &entry;
+  }
+  if (found == nullptr) return false;
+  *path = dir.empty() ? *found : dir + "/" + *found;
+  return true;
+}

@@ -33,6 +33,12 @@ class ZDirEntry {
   char* GetCurrentFilename() { return name_; }
   int GetCount() const { return count_; }
 
+  // The entry of a directory ("" for the current one) whose name is `name`
+  // but for the case of its letters, as the directory spells it: the exact
+  // name when several differ only in case. True, with "<directory>/<entry>"
+  // (the entry alone for the current directory) in *path, when there is one.
+  static bool FindName(const char* directory, const char* name, std::string* path);
+
  private:
   void TakeName();
 

@@ -58,6 +58,19 @@ void Dungeon::ClearMapBlocks(bool grids) {
   }
 }
 
+void Dungeon::EmptyModel() {
+  initialised = 0;
+  std::memset(&header, 0, sizeof(header));
+  std::memset(descriptors, 0, sizeof(descriptors));
+  std::memset(extDescriptors, 0, sizeof(extDescriptors));
+  ClearMapBlocks(false);  // the first-object grids stay as they are
+  groundObjects.clear();
+  ResetObjectLists();
+  textWordCount = 0;
+  textWords.clear();
+  checksum = 0;
+}
+
 void Dungeon::ResetObjectLists() {
   const uint32_t* sizes = Get_DMS_ItemRawSize();
   for (int c = 0; c < kCategories; ++c) {

@@ -221,6 +221,9 @@ class Dungeon {
   // Gives every list an empty buffer of its capacity whose records begin with
   // 0xFFFF, as a fresh dungeon has them.
   void ResetObjectLists();
+  // Empties the model for reuse (no maps, empty lists, no text), keeping the
+  // first-object grids; the initialised flag goes to 0.
+  void EmptyModel();
 
  private:
   bool IsMapInModel(int map) const { return map >= 0 && map < header.numberOfMaps; }

@@ -52,16 +52,7 @@ MasterDungeon::MasterDungeon() {
 MasterDungeon::~MasterDungeon() {}
 
 int MasterDungeon::Flush() {
-  initialised = 0;
-  std::memset(&header, 0, sizeof(header));
-  std::memset(descriptors, 0, sizeof(descriptors));
-  std::memset(extDescriptors, 0, sizeof(extDescriptors));
-  ClearMapBlocks(false);  // the first-object grids stay as they are
-  groundObjects.clear();
-  ResetObjectLists();
-  textWordCount = 0;
-  textWords.clear();
-  checksum = 0;
+  EmptyModel();
   return 1;
 }
 

@@ -1,20 +1,102 @@
 #ifndef VORNAK_EOB_BEHOLDERDUNGEON_H
 #define VORNAK_EOB_BEHOLDERDUNGEON_H
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "dungeon/Dungeon.h"
 
-// An Eye of the Beholder dungeon. This build reads no level into it yet: Load
-// says so and fails.
+// The levels of an Eye of the Beholder game directory in the dungeon model
+// (kind 5). Level n is the maze "level<n>.maz" (EOB_MAZ's layout:
+// three u16 words width, height and faces per tile, then the faces row by
+// row) with its optional level script "level<n>.inf", looked up beside the
+// file handed to Load; the games spell the names in capitals, so the names
+// are matched without regard to case.
+//
+// The maze's faces are kept as they are in the face buffer, and one Dungeon
+// Master tile byte per tile is chosen from them by an ordered rule table. The
+// level script gives the wall-set name (the map's wall-set number, by which
+// the map view picks its tileset) and up to 30 creatures.
 class BeholderDungeon : public Dungeon {
  public:
-  BeholderDungeon();
-  ~BeholderDungeon() override = default;
+  static constexpr int kLevels = 16;
+  static constexpr int kMaxMazeDimension = 32;
+  static constexpr int kFacesPerTile = 4;
 
-  bool Load(ZFile* file, bool continued) override;
+  // Writes one row of the map view's creature-name table. The table belongs
+  // to the map view; the program hands its writer in.
+  typedef void (*tCreatureNameWriter)(int row, const char* name);
+
+  BeholderDungeon();
+  ~BeholderDungeon() override;
+
+  // Reads levels 1, 2, ... from the directory of file (the current directory
+  // when it has none) until a maze is missing or bad. Returns false: the
+  // result tells nothing (callers look at the model).
+  bool Load(ZFile* file, bool unused) override;
+
+  // Empties the model for reuse; the first-object grids and the face buffer
+  // stay as they are.
+  bool Flush();
+  bool Init();
+  // Writes nothing.
+  bool Save(ZFile* file, bool unused);
+
+  // The tile byte of four faces by the rule table of the Eye of the Beholder
+  // codes; *floorMark is set when the tile is the floor whose extended tile
+  // type is 0x1C.
+  static DM_TILE TileFromFaces(const uint8_t faces[4], bool* floorMark);
+  // The wall-set number of a wall-set name ("brick" 0, "blue" 1, "drow" 2,
+  // "green" 3, "xanatha" 4, spelled exactly so), 0 for any other.
+  static int WallSetNumber(const char* name);
+  // The map's wall-set number: the high four bits of byte 14 of its extended
+  // descriptor.
+  int GetWallSet(int map) const;
+
+  // The file to read for a level named by path: the entry of its directory
+  // that spells its name in any case; with packedToo, for a name ending in
+  // ".maz" that is missing, the one without that ending (the packed maze
+  // beside which the games ship no unpacked one); else path as it is.
+  static std::string FindLevelFile(const char* path, bool packedToo);
+
+  // The writer of the creature-name rows (null: the rows go nowhere). Returns
+  // the writer it replaces.
+  static tCreatureNameWriter SetCreatureNameWriter(tCreatureNameWriter writer);
 
  protected:
-  // The name of the game in the message of a dungeon this build can't read.
-  virtual const char* GameName() const;
+  // One maze as read from a MAZ file.
+  struct tMaze {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> layout;  // width * height * 4 bytes, zero where the file ends early
+    // The four faces of tile (x, y).
+    const uint8_t* Faces(int x, int y) const { return &layout[static_cast<size_t>(y * width + x) * 4]; }
+  };
+
+  // The directory of the file handed to Load ("" for none).
+  static std::string LevelDirectory(ZFile* file);
+  // The path of a level file: the directory entry that spells the name in
+  // any case, else the name as built (whose read then says it can't be
+  // opened).
+  static std::string LevelPath(const std::string& directory, const std::string& name);
+  // Reads a maze from a file's bytes; "Bad maze file" and false for a header
+  // that can't be read whole, faces per tile other than 4, or a width or
+  // height of 0 or above 32.
+  static bool ReadMaze(const uint8_t* bytes, uint32_t size, const char* path, tMaze* maze);
+  void SetWallSet(int map, int number);
+  // Gives the model its face buffer when it has none.
+  void MakeFaceBuffer();
+  // Releases what the loaders made: the object lists' records and the face
+  // buffer.
+  void ReleaseLevels();
+
+  static tCreatureNameWriter sCreatureNameWriter;
+
+ private:
+  // Reads level script "level<n>.inf" into the names and creatures of map m.
+  void LoadScript(const std::string& directory, int n, int map, std::vector<std::vector<uint8_t>>* creatures,
+                  std::string* wallSet);
 };
 
 #endif

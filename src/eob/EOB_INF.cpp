@@ -354,16 +354,40 @@ bool EOB_INF::IsSecondGameScript(const uint8_t* bytes, uint32_t n) {
   return !reader.HasOverrun() && static_cast<uint64_t>(t) + 2 + 6ull * records == n;
 }
 
-bool EOB_INF::Decode() {
+bool EOB_INF::RefusedAsSecondGame() {
   ReleaseBlocks();
+  bHeaderRead = false;
+  const uint32_t n = pData != nullptr ? std::min(iLength, GetAllocatedSize()) : 0;
+  if (pData == nullptr || !IsSecondGameScript(pData, n)) return false;
+  ZConsole::Error("EOBINF: %s is an Eye of the Beholder II level script, which this reader does not translate.\n",
+                  sSourceName.empty() ? "the file" : sSourceName.c_str());
+  return true;
+}
+
+bool EOB_INF::Decode() {
   bDecoded = false;
-  const uint32_t n = std::min(iLength, GetAllocatedSize());
-  if (pData != nullptr && IsSecondGameScript(pData, n)) {
-    ZConsole::Error("EOBINF: %s is an Eye of the Beholder II level script, which this reader does not translate.\n",
-                    sSourceName.empty() ? "the file" : sSourceName.c_str());
-    return false;
-  }
+  if (RefusedAsSecondGame()) return false;
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "Decoding EOB INF file ...\n");
+  if (!ReadListingBody()) return false;
+  EventTranslator(pCommands, iCommandCount, iEventStart).Run();
+  ZConsole::ResetColor();
+  bDecoded = true;
+  return true;
+}
+
+bool EOB_INF::ReadListing() { return !RefusedAsSecondGame() && ReadListingBody(); }
+
+bool EOB_INF::ReadListingBody() {
+  ReleaseBlocks();
+  bHeaderRead = false;
+  iEventStart = 0;
+  std::memset(sMazeName, 0, sizeof(sMazeName));
+  std::memset(sWallsetName, 0, sizeof(sWallsetName));
+  std::memset(sPaletteName, 0, sizeof(sPaletteName));
+  std::memset(sCreature1Name, 0, sizeof(sCreature1Name));
+  std::memset(sCreature2Name, 0, sizeof(sCreature2Name));
+  std::memset(aCreatures, 0, sizeof(aCreatures));
+  const uint32_t n = pData != nullptr ? std::min(iLength, GetAllocatedSize()) : 0;
   if (n < kHeaderSize) {
     ZConsole::ResetColor();
     ZConsole::Error("EOBINF: %u bytes can't hold the %u-byte script header!?\n", n, kHeaderSize);
@@ -396,6 +420,7 @@ bool EOB_INF::Decode() {
     for (uint32_t b = 2; b < kCreatureRecordSize; b++) ZConsole::Print(" %02X", rec[b]);
     ZConsole::Print("\n");
   }
+  bHeaderRead = true;
 
   const uint32_t decorations = static_cast<uint32_t>(reader.GetByte());
   reader.Forward(1);
@@ -445,10 +470,7 @@ bool EOB_INF::Decode() {
     reader.GetSized(pCommands, commands);
     iCommandCount = commands;
   }
-
-  EventTranslator(pCommands, iCommandCount, eventStart).Run();
-  ZConsole::ResetColor();
-  bDecoded = true;
+  iEventStart = eventStart;
   return true;
 }
 

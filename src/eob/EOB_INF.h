@@ -53,6 +53,13 @@ class EOB_INF : public EOB_DATA {
   // the u16 at X gives T, the u16 at T gives N, and N records of 6 bytes end
   // exactly at the end of the bytes.
   static bool IsSecondGameScript(const uint8_t* bytes, uint32_t n);
+  // Decode without the pseudo-code: reads the header, the creature records,
+  // the decorations and the command bytes, printing the listing lines. False,
+  // with an error line, when the file ends inside its header or its
+  // decorations or is an Eye of the Beholder II script; HasHeader tells
+  // whether the header and the creature records were read.
+  bool ReadListing();
+  bool HasHeader() const { return bHeaderRead; }
   bool Encode() override;  // true
   // Writes "<path>.dec" (the unpacked bytes) and the summary at path,
   // decoding first when that has not been done.
@@ -79,9 +86,15 @@ class EOB_INF : public EOB_DATA {
   uint8_t* pDecorations = nullptr;
   uint32_t iCommandCount = 0;
   uint8_t* pCommands = nullptr;
+  uint32_t iEventStart = 0;
+  bool bHeaderRead = false;
 
  private:
   void ReleaseBlocks();
+  // Says so and true for a script of the second game's layout; empties
+  // the listing either way.
+  bool RefusedAsSecondGame();
+  bool ReadListingBody();
   // The creature name shown for a kind byte: the kind's name, or
   // "unrecognized ?" for a kind other than 0 and 1.
   const char* KindName(uint8_t kind) const;

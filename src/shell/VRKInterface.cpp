@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "core/ZFile.h"
 #include "dungeon/MasterDungeon.h"
@@ -205,6 +206,13 @@ bool VRKInterface::UnloadCurrentMasterDungeon() {
 }
 
 Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine) {
+  // The Eye of the Beholder and Lands of Lore games spell their level files
+  // in capitals, and Lands of Lore ships its mazes packed only.
+  std::string level;
+  if (path != nullptr && (engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC)) {
+    level = BeholderDungeon::FindLevelFile(path, engine == GAMEENGINE_LOL1TOC);
+    path = level.c_str();
+  }
   ZFile file;
   if (!file.ReadFile(path, true)) return nullptr;
   Dungeon* dungeon = nullptr;

@@ -178,3 +178,26 @@ TEST(WildcardMatch, StarsQuestionMarksAndCase) {
 }
 
 }  // namespace
+
+TEST(ZDirEntryFindName, FindsANameWhateverItsCase) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "LEVEL1.MAZ", "m");
+  vtest::WriteWholeFile(dir / "Level2.inf", "i");
+  vtest::WriteWholeFile(dir / "level2.INF", "j");
+  std::string path;
+  ASSERT_TRUE(ZDirEntry::FindName(dir.path().c_str(), "level1.maz", &path));
+  EXPECT_EQ(path, dir / "LEVEL1.MAZ");
+  // The exact spelling first, else the first in byte order.
+  ASSERT_TRUE(ZDirEntry::FindName(dir.path().c_str(), "level2.INF", &path));
+  EXPECT_EQ(path, dir / "level2.INF");
+  ASSERT_TRUE(ZDirEntry::FindName(dir.path().c_str(), "LEVEL2.INF", &path));
+  EXPECT_EQ(path, dir / "Level2.inf");
+  EXPECT_FALSE(ZDirEntry::FindName(dir.path().c_str(), "level1.ma", &path));
+  EXPECT_FALSE(ZDirEntry::FindName((dir / "none").c_str(), "level1.maz", &path));
+  EXPECT_FALSE(ZDirEntry::FindName(dir.path().c_str(), "", &path));
+  {
+    vtest::ScopedChdir in(dir.path());
+    ASSERT_TRUE(ZDirEntry::FindName("", "Level1.Maz", &path));
+    EXPECT_EQ(path, "LEVEL1.MAZ");
+  }
+}

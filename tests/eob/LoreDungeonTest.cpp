@@ -48,10 +48,12 @@ LoreFixture BuildLore() {
   return f;
 }
 
-TEST(LoreDungeon, StandInIsAnEmptyModelOfKindFive) {
+TEST(LoreDungeon, ANewOneIsAnEmptyModelOfKindFive) {
   auto d = std::make_unique<LoreDungeon>();
   EXPECT_EQ(d->kind, 5u);
-  EXPECT_EQ(d->faceBuffer, nullptr);
+  EXPECT_EQ(d->GetNumberOfMaps(), 0);
+  ASSERT_NE(d->faceBuffer, nullptr);  // 64 levels of faces, all zero
+  EXPECT_EQ(d->faceBuffer[63 * Dungeon::kFaceLevelSize + 8 + 4 * 65536 + 65535], 0);
   EXPECT_EQ(d->header.groundObjects, 0);
   for (int c = 0; c < Dungeon::kCategories; ++c) {
     EXPECT_EQ(d->objectLists[c].used, 0u);

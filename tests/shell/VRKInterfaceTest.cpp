@@ -11,6 +11,7 @@
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "eob/BeholderDungeon.h"
+#include "eob/EOB_DATA.h"
 #include "eob/LoreDungeon.h"
 #include "mui/GraphicsDisplayer.h"
 #include "mui/UIAux_MapEditor.h"
@@ -19,6 +20,7 @@
 #include "shell/VRKConsole.h"
 #include "support/Capture.h"
 #include "support/DungeonBuilder.h"
+#include "support/EobLevelBuilder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -110,16 +112,15 @@ TEST_F(DungeonFiles, EachEngineGetsItsDungeonClass) {
     int engine;
     const std::string* path;
     int kind;  // -1: no dungeon
-    const char* err;
+    std::string err;
   };
   const Case cases[] = {
       {0, &master, Dungeon::KIND_MASTER, ""},
       {1, &master, Dungeon::KIND_MASTER, ""},
       {3, &keep, Dungeon::KIND_SKULLKEEP, ""},
-      {4, &master, Dungeon::KIND_BEHOLDER,
-       "ERROR:Eye of the Beholder dungeons can't be read in this build yet.\n"},
-      {7, &master, Dungeon::KIND_BEHOLDER,
-       "ERROR:Lands of Lore dungeons can't be read in this build yet.\n"},
+      // No level beside the file.
+      {4, &master, Dungeon::KIND_BEHOLDER, "ERROR:Can't open file " + dir_.path() + "/level1.maz\n"},
+      {7, &master, Dungeon::KIND_BEHOLDER, "ERROR:Can't open file " + dir_.path() + "/level1.cmz.maz\n"},
       {11, &master, Dungeon::KIND_RTC,
        "ERROR:Return to Chaos dungeons can't be read in this build yet.\n"},
       {2, &master, -1, ""},
@@ -150,6 +151,49 @@ TEST_F(DungeonFiles, EachEngineGetsItsDungeonClass) {
   EXPECT_NE(dynamic_cast<BeholderDungeon*>(lore.get()), nullptr);
   std::unique_ptr<Dungeon> two(VRKInterface::LoadDungeon(keep.c_str(), GAMEENGINE_DM2SK));
   EXPECT_EQ(two->GetNumberOfMaps(), 2);
+}
+
+std::string MazeText(const vtest::MazeBuilder& maze) {
+  const std::vector<uint8_t> bytes = maze.Build();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(DungeonFiles, LevelFilesAreFoundWhateverTheCaseOfTheirNames) {
+  vtest::WriteWholeFile(dir_ / "LEVEL1.MAZ", MazeText(vtest::MazeBuilder()));
+  vtest::WriteWholeFile(dir_ / "LEVEL2.MAZ", MazeText(vtest::MazeBuilder()));
+  std::unique_ptr<Dungeon> eob;
+  Outcome o = Capture([&] {
+    eob.reset(VRKInterface::LoadDungeon((dir_ / "level1.maz").c_str(), GAMEENGINE_EOB1));
+    return true;
+  });
+  ASSERT_NE(eob, nullptr) << o.err;
+  EXPECT_EQ(eob->GetNumberOfMaps(), 2);
+  EXPECT_EQ(o.err.find("level1.maz"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("level3.maz"), std::string::npos) << o.err;
+}
+
+TEST_F(DungeonFiles, ALandsOfLoreMazeShippedPackedOnlyLoads) {
+  // Doors on both axes in a maze packed as the games ship it.
+  std::vector<uint8_t> plain =
+      vtest::MazeBuilder().Faces(1, 1, 0x03, 0, 0x03, 0).Faces(3, 1, 0, 0x08, 0, 0x08).Build();
+  std::vector<uint8_t> packed(10 + plain.size() + plain.size() / 63 + 1);
+  packed.resize(EOB_DATA::CompressFrom(packed.data(), plain.data(), static_cast<unsigned>(plain.size()), nullptr));
+  vtest::WriteWholeFile(dir_ / "LEVEL1.CMZ", std::string(packed.begin(), packed.end()));
+  std::unique_ptr<Dungeon> lore;
+  Outcome o = Capture([&] {
+    lore.reset(VRKInterface::LoadDungeon((dir_ / "level1.cmz.maz").c_str(), GAMEENGINE_LOL1TOC));
+    return true;
+  });
+  ASSERT_NE(lore, nullptr) << o.err;
+  EXPECT_EQ(lore->GetNumberOfMaps(), 1);
+  EXPECT_EQ(lore->GetTile(1, 1, 0), 0x98);
+  EXPECT_EQ(lore->GetTile(3, 1, 0), 0x90);
+  // Only the missing second level is reported.
+  EXPECT_EQ(o.err, "ERROR:Can't open file " + dir_.path() + "/level1.ini\nERROR:Can't open file " + dir_.path() +
+                       "/level2.cmz.maz\n");
+  // Not for a Dungeon Master dungeon: its name is read as given.
+  Outcome dm = Capture([&] { return VRKInterface::LoadDungeon((dir_ / "level1.cmz").c_str(), GAMEENGINE_DM1) == nullptr; });
+  EXPECT_TRUE(dm.result);
 }
 
 TEST_F(DungeonFiles, TheCurrentDungeonIsReplacedOnlyByADungeon) {
