@@ -10,21 +10,12 @@
 #include "core/ZSystem.h"
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
+#include "shell/AllocationLimitScope.h"
 #include "shell/VRKApp.h"
 
 namespace {
 
-// Large containers decode within this allocation limit.
-const long kExtractionAllocationLimit = 64000000;
-const long kStandardAllocationLimit = -1;
-
 bool Given(const char* path) { return path != nullptr && path[0] != '\0'; }
-
-// Sets the allocation limit back to the standard one on every way out.
-struct tAllocationLimitScope {
-  tAllocationLimitScope() { ZMem::AllowMaxAllocationSize(kExtractionAllocationLimit); }
-  ~tAllocationLimitScope() { ZMem::AllowMaxAllocationSize(kStandardAllocationLimit); }
-};
 
 // ZFile::ReadFile refuses an empty file without a word; say it here.
 void ReportEmptyFile(const char* path) {

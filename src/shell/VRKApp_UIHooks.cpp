@@ -1,6 +1,10 @@
 #include "shell/VRKApp_UIHooks.h"
 
+#include <cstdio>
+
+#include "eob/BeholderDungeon.h"
 #include "mui/ShellHooks.h"
+#include "mui/VRKX_Strings.h"
 #include "shell/VRKInterface.h"
 #include "shell/VRKProject.h"
 #include "shell/VRKScript.h"
@@ -31,9 +35,17 @@ GImage** ProjectTileset(void* project, unsigned int i) {
 
 const char* BuildFilepath(int which) { return VornakCore::BuildFilepath(which); }
 
+// The Eye of the Beholder loader names its creature kinds in the map panel's
+// table.
+void WriteCreatureName(int row, const char* name) {
+  if (row < 0 || row >= 256 || name == nullptr) return;
+  std::snprintf(VRKX_Strings_sCreaturesName[row], sizeof(VRKX_Strings_sCreaturesName[row]), "%s", name);
+}
+
 }  // namespace
 
 bool VRKApp_InstallUIHooks() {
+  BeholderDungeon::SetCreatureNameWriter(WriteCreatureName);
   tShellHooks hooks = ShellHooks::Get();
   hooks.GetCoreInfo = CoreInfo;
   hooks.GetPrompt = VornakCore::GetPrompt;

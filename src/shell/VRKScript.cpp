@@ -260,9 +260,9 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     run.mapBlock = false;
     if (!w[2].empty()) {
       ZConsole::Print("extracting..\n");
-      tEOBExtractMode mode = kEOBExtractEOB;
-      if (w[4] == "aesop") mode = kEOBExtractAESOP;
-      else if (w[4] == "lol") mode = kEOBExtractLOL;
+      tEOBExtractMode mode = eEOBExtractMode_EOB;
+      if (w[4] == "aesop") mode = eEOBExtractMode_AESOP;
+      else if (w[4] == "lol") mode = eEOBExtractMode_LOL;
       EOBApp_FullDataExtractor(w[2].c_str(), mode);
     }
   }

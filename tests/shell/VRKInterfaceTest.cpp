@@ -16,6 +16,9 @@
 #include "mui/GraphicsDisplayer.h"
 #include "mui/UIAux_MapEditor.h"
 #include "mui/UIElement.h"
+#include "mui/VRKX_Strings.h"
+#include "shell/VRKApp_UIHooks.h"
+#include "support/EobInfBuilder.h"
 #include "mui/UIScreen.h"
 #include "shell/VRKConsole.h"
 #include "support/Capture.h"
@@ -170,6 +173,25 @@ TEST_F(DungeonFiles, LevelFilesAreFoundWhateverTheCaseOfTheirNames) {
   EXPECT_EQ(eob->GetNumberOfMaps(), 2);
   EXPECT_EQ(o.err.find("level1.maz"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("level3.maz"), std::string::npos) << o.err;
+}
+
+TEST_F(DungeonFiles, TheFirstBeholderLevelNamesTheMapPanelsCreatures) {
+  VRKApp_InstallUIHooks();
+  std::snprintf(VRKX_Strings_sCreaturesName[2], 32, "%s", "earlier");
+  std::snprintf(VRKX_Strings_sCreaturesName[0], 32, "%s", "earlier");
+  vtest::WriteWholeFile(dir_ / "LEVEL1.MAZ", MazeText(vtest::MazeBuilder()));
+  const std::vector<uint8_t> script = vtest::EobInfBuilder().Creature(0, 1, 0, 3, 3, 0, 0).Build();
+  vtest::WriteWholeFile(dir_ / "LEVEL1.INF", std::string(script.begin(), script.end()));
+  std::unique_ptr<Dungeon> eob;
+  Capture([&] {
+    eob.reset(VRKInterface::LoadDungeon((dir_ / "LEVEL1.MAZ").c_str(), GAMEENGINE_EOB1));
+    return true;
+  });
+  ASSERT_NE(eob, nullptr);
+  EXPECT_STREQ(VRKX_Strings_sCreaturesName[0], "Kobold");
+  EXPECT_STREQ(VRKX_Strings_sCreaturesName[23], "Golem");
+  EXPECT_STREQ(VRKX_Strings_sCreaturesName[2], "earlier");
+  EXPECT_STREQ(VRKX_ObjectName(4, 0, false), "Kobold");
 }
 
 TEST_F(DungeonFiles, ALandsOfLoreMazeShippedPackedOnlyLoads) {

@@ -15,6 +15,7 @@
 #include "mui/ShellHooks.h"
 #include "shell/VRKApp_UIHooks.h"
 #include "shell/VRKScript.h"
+#include "shell/ScriptRunner.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -25,34 +26,9 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-struct ScriptOutput {
-  bool result = false;
-  std::string out;
-  std::string err;
-};
-
-// Runs the script file at path as every runner does.
-ScriptOutput RunScriptFile(const std::string& path) {
-  ZFile script;
-  script.ReadFile(path.c_str(), true);
-  VRKScript interpreter;
-  interpreter.SetMode(kScriptRunner, true);
-  ScriptOutput output;
-  CaptureStdout();
-  CaptureStderr();
-  interpreter.AssociateScript(&script);
-  output.result = interpreter.Execute();
-  output.out = vtest::StripAnsi(GetCapturedStdout());
-  output.err = vtest::StripAnsi(GetCapturedStderr());
-  return output;
-}
-
-// Runs in the directory, where an extraction leaves its palette picture.
-ScriptOutput RunScriptText(const vtest::TempDir& dir, const std::string& text) {
-  vtest::WriteWholeFile(dir / "s.script", text);
-  vtest::ScopedChdir here(dir.path());
-  return RunScriptFile(dir / "s.script");
-}
+using vtest::RunScriptFile;
+using vtest::RunScriptText;
+using vtest::ScriptOutput;
 
 const char* const kFileScript =
     "file create type x\n"
@@ -234,7 +210,7 @@ TEST(VRKScriptExport, AMissingContainerEndsTheRunWithoutADirectory) {
   EXPECT_EQ(vtest::Occurrences(run.out, "Breakpoint"), 0);
 }
 
-TEST(VRKScriptTools, ToolsNotInThisBuildSaySo) {
+TEST(VRKScriptTools, ToolsOnInputsThatAreNotThere) {
   vtest::TempDir dir;
   ScriptOutput run = RunScriptText(dir,
                                    "extract datapack somewhere any lol\n"
@@ -245,7 +221,8 @@ TEST(VRKScriptTools, ToolsNotInThisBuildSaySo) {
   EXPECT_EQ(vtest::Occurrences(run.out, "extracting..\n"), 1);
   EXPECT_EQ(run.err,
             "ERROR:EOBApp_FullDataExtractor is not available in this build yet.\n"
-            "ERROR:GDAT2_Unmerger is not available in this build yet.\n");
+            "ERROR:Can't open file a.dat\n");
+  EXPECT_FALSE(vtest::FileExists(dir / "b.dat"));
 }
 
 TEST(VRKScriptHooks, TheShellRunsScriptsForTheFrontEnd) {
