@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
@@ -103,7 +104,7 @@ BeholderDungeon::~BeholderDungeon() { ReleaseLevels(); }
 void BeholderDungeon::MakeFaceBuffer() {
   if (faceBuffer != nullptr) return;
   const size_t size = static_cast<size_t>(kFaceLevels) * kFaceLevelSize;
-  faceBuffer = static_cast<uint8_t*>(std::calloc(size, 1));
+  faceBuffer = static_cast<uint8_t*>(ZMem::CallocSimple(size, false));
   if (faceBuffer == nullptr) {
     ZConsole::Error("EOB: Can't hold the faces of %d levels!?\n", kFaceLevels);
     return;
@@ -203,9 +204,9 @@ bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* 
     ZConsole::Error("Bad maze file %s\n", path);
     return false;
   }
-  const int width = bytes[0] | (bytes[1] << 8);
-  const int height = bytes[2] | (bytes[3] << 8);
-  const int faces = bytes[4] | (bytes[5] << 8);
+  const int width = ZBytes::GetLE16(bytes);
+  const int height = ZBytes::GetLE16(bytes + 2);
+  const int faces = ZBytes::GetLE16(bytes + 4);
   if (faces != kFacesPerTile || width < 1 || width > kMaxMazeDimension || height < 1 ||
       height > kMaxMazeDimension) {
     ZConsole::Error("Bad maze file %s\n", path);
@@ -227,6 +228,7 @@ void BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
   if (!file.ReadFile(path.c_str(), true)) return;
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "Reading EOB INF file (%s) ...\n", path.c_str());
   EOB_DATA raw(&file);
+  raw.SetSourceName(file.GetFileNameX());
   raw.Decompress();
   EOB_INF script(&raw);
   script.ReadListing();
@@ -278,7 +280,7 @@ bool BeholderDungeon::Load(ZFile* file, bool) {
     // The creatures go on after the tiles, so that their tiles say that
     // objects lie on them.
     for (const std::vector<uint8_t>& record : creatures) {
-      const int position = record[2] | (record[3] << 8);
+      const int position = ZBytes::GetLE16(&record[2]);
       const int x = position & 0x1F;
       const int y = (position >> 5) & 0x1F;
       AddCreatureAt(x, y, m, 2 * m + record[1], kNullReference, 0, 1, kCreatureHealth, kCreatureHealth,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
@@ -184,10 +185,7 @@ bool LoreDungeon::ReadLevelMaze(const std::string& directory, int n, tMaze* maze
       }
       std::vector<uint8_t> bytes(6 + packed.GetLayoutSize());
       const uint16_t words[3] = {packed.GetDimX(), packed.GetDimY(), packed.GetNumberOfFaces()};
-      for (int i = 0; i < 3; ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
-      }
+      for (int i = 0; i < 3; ++i) ZBytes::PutLE16(&bytes[2 * i], words[i]);
       if (packed.GetLayoutSize() > 0) std::memcpy(bytes.data() + 6, packed.GetLayout(), packed.GetLayoutSize());
       return ReadMaze(bytes.data(), static_cast<uint32_t>(bytes.size()), found.c_str(), maze);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZBytes.h"
 #include "core/ZFile.h"
 #include "core/ZTableData.h"
 
@@ -21,12 +22,9 @@ uint8_t iGameItems[LoreSavegame::kItems][LoreSavegame::kItemSize];
 // The map blocks, made by Load; a second Load makes them anew.
 std::vector<std::vector<uint8_t>> xMapDefinitions;
 
-int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
+int Word(const uint8_t* p) { return ZBytes::GetLE16(p); }
 
-int32_t Long(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
+int32_t Long(const uint8_t* p) { return static_cast<int32_t>(ZBytes::GetLE32(p)); }
 
 // Reads n bytes at offset into destination when the file holds them; a
 // field past the end is reported by the file and left as it was.
@@ -62,10 +60,7 @@ bool LoreSavegame::Load(ZFile* file) {
   ReadAt(file, kChampionOffset, sChampion, sizeof(sChampion));
   // The words as the file stores them, over what the table holds.
   uint8_t inventory[kInventorySlots * 2];
-  for (uint32_t i = 0; i < kInventorySlots; ++i) {
-    inventory[2 * i] = static_cast<uint8_t>(iInventoryItems[i] & 0xFF);
-    inventory[2 * i + 1] = static_cast<uint8_t>(iInventoryItems[i] >> 8);
-  }
+  for (uint32_t i = 0; i < kInventorySlots; ++i) ZBytes::PutLE16(&inventory[2 * i], iInventoryItems[i]);
   ReadAt(file, kInventoryOffset, inventory, sizeof(inventory));
   for (uint32_t i = 0; i < kInventorySlots; ++i) iInventoryItems[i] = static_cast<uint16_t>(Word(&inventory[2 * i]));
   ReadAt(file, kItemsOffset, iGameItems, sizeof(iGameItems));
