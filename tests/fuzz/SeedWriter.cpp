@@ -18,6 +18,7 @@
 #include "support/DungeonBuilder.h"
 #include "support/EncodedItems.h"
 #include "support/EobInfBuilder.h"
+#include "support/EobLevelBuilder.h"
 #include "support/EobMediaBuilder.h"
 #include "support/LcwStreamBuilder.h"
 #include "support/MediaFiles.h"
@@ -160,6 +161,33 @@ void EobSeeds(Seeds& seeds) {
   for (int i = 1; i < 512; i++) aesop += vtest::Le32(0);
   aesop += vtest::Le16(4) + "NAME";
   seeds["aesop"] = {aesop};
+
+  // Level directories: the maze's length (top bit: packed), the maze, the
+  // other level file.
+  auto level = [](const std::string& maze, const std::string& rest, bool packed) {
+    const size_t word = maze.size() | (packed ? 0x8000 : 0);
+    return std::string{static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)} + maze + rest;
+  };
+  const std::string doors = Str(vtest::MazeBuilder(8, 8)
+                                    .Faces(1, 1, 0x03, 0, 0x03, 0)
+                                    .Faces(2, 2, 0x00, 0x08, 0x00, 0x08)
+                                    .Faces(3, 3, 0x44, 0x44, 0, 0)
+                                    .Faces(4, 4, 0x17, 0, 0, 0)
+                                    .Faces(5, 5, 0x1C, 0x1C, 0x1C, 0x1C)
+                                    .Build());
+  vtest::EobInfBuilder creatures;
+  creatures.Wallset("blue").Creature(0, 1, 1, 5, 10, 0, 0);
+  seeds["beholder_level"] = {level(doors, script, false), level(doors, Str(creatures.Build()), false)};
+  const std::string ini = Str(vtest::LoreLevelBuilder().Strings({"level1.wll", "SWAMP", "KEEP"}).Build());
+  seeds["lore_level"] = {level(doors, ini, false), level(Packed(doors), ini, true)};
+
+  // A savegame of the full size with a few fields set.
+  std::string save(7542 + 30 * 2500, '\0');
+  save.replace(0, 5, "SAVED");
+  save.replace(65 + 2, 6, "Conrad");
+  save[607] = 3;
+  save[1142 + 3 * 16 + 12] = 7;
+  seeds["lore_savegame"] = {save, save.substr(0, 1200)};
 }
 
 // Palettes, CPS pictures and sounds, shape sets, wall sets and voice files.
