@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
@@ -13,6 +15,7 @@
 #include "eob/EOB_DATA.h"
 #include "eob/EOB_INF.h"
 #include "eob/FaceRules.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -221,6 +224,19 @@ bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* 
   return true;
 }
 
+bool BeholderDungeon::ReadMazeFile(const std::string& path, tMaze* maze) {
+  ZFile file;
+  if (!file.ReadFile(path.c_str(), true)) {
+    // An empty file reads as none without a word.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(ZPlatform::NativePath(path.c_str()), error)) {
+      ZConsole::Error("Bad maze file %s\n", path.c_str());
+    }
+    return false;
+  }
+  return ReadMaze(file.GetData(), file.GetLength(), path.c_str(), maze);
+}
+
 void BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
                                  std::vector<std::vector<uint8_t>>* creatures, std::string* wallSet) {
   const std::string path = LevelPath(directory, ZFormat("level%d.inf", n));
@@ -255,10 +271,8 @@ bool BeholderDungeon::Load(ZFile* file, bool) {
   for (int n = 1; n <= kLevels; ++n) {
     const int m = n - 1;
     const std::string mazePath = LevelPath(directory, ZFormat("level%d.maz", n));
-    ZFile mazeFile;
-    if (!mazeFile.ReadFile(mazePath.c_str(), true)) break;
     tMaze maze;
-    if (!ReadMaze(mazeFile.GetData(), mazeFile.GetLength(), mazePath.c_str(), &maze)) break;
+    if (!ReadMazeFile(mazePath, &maze)) break;
     PrepareMap(m, maze.width, maze.height);
     SetWallSet(m, 0);
 

@@ -84,6 +84,9 @@ class BeholderDungeon : public Dungeon {
   // that can't be read whole, faces per tile other than 4, or a width or
   // height of 0 or above 32.
   static bool ReadMaze(const uint8_t* bytes, uint32_t size, const char* path, tMaze* maze);
+  // The same from the file at path; false when there is none ("Can't open
+  // file") or it is empty or bad ("Bad maze file").
+  static bool ReadMazeFile(const std::string& path, tMaze* maze);
   void SetWallSet(int map, int number);
   // Gives the model its face buffer when it has none.
   void MakeFaceBuffer();

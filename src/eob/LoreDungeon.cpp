@@ -190,10 +190,7 @@ bool LoreDungeon::ReadLevelMaze(const std::string& directory, int n, tMaze* maze
       return ReadMaze(bytes.data(), static_cast<uint32_t>(bytes.size()), found.c_str(), maze);
     }
   }
-  const std::string path = LevelPath(directory, mazeName);
-  ZFile file;
-  if (!file.ReadFile(path.c_str(), true)) return false;
-  return ReadMaze(file.GetData(), file.GetLength(), path.c_str(), maze);
+  return ReadMazeFile(LevelPath(directory, mazeName), maze);
 }
 
 bool LoreDungeon::Load(ZFile* file, bool) {

@@ -250,9 +250,7 @@ TEST(BeholderDungeon, ABadMazeEndsTheLoading) {
     vtest::WriteWholeFile(dir / "LEVEL3.MAZ", Str(MazeBuilder().Build()));
     Loaded l = LoadFrom(dir / "LEVEL1.MAZ");
     EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 1) << c.what;
-    if (!c.bytes.empty()) {
-      EXPECT_NE(l.o.err.find("ERROR:Bad maze file " + dir.path() + "/LEVEL2.MAZ\n"), std::string::npos) << c.what;
-    }
+    EXPECT_NE(l.o.err.find("ERROR:Bad maze file " + dir.path() + "/LEVEL2.MAZ\n"), std::string::npos) << c.what;
     EXPECT_EQ(l.o.err.find("LEVEL3"), std::string::npos) << c.what;
   }
 }
