@@ -112,10 +112,18 @@ bool LoreSavegame::Extract(ZFile* out) {
   }
   out->WriteString("\n\n");
   for (uint32_t m = 0; m < kMaps; ++m) {
-    out->WriteString("M%02u: ", m);
+    // One line of "%02X " values, put together here and written at once.
+    static const char kHex[] = "0123456789ABCDEF";
     const uint8_t* block = m < xMapDefinitions.size() ? xMapDefinitions[m].data() : nullptr;
-    for (uint32_t b = 0; b < kMapBytesDumped; ++b) out->WriteString("%02X ", block != nullptr ? block[b] : 0);
-    out->WriteString("\n");
+    std::string line;
+    line.reserve(kMapBytesDumped * 3);
+    for (uint32_t b = 0; b < kMapBytesDumped; ++b) {
+      const uint8_t v = block != nullptr ? block[b] : 0;
+      line += kHex[v >> 4];
+      line += kHex[v & 0x0F];
+      line += ' ';
+    }
+    out->WriteString("M%02u: %s\n", m, line.c_str());
   }
   return true;
 }
