@@ -1,6 +1,7 @@
 #include "shell/EOBApp_Tools.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,16 +9,18 @@
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
+#include "core/ZText.h"
 #include "eob/EOBPack.h"
+#include "eob/EOB_CPS.h"
+#include "eob/EOB_INF.h"
+#include "eob/EOB_PAL.h"
+#include "eob/EOB_SHP.h"
+#include "eob/EOB_VCN.h"
+#include "eob/EOB_VOC.h"
 #include "gdat/GDAT.h"
 #include "shell/AllocationLimitScope.h"
 
 namespace {
-
-bool NotAvailable(const char* name) {
-  ZConsole::Error("%s is not available in this build yet.\n", name);
-  return false;
-}
 
 // The names of the current directory matching a filter, in byte order, so
 // that every run takes them alike.
@@ -36,7 +39,8 @@ std::vector<std::string> SortedNames(const char* filter) {
 class DirectoryScope {
  public:
   DirectoryScope() : start_(ZSystem::ZSys_GetCurrentDirectory()) {}
-  ~DirectoryScope() { ZSystem::ZSys_SetCurrentDirectory(start_.c_str()); }
+  ~DirectoryScope() { Leave(); }
+  void Leave() { ZSystem::ZSys_SetCurrentDirectory(start_.c_str()); }
   // Changes into dir; "Can't enter directory" and false when it can't.
   bool Enter(const char* dir) {
     if (ZSystem::ZSys_SetCurrentDirectory(dir)) return true;
@@ -51,9 +55,152 @@ class DirectoryScope {
 
 const char kDune2Archives[] = "data\\dun2\\pak";
 
+// The file kinds of a game directory, taken in this order; "sh?" is any
+// extension beginning with "sh".
+enum eKind { kPal, kCol, kCps, kCmp, kVcn, kShp, kVoc, kInf, kKinds };
+const char* const kExtensions[kKinds] = {"pal", "col", "cps", "cmp", "vcn", "sh?", "voc", "inf"};
+// Console colour of each kind's file name.
+const int kKindColours[kKinds] = {5, 5, 2, 3, 1, 6, 3, 7};
+const int kSoundColour = 6;
+
+const char kDefaultPalette[] = "eobpal.col";
+// This picture is left out of every extraction.
+const char kSkippedPicture[] = "output\\BIGPIPE3A.CPS";
+
+// A decoded wall set extracts beside its source, where its palette is.
+bool IsWallSet(uint32_t type) { return type == EOB_VCN::kTypeEga || type == EOB_VCN::kTypeVga; }
+
+void PrintVerdict(bool ok) {
+  if (ok) {
+    ZConsole::CPrint(1, 2, 0, "done.\n");
+  } else {
+    ZConsole::CPrint(1, 1, 0, "failed.\n");
+  }
+  ZConsole::ResetColor();
+}
+
+// The format object of a file of that kind.
+std::unique_ptr<EOB_DATA> MakeObject(eKind kind, EOB_DATA* raw) {
+  switch (kind) {
+    case kPal:
+    case kCol:
+      return std::make_unique<EOB_PAL>(raw);
+    case kCps:
+    case kCmp:
+      return std::make_unique<EOB_CPS>(raw);
+    case kVcn:
+      return std::make_unique<EOB_VCN>(raw);
+    case kShp:
+      return std::make_unique<EOB_SHP>(raw);
+    case kVoc:
+      return std::make_unique<EOB_VOC>(raw);
+    case kInf:
+    default:
+      return std::make_unique<EOB_INF>(raw);
+  }
+}
+
+// Converts one file of a kind; true when it decoded.
+bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
+  const std::string out = "output\\" + name;
+  ZFile file;
+  const bool read = file.ReadFile(name.c_str(), true);
+  EOB_DATA raw(&file);
+  std::unique_ptr<EOB_DATA> object = MakeObject(kind, &raw);
+  if (out == kSkippedPicture) {
+    ZConsole::Print("BREAK\n");
+    return false;
+  }
+  bool ok = false;
+  if (read && object->Decompress()) {
+    if (kind == kCps || kind == kCmp) {
+      ok = static_cast<EOB_CPS*>(object.get())->Decode(mode);
+    } else {
+      ok = object->Decode();
+    }
+  }
+
+  ZConsole::ResetColor();
+  ZConsole::Print("Extracting ");
+  int colour = kKindColours[kind];
+  const char* label = kind == kCps ? "(PIC)" : "";
+  if (object->GetType() == EOB_CPS::kTypeSound && (kind == kCps || kind == kCmp)) {
+    colour = kSoundColour;
+    label = "(SND)";
+  }
+  ZConsole::CPrint(1, colour, 0, "%s %s", name.c_str(), label);
+  ZConsole::ResetColor();
+  ZConsole::Print(" ... ");
+
+  // What did not decode writes nothing: no output stands for an input that
+  // could not be read.
+  if (!ok) return false;
+  if (kind == kShp) {
+    EOB_SHP* shape = static_cast<EOB_SHP*>(object.get());
+    shape->SetPaletteName(0, "../../COLPAL.PAL");
+    shape->SetPaletteName(1, ZFormat("../../ALTPAL%d.PAL", 1).c_str());
+    shape->Extract(ZFormat("%s_ALT%d", out.c_str(), 1).c_str());
+    shape->SetPaletteName(1, ZFormat("../../CAV_PLT%d.PAL", 2).c_str());
+    shape->Extract(ZFormat("%s_CAV%d", out.c_str(), 1).c_str());
+    return true;
+  }
+  // Pictures after this palette take its colours.
+  if (kind == kPal || kind == kCol) EOB_CPS_SetPaletteName(name.c_str());
+  object->Extract(IsWallSet(object->GetType()) ? name.c_str() : out.c_str());
+  return true;
+}
+
 }  // namespace
 
-bool EOBApp_FullDataExtractor(const char*, tEOBExtractMode) { return NotAvailable("EOBApp_FullDataExtractor"); }
+bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
+  if (directory == nullptr) return false;
+  ZConsole::ResetColor();
+  EOB_CPS_SetPaletteName(kDefaultPalette);
+  DirectoryScope scope;
+  ZConsole::Print("Changing dir to %s\n", directory);
+  if (!scope.Enter(directory)) return false;
+  ZConsole::Print("New dir is %s\n", ZSystem::ZSys_GetCurrentDirectory());
+  ZSystem::CreateDirectory("output");
+
+  // Archives first: each is unpacked into PAK/<name>/ and converted there.
+  ZConsole::Print("Filtering : %s/*.%s\n", directory, "pak");
+  int archives = 0;
+  for (const std::string& name : SortedNames("*.pak")) {
+    const std::string sub = "PAK\\" + name;
+    EOB_Unpacker(name.c_str(), sub.c_str());
+    EOBApp_FullDataExtractor(sub.c_str(), mode);
+    ++archives;
+  }
+  ZConsole::Print("Processed %d files for PAK.\n", archives);
+
+  for (int k = 0; k < kKinds; ++k) {
+    ZConsole::Print("Filtering : %s/*.%s\n", directory, kExtensions[k]);
+    int files = 0;
+    for (const std::string& name : SortedNames(ZFormat("*.%s", kExtensions[k]).c_str())) {
+      PrintVerdict(ConvertFile(static_cast<eKind>(k), name, mode));
+      ++files;
+    }
+    ZConsole::Print("Processed %d files.\n", files);
+  }
+
+  // Sounds with a numbered extension.
+  for (int n = 0; n <= 98; ++n) {
+    for (const std::string& name : SortedNames(ZFormat("*.%02d", n).c_str())) {
+      ZConsole::Print("Decoding %s ... ", name.c_str());
+      ZFile file;
+      bool ok = file.ReadFile(name.c_str(), true);
+      EOB_DATA raw(&file);
+      EOB_VOC sound(&raw);
+      ok = ok && sound.Decompress() && sound.Decode();
+      if (ok) sound.Extract(("output\\" + name).c_str());
+      PrintVerdict(ok);
+    }
+  }
+
+  scope.Leave();
+  ZConsole::Print("returned to %s\n", scope.Start().c_str());
+  return true;
+}
 
 bool EOB_Unpacker(const char* archive, const char* outdir) {
   if (archive == nullptr || outdir == nullptr) return false;
