@@ -220,7 +220,7 @@ TEST(VRKScriptTools, ToolsOnInputsThatAreNotThere) {
   EXPECT_TRUE(run.result);
   EXPECT_EQ(vtest::Occurrences(run.out, "extracting..\n"), 1);
   EXPECT_EQ(run.err,
-            "ERROR:EOBApp_FullDataExtractor is not available in this build yet.\n"
+            "ERROR:Can't enter directory somewhere\n"
             "ERROR:Can't open file a.dat\n");
   EXPECT_FALSE(vtest::FileExists(dir / "b.dat"));
 }

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ZFile.h"
+#include "core/ZSystem.h"
+#include "eob/EOBPack.h"
+#include "shell/EOBApp_Tools.h"
+#include "shell/ScriptRunner.h"
+#include "support/Capture.h"
+#include "support/EobMediaBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using vtest::MediaBytes;
+using vtest::TempDir;
+
+std::string Str(const MediaBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
+  return n;
+}
+
+// A packed 64000-byte picture with a palette of its own.
+MediaBytes Picture() { return vtest::PackedRuns(MediaBytes(64000, 3), MediaBytes(768, 20)); }
+
+// A voice file of a few samples.
+MediaBytes Voice() {
+  vtest::VocSpec spec;
+  spec.samples = MediaBytes(40, 0x80);
+  return vtest::VocFile(spec);
+}
+
+vtest::ScriptOutput Extract(const TempDir& dir, const std::string& what) {
+  return vtest::RunScriptText(dir, "extract datapack " + what + " x eob\n");
+}
+
+TEST(EOBExtractor, ADirectoryThatCantBeEnteredMakesNothing) {
+  TempDir dir;
+  vtest::ScriptOutput run = Extract(dir, "nodir");
+  EXPECT_NE(run.err.find("ERROR:Can't enter directory nodir\n"), std::string::npos) << run.err;
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) made.push_back(e.path().filename().string());
+  EXPECT_EQ(made, std::vector<std::string>{"s.script"});
+  vtest::ScopedChdir in(dir.path());
+  vtest::Outcome call = vtest::Capture([] { return EOBApp_FullDataExtractor("nodir", eEOBExtractMode_EOB); });
+  EXPECT_FALSE(call.result);
+  EXPECT_FALSE(EOBApp_FullDataExtractor(nullptr, eEOBExtractMode_EOB));
+}
+
+TEST(EOBExtractor, AnEmptyDirectoryListsEveryPassAndComesBack) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "game");
+  vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_NE(run.out.find("Changing dir to game\nNew dir is "), std::string::npos);
+  EXPECT_NE(run.out.find("Filtering : game/*.pak\nProcessed 0 files for PAK.\n"), std::string::npos);
+  EXPECT_EQ(Count(run.out, "Processed 0 files.\n"), 8);
+  EXPECT_NE(run.out.find("Filtering : game/*.sh?\n"), std::string::npos);
+  EXPECT_NE(run.out.find("returned to " + std::filesystem::canonical(dir.path()).string() + "\n"), std::string::npos)
+      << run.out;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "game/output"));
+}
+
+TEST(EOBExtractor, FilesOfEachKindAndArchivesAreConverted) {
+  TempDir dir;
+  const std::string game = dir / "game";
+  std::filesystem::create_directory(game);
+  // An archive holding a picture.
+  {
+    EOBPack pack(eEOBExtractMode_EOB);
+    MediaBytes picture = Picture();
+    DATA item(picture.data(), static_cast<unsigned>(picture.size()));
+    ASSERT_TRUE(pack.AddDataObject(&item, static_cast<unsigned>(picture.size()), "X.CPS"));
+    ZFile file;
+    ASSERT_TRUE(pack.Write(&file));
+    vtest::WriteWholeFile(game + "/A.PAK", std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength()));
+  }
+  // A VGA wall set with its palette, a numbered sound, a voice file, a
+  // shape set, the picture that is always left out, and a palette.
+  vtest::WriteWholeFile(game + "/X.VCN", Str(vtest::VcnVga({'p', 0x10}, vtest::VcnBlocks(2))));
+  vtest::WriteWholeFile(game + "/X.PAL", Str(MediaBytes(768, 30)));
+  vtest::WriteWholeFile(game + "/AUDIO.07", Str(Voice()));
+  vtest::WriteWholeFile(game + "/CLICK.VOC", Str(Voice()));
+  vtest::WriteWholeFile(game + "/MONSTER.SHP", Str(vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7})})));
+  vtest::WriteWholeFile(game + "/BIGPIPE3A.CPS", Str(Picture()));
+
+  vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_TRUE(run.result);
+  // The archive: unpacked into PAK/A.PAK/ and converted there.
+  EXPECT_TRUE(vtest::FileExists(game + "/PAK/A.PAK/X.CPS"));
+  EXPECT_TRUE(vtest::FileExists(game + "/PAK/A.PAK/_header.csv"));
+  EXPECT_TRUE(vtest::FileExists(game + "/PAK/A.PAK/output/X.CPS.BMP"));
+  EXPECT_NE(run.out.find("Processed 1 files for PAK.\n"), std::string::npos);
+  EXPECT_NE(run.out.find("returned to " + std::filesystem::canonical(game).string() + "\n"), std::string::npos);
+  // The wall set beside its source and palette.
+  EXPECT_TRUE(vtest::FileExists(game + "/X.VCN.BMP"));
+  EXPECT_NE(run.out.find("Extracting X.VCN  ... done.\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(vtest::FileExists(game + "/output/X.PAL.bmp"));
+  // The numbered pass.
+  EXPECT_NE(run.out.find("Decoding AUDIO.07 ... done.\n"), std::string::npos);
+  EXPECT_TRUE(vtest::FileExists(game + "/output/AUDIO.07.wav"));
+  EXPECT_TRUE(vtest::FileExists(game + "/output/CLICK.VOC.wav"));
+  // A shape set gives its two palette variants only.
+  EXPECT_TRUE(vtest::FileExists(game + "/output/MONSTER.SHP_ALT1.BMP"));
+  EXPECT_TRUE(vtest::FileExists(game + "/output/MONSTER.SHP_CAV1.BMP"));
+  EXPECT_FALSE(vtest::FileExists(game + "/output/MONSTER.SHP.BMP"));
+  // The picture left out.
+  EXPECT_NE(run.out.find("BREAK\nfailed.\n"), std::string::npos);
+  EXPECT_FALSE(vtest::FileExists(game + "/output/BIGPIPE3A.CPS.BMP"));
+}
+
+TEST(EOBExtractor, WhatDoesNotDecodeSaysFailedAndWritesNothing) {
+  TempDir dir;
+  const std::string game = dir / "game";
+  std::filesystem::create_directory(game);
+  vtest::WriteWholeFile(game + "/BAD.CPS", "not a picture");
+  vtest::WriteWholeFile(game + "/SOUND.12", "not a sound");
+  vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_NE(run.out.find("Extracting BAD.CPS (PIC) ... failed.\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Decoding SOUND.12 ... failed.\n"), std::string::npos);
+  EXPECT_FALSE(vtest::FileExists(game + "/output/BAD.CPS.BMP"));
+  EXPECT_FALSE(vtest::FileExists(game + "/output/SOUND.12.wav"));
+}
+
+}  // namespace
