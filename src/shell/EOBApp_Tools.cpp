@@ -70,15 +70,6 @@ const char kSkippedPicture[] = "output\\BIGPIPE3A.CPS";
 // A decoded wall set extracts beside its source, where its palette is.
 bool IsWallSet(uint32_t type) { return type == EOB_VCN::kTypeEga || type == EOB_VCN::kTypeVga; }
 
-void PrintVerdict(bool ok) {
-  if (ok) {
-    ZConsole::CPrint(1, 2, 0, "done.\n");
-  } else {
-    ZConsole::CPrint(1, 1, 0, "failed.\n");
-  }
-  ZConsole::ResetColor();
-}
-
 // The format object of a file of that kind.
 std::unique_ptr<EOB_DATA> MakeObject(eKind kind, EOB_DATA* raw) {
   switch (kind) {
@@ -106,6 +97,7 @@ bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
   ZFile file;
   const bool read = file.ReadFile(name.c_str(), true);
   EOB_DATA raw(&file);
+  raw.SetSourceName(name.c_str());
   std::unique_ptr<EOB_DATA> object = MakeObject(kind, &raw);
   if (out == kSkippedPicture) {
     ZConsole::Print("BREAK\n");
@@ -177,7 +169,7 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
     ZConsole::Print("Filtering : %s/*.%s\n", directory, kExtensions[k]);
     int files = 0;
     for (const std::string& name : SortedNames(ZFormat("*.%s", kExtensions[k]).c_str())) {
-      PrintVerdict(ConvertFile(static_cast<eKind>(k), name, mode));
+      ZConsole::PrintDone(ConvertFile(static_cast<eKind>(k), name, mode));
       ++files;
     }
     ZConsole::Print("Processed %d files.\n", files);
@@ -190,10 +182,11 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
       ZFile file;
       bool ok = file.ReadFile(name.c_str(), true);
       EOB_DATA raw(&file);
+      raw.SetSourceName(name.c_str());
       EOB_VOC sound(&raw);
       ok = ok && sound.Decompress() && sound.Decode();
       if (ok) sound.Extract(("output\\" + name).c_str());
-      PrintVerdict(ok);
+      ZConsole::PrintDone(ok);
     }
   }
 
