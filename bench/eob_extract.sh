@@ -7,16 +7,16 @@
 #
 #   bench/eob_extract.sh [build directory]    (default: build/release)
 #
-# Needs VORNAK_REAL_DATA, /usr/bin/time and strace (installed by
-# scripts/setup). The goals: exactly one execve, and no fork, clone or sleep
-# beyond the baseline's (the console mode's own threads).
+# Needs VORNAK_REAL_DATA and strace (installed by scripts/setup). The goals:
+# exactly one execve, and no fork, clone or sleep beyond the baseline's (the
+# console mode's own threads).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 vornak=$build/bin/vornak
 real=${VORNAK_REAL_DATA:-}
 [ -n "$real" ] && [ -d "$real" ] || { echo "eob_extract: set VORNAK_REAL_DATA to the real-data directory" >&2; exit 1; }
-for needed in "$vornak" /usr/bin/time; do
+for needed in "$vornak"; do
   [ -x "$needed" ] || { echo "eob_extract: $needed is missing (build first, run scripts/setup)" >&2; exit 1; }
 done
 command -v strace >/dev/null || { echo "eob_extract: strace is missing (run scripts/setup)" >&2; exit 1; }
@@ -32,19 +32,23 @@ printf 'extract datapack D x eob\n' >extract.script
 : >empty.script
 export SDL_VIDEODRIVER=dummy
 
-seconds_of() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }'; }
-runs=5
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", b - a }'; }
+runs=10
 extract_total=0
 baseline_total=0
 for i in $(seq "$runs"); do
   fresh_copy
-  /usr/bin/time -f %e -o extract.time "$vornak" -m cnsl -soff -sin extract.script >run.out 2>run.err
-  /usr/bin/time -f %e -o baseline.time "$vornak" -m cnsl -soff -sin empty.script >/dev/null 2>&1
-  extract_total=$(awk -v a="$extract_total" -v b="$(seconds_of <extract.time)" 'BEGIN { print a + b }')
-  baseline_total=$(awk -v a="$baseline_total" -v b="$(seconds_of <baseline.time)" 'BEGIN { print a + b }')
+  t0=$(now)
+  "$vornak" -m cnsl -soff -sin extract.script >run.out 2>run.err || true
+  t1=$(now)
+  "$vornak" -m cnsl -soff -sin empty.script >/dev/null 2>&1 || true
+  t2=$(now)
+  extract_total=$(awk -v a="$extract_total" -v b="$(elapsed "$t0" "$t1")" 'BEGIN { print a + b }')
+  baseline_total=$(awk -v a="$baseline_total" -v b="$(elapsed "$t1" "$t2")" 'BEGIN { print a + b }')
 done
-echo "extraction: $(awk -v t="$extract_total" -v n="$runs" 'BEGIN { printf "%.3f", t / n }') s a run (mean of $runs)"
-echo "baseline (empty script): $(awk -v t="$baseline_total" -v n="$runs" 'BEGIN { printf "%.3f", t / n }') s a run"
+echo "extraction: $(awk -v t="$extract_total" -v n="$runs" 'BEGIN { printf "%.4f", t / n }') s a run (mean of $runs)"
+echo "baseline (empty script): $(awk -v t="$baseline_total" -v n="$runs" 'BEGIN { printf "%.4f", t / n }') s a run"
 echo "ratio extraction / baseline: $(awk -v a="$extract_total" -v b="$baseline_total" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
 echo "files written: $(find D -newer extract.script -type f | wc -l)"
 grep -q "Processed 1 files for PAK." run.out || echo "eob_extract: the archive was not processed" >&2
