@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/GImage.h"
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
 #include "eob/EOB_DATA.h"
@@ -56,6 +57,15 @@ TEST(EOBExtractorRealData, AGameDirectoryWithAnArchive) {
   EXPECT_EQ(pictures.count("FORESTA.CPS.BMP"), 0u);
   EXPECT_NE(run.out.find("Extracting FORESTA.CPS (PIC) ... failed.\n"), std::string::npos);
   EXPECT_EQ(Sha(pak + "/output/FOUNTN.CPS.BMP"), "b00257247684e19a56833f22ca97d06aab690bb57ffc017d36b356d12c160ddd");
+  // No palette in the archive: its pictures are grey.
+  GImage fountain((pak + "/output/FOUNTN.CPS.BMP").c_str(), IMGFORMAT_BMP);
+  ASSERT_TRUE(fountain.IsValid());
+  const unsigned char* rgb = fountain.GetPixels();
+  int coloured = 0;
+  for (unsigned i = 0; i < fountain.GetWidth() * fountain.GetHeight(); i++) {
+    if (rgb[3 * i] != rgb[3 * i + 1] || rgb[3 * i + 1] != rgb[3 * i + 2]) coloured++;
+  }
+  EXPECT_EQ(coloured, 0);
 
   // The directory's own files: palettes, the picture in the last palette's
   // colours, the wall set beside its source, the sound; the level script of
