@@ -275,7 +275,7 @@ bool GraphicsDisplayer::DisplayPanelFileOp(void* element) {
     entries.RefreshDirEntries();
     int n = 0;
     for (entries.GetOnFirst(); entries.HasMoreFiles(); entries.GetNext()) {
-      char line[ZDirEntry::kNameSize + 8];
+      char line[ZDirEntry::kNameSize + 16];
       std::snprintf(line, sizeof(line), "%02d: %s", n, entries.GetCurrentFilename());
       y += 20;
       if (n == 1) {
