@@ -124,8 +124,7 @@ TEST_F(DungeonFiles, EachEngineGetsItsDungeonClass) {
       // No level beside the file.
       {4, &master, Dungeon::KIND_BEHOLDER, "ERROR:Can't open file " + dir_.path() + "/level1.maz\n"},
       {7, &master, Dungeon::KIND_BEHOLDER, "ERROR:Can't open file " + dir_.path() + "/level1.cmz.maz\n"},
-      {11, &master, Dungeon::KIND_RTC,
-       "ERROR:Return to Chaos dungeons can't be read in this build yet.\n"},
+      {11, &master, Dungeon::KIND_RTC, ""},
       {2, &master, -1, ""},
       {5, &master, -1, ""},
       {6, &master, -1, ""},
