@@ -1,0 +1,21 @@
+#ifndef VORNAK_EXPORT_DSBEXVAR_H
+#define VORNAK_EXPORT_DSBEXVAR_H
+
+// One entry of an object's exvar table in a Dungeon Strikes Back dungeon: a
+// Lua identifier and a value written unquoted (a number, "true").
+class DSBExVar {
+ public:
+  DSBExVar(const char* name, const char* value);
+  virtual ~DSBExVar();
+  DSBExVar(const DSBExVar&) = delete;
+  DSBExVar& operator=(const DSBExVar&) = delete;
+
+  const char* GetName() const { return sName; }
+  const char* GetValue() const { return sValue; }
+
+ private:
+  char* sName = nullptr;
+  char* sValue = nullptr;
+};
+
+#endif

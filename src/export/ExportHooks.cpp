@@ -1,0 +1,55 @@
+#include "export/ExportHooks.h"
+
+#include <memory>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "dungeon/MasterDungeon.h"
+#include "dungeon/SkullkeepDungeon.h"
+#include "export/RTCDungeon.h"
+
+namespace {
+
+const int kEngineMaster = 0;
+const int kEngineSkullkeep = 3;
+const int kEngineReturnToChaos = 11;
+
+tExportCoreInfo DefaultCoreInfo() { return tExportCoreInfo{0, 0, "", ""}; }
+
+Dungeon* DefaultLoader(const char* path, int engine) {
+  std::unique_ptr<Dungeon> dungeon;
+  if (engine == kEngineMaster) {
+    dungeon = std::make_unique<MasterDungeon>();
+  } else if (engine == kEngineSkullkeep) {
+    dungeon = std::make_unique<SkullkeepDungeon>();
+  } else if (engine == kEngineReturnToChaos) {
+    dungeon = std::make_unique<RTCDungeon>();
+  } else {
+    ZConsole::Error("No dungeon reader for engine %d\n", engine);
+    return nullptr;
+  }
+  ZFile file;
+  if (!file.ReadFile(path, true)) return nullptr;
+  if (!dungeon->Load(&file, false)) {
+    ZConsole::Error("Can't read dungeon %s\n", path);
+    return nullptr;
+  }
+  return dungeon.release();
+}
+
+tExportCoreInfoSource gCoreInfoSource = DefaultCoreInfo;
+tExportDungeonLoader gDungeonLoader = DefaultLoader;
+
+}  // namespace
+
+void Export_SetCoreInfoSource(tExportCoreInfoSource source) {
+  gCoreInfoSource = source != nullptr ? source : DefaultCoreInfo;
+}
+
+void Export_SetDungeonLoader(tExportDungeonLoader loader) {
+  gDungeonLoader = loader != nullptr ? loader : DefaultLoader;
+}
+
+tExportCoreInfo Export_GetCoreInfo() { return gCoreInfoSource(); }
+
+Dungeon* Export_LoadDungeon(const char* path, int engine) { return gDungeonLoader(path, engine); }
