@@ -143,6 +143,20 @@ TEST_F(RTCProjectTest, ObjectLinesOfATile) {
             "\n\n");
 }
 
+TEST_F(RTCProjectTest, LoopingChainWritesEachObjectOnce) {
+  auto d = vtest::EmptyDungeon();
+  d->CreateNewMap(1, 1);
+  vtest::SetType(*d, 0, 0, 0, DM_TILE_FLOOR);
+  dm_Reference first = d->AddWeaponAt(0, 0, 0, 1, false, false, false, false, 0);
+  dm_Reference second = d->AddCreatureAt(0, 0, 0, 1, Dungeon::kNullReference, 0, 1, 5, 0, 0, 0);
+  uint8_t* last = d->GetItemPointer(4, Dungeon::ReferenceIndex(second));
+  last[0] = static_cast<uint8_t>(first & 0xFF);
+  last[1] = static_cast<uint8_t>(first >> 8);
+  Written w = Export(d.get());
+  EXPECT_EQ(vtest::CountOf(w.text, "SWORD_SWORD"), 1);
+  EXPECT_EQ(vtest::CountOf(w.text, "MONSTER_SCREAMER"), 1);
+}
+
 TEST_F(RTCProjectTest, FirstObjectIsNumberedThousandOnAnyLevel) {
   auto d = vtest::EmptyDungeon();
   d->CreateNewMap(2, 2);
