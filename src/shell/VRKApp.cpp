@@ -7,9 +7,16 @@
 #include "core/ZConsole.h"
 #include "core/ZMem.h"
 #include "core/ZSystem.h"
+#include "export/ExportHooks.h"
 #include "gdat/GDAT.h"
 
 namespace {
+
+// The version and author texts that the exports write.
+tExportCoreInfo ExportCoreInfo() {
+  tCoreInfo core = VornakCore::GetCoreInfo();
+  return tExportCoreInfo{core.iVersionMajor, core.iVersionMinor, core.sRevision, core.sAuthor};
+}
 
 const uint32_t kDefaultBackground = 0x87581900;
 
@@ -114,6 +121,7 @@ bool VRKApp_Entry(tApp_Param* param) {
   tCoreInfo core = VornakCore::GetCoreInfo();
   // The version text that containers built by this run carry.
   GDAT::SetVersionInfo(core.iVersionMajor, core.iVersionMinor, core.sRevision);
+  Export_SetCoreInfoSource(ExportCoreInfo);
   if (param == nullptr) return true;
 
   int runMajor = core.iVersionMajor;

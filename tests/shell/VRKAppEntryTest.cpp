@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "export/ExportHooks.h"
 #include "shell/VRKApp.h"
 #include "support/TextTools.h"
 
@@ -57,6 +58,17 @@ TEST(VRKAppEntry, PluginEntryAndCoreInfo) {
   EXPECT_STREQ(info.sCodeName, "Shade");
   EXPECT_EQ(info.iVersionMinor, 90);
   EXPECT_STREQ(info.sRevision, "epsilon");
+}
+
+TEST(VRKAppEntry, TheExportsTakeTheCoreInformation) {
+  Export_SetCoreInfoSource(nullptr);
+  EXPECT_EQ(Export_GetCoreInfo().iVersionMinor, 0);
+  EXPECT_TRUE(VRKApp_Entry(nullptr));
+  tExportCoreInfo info = Export_GetCoreInfo();
+  EXPECT_EQ(info.iVersionMajor, 0);
+  EXPECT_EQ(info.iVersionMinor, 90);
+  EXPECT_STREQ(info.sRevision, "epsilon");
+  EXPECT_STREQ(info.sAuthor, "The Vornak developers");
 }
 
 }  // namespace
