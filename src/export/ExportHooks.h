@@ -4,8 +4,9 @@
 class Dungeon;
 
 // What the exports take from the application shell, which sits above them:
-// the version and author texts of the core information, and the dungeon
-// loader by engine number. The shell installs its own at start-up.
+// the version and author texts of the core information (the shell installs
+// its source at start-up), and the dungeon loader by engine number (the
+// exports' own unless another is installed).
 
 struct tExportCoreInfo {
   int iVersionMajor;
