@@ -537,11 +537,11 @@ TEST(VRKScriptContainer, CreatedContainersMergeFlushAndWrite) {
                " static\nflush gdat2 category 7\nflush gdat2 7\nend gdat2\n"
                "merge gdat2 " + (dir / "parts.dat") + "\nend gdat2\n"
                "export gdat2 " + (dir / "m.dat") + " " + (dir / "x") + " html\n");
-  EXPECT_FALSE(run.result);
+  EXPECT_TRUE(run.result);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: no container to add entry to\n"), 1);
   EXPECT_FALSE(vtest::FileExists(dir / "first.dat"));
   EXPECT_EQ(vtest::ReadWholeFile(dir / "m.dat").size(), vtest::ReadWholeFile(dir / "parts.dat").size());
-  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:HTMLProject is not available in this build yet.\n"), 1);
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "x/index.html"), "<html>\n<body>\n</body>\n</html>\n");
   EXPECT_TRUE(vtest::FileExists(dir / "f.dat"));
   EXPECT_LT(vtest::ReadWholeFile(dir / "f.dat").size(), vtest::ReadWholeFile(dir / "parts.dat").size());
 }
