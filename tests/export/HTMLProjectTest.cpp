@@ -14,6 +14,7 @@
 #include "export/HTMLProject.h"
 #include "gdat/GDAT.h"
 #include "gdat/TXT3.h"
+#include "shell/ScriptRunner.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
 #include "support/TempDir.h"
@@ -63,8 +64,7 @@ class HTMLProjectTest : public testing::Test {
  protected:
   HTMLProjectTest() : cwd_(dir_.path()) {}
 
-  // Composes the container with the container writer, writes it and reads
-  // it back as the script statement does.
+  // Composes the container with the container writer and writes it as c.dat.
   void Compose(const std::vector<Creature>& creatures) {
     GDAT built;
     vtest::CapturePrinted([&] {
@@ -94,18 +94,22 @@ class HTMLProjectTest : public testing::Test {
       ZFile out;
       ASSERT_TRUE(built.Write(&out));
       out.EndWrite();
-      ZFile in;
-      in.WriteFrom(out.GetData(), out.GetLength());
-      in.EndWrite();
-      ASSERT_TRUE(container_.BuildFromFile(&in));
+      ASSERT_TRUE(out.WriteFile((dir_ / "c.dat").c_str()));
     });
   }
 
+  // Runs the script statement that exports the container's creature pages.
   bool Export(const std::string& directory) {
-    HTMLProject project(&container_);
-    bool ok = false;
-    printed_ = vtest::CapturePrinted([&] { ok = project.ExportGDAT(directory.c_str()); });
-    return ok;
+    vtest::ScriptOutput run = vtest::RunScriptText(dir_, "export gdat2 c.dat " + directory + " html\n");
+    printed_ = vtest::Printed{run.out, run.err};
+    return run.result;
+  }
+
+  // The composed container read back as the script statement reads it.
+  void LoadContainer(GDAT& container) {
+    ZFile file;
+    ASSERT_TRUE(file.ReadFile((dir_ / "c.dat").c_str(), true));
+    vtest::CapturePrinted([&] { ASSERT_TRUE(container.BuildFromFile(&file)); });
   }
 
   std::string Page(int creature) {
@@ -116,13 +120,12 @@ class HTMLProjectTest : public testing::Test {
 
   vtest::TempDir dir_;
   vtest::ScopedChdir cwd_;
-  GDAT container_;
   vtest::Printed printed_;
 };
 
 TEST_F(HTMLProjectTest, NoCreatures) {
   Compose({});
-  EXPECT_TRUE(Export("out/"));
+  EXPECT_TRUE(Export("out"));
   for (const char* sub : {"out/images", "out/sounds", "out/creatures"}) {
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / sub)) << sub;
   }
@@ -145,7 +148,7 @@ TEST_F(HTMLProjectTest, WithoutContainerOrTable) {
 
 TEST_F(HTMLProjectTest, LinksBetweenNeighbours) {
   Compose({{3, "Alpha"}, {9, "Beta"}});
-  EXPECT_TRUE(Export("out/"));
+  EXPECT_TRUE(Export("out"));
   std::string three = Page(3);
   std::string nine = Page(9);
   EXPECT_NE(three.find("<br><br>\n<a href=\"creature009.html\">NEXT</a>\n<br><h2>CREATURE 003 (03h) : Alpha</h2><br>\n"),
@@ -162,7 +165,7 @@ TEST_F(HTMLProjectTest, LinksBetweenNeighbours) {
 
 TEST_F(HTMLProjectTest, LoneCreatureHasNoLinks) {
   Compose({{7, "Solo"}});
-  EXPECT_TRUE(Export("out/"));
+  EXPECT_TRUE(Export("out"));
   std::string page = Page(7);
   EXPECT_EQ(page.find("PREVIOUS"), std::string::npos);
   EXPECT_EQ(page.find("NEXT"), std::string::npos);
@@ -170,7 +173,7 @@ TEST_F(HTMLProjectTest, LoneCreatureHasNoLinks) {
 
 TEST_F(HTMLProjectTest, NavigationListNames) {
   Compose({{1, "First"}, {2, nullptr}, {5, "A<b>"}, {254, "Something else"}});
-  EXPECT_TRUE(Export("out/"));
+  EXPECT_TRUE(Export("out"));
   std::string clink = vtest::ReadWholeFile(dir_ / "out/clink.html");
   EXPECT_NE(clink.find("<li id=\"c001\"><a href=\"creature001.html\">C001 First</a></li>\n"
                        "<li id=\"c002\"><a href=\"creature002.html\">C002 First</a></li>\n"
@@ -185,7 +188,7 @@ TEST_F(HTMLProjectTest, NavigationListNames) {
 TEST_F(HTMLProjectTest, PicturesSoundsAndAPlainPage) {
   Export_SetCoreInfoSource([] { return tExportCoreInfo{1, 5, "x", "Team"}; });
   Compose({{4, "Pics", {0, 18}, {2, 19}}});
-  EXPECT_TRUE(Export("out/"));
+  EXPECT_TRUE(Export("out"));
   Export_SetCoreInfoSource(nullptr);
   std::string page = Page(4);
   std::vector<std::string> images;
@@ -221,7 +224,7 @@ TEST_F(HTMLProjectTest, AnimationTables) {
   c.raw[0xFC] = std::string("\x82\x0F\x00\x00", 4);
   c.raw[0xFE] = std::string("\x40\x40\x40\x40\x40\x20\x2A\x30", 8);
   Compose({c});
-  EXPECT_TRUE(Export("out/"));
+  EXPECT_TRUE(Export("out"));
   std::string page = Page(6);
   EXPECT_NE(page.find("<br>FB 00 00: Size : 11 = 4 * 2 sequence sets<br><br>\n"), std::string::npos);
   EXPECT_NE(page.find("<td style=\"color:#FF0000\">-1 (FFFFFFFF)</td><td>Static Idle</td>"
@@ -266,7 +269,9 @@ TEST_F(HTMLProjectTest, NameTables) {
 
 TEST_F(HTMLProjectTest, LongDirectoryIsCut) {
   Compose({});
-  HTMLProject project(&container_);
+  GDAT container;
+  LoadContainer(container);
+  HTMLProject project(&container);
   std::string directory(600, 'd');
   vtest::CapturePrinted([&] { project.ExportGDAT(directory.c_str()); });
   EXPECT_EQ(std::string(project.GetPrefix()), std::string(511, 'd'));
@@ -275,7 +280,7 @@ TEST_F(HTMLProjectTest, LongDirectoryIsCut) {
 TEST_F(HTMLProjectTest, UnwritableDirectoryIsAFailure) {
   Compose({{1, "One"}});
   vtest::WriteWholeFile(dir_ / "out", "a file");
-  EXPECT_FALSE(Export("out/"));
+  EXPECT_FALSE(Export("out"));
   EXPECT_NE(printed_.err.find("ERROR:"), std::string::npos);
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out"), "a file");
 }
