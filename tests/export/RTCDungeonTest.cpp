@@ -8,6 +8,7 @@
 #include "export/ExportTestTools.h"
 #include "export/RTCDungeon.h"
 #include "support/MemoryFile.h"
+#include "support/RtcText.h"
 
 namespace {
 
@@ -25,18 +26,10 @@ Loaded LoadText(const std::string& text) {
   return loaded;
 }
 
-// A Main Data section of exactly 13 lines, with the given lines first.
-std::string MainData(std::vector<std::string> lines) {
-  while (lines.size() < 13) lines.push_back("NAME=(filler)");
-  std::string text = "[Main Data]\n";
-  for (const std::string& line : lines) text += line + "\n";
-  return text + "\n";
-}
+std::string MainData(const std::vector<std::string>& lines) { return vtest::RtcMainData(lines); }
 
 std::string Block(int level, const std::string& attributes, const std::vector<std::string>& rows) {
-  std::string text = "; Level " + std::to_string(level) + "\n" + attributes;
-  for (const std::string& row : rows) text += row + "\n";
-  return text + "\n";
+  return vtest::RtcLevelBlock(level, attributes, rows);
 }
 
 int Type(const Dungeon& d, int map, int x, int y) { return d.maps[map].tiles[x * 256 + y] >> 5; }
@@ -220,10 +213,7 @@ TEST(RTCDungeonTest, LongTokensInTheFileAreCut) {
 }
 
 TEST(RTCDungeonTest, EveryPrefixOfAFileLoads) {
-  std::string text = MainData({"ENTRANCE=(1,1,0,0)"}) + "[Layout]\n" +
-                     Block(0, "WALLSET=(WALLSET_DEFAULT)\nOFFSET=(1,2)\nSIZE=(3,2)\n", {"010", "111"}) +
-                     Block(1, "SIZE=(2,2)\n", {"11", "01"}) +
-                     "/**/\n[Items]\n1000\tFLOORITEM_STAIRSUP\t\t\t1\t1\t0\t\n1001 X 0 0 1\n";
+  std::string text = vtest::RtcSampleText();
   for (size_t n = 0; n <= text.size(); ++n) {
     Loaded l = LoadText(text.substr(0, n));
     ASSERT_TRUE(l.ok) << n;
