@@ -21,6 +21,7 @@ char sValueBuffer[kTokenSize];
 const int kTypeShift = 5;
 const uint8_t kKeepBelowType = 0x1F;
 const uint8_t kStairsUpBit = 0x04;
+const int kDefaultSize = 5;  // the width and height of a map of a new dungeon
 
 // Reads an optionally signed decimal number at p, clamped to the int range;
 // advances p past it. False (p unchanged) when no digit follows.
@@ -95,6 +96,18 @@ RTCDungeon::RTCDungeon() { kind = KIND_RTC; }
 
 RTCDungeon::~RTCDungeon() {}
 
+void RTCDungeon::Reset() {
+  // What the reader writes: the header, the descriptors and the 32 x 32
+  // corner of every map; as a new dungeon has them.
+  std::memset(&header, 0, sizeof(header));
+  header.numberOfMaps = 1;
+  for (tDMMapDescriptor& d : descriptors) {
+    std::memset(&d, 0, sizeof(d));
+    d.layout = static_cast<uint16_t>((kDefaultSize - 1) << 6 | (kDefaultSize - 1) << 11);
+  }
+  ClearMapBlocks();
+}
+
 bool RTCDungeon::ReadLine() {
   return xFile != nullptr && xFile->ReadTextLine(sLine, kLineBufferSize);
 }
@@ -140,6 +153,7 @@ bool RTCDungeon::CleanRTCLine(char* line) {
 
 bool RTCDungeon::Load(ZFile* file, bool) {
   if (file == nullptr) return false;
+  Reset();
   xFile = file;
   std::string buffer(kLineBufferSize, '\0');
   sLine = &buffer[0];

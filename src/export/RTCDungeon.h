@@ -25,7 +25,8 @@ class RTCDungeon : public Dungeon {
   RTCDungeon();
   ~RTCDungeon() override;
 
-  // Reads the definition from the file's cursor onward; false for a null file.
+  // Reads the definition from the file's cursor onward into a model made
+  // afresh; false for a null file.
   bool Load(ZFile* file, bool continued) override;
   // Reads lines until one whose first token (delimiters '[', ']' and line
   // feed) is name; the next read starts after it. False when none is found.
@@ -35,6 +36,7 @@ class RTCDungeon : public Dungeon {
   bool CleanRTCLine(char* line);
 
  private:
+  void Reset();
   bool ReadLine();
   void ReadMainData();
   void ReadLayout();

@@ -212,6 +212,25 @@ TEST(RTCDungeonTest, LongTokensInTheFileAreCut) {
   EXPECT_EQ(Type(*l.dungeon, 0, 1, 0), 1);
 }
 
+TEST(RTCDungeonTest, ASecondLoadStartsAfresh) {
+  auto d = std::make_unique<RTCDungeon>();
+  auto first = vtest::FileOf(vtest::RtcSampleText());
+  auto second = vtest::FileOf(MainData({}) + "[Layout]\n" + Block(0, "SIZE=(2,1)\n", {"10"}));
+  vtest::CapturePrinted([&] {
+    EXPECT_TRUE(d->Load(first.get(), false));
+    EXPECT_TRUE(d->Load(second.get(), false));
+  });
+  EXPECT_EQ(d->GetNumberOfMaps(), 1);
+  EXPECT_EQ(d->GetStartX(), 0);
+  EXPECT_EQ(d->descriptors[0].offsetX, 0);
+  EXPECT_EQ(d->GetMapWidth(0), 2);
+  EXPECT_EQ(d->GetMapHeight(0), 1);
+  EXPECT_EQ(Type(*d, 0, 0, 0), 1);
+  EXPECT_EQ(Type(*d, 0, 1, 0), 0);
+  EXPECT_EQ(d->maps[0].tiles[1 * 256 + 1], 0);
+  EXPECT_EQ(d->GetMapWidth(1), 5);
+}
+
 TEST(RTCDungeonTest, EveryPrefixOfAFileLoads) {
   std::string text = vtest::RtcSampleText();
   for (size_t n = 0; n <= text.size(); ++n) {

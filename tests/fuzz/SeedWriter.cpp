@@ -23,6 +23,7 @@
 #include "support/LcwStreamBuilder.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
+#include "support/RtcText.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ void DungeonSeeds(Seeds& seeds) {
   save += dm2test::SaveToBytes(*layout, true);
   for (int i = 0; i < 6949; ++i) save += static_cast<char>(i * 3 & 0xFF);
   seeds["skullkeep_savegame"] = {save};
+
+  std::string crlf;
+  for (char c : vtest::RtcSampleText()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  seeds["rtc_dungeon"] = {vtest::RtcSampleText(), crlf};
 
   std::string exe(SkullExe::kMinimumSize, '\0');
   for (size_t i = 0; i < exe.size(); i++) exe[i] = static_cast<char>(i * 13 >> 3);
