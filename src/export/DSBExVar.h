@@ -10,8 +10,9 @@ class DSBExVar {
   DSBExVar(const DSBExVar&) = delete;
   DSBExVar& operator=(const DSBExVar&) = delete;
 
-  const char* GetName() const { return sName; }
-  const char* GetValue() const { return sValue; }
+  // The stored texts ("" when no copy could be had).
+  const char* GetName() const { return sName != nullptr ? sName : ""; }
+  const char* GetValue() const { return sValue != nullptr ? sValue : ""; }
 
  private:
   char* sName = nullptr;
