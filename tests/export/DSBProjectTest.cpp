@@ -19,7 +19,7 @@
 
 namespace {
 
-using vtest::CountOf;
+using vtest::Occurrences;
 
 const char* const kMapping = "DSB-DM;DSB-CSB;DSB-SK;\n";
 
@@ -132,7 +132,7 @@ TEST_F(DSBProjectTest, FullMapAndLevelNumber) {
   size_t at = lua.find(head);
   ASSERT_NE(at, std::string::npos);
   std::string rows = lua.substr(at + head.size(), 32 * 36 - 2);
-  EXPECT_EQ(CountOf(rows, "\"" + std::string(32, '0') + "\""), 32);
+  EXPECT_EQ(Occurrences(rows, "\"" + std::string(32, '0') + "\""), 32u);
   EXPECT_EQ(lua.substr(at + head.size() + 32 * 36 - 2, 4), "} )\n");
 }
 
@@ -155,7 +155,7 @@ TEST_F(DSBProjectTest, HeaderChampionsAndPartyPlace) {
                      "150, 500, 500, 500, 500, 500, 500, 500, 1, 1, 1, 1)\n"),
             std::string::npos);
   EXPECT_NE(lua.find("dsb_add_champion(24, \"IAIDO_24\", "), std::string::npos);
-  EXPECT_EQ(CountOf(lua, "dsb_add_champion("), 24);
+  EXPECT_EQ(Occurrences(lua, "dsb_add_champion("), 24u);
   EXPECT_NE(lua.find("ch_exvar = {\n}\ndsb_spawnburst_begin(0)\nexvar = {\n}\ndsb_spawnburst_end()\n"
                      "EDITOR_FLAGS = 255\ndsb_party_place(1, 5, 9, 2)\n"),
             std::string::npos)
@@ -299,7 +299,7 @@ TEST_F(DSBProjectTest, MissingTablesNameNothing) {
   Put(*d, 0, 0, 0, 0, {{2, 0}});
   std::string lua = Export(d.get());
   EXPECT_NE(last_.err.find("ERROR:Can't open file vrk\\DSB_Monsters.csv\n"), std::string::npos);
-  EXPECT_EQ(CountOf(last_.err, "Can't open file"), 7);
+  EXPECT_EQ(Occurrences(last_.err, "Can't open file"), 7u);
   EXPECT_NE(lua.find("dsb_spawn(2, \"door_\", 0, 0, 0, 4)"), std::string::npos);
 }
 
@@ -329,7 +329,7 @@ TEST_F(DSBProjectTest, CollectionStopsAtTheTableSize) {
   std::string lua = Export(d.get(), eDSBGameDM, &project);
   EXPECT_EQ(project.GetObjectCount(), DSBProject::kObjectSlots);
   EXPECT_NE(lua.find("dsb_spawnburst_begin(65535)\n"), std::string::npos);
-  EXPECT_EQ(CountOf(last_.err, "ERROR:DSB: the export holds at most 65535 objects"), 1);
+  EXPECT_EQ(Occurrences(last_.err, "ERROR:DSB: the export holds at most 65535 objects"), 1u);
 }
 
 TEST_F(DSBProjectTest, WithoutDungeonNothingIsWritten) {

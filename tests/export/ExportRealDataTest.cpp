@@ -16,10 +16,11 @@
 #include "support/RealData.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
-using vtest::CountOf;
+using vtest::Occurrences;
 
 std::string PcDungeonPath() { return vtest::RealDataFile("dm_dungeon/dm1_pc_DUNGEON.DAT"); }
 
@@ -76,8 +77,8 @@ TEST(ExportRealDataTest, DungeonMasterAsDungeonStrikesBackLua) {
   EXPECT_EQ(vtest::Sha256Hex(maps), "3a557d26aee323798ef2a7a7556bb5108167331fea5750392a704f02d8430a91");
   std::string rows;
   for (const std::string& block : blocks) rows += block.substr(block.find('\n'));
-  EXPECT_EQ(CountOf(rows, "1"), 6032);
-  EXPECT_EQ(CountOf(blocks[0].substr(blocks[0].find('\n')), "1"), 143);
+  EXPECT_EQ(Occurrences(rows, "1"), 6032u);
+  EXPECT_EQ(Occurrences(blocks[0].substr(blocks[0].find('\n')), "1"), 143u);
 
   std::unique_ptr<MasterDungeon> model = LoadPcDungeon();
   int passable = 0;
@@ -96,17 +97,17 @@ TEST(ExportRealDataTest, DungeonMasterAsDungeonStrikesBackLua) {
   EXPECT_EQ(passable, 15);
 
   EXPECT_NE(lua.find("dsb_spawnburst_begin(1530)\n"), std::string::npos);
-  EXPECT_EQ(CountOf(lua, "\ndsb_spawn("), 1530);
-  EXPECT_EQ(CountOf(lua, "\ndsb_disable("), 61);
-  EXPECT_EQ(CountOf(lua, "\nmon_hp("), 303);
+  EXPECT_EQ(Occurrences(lua, "\ndsb_spawn("), 1530u);
+  EXPECT_EQ(Occurrences(lua, "\ndsb_disable("), 61u);
+  EXPECT_EQ(Occurrences(lua, "\nmon_hp("), 303u);
   size_t from = lua.find("\nexvar = {\n");
   size_t to = lua.find("}\ndsb_spawnburst_end()\n");
   ASSERT_NE(from, std::string::npos);
   ASSERT_NE(to, std::string::npos);
   std::string exvars = lua.substr(from, to - from);
-  EXPECT_EQ(CountOf(exvars, "\n[") , 175);
-  EXPECT_EQ(CountOf(exvars, "\nopby_party = true,\n"), 175);
-  EXPECT_EQ(CountOf(lua, "\ndsb_add_champion("), 24);
+  EXPECT_EQ(Occurrences(exvars, "\n["), 175u);
+  EXPECT_EQ(Occurrences(exvars, "\nopby_party = true,\n"), 175u);
+  EXPECT_EQ(Occurrences(lua, "\ndsb_add_champion("), 24u);
   EXPECT_NE(lua.find("\ndsb_party_place(0, 1, 3, 2)\n"), std::string::npos);
 }
 

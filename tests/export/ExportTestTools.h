@@ -46,13 +46,6 @@ inline void OrTile(Dungeon& d, int map, int x, int y, int bits) {
   d.maps[map].tiles[x * 256 + y] = static_cast<DM_TILE>(d.maps[map].tiles[x * 256 + y] | bits);
 }
 
-// Counts the occurrences of a text.
-inline int CountOf(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
 // A table parsed from ';'-separated text whose first line names the columns.
 inline std::unique_ptr<ZTableData> TableOf(const std::string& text) {
   auto table = std::make_unique<ZTableData>();

@@ -22,7 +22,7 @@
 
 namespace {
 
-using vtest::CountOf;
+using vtest::Occurrences;
 
 // A 4 x 2 picture of two colours, read from a BMP.
 std::unique_ptr<GImage> SmallPicture() {
@@ -253,8 +253,8 @@ TEST_F(HTMLProjectTest, AnimationTables) {
             std::string::npos);
   EXPECT_NE(page.find("<td><span style=\"color:#0044CC\">FF</span> </td>\n"), std::string::npos);
   EXPECT_NE(page.find("<td colspan=\"3\"></td><td colspan=\"2\"></td></tr>\n</table>\n"), std::string::npos);
-  EXPECT_EQ(CountOf(page, "<table align=\"center\" style"), 4);
-  EXPECT_EQ(CountOf(page, "</table>\n"), 4);
+  EXPECT_EQ(Occurrences(page, "<table align=\"center\" style"), 4u);
+  EXPECT_EQ(Occurrences(page, "</table>\n"), 4u);
 }
 
 TEST_F(HTMLProjectTest, NameTables) {

@@ -153,8 +153,8 @@ TEST_F(RTCProjectTest, LoopingChainWritesEachObjectOnce) {
   last[0] = static_cast<uint8_t>(first & 0xFF);
   last[1] = static_cast<uint8_t>(first >> 8);
   Written w = Export(d.get());
-  EXPECT_EQ(vtest::CountOf(w.text, "SWORD_SWORD"), 1);
-  EXPECT_EQ(vtest::CountOf(w.text, "MONSTER_SCREAMER"), 1);
+  EXPECT_EQ(vtest::Occurrences(w.text, "SWORD_SWORD"), 1u);
+  EXPECT_EQ(vtest::Occurrences(w.text, "MONSTER_SCREAMER"), 1u);
 }
 
 TEST_F(RTCProjectTest, FirstObjectIsNumberedThousandOnAnyLevel) {
