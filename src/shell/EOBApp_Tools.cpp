@@ -215,7 +215,7 @@ bool DUNE2() {
   if (!scope.Enter(kDune2Archives)) return false;
   bool ok = true;
   for (const std::string& name : SortedNames("*.pak")) ok = EOB_Unpacker(name.c_str(), "unpak") && ok;
-  return true;
+  return ok;
 }
 
 bool GDAT2_Unmerger(const char* input, const char* output, int category, int type, bool staticMerge, bool) {

@@ -114,6 +114,17 @@ TEST(Dune2, UnpacksTheArchivesOfItsDirectoryAndComesBack) {
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/SECOND.TXT"), "bb");
 }
 
+TEST(Dune2, AnArchiveThatCantBeUnpackedMakesItFalse) {
+  TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  std::filesystem::create_directories("data/dun2/pak");
+  vtest::WriteWholeFile("data/dun2/pak/A.PAK", ArchiveBytes("a", "bb"));
+  vtest::WriteWholeFile("data/dun2/pak/B.PAK", "no archive");
+  vtest::Outcome o = Capture([] { return DUNE2(); });
+  EXPECT_FALSE(o.result);
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "a");
+}
+
 TEST(Dune2, WithoutItsDirectoryNothingIsMade) {
   TempDir dir;
   vtest::ScopedChdir in(dir.path());
