@@ -91,7 +91,8 @@ std::unique_ptr<EOB_DATA> MakeObject(eKind kind, EOB_DATA* raw) {
   }
 }
 
-// Converts one file of a kind; true when it decoded.
+// Converts one file of a kind; true when it decoded and its output was
+// written.
 bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
   const std::string out = "output\\" + name;
   ZFile file;
@@ -131,15 +132,14 @@ bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
     EOB_SHP* shape = static_cast<EOB_SHP*>(object.get());
     shape->SetPaletteName(0, "../../COLPAL.PAL");
     shape->SetPaletteName(1, ZFormat("../../ALTPAL%d.PAL", 1).c_str());
-    shape->Extract(ZFormat("%s_ALT%d", out.c_str(), 1).c_str());
+    const bool alt = shape->Extract(ZFormat("%s_ALT%d", out.c_str(), 1).c_str());
     shape->SetPaletteName(1, ZFormat("../../CAV_PLT%d.PAL", 2).c_str());
-    shape->Extract(ZFormat("%s_CAV%d", out.c_str(), 1).c_str());
-    return true;
+    const bool cav = shape->Extract(ZFormat("%s_CAV%d", out.c_str(), 1).c_str());
+    return alt && cav;
   }
   // Pictures after this palette take its colours.
   if (kind == kPal || kind == kCol) EOB_CPS_SetPaletteName(name.c_str());
-  object->Extract(IsWallSet(object->GetType()) ? name.c_str() : out.c_str());
-  return true;
+  return object->Extract(IsWallSet(object->GetType()) ? name.c_str() : out.c_str());
 }
 
 }  // namespace
@@ -184,8 +184,7 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
       EOB_DATA raw(&file);
       raw.SetSourceName(name.c_str());
       EOB_VOC sound(&raw);
-      ok = ok && sound.Decompress() && sound.Decode();
-      if (ok) sound.Extract(("output\\" + name).c_str());
+      ok = ok && sound.Decompress() && sound.Decode() && sound.Extract(("output\\" + name).c_str());
       ZConsole::PrintDone(ok);
     }
   }

@@ -127,4 +127,22 @@ TEST(EOBExtractor, WhatDoesNotDecodeSaysFailedAndWritesNothing) {
   EXPECT_FALSE(vtest::FileExists(game + "/output/SOUND.12.wav"));
 }
 
+TEST(EOBExtractor, AnOutputThatCantBeWrittenSaysFailed) {
+  TempDir dir;
+  const std::string game = dir / "game";
+  std::filesystem::create_directory(game);
+  // A file where the output directory should be: nothing can be written there.
+  vtest::WriteWholeFile(game + "/output", "in the way");
+  vtest::WriteWholeFile(game + "/X.PAL", Str(MediaBytes(768, 30)));
+  vtest::WriteWholeFile(game + "/CLICK.VOC", Str(Voice()));
+  vtest::WriteWholeFile(game + "/AUDIO.07", Str(Voice()));
+  vtest::WriteWholeFile(game + "/MONSTER.SHP", Str(vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7})})));
+  vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_NE(run.out.find("Extracting X.PAL  ... failed.\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Extracting CLICK.VOC  ... failed.\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Extracting MONSTER.SHP  ... failed.\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Decoding AUDIO.07 ... failed.\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("done."), std::string::npos);
+}
+
 }  // namespace
