@@ -12,6 +12,7 @@
 #include "support/Capture.h"
 #include "support/EobMediaBuilder.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ using vtest::MediaBytes;
 using vtest::TempDir;
 
 std::string Str(const MediaBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
-  return n;
-}
 
 // A packed 64000-byte picture with a palette of its own.
 MediaBytes Picture() { return vtest::PackedRuns(MediaBytes(64000, 3), MediaBytes(768, 20)); }
@@ -59,7 +54,7 @@ TEST(EOBExtractor, AnEmptyDirectoryListsEveryPassAndComesBack) {
   vtest::ScriptOutput run = Extract(dir, "game");
   EXPECT_NE(run.out.find("Changing dir to game\nNew dir is "), std::string::npos);
   EXPECT_NE(run.out.find("Filtering : game/*.pak\nProcessed 0 files for PAK.\n"), std::string::npos);
-  EXPECT_EQ(Count(run.out, "Processed 0 files.\n"), 8);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Processed 0 files.\n"), 8u);
   EXPECT_NE(run.out.find("Filtering : game/*.sh?\n"), std::string::npos);
   EXPECT_NE(run.out.find("returned to " + std::filesystem::canonical(dir.path()).string() + "\n"), std::string::npos)
       << run.out;

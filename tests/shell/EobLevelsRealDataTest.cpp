@@ -14,14 +14,9 @@
 #include "support/Capture.h"
 #include "support/RealData.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) n++;
-  return n;
-}
 
 // Tiles of each type: wall, floor, pit, stairs, door, teleporter, trick wall,
 // extern. The rule table holds the first game's codes, so decorated walls of
@@ -73,7 +68,7 @@ TEST(EobLevelsRealData, TheFiveLevelsOfTheSecondGame) {
   });
   ASSERT_TRUE(o.result) << o.err;
   ExpectTheRealLevels(*d);
-  EXPECT_EQ(Count(o.err, "Can't open file"), 1) << o.err;
+  EXPECT_EQ(vtest::Occurrences(o.err, "Can't open file"), 1u) << o.err;
   EXPECT_NE(o.err.find("Can't open file " + vtest::RealDataFile("eob2/level6.maz") + "\n"), std::string::npos);
   for (int n = 1; n <= 5; ++n) {
     EXPECT_NE(o.err.find("EOBINF: LEVEL" + std::to_string(n) +
