@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "alibrary/ASound.h"
+#include "core/ZBytes.h"
 #include "core/ZFile.h"
 #include "mui/SDLLock.h"
 
@@ -98,7 +99,7 @@ std::unique_ptr<FSOUND_SAMPLE> ReadWav(const char* name) {
       // 8-bit WAV samples are unsigned around 128.
       sample->samples[i] = static_cast<int16_t>((data[i] - 128) * 256);
     } else {
-      sample->samples[i] = static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+      sample->samples[i] = static_cast<int16_t>(ZBytes::GetLE16(data + 2 * i));
     }
   }
   return sample;
