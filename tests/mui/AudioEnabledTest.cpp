@@ -125,6 +125,25 @@ TEST(AudioServiceEnabled, ASquareWaveAtFullVolumeReachesTheOutput) {
   EXPECT_GT(peak, 20000);
 }
 
+// A 16-bit square wave of +24000 and -24000: the samples are read little-end
+// first (swapped, 24000 would be -16291 and the peak below 20000).
+TEST(AudioServiceEnabled, ASixteenBitSquareWaveReachesTheOutput) {
+  std::string samples;
+  const size_t count = static_cast<size_t>(22050 * 0.25);
+  for (size_t i = 0; i < count; i++) {
+    const uint16_t value = static_cast<uint16_t>((i / 50) % 2 ? 24000 : -24000);
+    samples += static_cast<char>(value & 0xFF);
+    samples += static_cast<char>(value >> 8);
+  }
+  std::string wav = Device().Write("square16.wav", vtest::MakeWav(22050, 16, samples));
+  ASSERT_TRUE(ServerAudio::LoadSound(2, wav.c_str()));
+  int peak = PeakOfPlaying(0, [] {
+    ServerAudio::ChangeChannelVolume(0, 255);
+    ASSERT_TRUE(ServerAudio::PlaySound(2, 0));
+  });
+  EXPECT_GT(peak, 20000);
+}
+
 TEST(AudioServiceEnabled, SilentChannelsAndBrokenSoundsWriteZeros) {
   AudioDevice& device = Device();
   std::string square = device.Write("square.wav", SquareWave(22050, 0.25));
