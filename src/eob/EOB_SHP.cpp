@@ -115,6 +115,7 @@ bool EOB_SHP::Decode() {
   iEndOffset = readOffset();
   frames.resize(count);
 
+  uint64_t pixels = 0;
   for (uint32_t i = 0; i < count; i++) {
     if (offsets[i] >= length) continue;  // not valid
     tEOBShapeFrame& frame = frames[i];
@@ -123,6 +124,15 @@ bool EOB_SHP::Decode() {
     frame.bValid = frame.iDataSize >= frame.iWidth && frame.iDataSize >= frame.iHeight &&
                    frame.iWidth <= kMaxWidth && frame.iHeight <= kMaxHeight;
     if (!frame.bValid) continue;
+    pixels += static_cast<uint64_t>(frame.iWidth) * frame.iHeight;
+    const uint64_t most = static_cast<uint64_t>(kPixelsPerFileByte) * length;
+    if (pixels > most) {
+      ZConsole::Error("EOBSHP: the frames hold more than %llu pixels, too many for a file of %u bytes\n",
+                      static_cast<unsigned long long>(most), length);
+      frames.clear();
+      offsets.clear();
+      return false;
+    }
     // Bytes past the end of the file read as 0xFF.
     frame.data.resize(frame.iDataSize);
     reader.GetSized(frame.data.data(), frame.iDataSize);

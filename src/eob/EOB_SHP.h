@@ -51,6 +51,10 @@ class EOB_SHP : public EOB_DATA {
   static constexpr uint32_t kMaxFrames = 255;
   static constexpr uint32_t kMaxWidth = 320;
   static constexpr uint32_t kMaxHeight = 240;
+  // A valid frame holds at least max(width, height) bytes, so frames that
+  // share no bytes give at most 240 pixels a byte of the file. More means
+  // frames read the same bytes again and again.
+  static constexpr uint32_t kPixelsPerFileByte = 256;
   static constexpr uint8_t kFlagRemap = 0x05;     // bits 0 and 2
   static constexpr uint8_t kFlagNotPacked = 0x02;  // bit 1
   static constexpr uint32_t kRemapSkipLimit = 16;  // more entries than this may be followed by a skip
@@ -64,8 +68,9 @@ class EOB_SHP : public EOB_DATA {
   explicit EOB_SHP(EOB_DATA* source);
   ~EOB_SHP() override;
 
-  // Reads the offsets and the frames. False without data or for more than
-  // 255 frames; frames whose offset lies past the data or whose header fails
+  // Reads the offsets and the frames. False without data, for more than
+  // 255 frames, or when the valid frames hold more than 256 pixels a byte of
+  // the file; frames whose offset lies past the data or whose header fails
   // the size checks are not valid and get no pixels.
   bool Decode() override;
   bool Encode() override;  // true

@@ -209,6 +209,39 @@ TEST(EobShp, HostileHeadersAreNotValid) {
   EXPECT_EQ(sheet->GetHeight(), 1u);
 }
 
+// Frames that all point at the same bytes: one full-size frame alone is
+// read, 255 of them (19.6 M pixels from 1.4 KB) are refused and nothing is
+// drawn.
+TEST(EobShp, FramesReadingTheSameBytesAgainAreBoundByTheFileSize) {
+  const Bytes frame = vtest::ShapeFrameBytes(vtest::ShapeRunFrame({0, 255, 9}, 320, 240));
+  auto fileOf = [&frame](uint32_t count) {
+    Bytes file = Le16(count);
+    const uint32_t at = 2 + 4 * count + 4;
+    for (uint32_t i = 0; i < count; i++) file = Cat({file, Le32(at)});
+    return Cat({file, Le32(0), frame});
+  };
+  auto one = Decoded(fileOf(1));
+  ASSERT_EQ(one->GetFrames().size(), 1u);
+  EXPECT_TRUE(one->GetFrames()[0].bValid);
+  EXPECT_EQ(one->GetFrames()[0].pixels.size(), 320u * 240u);
+
+  const Bytes many = fileOf(255);
+  auto shp = FormatFile<EOB_SHP>(many);
+  ASSERT_TRUE(shp->Decompress());
+  CaptureStderr();
+  EXPECT_FALSE(shp->Decode());
+  const std::string err = GetCapturedStderr();
+  EXPECT_NE(err.find("ERROR:EOBSHP: the frames hold more than " + std::to_string(256 * many.size()) +
+                     " pixels, too many for a file of " + std::to_string(many.size()) + " bytes\n"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(shp->GetFrames().empty());
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  EXPECT_FALSE(shp->Extract("many"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(EobShp, OffsetsPastTheDataLeaveTheFrameEmpty) {
   Bytes file = Cat({Le16(2), Le32(14), Le32(5000), Le32(0)});
   file = Cat({file, vtest::ShapeFrameBytes(vtest::ShapeRunFrame({7, 7, 7, 7, 7}))});
