@@ -154,12 +154,13 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   ZConsole::Print("New dir is %s\n", ZSystem::ZSys_GetCurrentDirectory());
   ZSystem::CreateDirectory("output");
 
-  // Archives first: each is unpacked into PAK/<name>/ and converted there.
+  // Archives first: each is unpacked into PAK/<name>/ and converted there. An
+  // archive that doesn't unpack has said why and is neither entered nor counted.
   ZConsole::Print("Filtering : %s/*.%s\n", directory, "pak");
   int archives = 0;
   for (const std::string& name : SortedNames("*.pak")) {
     const std::string sub = "PAK\\" + name;
-    EOB_Unpacker(name.c_str(), sub.c_str());
+    if (!EOB_Unpacker(name.c_str(), sub.c_str())) continue;
     EOBApp_FullDataExtractor(sub.c_str(), mode);
     ++archives;
   }

@@ -122,6 +122,17 @@ TEST(EOBExtractor, WhatDoesNotDecodeSaysFailedAndWritesNothing) {
   EXPECT_FALSE(vtest::FileExists(game + "/output/SOUND.12.wav"));
 }
 
+TEST(EOBExtractor, AnArchiveThatDoesNotUnpackIsNeitherEnteredNorCounted) {
+  TempDir dir;
+  const std::string game = dir / "game";
+  std::filesystem::create_directory(game);
+  vtest::WriteWholeFile(game + "/BROKEN.PAK", "no archive");
+  vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_NE(run.out.find("Processed 0 files for PAK.\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("Can't enter directory"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(game + "/PAK/BROKEN.PAK/output"));
+}
+
 TEST(EOBExtractor, AnOutputThatCantBeWrittenSaysFailed) {
   TempDir dir;
   const std::string game = dir / "game";
