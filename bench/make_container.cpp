@@ -4,11 +4,15 @@
 //   make_container demo <file>    a few creatures and items with captions,
 //                                 pictures and sounds, an interface picture
 //                                 and one raw element
-//   make_container large <file>   5000 elements (about 23 MB): 2400
-//                                 256-colour pictures from 16 x 16 to
-//                                 160 x 120, 500 sounds, 500 caption texts and
-//                                 1599 raw elements, spread over 1250
-//                                 (category, index) directories
+//   make_container large <file> [n]
+//                                 n elements (default 5000, about 23 MB):
+//                                 for 5000, 2400 256-colour pictures from
+//                                 16 x 16 to 160 x 120, 500 sounds, 500
+//                                 caption texts and 1599 raw elements, spread
+//                                 over 1250 (category, index) directories;
+//                                 other counts keep these shares, with the
+//                                 directories in proportion (at most 256
+//                                 indexes a category)
 //   make_container parts <dir>    the parts of the script demo: a 3-map
 //                                 first-game dungeon dm1.dat (walls, doors,
 //                                 pits, stairs, two creature groups and
@@ -22,7 +26,9 @@
 //
 // Prints what it wrote. The containers are the same on every run.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -157,19 +163,29 @@ std::string Demo(Container& c) {
   return c.Bytes();
 }
 
-std::string Large(Container& c) {
-  const uint32_t kPictures = 2400, kSounds = 500, kTexts = 500, kElements = 5000;
-  // 800 captioned directories (categories 15 to 22, indexes 0 to 99), then
-  // 450 more in categories without captions (indexes 0 to 49).
+const uint32_t kLargeElements = 5000;
+// Below 30 elements the shares leave no room for the entry table's directories.
+const uint32_t kFewestLargeElements = 30;
+const uint32_t kMostLargeElements = 60000;
+
+std::string Large(Container& c, uint32_t kElements) {
+  const uint32_t kPictures = kElements * 12 / 25, kSounds = kElements / 10, kTexts = kElements / 10;
+  // For 5000 elements: 800 captioned directories (categories 15 to 22,
+  // indexes 0 to 99), then 450 more in categories without captions (indexes
+  // 0 to 49).
+  const uint32_t captionedIndexes = std::clamp<uint32_t>(100 * kElements / kLargeElements, 1, 256);
+  const uint32_t plainIndexes = std::clamp<uint32_t>(50 * kElements / kLargeElements, 1, 256);
   struct Pair {
     uint8_t category, index, serial;
   };
   std::vector<Pair> captioned, plain;
   for (uint8_t category = kCreatures; category <= kLastCaptioned; category++)
-    for (uint8_t index = 0; index < 100; index++) captioned.push_back({category, index, 0});
+    for (uint32_t index = 0; index < captionedIndexes; index++)
+      captioned.push_back({category, static_cast<uint8_t>(index), 0});
   const uint8_t plainCategories[] = {1, 7, 8, 9, 10, 11, 12, 13, 14};
   for (uint8_t category : plainCategories)
-    for (uint8_t index = 0; index < 50; index++) plain.push_back({category, index, 0});
+    for (uint32_t index = 0; index < plainIndexes; index++)
+      plain.push_back({category, static_cast<uint8_t>(index), 0});
   std::vector<Pair*> all;
   for (Pair& p : captioned) all.push_back(&p);
   for (Pair& p : plain) all.push_back(&p);
@@ -252,13 +268,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool demo = argc == 3 && std::strcmp(argv[1], "demo") == 0;
-  const bool large = argc == 3 && std::strcmp(argv[1], "large") == 0;
-  if (!demo && !large) {
-    std::fprintf(stderr, "usage: make_container demo|large <file> | parts <dir> | merge <a-file> <b-file>\n");
+  const bool large = (argc == 3 || argc == 4) && std::strcmp(argv[1], "large") == 0;
+  uint32_t elements = kLargeElements;
+  if (large && argc == 4) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(argv[3], &end, 10);
+    elements = *end == '\0' && n >= kFewestLargeElements && n <= kMostLargeElements ? static_cast<uint32_t>(n) : 0;
+  }
+  if ((!demo && !large) || elements == 0) {
+    std::fprintf(stderr, "usage: make_container demo <file> | large <file> [%u to %u elements] | parts <dir> | merge <a-file> <b-file>\n",
+                 kFewestLargeElements, kMostLargeElements);
     return 2;
   }
   Container c;
-  const std::string bytes = demo ? Demo(c) : Large(c);
+  const std::string bytes = demo ? Demo(c) : Large(c, elements);
   for (const PackItem& element : c.elements) {
     if (element.bytes.empty()) {
       std::fprintf(stderr, "make_container: an encoder refused an element\n");
