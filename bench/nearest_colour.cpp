@@ -1,10 +1,10 @@
 // Time of one RGB-to-palette conversion of a 640 x 480 picture through the
 // nearest-colour search: IMG9::Convert and IMG3::Convert, over pseudo-random
-// noise (nearly every pixel a new colour, so most answers miss the cache) and
-// over a smooth gradient (neighbouring pixels share colours). "Cold" empties
-// the colour cache before every conversion; "warm" converts once beforehand
-// and keeps the cache. Each case first checks its result against the search
-// without the cache and stops with an error when a pixel differs.
+// noise (nearly every pixel a new colour) and over a smooth gradient
+// (neighbouring pixels share colours). "Cold" empties the colour cache before
+// every conversion; "warm" converts once beforehand and keeps it. Each case
+// first checks its result against the plain search over the whole palette and
+// fails when a pixel differs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

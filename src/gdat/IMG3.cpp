@@ -178,11 +178,8 @@ bool IMG3::Convert(GImage* picture) {
   const uint8_t* rgb = picture->GetPixels();
   std::vector<tColorIndexCount> histogram(kDM2PaletteSize);
   for (int i = 0; i < kDM2PaletteSize; i++) histogram[i] = {i, 0};
-  for (uint32_t p = 0; p < m; p++, rgb += 3) {
-    const int index = ClosestDM2Color(rgb[0], rgb[1], rgb[2]);
-    pixels[p] = static_cast<uint8_t>(index);
-    histogram[index].count++;
-  }
+  NearestDM2Colors(rgb, m, pixels);
+  for (uint32_t p = 0; p < m; p++) histogram[pixels[p]].count++;
   // Largest count first; equal counts keep the lower palette index first.
   std::stable_sort(histogram.begin(), histogram.end(),
                    [](const tColorIndexCount& a, const tColorIndexCount& b) {

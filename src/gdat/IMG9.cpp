@@ -163,10 +163,6 @@ bool IMG9::Convert(GImage* picture) {
   if (!AllocatePixels(static_cast<int>(picture->GetWidth()), static_cast<int>(picture->GetHeight()))) {
     return false;
   }
-  const uint32_t m = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
-  const uint8_t* rgb = picture->GetPixels();
-  for (uint32_t p = 0; p < m; p++, rgb += 3) {
-    pixels[p] = static_cast<uint8_t>(ClosestDM2Color(rgb[0], rgb[1], rgb[2]));
-  }
+  NearestDM2Colors(picture->GetPixels(), static_cast<uint32_t>(width) * static_cast<uint32_t>(height), pixels);
   return true;
 }
