@@ -1,5 +1,6 @@
 #include "core/ZDataReader.h"
 
+#include <cstring>
 #include <limits>
 
 #include "core/ZMem.h"
@@ -23,6 +24,7 @@ bool ZDataReader::Set(uint8_t* buffer, uint32_t size) {
 bool ZDataReader::Set(const uint8_t* buffer, uint32_t size) {
   data_ = buffer;
   size_ = size;
+  readable_ = buffer != nullptr && ZMem::IsValid(buffer) ? size : 0;
   overrun_ = false;
   return true;
 }
@@ -60,31 +62,6 @@ bool ZDataReader::Back(uint32_t n) {
   return position_ < size_;
 }
 
-bool ZDataReader::ByteAvailable() {
-  if (data_ == nullptr || position_ >= size_ || !ZMem::IsValid(data_)) {
-    overrun_ = true;
-    return false;
-  }
-  return true;
-}
-
-int ZDataReader::GetByte() {
-  if (!ByteAvailable()) return kPastEnd;
-  return data_[position_++];
-}
-
-int ZDataReader::GetNibble() {
-  if (!ByteAvailable()) return kPastEnd;
-  int byte = data_[position_];
-  if (nibblePhase_ == 0) {
-    nibblePhase_ = 1;
-    return byte >> 4;
-  }
-  nibblePhase_ = 0;
-  position_++;
-  return byte & 0x0F;
-}
-
 int ZDataReader::GetUint16(int order) {
   int b0 = GetByte();
   int b1 = GetByte();
@@ -102,6 +79,11 @@ uint32_t ZDataReader::GetUint32(int order) {
 }
 
 bool ZDataReader::GetSized(uint8_t* destination, uint32_t n) {
+  if (position_ <= readable_ && n <= readable_ - position_) {
+    if (n > 0) std::memcpy(destination, data_ + position_, n);
+    position_ += n;
+    return true;
+  }
   bool earlier = overrun_;
   overrun_ = false;
   for (uint32_t i = 0; i < n; i++) destination[i] = static_cast<uint8_t>(GetByte());

@@ -12,6 +12,9 @@ uint32_t SWAPDWORD(uint32_t* value);
 // hands out bytes, 4-bit nibbles and 16/32-bit values. Past the end every byte
 // reads as 255 and the position stays put; such a read also raises the overrun
 // flag, so that a decoder can tell a truncated buffer from real 0xFF bytes.
+// The buffer is checked once, when it is attached (ZMem::IsValid): a pointer
+// that fails the check reads like no buffer. Byte reads are inline, one bounds
+// test each.
 class ZDataReader {
  public:
   // Byte orders of GetUint16/GetUint32; any other value yields 0 (the bytes are
@@ -24,7 +27,8 @@ class ZDataReader {
   ZDataReader() = default;
   virtual ~ZDataReader() = default;
 
-  // Attaches the caller's buffer; the position is kept. Clears the overrun flag.
+  // Attaches the caller's buffer; the position is kept. Clears the overrun
+  // flag.
   bool Set(uint8_t* buffer, uint32_t size);
   bool Set(const uint8_t* buffer, uint32_t size);
   // Position, nibble phase and bit state to 0; clears the overrun flag.
@@ -43,9 +47,26 @@ class ZDataReader {
   // Rewind or JumpAt.
   bool HasOverrun() const { return overrun_; }
 
-  int GetByte();
+  int GetByte() {
+    if (position_ < readable_) return data_[position_++];
+    overrun_ = true;
+    return kPastEnd;
+  }
   int GetUint8() { return GetByte(); }
-  int GetNibble();
+  int GetNibble() {
+    if (position_ >= readable_) {
+      overrun_ = true;
+      return kPastEnd;
+    }
+    const int byte = data_[position_];
+    if (nibblePhase_ == 0) {
+      nibblePhase_ = 1;
+      return byte >> 4;
+    }
+    nibblePhase_ = 0;
+    position_++;
+    return byte & 0x0F;
+  }
   int GetBit() { return 0; }
   int GetUint16(int order);
   uint32_t GetUint32(int order);
@@ -55,13 +76,13 @@ class ZDataReader {
   bool GetSized(char* destination, uint32_t n);
 
  private:
-  bool ByteAvailable();
-
   uint32_t position_ = 0;
   uint32_t nibblePhase_ = 0;  // 0: high half of the byte at the position next; 1: low half
   uint32_t bitState_ = 0;
   const uint8_t* data_ = nullptr;
   uint32_t size_ = 0;
+  // size_ for a buffer that passed the check, else 0: reads stop here.
+  uint32_t readable_ = 0;
   bool overrun_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/ZDataReader.h"
@@ -85,6 +86,40 @@ TEST(ZDataReader, NoBufferReadsAs255) {
   EXPECT_TRUE(r.IsAtEnd());
   EXPECT_TRUE(r.HasOverrun());
   EXPECT_EQ(r.HowManyRemaining(), 0u);
+}
+
+TEST(ZDataReader, ABufferThatFailsTheCheckReadsLikeNoneAndIsReportedOnce) {
+  const uint8_t* bad = reinterpret_cast<const uint8_t*>(uintptr_t(0xCDCDCDCD));
+  ZDataReader r;
+  testing::internal::CaptureStderr();
+  r.Set(bad, 4);
+  uint8_t out[2] = {1, 2};
+  EXPECT_EQ(r.GetByte(), 255);
+  EXPECT_EQ(r.GetNibble(), 255);
+  EXPECT_FALSE(r.GetSized(out, 2));
+  EXPECT_EQ(out[0], 255);
+  EXPECT_TRUE(r.HasOverrun());
+  EXPECT_EQ(r.GetPosition(), 0u);
+  const std::string message = testing::internal::GetCapturedStderr();
+  const size_t first = message.find("ZMEM: Accessing p");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(message.find("ZMEM: Accessing p", first + 1), std::string::npos);
+}
+
+TEST(ZDataReader, GetSizedCopiesWholeRunsAndKeepsTheNibblePhaseRules) {
+  uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78, 0x9A};
+  ZDataReader r;
+  r.Set(bytes, 5);
+  uint8_t out[5] = {};
+  EXPECT_EQ(r.GetNibble(), 0x1);
+  // A whole read takes the byte whose high half was read.
+  EXPECT_TRUE(r.GetSized(out, 3));
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{0x12, 0x34, 0x56}));
+  EXPECT_FALSE(r.HasOverrun());
+  EXPECT_TRUE(r.GetSized(out, 0));
+  EXPECT_FALSE(r.GetSized(out, 3));
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{0x78, 0x9A, 0xFF}));
+  EXPECT_TRUE(r.HasOverrun());
 }
 
 TEST(ZDataReader, JumpAtForwardAndBackStayInRange) {
