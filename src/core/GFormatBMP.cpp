@@ -168,10 +168,13 @@ bool GFormatBMP::Load(ZFile* file, GImage* image) {
   return true;
 }
 
-bool GFormatBMP::Save(ZFile* file, const GImage* image) {
-  if (file == nullptr || image == nullptr || !image->IsValid()) return false;
-  uint32_t width = image->GetWidth(), height = image->GetHeight();
-  uint64_t rowBytes = static_cast<uint64_t>(width) * 3;
+namespace {
+
+// Appends a 24-bit BMP of width x height pixels at the file's cursor, rows
+// bottom-up; fillRow(y, row) puts the blue, green, red bytes of picture row y
+// (counted from the top) at the start of a zeroed row of the file.
+template <typename FillRow>
+bool SaveRows(ZFile* file, uint32_t width, uint32_t height, FillRow fillRow) {
   uint64_t stride = RowStride(width, 24);
   uint64_t imageSize = stride * height;
   if (width > INT32_MAX || height > INT32_MAX || kHeadersSize + imageSize > UINT32_MAX) {
@@ -199,16 +202,38 @@ bool GFormatBMP::Save(ZFile* file, const GImage* image) {
   put32(0);
 
   std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
-  const unsigned char* pixels = image->GetPixels();
   for (uint32_t i = 0; i < height; i++) {
-    const unsigned char* in = pixels + (static_cast<size_t>(height) - 1 - i) * rowBytes;
-    for (uint64_t b = 0; b < rowBytes; b += 3) {
+    fillRow(height - 1 - i, row.data());
+    ok = file->WriteFrom(row.data(), static_cast<uint32_t>(stride)) && ok;
+  }
+  if (!ok) ZConsole::Error("BMP: can't write a %u x %u picture\n", width, height);
+  return ok;
+}
+
+}  // namespace
+
+bool GFormatBMP::Save(ZFile* file, const GImage* image) {
+  if (file == nullptr || image == nullptr || !image->IsValid()) return false;
+  const uint32_t width = image->GetWidth();
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  const unsigned char* pixels = image->GetPixels();
+  return SaveRows(file, width, image->GetHeight(), [&](uint32_t y, uint8_t* row) {
+    const unsigned char* in = pixels + y * rowBytes;
+    for (size_t b = 0; b < rowBytes; b += 3) {
       row[b] = in[b + 2];
       row[b + 1] = in[b + 1];
       row[b + 2] = in[b];
     }
-    ok = file->WriteFrom(row.data(), static_cast<uint32_t>(stride)) && ok;
-  }
-  if (!ok) ZConsole::Error("BMP: can't write a %u x %u picture\n", width, height);
+  });
+}
+
+bool GFormatBMP::SaveIndexed(ZFile* file, uint32_t width, uint32_t height, const uint8_t* indices,
+                             const uint8_t colours[256][3]) {
+  if (file == nullptr || indices == nullptr || colours == nullptr || width == 0 || height == 0) return false;
+  bool ok = SaveRows(file, width, height, [&](uint32_t y, uint8_t* row) {
+    const uint8_t* in = indices + static_cast<size_t>(y) * width;
+    for (uint32_t x = 0; x < width; x++, row += 3) std::memcpy(row, colours[in[x]], 3);
+  });
+  file->EndWrite();
   return ok;
 }

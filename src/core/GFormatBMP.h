@@ -1,6 +1,8 @@
 #ifndef VORNAK_CORE_GFORMATBMP_H
 #define VORNAK_CORE_GFORMATBMP_H
 
+#include <cstdint>
+
 class GImage;
 class ZFile;
 
@@ -18,6 +20,12 @@ class GFormatBMP {
   // Appends the image as a 24-bit BMP at the file's cursor; the image is not
   // changed.
   static bool Save(ZFile* file, const GImage* image);
+  // Appends, and ends the write of, the 24-bit BMP of a width x height
+  // picture (rows top-down) whose pixels are indices into a table of 256
+  // colours given as blue, green, red bytes: the bytes Save writes for the
+  // image of those colours, built row by row without one.
+  static bool SaveIndexed(ZFile* file, uint32_t width, uint32_t height, const uint8_t* indices,
+                          const uint8_t colours[256][3]);
 };
 
 #endif

@@ -142,16 +142,12 @@ bool IMG9::Extract(const char* prefix) {
       if (WriteBitmap(palette, "_palette.bmp")) bOnce = false;
     }
   }
-  GImage picture;
-  if (!picture.SetDimensions(width, height)) {
-    ZConsole::Error("IMG9: can't make a %d x %d picture\n", width, height);
-    return false;
+  // cDM2Palette rows hold blue, green, red: the byte order of a BMP pixel.
+  uint8_t colours[kDM2PaletteSize][3];
+  for (int i = 0; i < kDM2PaletteSize; i++) {
+    for (int c = 0; c < 3; c++) colours[i][c] = static_cast<uint8_t>(cDM2Palette[i][c]);
   }
-  picture.Fill(MakeColor4(0, 0, 0, 0));
-  for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) picture.SetPixel(x, y, DM2PaletteColor(pixels[y * width + x]));
-  }
-  return WriteBitmap(picture, MakeName(prefix, ".bmp").c_str());
+  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str());
 }
 
 bool IMG9::Convert(GImage* picture) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/GFormatBMP.h"
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -145,9 +146,11 @@ std::string IMGX::MakeName(const char* prefix, const char* suffix) {
   return std::string(prefix != nullptr ? prefix : "") + suffix;
 }
 
-bool IMGX::WriteBitmap(GImage& picture, const char* path) {
-  ZFile file;
-  if (!picture.Save(&file, IMGFORMAT_BMP)) {
+namespace {
+
+// Writes what a picture encoder built in the file; prints the reasons.
+bool WriteBuiltBitmap(ZFile& file, bool built, const char* path) {
+  if (!built) {
     ZConsole::Error("Can't make the BMP picture of %s\n", path);
     return false;
   }
@@ -156,4 +159,19 @@ bool IMGX::WriteBitmap(GImage& picture, const char* path) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool IMGX::WriteBitmap(GImage& picture, const char* path) {
+  ZFile file;
+  return WriteBuiltBitmap(file, picture.Save(&file, IMGFORMAT_BMP), path);
+}
+
+bool IMGX::WriteIndexedBitmap(int w, int h, const uint8_t* indices, const uint8_t colours[256][3],
+                              const char* path) {
+  ZFile file;
+  const bool built = w > 0 && h > 0 &&
+                     GFormatBMP::SaveIndexed(&file, static_cast<uint32_t>(w), static_cast<uint32_t>(h), indices, colours);
+  return WriteBuiltBitmap(file, built, path);
 }

@@ -50,6 +50,10 @@ class IMGX : public DATA {
   // Writes a picture as a BMP file; prints the reason and returns false when
   // it cannot.
   static bool WriteBitmap(GImage& picture, const char* path);
+  // The same for a w x h picture of palette indices (rows top-down) and the
+  // palette as blue, green, red bytes.
+  static bool WriteIndexedBitmap(int w, int h, const uint8_t* indices, const uint8_t colours[256][3],
+                                 const char* path);
   // True when a w x h picture has pixels to write; otherwise prints why
   // nothing is written and returns false.
   static bool HasPixelsToExtract(int64_t w, int64_t h, const uint8_t* pixels, const char* prefix);
