@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/GFormatBMP.h"
 #include "core/GImage.h"
 #include "core/ZFile.h"
 #include "support/LargestAllocation.h"
@@ -117,6 +119,37 @@ TEST(GImageBmp, WidthsThatNeedEveryPadding) {
     LoadBmp(bytes, reloaded);
     EXPECT_EQ(PixelBytes(reloaded), PixelBytes(image)) << width;
   }
+}
+
+TEST(GImageBmp, PaletteIndicesSaveAsThePictureOfTheirColours) {
+  uint8_t colours[256][3];
+  for (int i = 0; i < 256; i++) {
+    colours[i][0] = static_cast<uint8_t>(i);
+    colours[i][1] = static_cast<uint8_t>(255 - i);
+    colours[i][2] = static_cast<uint8_t>(i * 7);
+  }
+  for (unsigned width = 1; width <= 5; width++) {
+    std::vector<uint8_t> indices;
+    GImage image;
+    ASSERT_TRUE(image.SetDimensions(width, 3));
+    for (unsigned y = 0; y < 3; y++) {
+      for (unsigned x = 0; x < width; x++) {
+        const uint8_t index = static_cast<uint8_t>(x * 40 + y * 9 + width);
+        indices.push_back(index);
+        // Blue, green, red in the table.
+        image.SetPixel(x, y, MakeColor4(colours[index][2], colours[index][1], colours[index][0], 0));
+      }
+    }
+    bool ok = false;
+    const std::string expected = SaveToBytes(image, IMGFORMAT_BMP, &ok);
+    ASSERT_TRUE(ok);
+    ZFile file;
+    ASSERT_TRUE(GFormatBMP::SaveIndexed(&file, width, 3, indices.data(), colours));
+    EXPECT_EQ(vtest::BytesOf(file), expected) << width;
+  }
+  ZFile file;
+  EXPECT_FALSE(GFormatBMP::SaveIndexed(&file, 0, 3, nullptr, colours));
+  EXPECT_FALSE(GFormatBMP::SaveIndexed(nullptr, 1, 1, nullptr, colours));
 }
 
 TEST(GImageBmp, MissingFileGivesAnImageThatIsNotValid) {
