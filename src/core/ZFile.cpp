@@ -282,6 +282,14 @@ bool ZFile::ReadTextLine(void* buffer, uint32_t size) { return ReadUntil('\n', t
 
 bool ZFile::ReadZString(void* buffer, uint32_t size) { return ReadUntil('\0', false, buffer, size); }
 
+uint8_t* ZFile::DetachData() {
+  uint8_t* data = data_;
+  data_ = nullptr;
+  Release();
+  loaded_ = false;
+  return data;
+}
+
 uint32_t ZFile::RequiresBytes(uint32_t n) {
   Release();
   if (n == 0) return 0;

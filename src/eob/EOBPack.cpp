@@ -272,10 +272,10 @@ bool EOBPack::Write(ZFile* file) {
   // so the offsets stay true.
   for (uint32_t i = 0; i < iEntryCount; i++) {
     const DATA* item = aItems[i];
-    const uint32_t held = item != nullptr && item->GetData() != nullptr
+    const uint32_t held = item != nullptr && item->GetBytes() != nullptr
                               ? std::min(aSizes[i], item->GetAllocatedSize())
                               : 0;
-    file->WriteFrom(item != nullptr ? item->GetData() : nullptr, held);
+    file->WriteFrom(item != nullptr ? item->GetBytes() : nullptr, held);
     if (held < aSizes[i]) file->WritePadding(0, aSizes[i] - held);
   }
   file->EndWrite();

@@ -26,10 +26,16 @@ DATA::DATA(DATA* source) {
   iLength = source->iLength;
   iSize = source->iSize;
   iUnpackedSize = source->iUnpackedSize;
+  uint32_t available = source->ReadableSize();
+  if (source->IsView() && available >= iSize) {
+    pBlock = source->pBlock;
+    pData = source->pData;
+    iAllocated = iSize;
+    return;
+  }
   pData = NewBlock(iSize);
   if (pData == nullptr) return;
   iAllocated = iSize;
-  uint32_t available = source->ReadableSize();
   uint32_t n = std::min(iSize, available);
   if (n > 0) std::memcpy(pData, source->pData, n);
 }
@@ -100,9 +106,36 @@ bool DATA::IsImageType() const { return iType >= eDataTypeIMG1 && iType <= eData
 uint32_t DATA::ReadableSize() const { return pData == nullptr ? 0 : std::min(iSize, iAllocated); }
 
 void DATA::ReleaseData() {
-  if (pData != nullptr) ZMem::FreeSimple(pData);
+  if (pBlock != nullptr) {
+    pBlock.reset();
+  } else if (pData != nullptr) {
+    ZMem::FreeSimple(pData);
+  }
   pData = nullptr;
   iAllocated = 0;
+}
+
+unsigned char* DATA::GetData() {
+  if (pBlock == nullptr) return pData;
+  const uint32_t n = iAllocated;
+  unsigned char* own = NewBlock(n);
+  if (own == nullptr) {
+    ZConsole::Error("Can't allocate %u bytes for item %05u.\n", n, iID);
+    return nullptr;
+  }
+  std::memcpy(own, pData, n);
+  AdoptData(own, n);
+  return pData;
+}
+
+void DATA::ShareData(const std::shared_ptr<const unsigned char>& block, const unsigned char* bytes, uint32_t n) {
+  ReleaseData();
+  iLength = 0;
+  if (n == 0 || block == nullptr || bytes == nullptr) return;
+  pBlock = block;
+  // Read only through the view; GetData() copies before any change.
+  pData = const_cast<unsigned char*>(bytes);
+  iLength = iAllocated = n;
 }
 
 void DATA::AdoptData(unsigned char* block, uint32_t allocated) {

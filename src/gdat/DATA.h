@@ -2,6 +2,7 @@
 #define VORNAK_GDAT_DATA_H
 
 #include <cstdint>
+#include <memory>
 
 class ZFile;
 
@@ -37,6 +38,12 @@ enum eDataType : uint32_t {
 // `size` is the stored byte count the codecs read. A copy (DATA(DATA*) and
 // the subclass copy constructors) takes over the source's length but holds
 // only `size` bytes, so decoders read `size` bytes, never `length`.
+//
+// An item read from a pack may instead view its bytes in a block that the
+// pack read whole (ShareData); the block lives as long as one item views it.
+// Such bytes are only read: GetData() first gives the item its own copy, and
+// Alloc and AdoptData replace them. A copy of a viewing item views the same
+// bytes.
 class DATA {
  public:
   DATA();
@@ -61,7 +68,17 @@ class DATA {
   uint32_t GetID() const { return iID; }
   uint32_t GetType() const { return iType; }
   uint32_t GetLength() const { return iLength; }
-  unsigned char* GetData() const { return pData; }
+  // The bytes to read.
+  const unsigned char* GetBytes() const { return pData; }
+  // The bytes to change: an item that views a pack's block takes its own
+  // copy of them first (null, with a message, when it can't).
+  unsigned char* GetData();
+  // Makes the item view n bytes at `bytes`, inside the block that `block`
+  // keeps alive; length and allocated size become n (size and unpacked size
+  // are left to the caller). n = 0 leaves an empty item.
+  void ShareData(const std::shared_ptr<const unsigned char>& block, const unsigned char* bytes, uint32_t n);
+  // True while the bytes are a view into a pack's block.
+  bool IsView() const { return pBlock != nullptr; }
   uint32_t GetSize() const { return iSize; }
   uint32_t GetUnpackedSize() const { return iUnpackedSize; }
   bool IsDecoded() const { return bDecoded; }
@@ -80,7 +97,8 @@ class DATA {
   // True when a copy was asked for bytes but got no buffer for them; the
   // subclasses that check their copies print their message on it.
   bool CopyFailed() const { return iSize > 0 && pData == nullptr; }
-  // Releases the buffer; length, size and unpacked size stay as they are.
+  // Releases the buffer (or the view); length, size and unpacked size stay
+  // as they are.
   void ReleaseData();
   // Replaces the buffer by a zero-filled heap block of `allocated` bytes that
   // the item takes over (released like every buffer); length, size and
@@ -99,8 +117,11 @@ class DATA {
   bool bDecoded = false;
 
  private:
-  // Bytes really allocated for pData (length, or size after a copy).
+  // Bytes really allocated for pData (length, or size after a copy), or
+  // viewed.
   uint32_t iAllocated = 0;
+  // The block that pData views, or null when the item owns pData.
+  std::shared_ptr<const unsigned char> pBlock;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "gdat/DataPack.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -135,6 +137,13 @@ void DataPack::ClearItems() {
   vItems.clear();
 }
 
+bool DataPack::ReadTaking(ZFile* file) {
+  bTakeFileBuffer = true;
+  const bool read = Read(file);
+  bTakeFileBuffer = false;
+  return read;
+}
+
 bool DataPack::Read(ZFile* file) {
   if (file == nullptr) return false;
   ClearItems();
@@ -195,8 +204,7 @@ bool DataPack::ReadFirstGame(ZFile* file, bool hasSignature, bool bigEndian) {
   if (!FileEndsAt(file, tablesEnd + total)) return false;
   file->SetPos(static_cast<uint32_t>(tablesEnd));
 
-  if (!CreateItems(sizes, unpacked)) return false;
-  ReadItemBytes(file);
+  if (!CreateItems(sizes, unpacked, file)) return false;
   return UnpackItems();
 }
 
@@ -216,7 +224,7 @@ bool DataPack::UnpackItems() {
       ClearItems();
       return false;
     }
-    PackedItem::tResult r = PackedItem::Unpack(item->GetData(), item->ReadableSize(), whole->GetData(), size);
+    PackedItem::tResult r = PackedItem::Unpack(item->GetBytes(), item->ReadableSize(), whole->GetData(), size);
     if (!r.bComplete) {
       ZConsole::Error("Graphics pack item %u does not unpack: %u bytes from %u, %u expected.\n", i, r.iProduced,
                       item->GetSize(), size);
@@ -254,9 +262,7 @@ bool DataPack::ReadContainer(ZFile* file, bool bigEndian) {
   }
   if (!FileEndsAt(file, tablesEnd + total)) return false;
 
-  if (!CreateItems(sizes, unpacked)) return false;
-  ReadItemBytes(file);
-  return true;
+  return CreateItems(sizes, unpacked, file);
 }
 
 bool DataPack::CSBWinRead(ZFile* file) {
@@ -291,7 +297,7 @@ bool DataPack::CSBWinRead(ZFile* file) {
   ZConsole::Print(" %08u", header);
   ZConsole::Print(" %08u", n);
   ZConsole::Print("\n");
-  if (!CreateItems(sizes, unpacked)) return false;
+  if (!CreateItems(sizes, unpacked, file)) return false;
   DataMap* map = new DataMap(n);
   for (uint32_t i = 0; i < n; i++) {
     const tRecord& r = records[i];
@@ -301,35 +307,48 @@ bool DataPack::CSBWinRead(ZFile* file) {
     map->SetDescription(i, r.name);
   }
   UseDataMap(map);
-  ReadItemBytes(file);
   iPackFormat = ePackFormatCSBWin;
   iPlatform = kPlatformDefault;
   return true;
 }
 
-// Makes one raw item per size; the sizes have been checked against the file,
-// so every buffer is bounded by the file's length.
-bool DataPack::CreateItems(const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& unpacked) {
-  vItems.reserve(sizes.size());
-  for (size_t i = 0; i < sizes.size(); i++) {
-    DATA* item = new DATA(sizes[i]);
-    if (item->GetLength() != sizes[i]) {
-      ReportAllocationFailure(sizes[i], static_cast<uint32_t>(i));
-      delete item;
-      ClearItems();
+// Makes one raw item per size, viewing its bytes in one block: the file's
+// whole buffer when the pack takes it over, else a copy of the item data.
+// Item data follow each other with no gap from the file's cursor; an item of
+// size 0 takes no bytes. The sizes have been checked against the file, so the
+// block is bounded by the file's length.
+bool DataPack::CreateItems(const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& unpacked, ZFile* file) {
+  const uint32_t start = file->GetCurrentPos();
+  uint64_t total = 0;
+  for (uint32_t size : sizes) total += size;
+  std::shared_ptr<const unsigned char> block;
+  const unsigned char* bytes = nullptr;
+  if (bTakeFileBuffer) {
+    unsigned char* whole = file->DetachData();
+    block.reset(whole, std::free);
+    bytes = whole + start;
+  } else if (total > 0) {
+    unsigned char* copy = static_cast<unsigned char*>(std::malloc(total));
+    if (copy == nullptr) {
+      ZConsole::Error("Graphics pack: can't allocate %llu bytes for its items.\n", static_cast<unsigned long long>(total));
       return false;
     }
+    std::memcpy(copy, file->GetData() + start, total);
+    block.reset(copy, std::free);
+    bytes = copy;
+    file->SetPos(static_cast<uint32_t>(start + total));
+  }
+  vItems.reserve(sizes.size());
+  uint64_t offset = 0;
+  for (size_t i = 0; i < sizes.size(); i++) {
+    DATA* item = new DATA();
+    item->ShareData(block, bytes + offset, sizes[i]);
+    offset += sizes[i];
     item->SetSize(sizes[i]);
     item->SetUnpackedSize(unpacked[i]);
     vItems.push_back(item);
   }
   return true;
-}
-
-// Item data follow each other with no gap; an item of size 0 takes no bytes.
-void DataPack::ReadItemBytes(ZFile* file) {
-  for (DATA* item : vItems)
-    if (item->GetSize() > 0) file->ReadInto(item->GetData(), item->GetSize());
 }
 
 bool DataPack::Write(ZFile*) { return false; }
@@ -352,8 +371,8 @@ bool DataPack::CheckForIMG9() {
   const unsigned char kMark = '|';
   for (uint32_t i = 0; i < vItems.size(); i++) {
     const DATA* item = vItems[i];
-    if (item == nullptr || item->GetData() == nullptr || item->ReadableSize() < 7) continue;
-    const unsigned char* b = item->GetData();
+    if (item == nullptr || item->GetBytes() == nullptr || item->ReadableSize() < 7) continue;
+    const unsigned char* b = item->GetBytes();
     if ((b[3] == kMark && b[6] < 4) || (b[2] == kMark && b[6] < 4)) pMap->SetDataType(i, "IMG9");
   }
   return true;

@@ -29,7 +29,12 @@ class DataPack {
   DataPack(const DataPack&) = delete;
   DataPack& operator=(const DataPack&) = delete;
 
+  // Reads the pack from the file's buffer; the items view their bytes in one
+  // copy of the item data that the pack keeps.
   bool Read(ZFile* file);
+  // The same, but the items view the file's own buffer, which the pack takes
+  // over: the file is left empty, and the container is held in memory once.
+  bool ReadTaking(ZFile* file);
   bool CSBWinRead(ZFile* file);
   bool Write(ZFile* file);
   bool AutoDetect(bool on);
@@ -74,8 +79,7 @@ class DataPack {
   void ClearItems();
   bool ReadFirstGame(ZFile* file, bool hasSignature, bool bigEndian);
   bool ReadContainer(ZFile* file, bool bigEndian);
-  bool CreateItems(const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& unpacked);
-  void ReadItemBytes(ZFile* file);
+  bool CreateItems(const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& unpacked, ZFile* file);
   bool UnpackItems();
   DataMap* ChooseBuiltInMap() const;
   // Item 0 when the pack is a Dungeon Master II container, else null.
@@ -101,6 +105,8 @@ class DataPack {
   std::vector<DATA*> vItems;
   DataMap* pMap = nullptr;
   bool bAutoDetect = false;
+  // Set while ReadTaking reads.
+  bool bTakeFileBuffer = false;
 
   std::vector<uint32_t> vUsage;
   std::vector<int> vItemCategory;

@@ -300,7 +300,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     DATA* item = vItems[i];
     if (item == nullptr || (item->GetLength() == 0 && !dumpAll)) continue;
     ZFile dump;
-    if (item->ReadableSize() > 0) dump.WriteFrom(item->GetData(), item->ReadableSize());
+    if (item->ReadableSize() > 0) dump.WriteFrom(item->GetBytes(), item->ReadableSize());
     ok = SaveFile(dump, ZFormat("%sdata/data%05u.data", dir, i)) && ok;
 
     if (!item->IsDecoded()) continue;

@@ -25,7 +25,7 @@ IMG7::~IMG7() { ZMem::FreeSimple(pixels); }
 
 bool IMG7::Decode() {
   ZDataReader reader;
-  reader.Set(GetData(), ReadableSize());
+  reader.Set(GetBytes(), ReadableSize());
   int w = 0;
   int h = 0;
   if (!ReadPictureSize(reader, kLargestWidth, kLargestHeight, &w, &h)) return false;

@@ -74,7 +74,7 @@ class IMGX : public DATA {
   // bytes: length and stored size become its length, the unpacked size the
   // pixel count, and the type code the encoder's.
   bool StoreEncoded(ZFile& built, uint32_t typeCode);
-  uint8_t* GetBuffer() const { return GetData(); }
+  const uint8_t* GetBuffer() const { return GetBytes(); }
   uint32_t GetBufferSize() const { return ReadableSize(); }
   // Packed colour of a pixel value drawn through the working palette.
   unsigned long InternalColor(int value) const;

@@ -46,7 +46,7 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
     }
     // A pack that does not read leaves nothing behind: no directory is made
     // and an earlier tree is not touched.
-    if (!pack.Read(&file)) return false;
+    if (!pack.ReadTaking(&file)) return false;
   }
 
   const std::string base = std::string(out) + "/";

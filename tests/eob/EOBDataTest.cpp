@@ -42,7 +42,7 @@ std::unique_ptr<EOB_DATA> FromBytes(const Bytes& bytes) {
   return std::make_unique<EOB_DATA>(&raw);
 }
 
-Bytes Held(const EOB_DATA& d) { return Bytes(d.GetData(), d.GetData() + d.GetLength()); }
+Bytes Held(const EOB_DATA& d) { return Bytes(d.GetBytes(), d.GetBytes() + d.GetLength()); }
 
 const Bytes kAbcStream = {0x83, 'a', 'b', 'c', 0x00, 0x03};
 

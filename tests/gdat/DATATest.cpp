@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/ZFile.h"
@@ -37,6 +39,62 @@ TEST(DATA, CopyOfNullIsEmpty) {
   DATA copy(static_cast<DATA*>(nullptr));
   EXPECT_EQ(copy.GetLength(), 0u);
   EXPECT_EQ(copy.GetData(), nullptr);
+}
+
+// A block of bytes as a pack holds it, and a handle to see when it is freed.
+std::shared_ptr<const unsigned char> Block(const std::string& bytes) {
+  unsigned char* block = static_cast<unsigned char*>(std::malloc(bytes.size()));
+  std::memcpy(block, bytes.data(), bytes.size());
+  return std::shared_ptr<const unsigned char>(block, std::free);
+}
+
+TEST(DATA, AViewReadsTheBlockAndTakesItsOwnCopyBeforeAChange) {
+  std::shared_ptr<const unsigned char> block = Block("0123456789");
+  std::weak_ptr<const unsigned char> watch = block;
+  auto first = std::make_unique<DATA>();
+  first->ShareData(block, block.get() + 2, 4);
+  first->SetSize(4);
+  auto second = std::make_unique<DATA>();
+  second->ShareData(block, block.get() + 6, 4);
+  second->SetSize(4);
+  block.reset();
+  EXPECT_TRUE(first->IsView());
+  EXPECT_EQ(first->GetLength(), 4u);
+  EXPECT_EQ(first->GetAllocatedSize(), 4u);
+  EXPECT_EQ(vtest::HeldBytes(*first), "2345");
+  EXPECT_EQ(first->GetBytes(), watch.lock().get() + 2);
+
+  // A copy views the same bytes.
+  DATA copy(first.get());
+  EXPECT_TRUE(copy.IsView());
+  EXPECT_EQ(copy.GetBytes(), first->GetBytes());
+
+  // A change goes to the item's own copy: the block and the copy keep theirs.
+  unsigned char* own = first->GetData();
+  ASSERT_NE(own, nullptr);
+  own[0] = 'X';
+  EXPECT_FALSE(first->IsView());
+  EXPECT_EQ(vtest::HeldBytes(*first), "X345");
+  EXPECT_EQ(vtest::HeldBytes(copy), "2345");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(watch.lock().get()), 10), "0123456789");
+
+  // The block goes with the last item that views it.
+  copy.Alloc(3);
+  EXPECT_FALSE(copy.IsView());
+  EXPECT_FALSE(watch.expired());
+  second.reset();
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST(DATA, AnEmptyViewIsAnEmptyItem) {
+  std::shared_ptr<const unsigned char> block = Block("01");
+  DATA item;
+  item.ShareData(block, block.get(), 0);
+  EXPECT_FALSE(item.IsView());
+  EXPECT_TRUE(item.IsEmpty());
+  EXPECT_EQ(item.GetBytes(), nullptr);
+  item.ShareData(nullptr, block.get(), 2);
+  EXPECT_TRUE(item.IsEmpty());
 }
 
 TEST(DATA, IsImageTypeCoversSevenToFifteen) {

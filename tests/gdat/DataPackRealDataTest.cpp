@@ -54,7 +54,7 @@ TEST(DataPackRealData, AtariGraphicsIsAHeaderlessPack) {
     EXPECT_EQ(item->GetSize(), size) << i;
     EXPECT_EQ(item->GetLength(), size) << i;
     EXPECT_EQ(item->GetUnpackedSize(), size) << i;
-    const std::string bytes(reinterpret_cast<const char*>(item->GetData()), item->ReadableSize());
+    const std::string bytes(reinterpret_cast<const char*>(item->GetBytes()), item->ReadableSize());
     if (stored != size) {
       packed.push_back(i);
       if (stored > size) grown.push_back(i);

@@ -93,6 +93,34 @@ TEST_F(DataPackTest, EveryLayoutCutsTheSameItems) {
   }
 }
 
+TEST_F(DataPackTest, ItemsViewOneBlockOfTheItemDataUntilTheyChange) {
+  for (bool taking : {false, true}) {
+    SCOPED_TRACE(taking);
+    const std::string bytes = vtest::BuildPack(PackLayout::C, ThreeItems());
+    ZFile file;
+    vtest::LoadBytes(dir_, file, bytes);
+    DataPack pack;
+    ASSERT_TRUE(taking ? pack.ReadTaking(&file) : pack.Read(&file));
+    // Read leaves the file as it was; ReadTaking takes its buffer over.
+    EXPECT_EQ(file.GetLength(), taking ? 0u : bytes.size());
+    EXPECT_EQ(file.GetData() == nullptr, taking);
+    DATA* first = pack.GetItem(0);
+    DATA* last = pack.GetItem(2);
+    EXPECT_TRUE(first->IsView());
+    EXPECT_FALSE(pack.GetItem(1)->IsView());
+    EXPECT_EQ(last->GetBytes(), first->GetBytes() + 3);
+    // A changed item has bytes of its own; its neighbour keeps its view.
+    first->GetData()[2] = 0x11;
+    EXPECT_EQ(vtest::HeldBytes(*first), Bytes({0xAA, 0xBB, 0x11}));
+    EXPECT_FALSE(first->IsView());
+    EXPECT_EQ(vtest::HeldBytes(*last), Bytes({1, 2, 3, 4, 5}));
+    // Decoding makes typed items that still view the block.
+    DecodeAllOutput(pack);
+    EXPECT_TRUE(pack.GetItem(2)->IsView());
+    EXPECT_EQ(vtest::HeldBytes(*pack.GetItem(2)), Bytes({1, 2, 3, 4, 5}));
+  }
+}
+
 TEST_F(DataPackTest, FixturesOfTheTwoSmallLayoutsAreExact) {
   EXPECT_EQ(vtest::BuildPack(PackLayout::C, ThreeItems()),
             Bytes({0x04, 0x80, 0x03, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0xAA, 0xBB, 0xCC, 1, 2, 3, 4,

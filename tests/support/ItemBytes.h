@@ -9,8 +9,8 @@ namespace vtest {
 
 // The bytes an item holds (its stored bytes); "" when it has no buffer.
 inline std::string HeldBytes(const DATA& item) {
-  return item.GetData() == nullptr ? std::string()
-                                   : std::string(reinterpret_cast<const char*>(item.GetData()), item.ReadableSize());
+  return item.GetBytes() == nullptr ? std::string()
+                                   : std::string(reinterpret_cast<const char*>(item.GetBytes()), item.ReadableSize());
 }
 
 }  // namespace vtest
