@@ -67,6 +67,13 @@ bool IMG9::Decode() {
   uint32_t pos = 0;
   while (!reader.IsAtEnd() && pos < m) {
     const int flags = reader.GetByte();
+    // Eight literals that the buffer and the picture both hold whole: one
+    // copy.
+    if (flags == kAllLiterals && pos + kCodesPerFlag <= m && reader.HowManyRemaining() >= kCodesPerFlag) {
+      reader.GetSized(pixels + pos, kCodesPerFlag);
+      pos += kCodesPerFlag;
+      continue;
+    }
     for (int bit = 0; bit < kCodesPerFlag && pos < m; bit++) {
       if (flags & (1 << bit)) {
         pixels[pos++] = static_cast<uint8_t>(reader.GetByte());
