@@ -8,6 +8,7 @@
 class DATA;
 class DataMap;
 class ENT1;
+struct tEntryData;
 class ZFile;
 
 // Pack formats a read gives the pack.
@@ -89,8 +90,13 @@ class DataPack {
   std::string ExtractionName(const char* dir, uint32_t i) const;
   void ApplyAlternateColors();
   // "_<text>" of the first text entry of a creature's or an item's
-  // directory, or "" when it has none.
-  std::string Caption(ENT1* table, uint8_t category, uint8_t index) const;
+  // directory, or "" when it has none; the entries come from captions, the
+  // first entry of each caption key (CaptionSlot).
+  std::string Caption(const std::vector<const tEntryData*>& captions, uint8_t category, uint8_t index) const;
+  // Where an entry goes among the caption keys, or -1 when it is none: keys
+  // (category, index, 5, e1, 16 k, 0) of categories 15 to 22, e1 0 for
+  // creatures and 24 for the items, k from 0 to 15.
+  static int CaptionSlot(const tEntryData& entry);
   // String 0 of item i when it is a decoded text item, else null.
   const char* CaptionText(uint32_t i) const;
   static void SetAlternateColor(DATA* item, int color);

@@ -173,10 +173,15 @@ bool DataPack::BuildStructure(const char* dir) {
 
   std::vector<bool> usedCategory(kCategories, false);
   std::vector<bool> usedPair(kCategories * kIndexes, false);
+  // The caption keys of every directory, found in one pass: the first entry
+  // of each key, as a search from the table's start finds it.
+  std::vector<const tEntryData*> captions((kCaptionLast - kCaptionCreatures + 1) * kIndexes * kCaptionKeys, nullptr);
   for (uint32_t e = 0; e < table->GetCount(); e++) {
     const tEntryData* entry = table->GetEntry(e);
     usedCategory[entry->category] = true;
     usedPair[entry->category * kIndexes + entry->index] = true;
+    const int slot = CaptionSlot(*entry);
+    if (slot >= 0 && captions[slot] == nullptr) captions[slot] = entry;
   }
 
   iCategoryCount = kCategories;
@@ -191,7 +196,7 @@ bool DataPack::BuildStructure(const char* dir) {
   for (uint32_t c = 0; c < kCategories; c++) {
     for (uint32_t i = 0; i < kIndexes; i++) {
       if (!usedPair[c * kIndexes + i]) continue;
-      std::string name = ZFormat("%03u", i) + Caption(table, static_cast<uint8_t>(c), static_cast<uint8_t>(i));
+      std::string name = ZFormat("%03u", i) + Caption(captions, static_cast<uint8_t>(c), static_cast<uint8_t>(i));
       if (name.size() > kDirectoryNameLimit) name.resize(kDirectoryNameLimit);
       vIndexNames[c][i] = name;
       const std::string shown = vCategoryNames[c] + "/" + name;
@@ -201,12 +206,17 @@ bool DataPack::BuildStructure(const char* dir) {
   return ok;
 }
 
-std::string DataPack::Caption(ENT1* table, uint8_t category, uint8_t index) const {
+int DataPack::CaptionSlot(const tEntryData& entry) {
+  if (entry.category < kCaptionCreatures || entry.category > kCaptionLast) return -1;
+  const uint8_t e1 = entry.category == kCaptionCreatures ? 0 : kCaptionItemE1;
+  if (entry.type != kTextEntryType || entry.e1 != e1 || entry.e3 != 0 || entry.e2 % 16 != 0) return -1;
+  return ((entry.category - kCaptionCreatures) * kIndexes + entry.index) * kCaptionKeys + entry.e2 / 16;
+}
+
+std::string DataPack::Caption(const std::vector<const tEntryData*>& captions, uint8_t category, uint8_t index) const {
   if (category < kCaptionCreatures || category > kCaptionLast) return std::string();
-  const uint8_t e1 = category == kCaptionCreatures ? 0 : kCaptionItemE1;
   for (int k = 0; k < kCaptionKeys; k++) {
-    const tEntryData* entry =
-        table->SearchEntry(category, index, kTextEntryType, e1, static_cast<uint8_t>(k * 16), 0);
+    const tEntryData* entry = captions[((category - kCaptionCreatures) * kIndexes + index) * kCaptionKeys + k];
     if (entry == nullptr) continue;
     const char* text = CaptionText(entry->value);
     return text != nullptr ? SafeCaption(text) : std::string();
