@@ -154,12 +154,8 @@ GImage* IMG1::CreateImage() {
 
 bool IMG1::Extract(const char* prefix) {
   if (!HasPixelsToExtract(width, height, pixels, prefix)) return false;
-  GImage* picture = CreateImage();
-  if (picture == nullptr) {
-    ZConsole::Error("IMG1: can't make the picture for %s\n", prefix);
-    return false;
-  }
-  bool written = WriteBitmap(*picture, MakeName(prefix, ".bmp").c_str());
-  delete picture;
-  return written;
+  UpdateInternalPalette();
+  uint8_t colours[256][3];
+  InternalColorTable(colours);
+  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str());
 }

@@ -78,6 +78,15 @@ unsigned long IMGX::InternalColor(int value) const {
   return DMPaletteColor(internalPalette[value]);
 }
 
+void IMGX::InternalColorTable(uint8_t colours[256][3]) const {
+  for (int v = 0; v < 256; v++) {
+    const unsigned long colour = InternalColor(v);
+    colours[v][0] = static_cast<uint8_t>(colour & 0xFF);
+    colours[v][1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
+    colours[v][2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
+  }
+}
+
 bool IMGX::AllocatePixels(int w, int h) {
   ReleasePixels();
   width = w;

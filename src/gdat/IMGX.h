@@ -78,6 +78,8 @@ class IMGX : public DATA {
   uint32_t GetBufferSize() const { return ReadableSize(); }
   // Packed colour of a pixel value drawn through the working palette.
   unsigned long InternalColor(int value) const;
+  // InternalColor of every byte value as blue, green, red bytes.
+  void InternalColorTable(uint8_t colours[256][3]) const;
 
   int width = 0;
   int height = 0;
