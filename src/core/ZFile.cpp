@@ -174,16 +174,19 @@ bool ZFile::ReadFile(const char* path, bool report) {
 }
 
 bool ZFile::WriteFile(const char* path) {
+  cursor_ = 0;
+  return WriteBytes(path, data_, length_);
+}
+
+bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
   InitTrace();
-  if (path == nullptr) return false;
+  if (path == nullptr || (n > 0 && bytes == nullptr)) return false;
   std::string corrected(path);
   CorrectPathname(&corrected[0]);
-  cursor_ = 0;
-  handle_ = std::fopen(corrected.c_str(), "wb");
-  if (handle_ == nullptr) return false;
-  bool ok = length_ == 0 || std::fwrite(data_, 1, length_, handle_) == length_;
-  ok = std::fclose(handle_) == 0 && ok;
-  handle_ = nullptr;
+  FILE* handle = std::fopen(corrected.c_str(), "wb");
+  if (handle == nullptr) return false;
+  bool ok = n == 0 || std::fwrite(bytes, 1, n, handle) == n;
+  ok = std::fclose(handle) == 0 && ok;
   if (!ok) ZConsole::Error("Can't write file %s\n", path);
   return ok;
 }

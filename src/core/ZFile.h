@@ -30,6 +30,8 @@ class ZFile {
   bool ReadFile(const char* path, bool report = false);
   // Writes GetLength() bytes from the start of the buffer (call EndWrite first).
   bool WriteFile(const char* path);
+  // Writes n bytes from memory as the whole file, without a file buffer.
+  static bool WriteBytes(const char* path, const void* bytes, uint32_t n);
 
   bool IsValidForRead() const { return loaded_; }
   uint8_t* GetData() const { return data_; }

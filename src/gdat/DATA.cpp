@@ -147,8 +147,13 @@ void DATA::AdoptData(unsigned char* block, uint32_t allocated) {
 bool DATA::WriteOutput(ZFile& built, const char* path, const char* extension) {
   if (path == nullptr) return false;
   built.EndWrite();
+  return WriteOutput(built.GetData(), built.GetLength(), path, extension);
+}
+
+bool DATA::WriteOutput(const unsigned char* bytes, uint32_t n, const char* path, const char* extension) {
+  if (path == nullptr) return false;
   std::string name = std::string(path) + extension;
-  if (!built.WriteFile(name.c_str())) {
+  if (!ZFile::WriteBytes(name.c_str(), bytes, n)) {
     ZConsole::Error("Can't write file %s\n", name.c_str());
     return false;
   }

@@ -107,6 +107,8 @@ class DATA {
   // Closes the write of what was built in the file buffer and writes it to
   // "<path><extension>"; prints the reason and returns false when it can't.
   static bool WriteOutput(ZFile& built, const char* path, const char* extension);
+  // The same for n bytes in memory.
+  static bool WriteOutput(const unsigned char* bytes, uint32_t n, const char* path, const char* extension);
 
   uint32_t iID = 0;
   uint32_t iType = eDataTypeRaw;

@@ -72,6 +72,13 @@ bool SaveFile(ZFile& file, const std::string& path) {
   return false;
 }
 
+// The same for bytes in memory.
+bool SaveBytes(const unsigned char* bytes, uint32_t n, const std::string& path) {
+  if (ZFile::WriteBytes(path.c_str(), bytes, n)) return true;
+  ZConsole::Error("Can't write file %s\n", path.c_str());
+  return false;
+}
+
 // Makes a directory, printing "Creating <name> directory ... done.".
 bool CreateNamedDirectory(const std::string& path, const std::string& shown) {
   ZConsole::Print("Creating ");
@@ -309,9 +316,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   for (uint32_t i = 0; i < count; i++) {
     DATA* item = vItems[i];
     if (item == nullptr || (item->GetLength() == 0 && !dumpAll)) continue;
-    ZFile dump;
-    if (item->ReadableSize() > 0) dump.WriteFrom(item->GetBytes(), item->ReadableSize());
-    ok = SaveFile(dump, ZFormat("%sdata/data%05u.data", dir, i)) && ok;
+    ok = SaveBytes(item->GetBytes(), item->ReadableSize(), ZFormat("%sdata/data%05u.data", dir, i)) && ok;
 
     if (!item->IsDecoded()) continue;
     const tItemGroup& group = GroupOf(item->GetType());

@@ -36,8 +36,9 @@ bool RAW1::Encode() {
 }
 
 bool RAW1::Extract(const char* path) {
-  ZFile out;
   const uint32_t held = ReadableSize() < iLength ? ReadableSize() : iLength;
+  if (held == iLength) return WriteOutput(pData, held, path, ".bin");
+  ZFile out;
   if (!out.WriteFrom(pData, held) || !out.WritePadding(0, iLength - held)) {
     ZConsole::Error("Can't build the %u bytes of RAW1 item %05u.\n", iLength, iID);
     return false;

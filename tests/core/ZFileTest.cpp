@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -152,6 +153,30 @@ TEST(ZFile, AShortReadCopiesNothingAndStopsAtTheEnd) {
   f.SetPos(3);
   EXPECT_EQ(f.GetCheckSum(), 6u);
   EXPECT_EQ(f.GetNaturalCheckSum(), 6u);
+}
+
+TEST(ZFile, BytesInMemoryAreWrittenAsAWholeFileAndAReadTakesTheBufferOver) {
+  vtest::TempDir dir;
+  const std::string bytes("\x01\x02\x00\xFF", 4);
+  ASSERT_TRUE(ZFile::WriteBytes((dir / "four.bin").c_str(), bytes.data(), 4));
+  ASSERT_TRUE(ZFile::WriteBytes((dir / "none.bin").c_str(), nullptr, 0));
+  EXPECT_FALSE(ZFile::WriteBytes(nullptr, bytes.data(), 4));
+  EXPECT_FALSE(ZFile::WriteBytes((dir / "null.bin").c_str(), nullptr, 4));
+  EXPECT_FALSE(ZFile::WriteBytes((dir / "no/such/dir.bin").c_str(), bytes.data(), 4));
+  EXPECT_TRUE(std::filesystem::exists(dir / "none.bin"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "none.bin"), 0u);
+
+  ZFile f;
+  ASSERT_TRUE(f.ReadFile((dir / "four.bin").c_str()));
+  uint8_t* taken = f.DetachData();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(taken), 4), bytes);
+  std::free(taken);
+  EXPECT_EQ(f.GetData(), nullptr);
+  EXPECT_EQ(f.GetLength(), 0u);
+  EXPECT_FALSE(f.IsValidForRead());
+  EXPECT_EQ(f.HowManyRemainingToRead(), 0u);
+  EXPECT_EQ(f.DetachData(), nullptr);
 }
 
 TEST(ZFile, EmptyMissingAndDirectoryReadsFail) {
