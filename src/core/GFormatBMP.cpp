@@ -170,37 +170,52 @@ bool GFormatBMP::Load(ZFile* file, GImage* image) {
 
 namespace {
 
-// Appends a 24-bit BMP of width x height pixels at the file's cursor, rows
-// bottom-up; fillRow(y, row) puts the blue, green, red bytes of picture row y
-// (counted from the top) at the start of a zeroed row of the file.
-template <typename FillRow>
-bool SaveRows(ZFile* file, uint32_t width, uint32_t height, FillRow fillRow) {
-  uint64_t stride = RowStride(width, 24);
-  uint64_t imageSize = stride * height;
-  if (width > INT32_MAX || height > INT32_MAX || kHeadersSize + imageSize > UINT32_MAX) {
+// Row stride and pixel bytes of a 24-bit BMP of width x height; false, with
+// a message, when the file would be too large.
+bool PixelLayout(uint32_t width, uint32_t height, uint64_t* stride, uint64_t* imageSize) {
+  *stride = RowStride(width, 24);
+  *imageSize = *stride * height;
+  if (width > INT32_MAX || height > INT32_MAX || kHeadersSize + *imageSize > UINT32_MAX) {
     ZConsole::Error("BMP: a %u x %u picture is too large for a BMP file\n", width, height);
     return false;
   }
-  bool ok = file->RequestMem(static_cast<uint32_t>(kHeadersSize + imageSize));
-  // The headers, little-endian like this host.
-  auto put16 = [&](uint16_t v) { ok = file->WriteFrom(&v, sizeof(v)) && ok; };
-  auto put32 = [&](uint32_t v) { ok = file->WriteFrom(&v, sizeof(v)) && ok; };
-  ok = file->WriteFrom("BM", 2) && ok;
-  put32(static_cast<uint32_t>(kHeadersSize + imageSize));  // file size
-  put32(0);                                                 // two reserved words
-  put32(kHeadersSize);                                      // offset of the pixel data
+  return true;
+}
+
+// The file and info headers, little-endian like this host.
+void PutHeaders(uint8_t out[kHeadersSize], uint32_t width, uint32_t height, uint32_t imageSize) {
+  uint8_t* at = out;
+  auto put16 = [&](uint16_t v) { std::memcpy(at, &v, sizeof(v)); at += sizeof(v); };
+  auto put32 = [&](uint32_t v) { std::memcpy(at, &v, sizeof(v)); at += sizeof(v); };
+  *at++ = 'B';
+  *at++ = 'M';
+  put32(kHeadersSize + imageSize);  // file size
+  put32(0);                         // two reserved words
+  put32(kHeadersSize);              // offset of the pixel data
   put32(kInfoHeaderSize);
   put32(width);
   put32(height);  // positive: rows bottom-up
   put16(1);       // planes
   put16(24);      // bits per pixel
   put32(0);       // no compression
-  put32(static_cast<uint32_t>(imageSize));
+  put32(imageSize);
   put32(0);  // horizontal and vertical resolution
   put32(0);
   put32(0);  // colours used and important colours
   put32(0);
+}
 
+// Appends a 24-bit BMP of width x height pixels at the file's cursor, rows
+// bottom-up; fillRow(y, row) puts the blue, green, red bytes of picture row y
+// (counted from the top) at the start of a zeroed row of the file.
+template <typename FillRow>
+bool SaveRows(ZFile* file, uint32_t width, uint32_t height, FillRow fillRow) {
+  uint64_t stride = 0, imageSize = 0;
+  if (!PixelLayout(width, height, &stride, &imageSize)) return false;
+  bool ok = file->RequestMem(static_cast<uint32_t>(kHeadersSize + imageSize));
+  uint8_t headers[kHeadersSize];
+  PutHeaders(headers, width, height, static_cast<uint32_t>(imageSize));
+  ok = file->WriteFrom(headers, kHeadersSize) && ok;
   std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
   for (uint32_t i = 0; i < height; i++) {
     fillRow(height - 1 - i, row.data());
@@ -227,13 +242,32 @@ bool GFormatBMP::Save(ZFile* file, const GImage* image) {
   });
 }
 
+bool GFormatBMP::EncodeIndexed(uint32_t width, uint32_t height, const uint8_t* indices, const uint8_t colours[256][3],
+                               std::vector<uint8_t>* bmp) {
+  if (bmp == nullptr || indices == nullptr || colours == nullptr || width == 0 || height == 0) return false;
+  uint64_t stride = 0, imageSize = 0;
+  if (!PixelLayout(width, height, &stride, &imageSize)) return false;
+  // Zeroed: the padding at the end of each row.
+  bmp->assign(static_cast<size_t>(kHeadersSize + imageSize), 0);
+  PutHeaders(bmp->data(), width, height, static_cast<uint32_t>(imageSize));
+  // Each pixel but a row's last is stored as four bytes, the fourth
+  // overwritten by the next pixel.
+  uint32_t wide[256];
+  for (int i = 0; i < 256; i++) wide[i] = colours[i][0] | (colours[i][1] << 8) | (colours[i][2] << 16);
+  for (uint32_t i = 0; i < height; i++) {
+    const uint8_t* in = indices + static_cast<size_t>(height - 1 - i) * width;
+    uint8_t* row = bmp->data() + kHeadersSize + i * stride;
+    for (uint32_t x = 0; x + 1 < width; x++, row += 3) std::memcpy(row, &wide[in[x]], 4);
+    std::memcpy(row, colours[in[width - 1]], 3);
+  }
+  return true;
+}
+
 bool GFormatBMP::SaveIndexed(ZFile* file, uint32_t width, uint32_t height, const uint8_t* indices,
                              const uint8_t colours[256][3]) {
-  if (file == nullptr || indices == nullptr || colours == nullptr || width == 0 || height == 0) return false;
-  bool ok = SaveRows(file, width, height, [&](uint32_t y, uint8_t* row) {
-    const uint8_t* in = indices + static_cast<size_t>(y) * width;
-    for (uint32_t x = 0; x < width; x++, row += 3) std::memcpy(row, colours[in[x]], 3);
-  });
+  std::vector<uint8_t> bmp;
+  if (file == nullptr || !EncodeIndexed(width, height, indices, colours, &bmp)) return false;
+  const bool ok = file->WriteFrom(bmp.data(), static_cast<uint32_t>(bmp.size()));
   file->EndWrite();
   return ok;
 }

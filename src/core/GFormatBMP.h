@@ -2,6 +2,7 @@
 #define VORNAK_CORE_GFORMATBMP_H
 
 #include <cstdint>
+#include <vector>
 
 class GImage;
 class ZFile;
@@ -26,6 +27,10 @@ class GFormatBMP {
   // image of those colours, built row by row without one.
   static bool SaveIndexed(ZFile* file, uint32_t width, uint32_t height, const uint8_t* indices,
                           const uint8_t colours[256][3]);
+  // The same file as bytes in memory (replacing what bmp held); false when
+  // there is no picture or it is too large for a BMP file.
+  static bool EncodeIndexed(uint32_t width, uint32_t height, const uint8_t* indices, const uint8_t colours[256][3],
+                            std::vector<uint8_t>* bmp);
 };
 
 #endif

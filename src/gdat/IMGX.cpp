@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/GFormatBMP.h"
 #include "core/GImage.h"
@@ -157,13 +158,13 @@ std::string IMGX::MakeName(const char* prefix, const char* suffix) {
 
 namespace {
 
-// Writes what a picture encoder built in the file; prints the reasons.
-bool WriteBuiltBitmap(ZFile& file, bool built, const char* path) {
+// Writes the bytes a picture encoder built; prints the reasons.
+bool WriteBitmapBytes(bool built, const uint8_t* bytes, uint32_t n, const char* path) {
   if (!built) {
     ZConsole::Error("Can't make the BMP picture of %s\n", path);
     return false;
   }
-  if (!file.WriteFile(path)) {
+  if (!ZFile::WriteBytes(path, bytes, n)) {
     ZConsole::Error("Can't write %s\n", path);
     return false;
   }
@@ -174,13 +175,14 @@ bool WriteBuiltBitmap(ZFile& file, bool built, const char* path) {
 
 bool IMGX::WriteBitmap(GImage& picture, const char* path) {
   ZFile file;
-  return WriteBuiltBitmap(file, picture.Save(&file, IMGFORMAT_BMP), path);
+  const bool built = picture.Save(&file, IMGFORMAT_BMP);
+  return WriteBitmapBytes(built, file.GetData(), file.GetLength(), path);
 }
 
 bool IMGX::WriteIndexedBitmap(int w, int h, const uint8_t* indices, const uint8_t colours[256][3],
                               const char* path) {
-  ZFile file;
+  std::vector<uint8_t> bmp;
   const bool built = w > 0 && h > 0 &&
-                     GFormatBMP::SaveIndexed(&file, static_cast<uint32_t>(w), static_cast<uint32_t>(h), indices, colours);
-  return WriteBuiltBitmap(file, built, path);
+                     GFormatBMP::EncodeIndexed(static_cast<uint32_t>(w), static_cast<uint32_t>(h), indices, colours, &bmp);
+  return WriteBitmapBytes(built, bmp.data(), static_cast<uint32_t>(bmp.size()), path);
 }
