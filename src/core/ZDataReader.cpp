@@ -78,20 +78,11 @@ uint32_t ZDataReader::GetUint32(int order) {
   return 0;
 }
 
-bool ZDataReader::GetSized(uint8_t* destination, uint32_t n) {
-  if (position_ <= readable_ && n <= readable_ - position_) {
-    if (n > 0) std::memcpy(destination, data_ + position_, n);
-    position_ += n;
-    return true;
-  }
+bool ZDataReader::GetSizedPastEnd(uint8_t* destination, uint32_t n) {
   bool earlier = overrun_;
   overrun_ = false;
   for (uint32_t i = 0; i < n; i++) destination[i] = static_cast<uint8_t>(GetByte());
   bool ranShort = overrun_;
   overrun_ = earlier || ranShort;
   return !ranShort;
-}
-
-bool ZDataReader::GetSized(char* destination, uint32_t n) {
-  return GetSized(reinterpret_cast<uint8_t*>(destination), n);
 }

@@ -2,6 +2,7 @@
 #define VORNAK_CORE_ZDATAREADER_H
 
 #include <cstdint>
+#include <cstring>
 
 // Reverses the byte order of a 16-bit or 32-bit value in place and returns the
 // new value.
@@ -72,10 +73,20 @@ class ZDataReader {
   uint32_t GetUint32(int order);
   // n bytes into the destination, 255 for each byte past the end; false when
   // the buffer ran short.
-  bool GetSized(uint8_t* destination, uint32_t n);
-  bool GetSized(char* destination, uint32_t n);
+  bool GetSized(uint8_t* destination, uint32_t n) {
+    if (position_ <= readable_ && n <= readable_ - position_) {
+      if (n > 0) std::memcpy(destination, data_ + position_, n);
+      position_ += n;
+      return true;
+    }
+    return GetSizedPastEnd(destination, n);
+  }
+  bool GetSized(char* destination, uint32_t n) { return GetSized(reinterpret_cast<uint8_t*>(destination), n); }
 
  private:
+  // GetSized of a run that the buffer does not hold whole.
+  bool GetSizedPastEnd(uint8_t* destination, uint32_t n);
+
   uint32_t position_ = 0;
   uint32_t nibblePhase_ = 0;  // 0: high half of the byte at the position next; 1: low half
   uint32_t bitState_ = 0;

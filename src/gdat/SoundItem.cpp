@@ -79,11 +79,11 @@ void SoundItem::ReleaseSamples() {
 }
 
 void SoundItem::ReadSamples(ZDataReader& reader, uint8_t bias) {
+  // Samples past the bytes the item holds are 0 before the bias.
   const uint32_t supplied = std::min(iSampleCount, reader.HowManyRemaining());
-  for (uint32_t i = 0; i < iSampleCount; i++) {
-    const int byte = i < supplied ? reader.GetByte() : 0;
-    pSamples[i] = static_cast<uint8_t>(byte + bias);
-  }
+  reader.GetSized(pSamples, supplied);
+  for (uint32_t i = 0; i < supplied; i++) pSamples[i] = static_cast<uint8_t>(pSamples[i] + bias);
+  for (uint32_t i = supplied; i < iSampleCount; i++) pSamples[i] = bias;
 }
 
 bool SoundItem::UnpackNibbles(ZDataReader& reader, bool limitRepeat) {
