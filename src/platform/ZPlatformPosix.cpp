@@ -18,8 +18,39 @@ namespace fs = std::filesystem;
 
 namespace ZPlatform {
 
+namespace {
+
+// The decimal digits of v, with a '-' before a negative one, at out; returns
+// the end.
+char* PutDecimal(char* out, long long v) {
+  unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  if (v < 0) *out++ = '-';
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+}  // namespace
+
 void SetConsoleColor(int attribute, int foreground, int background) {
-  std::printf("%c[%d;%d;%dm", 27, attribute, 30 + foreground, 40 + background);
+  // ESC [ attribute ; 30 + foreground ; 40 + background m, written without
+  // the cost of a format: the extractor changes colour several times an item.
+  char text[80];
+  char* at = text;
+  *at++ = 27;
+  *at++ = '[';
+  at = PutDecimal(at, attribute);
+  *at++ = ';';
+  at = PutDecimal(at, 30ll + foreground);
+  *at++ = ';';
+  at = PutDecimal(at, 40ll + background);
+  *at++ = 'm';
+  std::fwrite(text, 1, static_cast<size_t>(at - text), stdout);
 }
 
 void SleepMillis(unsigned int ms) {

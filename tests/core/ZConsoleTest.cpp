@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <utility>
+
 #include "core/ZConsole.h"
 #include "core/ZSystem.h"
 #include "support/TempDir.h"
@@ -24,6 +28,18 @@ TEST(ZConsole, CPrintSendsTheColourAndLeavesIt) {
   CaptureStdout();
   ZConsole::ResetColor();
   EXPECT_EQ(GetCapturedStdout(), "\x1b[0;37;40m");
+}
+
+TEST(ZConsole, ColourCodesOfAnyNumber) {
+  const std::pair<std::array<int, 3>, std::string> cases[] = {
+      {{0, 0, 0}, "\x1b[0;30;40m"},
+      {{-1, -31, 300}, "\x1b[-1;-1;340m"},
+      {{2147483647, 9, -2147483647 - 1}, "\x1b[2147483647;39;-2147483608m"}};
+  for (const auto& c : cases) {
+    CaptureStdout();
+    ChangeConsoleColor(c.first[0], c.first[1], c.first[2]);
+    EXPECT_EQ(GetCapturedStdout(), c.second);
+  }
 }
 
 TEST(ZConsole, ErrorOffSilencesErrorAndLogButNotPrint) {
