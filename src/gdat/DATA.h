@@ -60,6 +60,10 @@ class DATA {
   virtual bool Decode();
   virtual bool Encode();
   virtual bool Extract(const char* path);
+  // Frees what Decode built, when Decode builds it again from the item's
+  // bytes alone; true when it did (the item stays marked as decoded, and
+  // must be decoded again before its next Extract).
+  virtual bool ReleaseDecoded() { return false; }
 
   bool SetID(uint32_t id);
   bool Alloc(uint32_t n);

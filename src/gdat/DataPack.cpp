@@ -135,7 +135,10 @@ DataPack::~DataPack() {
 void DataPack::ClearItems() {
   for (DATA* item : vItems) delete item;
   vItems.clear();
+  vReleased.clear();
 }
+
+bool DataPack::HasMergeList() const { return dynamic_cast<IMGD*>(GetItem(1)) != nullptr; }
 
 bool DataPack::ReadTaking(ZFile* file) {
   bTakeFileBuffer = true;
@@ -403,6 +406,7 @@ DataMap* DataPack::ChooseBuiltInMap() const {
 bool DataPack::DecodeAll() {
   if (pMap == nullptr && bAutoDetect) pMap = ChooseBuiltInMap();
   const uint32_t count = GetItemCount();
+  vReleased.assign(count, false);
   for (uint32_t i = 0; i < count; i++) {
     DATA* item = vItems[i];
     if (item == nullptr) continue;
@@ -429,7 +433,9 @@ bool DataPack::DecodeAll() {
     ZConsole::Print(" as ");
     ZConsole::CPrint(1, static_cast<int>(color), 0, "%s ... ", code);
     ZConsole::ResetColor();
-    ZConsole::PrintDone(item->Decode());
+    const bool decoded = item->Decode();
+    ZConsole::PrintDone(decoded);
+    if (decoded && bReleaseDecoded && !HasMergeList() && item->ReleaseDecoded()) vReleased[i] = true;
   }
   return true;
 }

@@ -42,6 +42,11 @@ class DataPack {
   bool UseDataMap(DataMap* map);
   bool CheckForIMG9();
   bool DecodeAll();
+  // With on, DecodeAll frees the pictures and sounds that their bytes alone
+  // decode again, and ExtractAll decodes each again just before writing it
+  // and frees it after, so that a whole extraction holds one decoded item of
+  // those kinds at a time. A pack with a merge list (item 1) keeps them all.
+  void ReleaseDecodedUntilExtraction(bool on) { bReleaseDecoded = on; }
 
   // Analysis and extraction tree (DataPackExtract.cpp). `dir` is a path
   // prefix written directly in front of every name, so it ends with its
@@ -78,6 +83,8 @@ class DataPack {
 
  private:
   void ClearItems();
+  // True when item 1 is the merge list of intermediate pictures.
+  bool HasMergeList() const;
   bool ReadFirstGame(ZFile* file, bool hasSignature, bool bigEndian);
   bool ReadContainer(ZFile* file, bool bigEndian);
   bool CreateItems(const std::vector<uint32_t>& sizes, const std::vector<uint32_t>& unpacked, ZFile* file);
@@ -113,6 +120,9 @@ class DataPack {
   bool bAutoDetect = false;
   // Set while ReadTaking reads.
   bool bTakeFileBuffer = false;
+  bool bReleaseDecoded = false;
+  // The items whose decoded form DecodeAll freed.
+  std::vector<bool> vReleased;
 
   std::vector<uint32_t> vUsage;
   std::vector<int> vItemCategory;

@@ -328,7 +328,10 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     ZConsole::ResetColor();
     ZConsole::Print(" ... ");
     PrepareImage(item);
-    bool extracted = item->Extract(ExtractionName(dir, i).c_str());
+    // An item that DecodeAll freed is decoded again for this write only.
+    const bool released = i < vReleased.size() && vReleased[i];
+    bool extracted = (!released || item->Decode()) && item->Extract(ExtractionName(dir, i).c_str());
+    if (released) item->ReleaseDecoded();
     ZConsole::PrintDone(extracted);
     ok = extracted && ok;
   }

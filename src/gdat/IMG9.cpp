@@ -157,6 +157,11 @@ bool IMG9::Extract(const char* prefix) {
   return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str());
 }
 
+bool IMG9::ReleaseDecoded() {
+  ReleasePixels();
+  return true;
+}
+
 bool IMG9::Convert(GImage* picture) {
   if (picture == nullptr || !picture->IsValid() || picture->GetPixels() == nullptr) return false;
   if (bFirstConversion) {

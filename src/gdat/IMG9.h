@@ -22,6 +22,7 @@ class IMG9 : public IMGX {
   bool Encode() override;
   bool Extract(const char* prefix) override;
   bool Convert(GImage* picture) override;
+  bool ReleaseDecoded() override;
 
   // Run-wide flags: the palette picture has still to be written; the
   // colour cache has still to be cleared by a first conversion.

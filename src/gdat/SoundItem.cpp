@@ -60,6 +60,12 @@ bool SoundItem::DecodeCounted(const char* className, uint8_t bias, uint32_t type
   return true;
 }
 
+bool SoundItem::ReleaseDecoded() {
+  ReleaseSamples();
+  iSampleCount = 0;
+  return true;
+}
+
 bool SoundItem::AllocateSamples(uint32_t count) {
   ReleaseSamples();
   iSampleCount = 0;

@@ -25,6 +25,7 @@ class SoundItem : public DATA {
 
   // Writes "<path>.wav".
   bool Extract(const char* path) override;
+  bool ReleaseDecoded() override;
 
   uint32_t GetNumberOfSamples() const { return iSampleCount; }
   uint32_t GetSampleRate() const { return iSampleRate; }

@@ -54,6 +54,8 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
   if (!CreateOutputDirectory(base) || !CreateOutputDirectory(data)) return false;
 
   pack.AutoDetect(true);
+  // Pictures and sounds are held decoded one at a time, while written.
+  pack.ReleaseDecodedUntilExtraction(true);
   pack.DecodeAll();
   pack.Analyse();
   // A pack without an entry table has no tree beside PACK/; a directory

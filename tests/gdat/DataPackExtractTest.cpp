@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GImage.h"
@@ -199,6 +200,59 @@ TEST_F(DataPackExtractTest, ExtractAllWritesListsDumpsAndTheTree) {
   EXPECT_EQ(printed.find("Merging image"), std::string::npos) << printed;
 }
 
+// Every file under root with its bytes, paths relative to it, sorted.
+std::vector<std::pair<std::string, std::string>> Files(const std::string& root) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& name : Tree(root))
+    if (name.back() != '/') files.emplace_back(name, vtest::ReadWholeFile(root + "/" + name));
+  return files;
+}
+
+TEST_F(DataPackExtractTest, PicturesAndSoundsFreedAfterDecodingAreDecodedAgainForTheirWrite) {
+  // A 256-colour picture, a sound and a text in one directory; item 1 is no
+  // merge list.
+  GImage picture;
+  ASSERT_TRUE(picture.SetDimensions(5, 3));
+  for (unsigned p = 0; p < 15; p++) picture.SetPixel(p % 5, p / 5, DM2PaletteColor(static_cast<int>(p * 17)));
+  std::vector<PackItem> items = {
+      PackItem(vtest::EntryTableBytes({{15, 0, 1, 0, 0, 0, 1}, {15, 0, 2, 0, 0, 0, 2}, {15, 0, 5, 0, 0, 0, 3}})),
+      PackItem(vtest::PictureElement(picture)), PackItem(vtest::SoundElement(std::string(40, '\x50'))),
+      PackItem(vtest::TextElement("Mummy"))};
+  const std::string bytes = vtest::BuildPack(PackLayout::C, items);
+  std::vector<std::pair<std::string, std::string>> trees[2];
+  std::string printed[2];
+  for (int released = 0; released < 2; released++) {
+    SCOPED_TRACE(released);
+    DataPack pack;
+    ZFile file;
+    vtest::LoadBytes(dir_, file, bytes);
+    ASSERT_TRUE(pack.Read(&file));
+    pack.AutoDetect(true);
+    pack.ReleaseDecodedUntilExtraction(released == 1);
+    printed[released] = Printed([&] { pack.DecodeAll(); });
+    auto* image = dynamic_cast<IMGX*>(pack.GetItem(1));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsDecoded());
+    EXPECT_EQ(image->GetPixels() == nullptr, released == 1);
+    const std::string out = dir_ / (released == 1 ? "released/" : "kept/");
+    fs::create_directories(out + "data");
+    pack.Analyse();
+    printed[released] += Printed([&] {
+      pack.BuildStructure(out.c_str());
+      EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false));
+    });
+    // Freed again once written.
+    EXPECT_EQ(image->GetPixels() == nullptr, released == 1);
+    trees[released] = Files(out);
+  }
+  EXPECT_EQ(trees[1], trees[0]);
+  EXPECT_EQ(printed[1], printed[0]);
+  std::string names;
+  for (const auto& file : trees[0]) names += file.first + "\n";
+  EXPECT_NE(names.find("PACK/Creatures/000_Mummy/data00001.bmp\n"), std::string::npos) << names;
+  EXPECT_NE(names.find("PACK/Creatures/000_Mummy/data00002.wav\n"), std::string::npos) << names;
+}
+
 TEST_F(DataPackExtractTest, ListsOnlyAndDumpAll) {
   std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes({})), PackItem(std::string()), PackItem({5})};
   {
@@ -320,6 +374,21 @@ TEST_F(DataPackExtractTest, TheSecondPassCompletesTheMergedPicturesAndWritesThem
             ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, {9, 1, 6, 2})));
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data00004.bmp"),
             ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, {9, 9, 6, 6})));
+}
+
+TEST_F(DataPackExtractTest, APackWithAMergeListKeepsItsPicturesDecoded) {
+  DataPack pack;
+  ZFile file;
+  vtest::LoadBytes(dir_, file, MergeContainer({{3, 4}}, 3));
+  ASSERT_TRUE(pack.Read(&file));
+  pack.UseDataMap(DataMap::Generate(6, 3, 2));
+  pack.ReleaseDecodedUntilExtraction(true);
+  Printed([&] { pack.DecodeAll(); });
+  for (uint32_t i = 3; i < 6; i++) {
+    auto* image = dynamic_cast<IMGX*>(pack.GetItem(i));
+    ASSERT_NE(image, nullptr) << i;
+    EXPECT_NE(image->GetPixels(), nullptr) << i;
+  }
 }
 
 TEST_F(DataPackExtractTest, TheSecondPassWritesAMergedTargetOnceHoweverManyPairsNameIt) {
