@@ -72,8 +72,8 @@ class ZFile {
   // One NUL-terminated string (the NUL is consumed), cut like ReadTextLine.
   bool ReadZString(void* buffer, uint32_t size);
 
-  // Hands the buffer over to the caller, who frees it with std::free; the file
-  // is left empty (length 0, nothing to read).
+  // Hands the buffer over to the caller, who frees it with
+  // ZMem::FreeSimple; the file is left empty (length 0, nothing to read).
   uint8_t* DetachData();
   // Replaces the buffer by n zeroed bytes; returns n, or 0.
   uint32_t RequiresBytes(uint32_t n);

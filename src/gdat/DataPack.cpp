@@ -6,6 +6,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZMem.h"
 #include "gdat/DATA.h"
 #include "gdat/DataMap.h"
 #include "gdat/CW02.h"
@@ -324,23 +325,25 @@ bool DataPack::CreateItems(const std::vector<uint32_t>& sizes, const std::vector
   const uint32_t start = file->GetCurrentPos();
   uint64_t total = 0;
   for (uint32_t size : sizes) total += size;
+  auto release = [](const unsigned char* p) { ZMem::FreeSimple(const_cast<unsigned char*>(p)); };
   std::shared_ptr<const unsigned char> block;
   const unsigned char* bytes = nullptr;
   if (bTakeFileBuffer) {
     unsigned char* whole = file->DetachData();
-    block.reset(whole, std::free);
-    bytes = whole + start;
+    block.reset(whole, release);
+    if (whole != nullptr) bytes = whole + start;
   } else if (total > 0) {
-    unsigned char* copy = static_cast<unsigned char*>(std::malloc(total));
+    unsigned char* copy = static_cast<unsigned char*>(ZMem::CallocSimple(total, false));
     if (copy == nullptr) {
       ZConsole::Error("Graphics pack: can't allocate %llu bytes for its items.\n", static_cast<unsigned long long>(total));
       return false;
     }
     std::memcpy(copy, file->GetData() + start, total);
-    block.reset(copy, std::free);
+    block.reset(copy, release);
     bytes = copy;
     file->SetPos(static_cast<uint32_t>(start + total));
   }
+  if (bytes == nullptr && total > 0) return false;
   vItems.reserve(sizes.size());
   uint64_t offset = 0;
   for (size_t i = 0; i < sizes.size(); i++) {

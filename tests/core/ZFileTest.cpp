@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "core/ZMem.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -171,7 +172,7 @@ TEST(ZFile, BytesInMemoryAreWrittenAsAWholeFileAndAReadTakesTheBufferOver) {
   uint8_t* taken = f.DetachData();
   ASSERT_NE(taken, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(taken), 4), bytes);
-  std::free(taken);
+  ZMem::FreeSimple(taken);
   EXPECT_EQ(f.GetData(), nullptr);
   EXPECT_EQ(f.GetLength(), 0u);
   EXPECT_FALSE(f.IsValidForRead());
