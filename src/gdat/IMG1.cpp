@@ -1,5 +1,8 @@
 #include "gdat/IMG1.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
@@ -107,10 +110,17 @@ bool IMG1::Decode() {
         overrun = true;
         break;
       }
-      // One pixel at a time, so that a copy may repeat what it has just
-      // written. Pixels of the first row have nothing above: they take 0.
-      for (uint32_t i = 0; i < copy; i++, pos++) {
-        pixels[pos] = pos >= static_cast<uint32_t>(w) ? pixels[pos - w] : 0;
+      // Pixels of the first row have nothing above: they take 0. Then runs
+      // of at most one row, so that a copy may repeat what it has just
+      // written.
+      const uint32_t row = static_cast<uint32_t>(w);
+      uint32_t i = 0;
+      for (; i < copy && pos < row; i++, pos++) pixels[pos] = 0;
+      while (i < copy) {
+        const uint32_t chunk = std::min(copy - i, row);
+        std::memcpy(pixels + pos, pixels + pos - row, chunk);
+        pos += chunk;
+        i += chunk;
       }
     }
     if (run > 0) {

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OverlappingCopyRepeats", {0x00, 0x01, 0x00, 0x04, 0x09, 0xB4, 0x01}, 1, 4,
                    {9, 9, 9, 4}},
         DecodeCase{"CopyInTheFirstRowGivesZero", {0x00, 0x02, 0x00, 0x01, 0xB1, 0x00}, 2, 1, {0, 1}},
+        // From the first row on, over more than one row: 0, then the pixels
+        // two back, repeating what the copy wrote.
+        DecodeCase{"CopyFromTheFirstRowOverTwoRows", {0x00, 0x02, 0x00, 0x03, 0x05, 0xB7, 0x03}, 2, 3,
+                   {5, 0, 5, 0, 5, 7}},
         DecodeCase{"TransparentByteRun", {0x00, 0x02, 0x00, 0x01, 0xED, 0x01}, 2, 1, {255, 255}},
         DecodeCase{"TransparentLongRun", {0x01, 0x01, 0x00, 0x01, 0xEE, 0x00}, 257, 1, {255, 255, 255}},
         DecodeCase{"TransparentWordRun", {0x00, 0x02, 0x00, 0x01, 0xEF, 0x00, 0x01}, 2, 1, {255, 255}},
