@@ -3,15 +3,14 @@
 // tile, with the objects' field lines.
 #include <cstdint>
 
+#include "core/ZBytes.h"
 #include "core/ZFile.h"
 #include "dungeon/DungeonNames.h"
 #include "dungeon/MasterDungeon.h"
 
 namespace {
 
-uint16_t Word(const uint8_t* record, int offset) {
-  return static_cast<uint16_t>(record[offset] | record[offset + 1] << 8);
-}
+uint16_t Word(const uint8_t* record, int offset) { return ZBytes::GetLE16(record + offset); }
 
 // The actuator's fields come from its record; every other category writes
 // its field lines with zeros.

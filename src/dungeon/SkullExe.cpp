@@ -154,7 +154,7 @@ void WriteSpells(ZFile* out, const uint8_t* table, ZTableData* potions, ZTableDa
     const uint8_t* r = table + i * SkullExe::kSpellSize;
     const int difficulty = static_cast<int8_t>(r[4]);
     const int skill = static_cast<int8_t>(r[5]);
-    const int word = r[6] | r[7] << 8;
+    const int word = ZBytes::GetLE16(r + 6);
     const int type = word & 0x0F;
     const int result = (word >> 4) & 0x3F;
     Cell(out, i);

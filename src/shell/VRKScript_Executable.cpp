@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/MasterDungeon.h"
@@ -77,10 +78,8 @@ void ApplySpellPair(uint8_t* record, const char* key, const char* value) {
   } else if (std::strcmp(key, "type") == 0 && Lookup(kSpellTypes, value, &v)) {
     record[kSpellType] = static_cast<uint8_t>((record[kSpellType] & 0xF0) | v);
   } else if (std::strcmp(key, "result") == 0) {
-    uint16_t word = static_cast<uint16_t>(record[6] | record[7] << 8);
-    word = static_cast<uint16_t>((word & ~(0x3F << 4)) | ((std::atoi(value) & 0x3F) << 4));
-    record[6] = static_cast<uint8_t>(word & 0xFF);
-    record[7] = static_cast<uint8_t>(word >> 8);
+    const uint16_t word = ZBytes::GetLE16(record + 6);
+    ZBytes::PutLE16(record + 6, (word & ~(0x3F << 4)) | ((std::atoi(value) & 0x3F) << 4));
   } else if (std::strcmp(key, "flush") == 0) {
     std::memset(record, 0, SkullExe::kSpellSize);
   }
