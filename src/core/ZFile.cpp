@@ -183,10 +183,11 @@ bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
   if (path == nullptr || (n > 0 && bytes == nullptr)) return false;
   std::string corrected(path);
   CorrectPathname(&corrected[0]);
-  FILE* handle = std::fopen(corrected.c_str(), "wb");
-  if (handle == nullptr) return false;
-  bool ok = n == 0 || std::fwrite(bytes, 1, n, handle) == n;
-  ok = std::fclose(handle) == 0 && ok;
+  // A file that can't be made fails quietly (callers say which); one that
+  // doesn't take every byte says so here.
+  bool opened = false;
+  const bool ok = ZPlatform::WriteWholeFile(corrected.c_str(), bytes, n, &opened);
+  if (!opened) return false;
   if (!ok) ZConsole::Error("Can't write file %s\n", path);
   return ok;
 }

@@ -46,6 +46,12 @@ float OpenGLVersion(char* text);
 // the input, -1 on an error.
 long ReadStandardInput(void* buffer, unsigned long size);
 
+// Writes n bytes as the whole content of a file, made or emptied first, with
+// as few system calls as the system allows (no stream buffer between).
+// False when the file can't be opened (then *opened is false) or not every
+// byte could be written.
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool* opened);
+
 // Wall-clock time split into whole seconds and milliseconds.
 void Now(long long* seconds, int* millis);
 

@@ -3,6 +3,7 @@
 #include "platform/ZPlatform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
@@ -68,6 +69,26 @@ long ReadStandardInput(void* buffer, unsigned long size) {
     if (n >= 0) return static_cast<long>(n);
     if (errno != EINTR) return -1;
   }
+}
+
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool* opened) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  *opened = fd >= 0;
+  if (fd < 0) return false;
+  const char* at = static_cast<const char*>(bytes);
+  bool ok = true;
+  while (n > 0) {
+    const ssize_t written = write(fd, at, n);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      ok = false;
+      break;
+    }
+    at += written;
+    n -= static_cast<unsigned long>(written);
+  }
+  // A file system may report a failed write only when the file is closed.
+  return close(fd) == 0 && ok;
 }
 
 void Now(long long* seconds, int* millis) {

@@ -65,6 +65,14 @@ long ReadStandardInput(void* buffer, unsigned long size) {
   return static_cast<long>(n);
 }
 
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool* opened) {
+  FILE* handle = std::fopen(path, "wb");
+  *opened = handle != nullptr;
+  if (handle == nullptr) return false;
+  bool ok = n == 0 || std::fwrite(bytes, 1, n, handle) == n;
+  return std::fclose(handle) == 0 && ok;
+}
+
 void Now(long long* seconds, int* millis) {
   FILETIME time;
   GetSystemTimeAsFileTime(&time);
