@@ -7,6 +7,7 @@
 #include "shell/VornakRunner.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -107,6 +108,17 @@ TEST(VornakCli, LogOptionMirrorsWithoutColour) {
   EXPECT_NE(log.find("Libraries check:"), std::string::npos);
   EXPECT_NE(log.find("The demanded mode is not existing.\n"), std::string::npos);
   EXPECT_EQ(log.find('\x1b'), std::string::npos);
+}
+
+// SDL comes in only when the window or the audio opens: the program names no
+// SDL library, so console jobs and extractions start without loading one.
+TEST(VornakCli, NeedsNoSdlLibraryToStart) {
+  const std::string readelf = vtest::FindTool("readelf");
+  ASSERT_FALSE(readelf.empty());
+  vtest::ProgramResult elf = vtest::RunProgram(readelf, {"-d", VORNAK_EXE}, "", 60);
+  ASSERT_EQ(elf.exitStatus, 0) << elf.err;
+  EXPECT_NE(elf.out.find("(NEEDED)"), std::string::npos) << elf.out;
+  EXPECT_EQ(elf.out.find("libSDL"), std::string::npos) << elf.out;
 }
 
 }  // namespace
