@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "gdat/PackedItem.h"
 #include "support/LzwStreamBuilder.h"
+#include "PlainLzwUnpack.h"
 
 namespace {
 
@@ -173,6 +175,66 @@ TEST(PackedItem, NothingAnnouncedAndNothingThere) {
   // One byte holds no whole code.
   EXPECT_TRUE(UnpackInto(Bytes{0x41}, 0, &out).bComplete);
   EXPECT_FALSE(UnpackInto(Codes({A}).stream(), 0, &out).bComplete);
+}
+
+// The decoder against the plain one of PlainLzwUnpack.h, on packed items and
+// on damaged ones: cut, with bytes changed, with a size that is too small or
+// too large. Every result, count and output byte must be the same.
+TEST(PackedItem, SameAsThePlainDecoder) {
+  std::mt19937 random(27);
+  auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  for (int round = 0; round < 800; round++) {
+    // Runs of a small alphabet, the run mark among them.
+    std::string plain;
+    const uint32_t pieces = 1 + below(round % 20 == 0 ? 2000 : 200);
+    const uint32_t alphabet = 1 + below(12);
+    for (uint32_t i = 0; i < pieces; i++) {
+      const uint32_t pick = below(alphabet);
+      const char value = pick == 0 ? static_cast<char>(PackedItem::kRunMark) : static_cast<char>('a' + pick);
+      plain += std::string(below(4) == 0 ? 1 + below(300) : 1, value);
+    }
+    std::string packed = LzwStreamBuilder::Pack(plain, below(3) == 0 ? 1 + below(500) : 0);
+    Bytes stream(packed.begin(), packed.end());
+    switch (round % 4) {
+      case 1:
+        stream.resize(below(static_cast<uint32_t>(stream.size()) + 1));
+        break;
+      case 2:
+        for (int k = 0; k < 3 && !stream.empty(); k++) stream[below(static_cast<uint32_t>(stream.size()))] = static_cast<uint8_t>(random());
+        break;
+      case 3:
+        for (uint8_t& b : stream) b = static_cast<uint8_t>(random());
+        break;
+      default:
+        break;
+    }
+    uint32_t size = static_cast<uint32_t>(plain.size());
+    if (below(3) == 0) size = below(size + size / 2 + 2);
+
+    Bytes fast(size + 1, 0xEE), plainOut(size + 1, 0xEE);
+    const auto n = static_cast<uint32_t>(stream.size());
+    const PackedItem::tResult a = PackedItem::Unpack(stream.data(), n, fast.data(), size);
+    const PackedItem::tResult b = vtest::PlainUnpack(stream.data(), n, plainOut.data(), size);
+    ASSERT_EQ(a.bComplete, b.bComplete) << "round " << round;
+    ASSERT_EQ(a.iProduced, b.iProduced) << "round " << round;
+    ASSERT_EQ(fast, plainOut) << "round " << round;
+    if (round % 4 == 0 && size == plain.size()) {
+      ASSERT_TRUE(a.bComplete) << "round " << round;
+    }
+  }
+}
+
+TEST(PackedItem, SameAsThePlainDecoderOnMarkFloods) {
+  for (uint32_t size : {0u, 1u, 8u, 100u}) {
+    const Bytes stream = MarkFlood().stream();
+    Bytes fast(size + 1, 0xEE), plainOut(size + 1, 0xEE);
+    const auto n = static_cast<uint32_t>(stream.size());
+    const PackedItem::tResult a = PackedItem::Unpack(stream.data(), n, fast.data(), size);
+    const PackedItem::tResult b = vtest::PlainUnpack(stream.data(), n, plainOut.data(), size);
+    EXPECT_EQ(a.bComplete, b.bComplete) << size;
+    EXPECT_EQ(a.iProduced, b.iProduced) << size;
+    EXPECT_EQ(fast, plainOut) << size;
+  }
 }
 
 }  // namespace
