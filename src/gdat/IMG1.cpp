@@ -34,6 +34,78 @@ void ReportOverrun(int w, int h, uint32_t m, uint32_t position, uint32_t count, 
                   position, count, step);
 }
 
+// The operation stream after the size words, read the way ZDataReader reads
+// it (a byte read takes the byte that a pending low nibble belongs to; past
+// the end every read gives 255), with its state in locals the compiler can
+// keep in registers while pixels are written.
+class OperationStream {
+ public:
+  OperationStream(const uint8_t* data, uint32_t size, uint32_t position)
+      : data_(data), size_(size), position_(position) {}
+
+  bool IsAtEnd() const { return position_ >= size_; }
+  uint32_t Nibble() {
+    if (position_ >= size_) return 255;
+    const uint8_t byte = data_[position_];
+    if (!lowHalf_) {
+      lowHalf_ = true;
+      return byte >> 4;
+    }
+    lowHalf_ = false;
+    position_++;
+    return byte & 0x0F;
+  }
+  uint32_t Byte() { return position_ < size_ ? data_[position_++] : 255; }
+  uint32_t Word() {
+    const uint32_t high = Byte();
+    return high * 256 + Byte();
+  }
+  // n nibbles as n calls of Nibble give them, whole bytes at a time.
+  void Nibbles(uint8_t* out, uint32_t n) {
+    uint32_t i = 0;
+    if (lowHalf_ && i < n && position_ < size_) {
+      out[i++] = data_[position_++] & 0x0F;
+      lowHalf_ = false;
+    }
+    for (; n - i >= 2 && position_ < size_; i += 2) {
+      const uint8_t byte = data_[position_++];
+      out[i] = byte >> 4;
+      out[i + 1] = byte & 0x0F;
+    }
+    if (i < n && position_ < size_) {
+      out[i++] = data_[position_] >> 4;
+      lowHalf_ = true;
+    }
+    for (; i < n; i++) out[i] = 255;
+  }
+
+ private:
+  const uint8_t* data_;
+  uint32_t size_;
+  uint32_t position_;
+  bool lowHalf_ = false;
+};
+
+// Runs are mostly a few pixels. One of up to 16 is written as 16 bytes when
+// the picture has room for them: the pixels past the run are written again
+// by the operations that follow, and the decoder puts back the zeros of the
+// ones after its last pixel.
+constexpr uint32_t kShortRun = 16;
+
+inline void Fill(uint8_t* out, uint8_t value, uint32_t n, uint32_t room) {
+  if (n <= kShortRun && room >= kShortRun) {
+    const uint64_t eight = 0x0101010101010101ull * value;
+    std::memcpy(out, &eight, 8);
+    std::memcpy(out + 8, &eight, 8);
+    return;
+  }
+  if (n > kShortRun) {
+    std::memset(out, value, n);
+    return;
+  }
+  for (uint32_t i = 0; i < n; i++) out[i] = value;
+}
+
 }  // namespace
 
 bool IMG1::Decode() {
@@ -45,22 +117,25 @@ bool IMG1::Decode() {
   if (h == 0) h = kZeroHeightRows;
   if (!AllocatePixels(w, h)) return false;
 
+  // The size words passed: the buffer is a valid one of this size.
+  OperationStream stream(GetBuffer(), GetBufferSize(), reader.GetPosition());
   const uint32_t m = static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
+  uint8_t* const out = pixels;
   uint32_t pos = 0;
   bool overrun = false;
-  while (!reader.IsAtEnd() && pos < m) {
-    const int op = reader.GetNibble();
-    const int n = reader.GetNibble();
+  while (!stream.IsAtEnd() && pos < m) {
+    const uint32_t op = stream.Nibble();
+    const uint32_t n = stream.Nibble();
     uint32_t copy = 0;       // pixels copied from the row above
     uint32_t run = 0;        // then a run of this many pixels of runColor
     uint32_t list = 0;       // then this many pixels read as nibbles
     uint8_t runColor = static_cast<uint8_t>(n);
     switch (op) {
       case kOpByteRun:
-        run = reader.GetByte() + 1;
+        run = stream.Byte() + 1;
         break;
       case kOpNibbleList: {
-        const uint32_t b = reader.GetByte();
+        const uint32_t b = stream.Byte();
         if (b % 2 == 0) {
           run = 1;
           list = b;
@@ -72,31 +147,31 @@ bool IMG1::Decode() {
       case kOpByteRunA:
         // Used by the credits picture as a second byte run: b + 1 pixels of
         // colour n, like operation 8.
-        run = reader.GetByte() + 1;
+        run = stream.Byte() + 1;
         break;
       case kOpByteCopy:
-        copy = reader.GetByte() + 1;
+        copy = stream.Byte() + 1;
         run = 1;
         break;
       case kOpWordRun:
-        run = reader.GetUint16(0) + 1;
+        run = stream.Word() + 1;
         break;
       case kOpNothing:
         break;
       case kOpLongTransparent:
         runColor = kTransparentValue;
         if (n == 0xD) {
-          run = reader.GetByte() + 1;
+          run = stream.Byte() + 1;
         } else if (n == 0xE) {
-          run = reader.GetByte() + 257;
+          run = stream.Byte() + 257;
         } else if (n == 0xF) {
-          run = reader.GetUint16(0) + 1;
+          run = stream.Word() + 1;
         } else {
           run = n + 17;
         }
         break;
       case kOpWordCopy:
-        copy = reader.GetUint16(0) + 1;
+        copy = stream.Word() + 1;
         run = 1;
         break;
       default:  // 0 to 7
@@ -115,10 +190,10 @@ bool IMG1::Decode() {
       // written.
       const uint32_t row = static_cast<uint32_t>(w);
       uint32_t i = 0;
-      for (; i < copy && pos < row; i++, pos++) pixels[pos] = 0;
+      for (; i < copy && pos < row; i++, pos++) out[pos] = 0;
       while (i < copy) {
         const uint32_t chunk = std::min(copy - i, row);
-        std::memcpy(pixels + pos, pixels + pos - row, chunk);
+        std::memcpy(out + pos, out + pos - row, chunk);
         pos += chunk;
         i += chunk;
       }
@@ -129,7 +204,8 @@ bool IMG1::Decode() {
         overrun = true;
         break;
       }
-      for (uint32_t i = 0; i < run; i++) pixels[pos++] = runColor;
+      Fill(out + pos, runColor, run, m - pos);
+      pos += run;
     }
     if (list > 0) {
       if (pos + list > m) {
@@ -137,9 +213,12 @@ bool IMG1::Decode() {
         overrun = true;
         break;
       }
-      for (uint32_t i = 0; i < list; i++) pixels[pos++] = static_cast<uint8_t>(reader.GetNibble());
+      stream.Nibbles(out + pos, list);
+      pos += list;
     }
   }
+  // Short runs may have written past the last pixel decoded.
+  if (pos < m) std::memset(out + pos, 0, std::min(kShortRun, m - pos));
   if (overrun) return false;
   MarkDecoded(eDataTypeIMG1);
   return true;
@@ -168,4 +247,9 @@ bool IMG1::Extract(const char* prefix) {
   uint8_t colours[256][3];
   InternalColorTable(colours);
   return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str());
+}
+
+bool IMG1::ReleaseDecoded() {
+  ReleasePixels();
+  return true;
 }

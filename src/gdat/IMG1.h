@@ -22,6 +22,8 @@ class IMG1 : public IMGX {
   bool Decode() override;
   bool Encode() override { return false; }
   bool Extract(const char* prefix) override;
+  // Frees the pixels; Decode makes them again.
+  bool ReleaseDecoded() override;
 
   // New RGB picture of the item (null when it holds no picture); the caller
   // deletes it.

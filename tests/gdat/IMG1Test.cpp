@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "gdat/IMG1.h"
 #include "gdat/ImageTestTools.h"
+#include "PlainImg1Decode.h"
 
 namespace {
 
@@ -184,6 +187,39 @@ TEST(IMG1, EveryPrefixDecodesOrFailsCleanly) {
         }
       }
     }
+  }
+}
+
+// The decoder against the plain one of PlainImg1Decode.h on random operation
+// streams (mostly short pictures, so that every operation meets the end of
+// the picture and of the stream): the same result and the same pixels, also
+// where the picture fails.
+TEST(IMG1, SameAsThePlainDecoder) {
+  std::mt19937 random(1);
+  auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  for (int round = 0; round < 20000; round++) {
+    const uint32_t w = 1 + below(round % 50 == 0 ? 320 : 24);
+    const uint32_t h = below(round % 50 == 0 ? 241 : 12);
+    ByteList bytes = {static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), static_cast<uint8_t>(h >> 8),
+                      static_cast<uint8_t>(h)};
+    const uint32_t n = below(round % 10 == 0 ? 600 : 40);
+    for (uint32_t i = 0; i < n; i++) {
+      // Small counts after the operations that take one, so that pictures
+      // do not fail at once.
+      bytes.push_back(static_cast<uint8_t>(below(3) == 0 ? below(8) : random()));
+    }
+    std::vector<uint8_t> expected;
+    int ew = 0, eh = 0;
+    const bool ok = vtest::PlainImg1Decode(bytes, &expected, &ew, &eh);
+    auto item = MakeImageItem<IMG1>(bytes);
+    bool decoded = false;
+    vtest::StderrOf([&] { decoded = item->Decode(); });
+    ASSERT_EQ(decoded, ok) << "round " << round;
+    ASSERT_EQ(item->IsDecoded(), ok) << "round " << round;
+    if (expected.empty()) continue;
+    ASSERT_EQ(item->GetWidth(), ew) << "round " << round;
+    ASSERT_EQ(item->GetHeight(), eh) << "round " << round;
+    ASSERT_EQ(ByteList(item->GetPixels(), item->GetPixels() + expected.size()), expected) << "round " << round;
   }
 }
 
