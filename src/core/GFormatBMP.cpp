@@ -247,9 +247,11 @@ bool GFormatBMP::EncodeIndexed(uint32_t width, uint32_t height, const uint8_t* i
   if (bmp == nullptr || indices == nullptr || colours == nullptr || width == 0 || height == 0) return false;
   uint64_t stride = 0, imageSize = 0;
   if (!PixelLayout(width, height, &stride, &imageSize)) return false;
-  // Zeroed: the padding at the end of each row.
-  bmp->assign(static_cast<size_t>(kHeadersSize + imageSize), 0);
+  // A buffer given again keeps its bytes: every byte below is written,
+  // the padding at the end of each row as zeros.
+  bmp->resize(static_cast<size_t>(kHeadersSize + imageSize));
   PutHeaders(bmp->data(), width, height, static_cast<uint32_t>(imageSize));
+  const uint32_t padding = static_cast<uint32_t>(stride - 3ull * width);
   // Each pixel but a row's last is stored as four bytes, the fourth
   // overwritten by the next pixel.
   uint32_t wide[256];
@@ -259,6 +261,8 @@ bool GFormatBMP::EncodeIndexed(uint32_t width, uint32_t height, const uint8_t* i
     uint8_t* row = bmp->data() + kHeadersSize + i * stride;
     for (uint32_t x = 0; x + 1 < width; x++, row += 3) std::memcpy(row, &wide[in[x]], 4);
     std::memcpy(row, colours[in[width - 1]], 3);
+    row += 3;
+    std::memset(row, 0, padding);
   }
   return true;
 }

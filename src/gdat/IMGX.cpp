@@ -181,7 +181,9 @@ bool IMGX::WriteBitmap(GImage& picture, const char* path) {
 
 bool IMGX::WriteIndexedBitmap(int w, int h, const uint8_t* indices, const uint8_t colours[256][3],
                               const char* path) {
-  std::vector<uint8_t> bmp;
+  // One buffer for every picture a thread writes: an extraction writes
+  // thousands, and a new buffer each time would be new memory each time.
+  static thread_local std::vector<uint8_t> bmp;
   const bool built = w > 0 && h > 0 &&
                      GFormatBMP::EncodeIndexed(static_cast<uint32_t>(w), static_cast<uint32_t>(h), indices, colours, &bmp);
   return WriteBitmapBytes(built, bmp.data(), static_cast<uint32_t>(bmp.size()), path);

@@ -104,7 +104,7 @@ TEST(GImageBmp, WrittenFileIsABitmapToTheFileCommand) {
 }
 
 TEST(GImageBmp, WidthsThatNeedEveryPadding) {
-  for (unsigned width = 1; width <= 5; width++) {
+  for (unsigned width = 1; width <= 9; width++) {
     GImage image;
     ASSERT_TRUE(image.SetDimensions(width, 3));
     for (unsigned y = 0; y < 3; y++) {
@@ -128,7 +128,7 @@ TEST(GImageBmp, PaletteIndicesSaveAsThePictureOfTheirColours) {
     colours[i][1] = static_cast<uint8_t>(255 - i);
     colours[i][2] = static_cast<uint8_t>(i * 7);
   }
-  for (unsigned width = 1; width <= 5; width++) {
+  for (unsigned width = 1; width <= 9; width++) {
     std::vector<uint8_t> indices;
     GImage image;
     ASSERT_TRUE(image.SetDimensions(width, 3));
