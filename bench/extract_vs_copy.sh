@@ -39,12 +39,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # Names and bytes of every file under a directory, as one sha256.
 tree_hash() { (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-64); }
 
-# One extraction of container $1 with its working directory $2 (the tree
-# lands in $2/out, the palette picture beside it); the peak resident set in kB
-# goes to $2.rss.
+# One extraction of container $1 in the existing working directory $2 (the
+# tree lands in $2/out, the palette picture beside it); the peak resident set
+# in kB goes to $2.rss. The subshell execs /usr/bin/time, so that the timed
+# command starts the same two processes as the copy does.
 extract() {
-  mkdir "$2"
-  (cd "$2" && /usr/bin/time -f %M -o "$2.rss" "$vornak" -m dm2x -fin "$1" -dout out >/dev/null 2>"$2.err")
+  (cd "$2" && exec /usr/bin/time -f %M -o "$2.rss" "$vornak" -m dm2x -fin "$1" -dout out >/dev/null 2>"$2.err")
 }
 
 # Times the pairs for container $1 of $2 elements and prints the figures;
@@ -55,6 +55,7 @@ measure() {
   size=$(stat -c %s "$container")
   ref=$work/reference
   rm -rf "$ref" "$ref.rss" "$ref.err"
+  mkdir "$ref"
   extract "$container" "$ref"
   if [ -s "$ref.err" ]; then
     echo "  the extraction reported $(wc -l <"$ref.err") errors, first: $(head -1 "$ref.err")"
@@ -64,6 +65,7 @@ measure() {
   : >"$work/ratios"; : >"$work/extract"; : >"$work/copy"
   for ((i = 0; i < runs; i++)); do
     rm -rf "$work/x" "$work/x.rss" "$work/x.err" "$work/c"
+    mkdir "$work/x"
     sync
     t0=$(now)
     extract "$container" "$work/x"
