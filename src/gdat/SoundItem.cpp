@@ -92,7 +92,12 @@ void SoundItem::ReadSamples(ZDataReader& reader, uint8_t bias) {
   for (uint32_t i = supplied; i < iSampleCount; i++) pSamples[i] = bias;
 }
 
-bool SoundItem::UnpackNibbles(ZDataReader& reader, bool limitRepeat) {
+bool SoundItem::UnpackNibbles(ZDataReader& source, bool limitRepeat) {
+  // A copy of the reader and the sample pointer in locals, which writing the
+  // samples does not make the compiler load again; the caller's reader
+  // moves on at the end.
+  ZDataReader reader = source;
+  uint8_t* const samples = pSamples;
   uint32_t written = 0;
   bool refused = false;
   uint8_t last = 0;
@@ -100,7 +105,7 @@ bool SoundItem::UnpackNibbles(ZDataReader& reader, bool limitRepeat) {
     const int nibble = reader.GetNibble();
     if (reader.HasOverrun()) break;
     if (nibble != 0) {
-      pSamples[written++] = last = static_cast<uint8_t>(nibble);
+      samples[written++] = last = static_cast<uint8_t>(nibble);
       continue;
     }
     uint32_t value = 0;
@@ -123,10 +128,11 @@ bool SoundItem::UnpackNibbles(ZDataReader& reader, bool limitRepeat) {
       refused = true;
       break;
     }
-    std::memset(pSamples + written, last, length);
+    std::memset(samples + written, last, length);
     written += length;
   }
-  for (uint32_t i = 0; i < iSampleCount; i++) pSamples[i] = static_cast<uint8_t>(pSamples[i] * 17 - 8);
+  for (uint32_t i = 0; i < iSampleCount; i++) samples[i] = static_cast<uint8_t>(samples[i] * 17 - 8);
+  source = reader;
   return !refused;
 }
 
