@@ -15,7 +15,11 @@
 
 namespace {
 
-constexpr const char* kLibraryName = "libSDL-1.2.so.0";
+// The tests build this file once more with a name that does not exist.
+#ifndef VORNAK_SDL_LIBRARY
+#define VORNAK_SDL_LIBRARY "libSDL-1.2.so.0"
+#endif
+constexpr const char* kLibraryName = VORNAK_SDL_LIBRARY;
 
 // Why the library is missing, for SDL_GetError.
 char gLoadError[256] = "";
