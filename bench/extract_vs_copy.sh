@@ -99,7 +99,9 @@ measure() {
 per_elements=()
 for count in $elements; do
   container=$work/large$count.dat
-  "$generator" large "$container" "$count" >/dev/null
+  # In the work directory: the generator leaves the palette picture of its
+  # first conversion where it runs.
+  (cd "$work" && "$generator" large "$container" "$count" >/dev/null)
   echo "generated container of $count elements ($(stat -c %s "$container") bytes):"
   measure "$container" "$count" $([ "$count" -eq 5000 ] && echo 1 || echo 0)
   per_elements+=("$per_element")
