@@ -6,12 +6,14 @@
 # For generated Dungeon Master II containers of 1000, 5000 and 20000 elements
 # (make_container large; ELEMENTS="n ..." picks other counts), and for the
 # first game's Atari container when VORNAK_REAL_DATA names the real-data
-# directory: extracts the container once, then runs the extraction and
+# directory: extracts each container once, then runs the extraction and
 # "cp -r" of that tree in turn, 7 times each (RUNS=n for another count), each
-# into a fresh directory. Prints the sha256 of the whole tree (names and
-# bytes), the median of the pairs' ratios extraction / copy, the median
-# extraction time per element and the largest peak resident set of the
-# extractions over the container's size.
+# into a fresh directory. Every round visits every container, so that a
+# machine that gets faster or slower during the run weighs on all of them
+# alike. Prints the sha256 of each whole tree (names and bytes), the median of
+# the pairs' ratios extraction / copy, the median extraction time per element
+# and the largest peak resident set of the extractions over the container's
+# size.
 #
 # Goals: a ratio of at most 1.3 for every container; a peak resident set of at
 # most 1.3 x the container + 8 MB for the 5000-element one; times per element
@@ -47,42 +49,67 @@ extract() {
   (cd "$2" && exec /usr/bin/time -f %M -o "$2.rss" "$vornak" -m dm2x -fin "$1" -dout out >/dev/null 2>"$2.err")
 }
 
-# Times the pairs for container $1 of $2 elements and prints the figures;
-# $3 is 1 when the resident-set goal applies. Sets the global per_element.
-measure() {
-  local container=$1 count=$2 rss_goal=$3
-  local size ref hash i t0 t1 t2 rss_max=0 rss
-  size=$(stat -c %s "$container")
-  ref=$work/reference
-  rm -rf "$ref" "$ref.rss" "$ref.err"
-  mkdir "$ref"
-  extract "$container" "$ref"
-  if [ -s "$ref.err" ]; then
-    echo "  the extraction reported $(wc -l <"$ref.err") errors, first: $(head -1 "$ref.err")"
+# The containers: file, label, element count, whether the resident-set goal
+# applies, and whether its time per element counts for the scaling goal.
+files=(); labels=(); counts=(); rss_goals=(); scaled=()
+for count in $elements; do
+  container=$work/large$count.dat
+  # In the work directory: the generator leaves the palette picture of its
+  # first conversion where it runs.
+  (cd "$work" && "$generator" large "$container" "$count" >/dev/null)
+  files+=("$container"); labels+=("generated container of $count elements"); counts+=("$count")
+  rss_goals+=($([ "$count" -eq 5000 ] && echo 1 || echo 0)); scaled+=(1)
+done
+if [ -n "${VORNAK_REAL_DATA:-}" ]; then
+  real=$VORNAK_REAL_DATA/dm_graphics/dm1_atari_graphics.dat
+  if [ -f "$real" ]; then
+    files+=("$real"); labels+=("first game's Atari container"); counts+=(563); rss_goals+=(0); scaled+=(0)
+  else
+    echo "extract_vs_copy: $real is missing" >&2
+    status=1
   fi
-  hash=$(tree_hash "$ref")
-  echo "  tree: $(find "$ref" -type f | wc -l) files, $(find "$ref" -type d | wc -l) directories, $(du -sb "$ref" | cut -f1) bytes, sha256 $hash"
-  : >"$work/ratios"; : >"$work/extract"; : >"$work/copy"
-  for ((i = 0; i < runs; i++)); do
+fi
+
+# The reference tree of each container, which the copies copy.
+for k in "${!files[@]}"; do
+  ref=$work/reference$k
+  mkdir "$ref"
+  extract "${files[$k]}" "$ref"
+  : >"$work/ratios$k"; : >"$work/extract$k"; : >"$work/copy$k"; echo 0 >"$work/rssmax$k"
+done
+
+for ((i = 0; i < runs; i++)); do
+  for k in "${!files[@]}"; do
     rm -rf "$work/x" "$work/x.rss" "$work/x.err" "$work/c"
     mkdir "$work/x"
     sync
     t0=$(now)
-    extract "$container" "$work/x"
+    extract "${files[$k]}" "$work/x"
     t1=$(now)
-    /usr/bin/time -f %M -o "$work/c.rss" cp -r "$ref" "$work/c"
+    /usr/bin/time -f %M -o "$work/c.rss" cp -r "$work/reference$k" "$work/c"
     t2=$(now)
     rss=$(cat "$work/x.rss")
-    [ "$rss" -gt "$rss_max" ] && rss_max=$rss
-    echo $((t1 - t0)) >>"$work/extract"
-    echo $((t2 - t1)) >>"$work/copy"
-    awk -v e=$((t1 - t0)) -v c=$((t2 - t1)) 'BEGIN { printf "%.4f\n", e / c }' >>"$work/ratios"
+    [ "$rss" -gt "$(cat "$work/rssmax$k")" ] && echo "$rss" >"$work/rssmax$k"
+    echo $((t1 - t0)) >>"$work/extract$k"
+    echo $((t2 - t1)) >>"$work/copy$k"
+    awk -v e=$((t1 - t0)) -v c=$((t2 - t1)) 'BEGIN { printf "%.4f\n", e / c }' >>"$work/ratios$k"
   done
-  rm -rf "$work/x" "$work/c" "$ref"
-  local ratio extract_us copy_us rss_ratio
-  ratio=$(median <"$work/ratios")
-  extract_us=$(median <"$work/extract")
-  copy_us=$(median <"$work/copy")
+done
+rm -rf "$work/x" "$work/c"
+
+per_elements=()
+for k in "${!files[@]}"; do
+  container=${files[$k]} count=${counts[$k]} ref=$work/reference$k
+  size=$(stat -c %s "$container")
+  echo "${labels[$k]} ($size bytes):"
+  if [ -s "$ref.err" ]; then
+    echo "  the extraction reported $(wc -l <"$ref.err") errors, first: $(head -1 "$ref.err")"
+  fi
+  echo "  tree: $(find "$ref" -type f | wc -l) files, $(find "$ref" -type d | wc -l) directories, $(du -sb "$ref" | cut -f1) bytes, sha256 $(tree_hash "$ref")"
+  ratio=$(median <"$work/ratios$k")
+  extract_us=$(median <"$work/extract$k")
+  copy_us=$(median <"$work/copy$k")
+  rss_max=$(cat "$work/rssmax$k")
   per_element=$(awk -v t="$extract_us" -v n="$count" 'BEGIN { printf "%.2f", t / n }')
   rss_ratio=$(awk -v r="$rss_max" -v s="$size" 'BEGIN { printf "%.2f", r * 1024 / s }')
   echo "  extraction $(awk -v t="$extract_us" 'BEGIN { printf "%.3f", t / 1e6 }') s, copy $(awk -v t="$copy_us" 'BEGIN { printf "%.3f", t / 1e6 }') s (medians of $runs)"
@@ -90,38 +117,16 @@ measure() {
   echo "  time per element: $per_element us"
   echo "  peak RSS: $rss_max kB = $rss_ratio x the container of $size bytes"
   awk -v r="$ratio" 'BEGIN { exit !(r <= 1.3) }' || { echo "  goal missed: ratio $ratio"; status=1; }
-  if [ "$rss_goal" -eq 1 ]; then
+  if [ "${rss_goals[$k]}" -eq 1 ]; then
     awk -v r="$rss_max" -v s="$size" 'BEGIN { exit !(r * 1024 <= 1.3 * s + 8 * 1048576) }' ||
       { echo "  goal missed: peak RSS over 1.3 x the container + 8 MB"; status=1; }
   fi
-}
-
-per_elements=()
-for count in $elements; do
-  container=$work/large$count.dat
-  # In the work directory: the generator leaves the palette picture of its
-  # first conversion where it runs.
-  (cd "$work" && "$generator" large "$container" "$count" >/dev/null)
-  echo "generated container of $count elements ($(stat -c %s "$container") bytes):"
-  measure "$container" "$count" $([ "$count" -eq 5000 ] && echo 1 || echo 0)
-  per_elements+=("$per_element")
-  rm -f "$container"
+  [ "${scaled[$k]}" -eq 1 ] && per_elements+=("$per_element")
 done
 if [ "${#per_elements[@]}" -gt 1 ]; then
   spread=$(printf '%s\n' "${per_elements[@]}" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f", high / low }')
-  echo "time per element, largest over smallest: $spread (goal: at most 1.2)"
+  echo "time per element of the generated containers, largest over smallest: $spread (goal: at most 1.2)"
   awk -v s="$spread" 'BEGIN { exit !(s <= 1.2) }' || { echo "goal missed: extraction time is not linear in the element count"; status=1; }
-fi
-
-if [ -n "${VORNAK_REAL_DATA:-}" ]; then
-  real=$VORNAK_REAL_DATA/dm_graphics/dm1_atari_graphics.dat
-  if [ -f "$real" ]; then
-    echo "first game's Atari container ($(stat -c %s "$real") bytes):"
-    measure "$real" 563 0
-  else
-    echo "extract_vs_copy: $real is missing" >&2
-    status=1
-  fi
 fi
 [ "$status" -eq 0 ] && echo "all goals met"
 exit "$status"
