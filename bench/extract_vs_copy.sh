@@ -12,8 +12,8 @@
 # machine that gets faster or slower during the run weighs on all of them
 # alike. Prints the sha256 of each whole tree (names and bytes), the median of
 # the pairs' ratios extraction / copy, the median extraction time per element
-# and the largest peak resident set of the extractions over the container's
-# size.
+# (and the copy's, for the file system's own share) and the largest peak
+# resident set of the extractions over the container's size.
 #
 # Goals: a ratio of at most 1.3 for every container; a peak resident set of at
 # most 1.3 x the container + 8 MB for the 5000-element one; times per element
@@ -97,7 +97,7 @@ for ((i = 0; i < runs; i++)); do
 done
 rm -rf "$work/x" "$work/c"
 
-per_elements=()
+per_elements=(); copy_per_elements=()
 for k in "${!files[@]}"; do
   container=${files[$k]} count=${counts[$k]} ref=$work/reference$k
   size=$(stat -c %s "$container")
@@ -114,18 +114,24 @@ for k in "${!files[@]}"; do
   rss_ratio=$(awk -v r="$rss_max" -v s="$size" 'BEGIN { printf "%.2f", r * 1024 / s }')
   echo "  extraction $(awk -v t="$extract_us" 'BEGIN { printf "%.3f", t / 1e6 }') s, copy $(awk -v t="$copy_us" 'BEGIN { printf "%.3f", t / 1e6 }') s (medians of $runs)"
   echo "  ratio extraction / copy: $ratio (median of $runs pairs; goal: at most 1.3)"
-  echo "  time per element: $per_element us"
+  copy_per_element=$(awk -v t="$copy_us" -v n="$count" 'BEGIN { printf "%.2f", t / n }')
+  echo "  time per element: $per_element us (the copy: $copy_per_element us)"
   echo "  peak RSS: $rss_max kB = $rss_ratio x the container of $size bytes"
   awk -v r="$ratio" 'BEGIN { exit !(r <= 1.3) }' || { echo "  goal missed: ratio $ratio"; status=1; }
   if [ "${rss_goals[$k]}" -eq 1 ]; then
     awk -v r="$rss_max" -v s="$size" 'BEGIN { exit !(r * 1024 <= 1.3 * s + 8 * 1048576) }' ||
       { echo "  goal missed: peak RSS over 1.3 x the container + 8 MB"; status=1; }
   fi
-  [ "${scaled[$k]}" -eq 1 ] && per_elements+=("$per_element")
+  if [ "${scaled[$k]}" -eq 1 ]; then
+    per_elements+=("$per_element")
+    copy_per_elements+=("$copy_per_element")
+  fi
 done
+spread_of() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f", high / low }'; }
 if [ "${#per_elements[@]}" -gt 1 ]; then
-  spread=$(printf '%s\n' "${per_elements[@]}" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f", high / low }')
-  echo "time per element of the generated containers, largest over smallest: $spread (goal: at most 1.2)"
+  spread=$(spread_of "${per_elements[@]}")
+  echo "time per element of the generated containers, largest over smallest: $spread (goal: at most 1.2;" \
+    "the copy's own: $(spread_of "${copy_per_elements[@]}"))"
   awk -v s="$spread" 'BEGIN { exit !(s <= 1.2) }' || { echo "goal missed: extraction time is not linear in the element count"; status=1; }
 fi
 [ "$status" -eq 0 ] && echo "all goals met"
