@@ -21,6 +21,7 @@
 #include "support/EobLevelBuilder.h"
 #include "support/EobMediaBuilder.h"
 #include "support/LcwStreamBuilder.h"
+#include "support/LzwStreamBuilder.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
 #include "support/RtcText.h"
@@ -73,7 +74,11 @@ void ItemSeeds(Seeds& seeds) {
   const std::string ent1 = vtest::EntryTableBytes({{1, 0, 1, 0, 0, 0, 2}, {2, 1, 1, 0, 0, 0, 3}});
   seeds["item_img9"] = {img9};
   seeds["item_img3"] = {img3};
-  seeds["item_img1"] = {img3, img9};
+  // First-game pictures: 4 x 2 from a run, a nibble list and a copy from the
+  // row above; 17 x 1 from a transparent run.
+  const std::string img1a("\x00\x04\x00\x02\x12\x9F\x01\x34\xB3\x00", 10);
+  const std::string img1b("\x00\x11\x00\x01\xE0", 5);
+  seeds["item_img1"] = {img1a, img1b, img3, img9};
   seeds["item_img7"] = {img3, img9};
   seeds["item_imgd"] = {img3, img9};
   seeds["item_txt3"] = {txt3};
@@ -93,6 +98,16 @@ void ItemSeeds(Seeds& seeds) {
   }
   for (vtest::PackLayout layout : {vtest::PackLayout::C, vtest::PackLayout::D}) {
     seeds["graphics_pack"].push_back(vtest::BuildPack(layout, withEntries));
+  }
+  // First-game layouts whose items are packed (LZW and run filter): a
+  // picture-like item and one holding a first-game picture.
+  const std::string runs = std::string(40, 'a') + "bcbc" + std::string(20, '\x90');
+  std::vector<vtest::PackItem> packed = {vtest::PackItem(vtest::LzwStreamBuilder::Pack(runs)),
+                                         vtest::PackItem(vtest::LzwStreamBuilder::Pack(img1a))};
+  packed[0].unpacked = 64;
+  packed[1].unpacked = static_cast<long long>(img1a.size());
+  for (vtest::PackLayout layout : {vtest::PackLayout::A, vtest::PackLayout::B}) {
+    seeds["graphics_pack"].push_back(vtest::BuildPack(layout, packed));
   }
   seeds["extraction"] = seeds["graphics_pack"];
   seeds["gdat_merge"] = seeds["graphics_pack"];
