@@ -62,14 +62,6 @@ bool ZDataReader::Back(uint32_t n) {
   return position_ < size_;
 }
 
-int ZDataReader::GetUint16(int order) {
-  int b0 = GetByte();
-  int b1 = GetByte();
-  if (order == kBigEndian) return b0 * 256 + b1;
-  if (order == kLittleEndian) return b0 + b1 * 256;
-  return 0;
-}
-
 uint32_t ZDataReader::GetUint32(int order) {
   uint32_t b[4];
   for (uint32_t& byte : b) byte = static_cast<uint32_t>(GetByte());

@@ -68,8 +68,36 @@ class ZDataReader {
     position_++;
     return byte & 0x0F;
   }
+  // n nibbles into the destination, each as GetNibble would give it (255
+  // past the end), whole bytes at a time.
+  void GetNibbles(uint8_t* destination, uint32_t n) {
+    uint32_t i = 0;
+    if (nibblePhase_ == 1 && i < n && position_ < readable_) {
+      destination[i++] = data_[position_++] & 0x0F;
+      nibblePhase_ = 0;
+    }
+    for (; n - i >= 2 && position_ < readable_; i += 2) {
+      const uint8_t byte = data_[position_++];
+      destination[i] = byte >> 4;
+      destination[i + 1] = byte & 0x0F;
+    }
+    if (i < n && position_ < readable_) {
+      destination[i++] = data_[position_] >> 4;
+      nibblePhase_ = 1;
+    }
+    if (i < n) {
+      overrun_ = true;
+      std::memset(destination + i, kPastEnd, n - i);
+    }
+  }
   int GetBit() { return 0; }
-  int GetUint16(int order);
+  int GetUint16(int order) {
+    const int b0 = GetByte();
+    const int b1 = GetByte();
+    if (order == kBigEndian) return b0 * 256 + b1;
+    if (order == kLittleEndian) return b0 + b1 * 256;
+    return 0;
+  }
   uint32_t GetUint32(int order);
   // n bytes into the destination, 255 for each byte past the end; false when
   // the buffer ran short.

@@ -34,58 +34,6 @@ void ReportOverrun(int w, int h, uint32_t m, uint32_t position, uint32_t count, 
                   position, count, step);
 }
 
-// The operation stream after the size words, read the way ZDataReader reads
-// it (a byte read takes the byte that a pending low nibble belongs to; past
-// the end every read gives 255), with its state in locals the compiler can
-// keep in registers while pixels are written.
-class OperationStream {
- public:
-  OperationStream(const uint8_t* data, uint32_t size, uint32_t position)
-      : data_(data), size_(size), position_(position) {}
-
-  bool IsAtEnd() const { return position_ >= size_; }
-  uint32_t Nibble() {
-    if (position_ >= size_) return 255;
-    const uint8_t byte = data_[position_];
-    if (!lowHalf_) {
-      lowHalf_ = true;
-      return byte >> 4;
-    }
-    lowHalf_ = false;
-    position_++;
-    return byte & 0x0F;
-  }
-  uint32_t Byte() { return position_ < size_ ? data_[position_++] : 255; }
-  uint32_t Word() {
-    const uint32_t high = Byte();
-    return high * 256 + Byte();
-  }
-  // n nibbles as n calls of Nibble give them, whole bytes at a time.
-  void Nibbles(uint8_t* out, uint32_t n) {
-    uint32_t i = 0;
-    if (lowHalf_ && i < n && position_ < size_) {
-      out[i++] = data_[position_++] & 0x0F;
-      lowHalf_ = false;
-    }
-    for (; n - i >= 2 && position_ < size_; i += 2) {
-      const uint8_t byte = data_[position_++];
-      out[i] = byte >> 4;
-      out[i + 1] = byte & 0x0F;
-    }
-    if (i < n && position_ < size_) {
-      out[i++] = data_[position_] >> 4;
-      lowHalf_ = true;
-    }
-    for (; i < n; i++) out[i] = 255;
-  }
-
- private:
-  const uint8_t* data_;
-  uint32_t size_;
-  uint32_t position_;
-  bool lowHalf_ = false;
-};
-
 // Runs are mostly a few pixels. One of up to 16 is written as 16 bytes when
 // the picture has room for them: the pixels past the run are written again
 // by the operations that follow, and the decoder puts back the zeros of the
@@ -117,25 +65,26 @@ bool IMG1::Decode() {
   if (h == 0) h = kZeroHeightRows;
   if (!AllocatePixels(w, h)) return false;
 
-  // The size words passed: the buffer is a valid one of this size.
-  OperationStream stream(GetBuffer(), GetBufferSize(), reader.GetPosition());
+  // A copy in locals, which writing the pixels does not make the compiler
+  // load again.
+  ZDataReader stream = reader;
   const uint32_t m = static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
   uint8_t* const out = pixels;
   uint32_t pos = 0;
   bool overrun = false;
   while (!stream.IsAtEnd() && pos < m) {
-    const uint32_t op = stream.Nibble();
-    const uint32_t n = stream.Nibble();
+    const int op = stream.GetNibble();
+    const int n = stream.GetNibble();
     uint32_t copy = 0;       // pixels copied from the row above
     uint32_t run = 0;        // then a run of this many pixels of runColor
     uint32_t list = 0;       // then this many pixels read as nibbles
     uint8_t runColor = static_cast<uint8_t>(n);
     switch (op) {
       case kOpByteRun:
-        run = stream.Byte() + 1;
+        run = stream.GetByte() + 1;
         break;
       case kOpNibbleList: {
-        const uint32_t b = stream.Byte();
+        const uint32_t b = stream.GetByte();
         if (b % 2 == 0) {
           run = 1;
           list = b;
@@ -147,31 +96,31 @@ bool IMG1::Decode() {
       case kOpByteRunA:
         // Used by the credits picture as a second byte run: b + 1 pixels of
         // colour n, like operation 8.
-        run = stream.Byte() + 1;
+        run = stream.GetByte() + 1;
         break;
       case kOpByteCopy:
-        copy = stream.Byte() + 1;
+        copy = stream.GetByte() + 1;
         run = 1;
         break;
       case kOpWordRun:
-        run = stream.Word() + 1;
+        run = stream.GetUint16(0) + 1;
         break;
       case kOpNothing:
         break;
       case kOpLongTransparent:
         runColor = kTransparentValue;
         if (n == 0xD) {
-          run = stream.Byte() + 1;
+          run = stream.GetByte() + 1;
         } else if (n == 0xE) {
-          run = stream.Byte() + 257;
+          run = stream.GetByte() + 257;
         } else if (n == 0xF) {
-          run = stream.Word() + 1;
+          run = stream.GetUint16(0) + 1;
         } else {
           run = n + 17;
         }
         break;
       case kOpWordCopy:
-        copy = stream.Word() + 1;
+        copy = stream.GetUint16(0) + 1;
         run = 1;
         break;
       default:  // 0 to 7
@@ -213,7 +162,7 @@ bool IMG1::Decode() {
         overrun = true;
         break;
       }
-      stream.Nibbles(out + pos, list);
+      stream.GetNibbles(out + pos, list);
       pos += list;
     }
   }

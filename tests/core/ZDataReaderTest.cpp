@@ -29,6 +29,41 @@ TEST(ZDataReader, ByteReadAfterAnOddNibbleReadsThePendingByte) {
   EXPECT_EQ(r.GetByte(), 0x34);
 }
 
+// GetNibbles(n) reads as n calls of GetNibble would, from either half of a
+// byte, up to and past the end: same nibbles, position, flag and next read.
+TEST(ZDataReader, NibbleRunsReadAsSingleNibbles) {
+  uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78, 0x9A};
+  for (uint32_t size : {0u, 1u, 4u, 5u}) {
+    for (uint32_t skip = 0; skip <= 3; skip++) {
+      for (uint32_t n = 0; n <= 13; n++) {
+        ZDataReader one, run;
+        one.Set(bytes, size);
+        run.Set(bytes, size);
+        // A byte read after an odd nibble leaves the reader on a low half.
+        for (uint32_t k = 0; k < skip; k++) {
+          if (k == 1) {
+            one.GetByte();
+            run.GetByte();
+          } else {
+            one.GetNibble();
+            run.GetNibble();
+          }
+        }
+        std::vector<uint8_t> expected, got(n + 1, 0xEE);
+        for (uint32_t k = 0; k < n; k++) expected.push_back(static_cast<uint8_t>(one.GetNibble()));
+        expected.push_back(0xEE);
+        run.GetNibbles(got.data(), n);
+        const std::string where =
+            "size " + std::to_string(size) + " skip " + std::to_string(skip) + " n " + std::to_string(n);
+        EXPECT_EQ(got, expected) << where;
+        EXPECT_EQ(run.GetPosition(), one.GetPosition()) << where;
+        EXPECT_EQ(run.HasOverrun(), one.HasOverrun()) << where;
+        EXPECT_EQ(run.GetNibble(), one.GetNibble()) << where;
+      }
+    }
+  }
+}
+
 struct OrderCase {
   int order;
   int word;
