@@ -16,14 +16,19 @@ uint32_t ReadPiece(ZFile* in, char* buffer, uint32_t size) {
 
 }  // namespace
 
-bool ReadScriptLine(ZFile* in, char* line, uint32_t size) {
+bool ReadScriptLine(ZFile* in, char* line, uint32_t size, bool* cut) {
+  if (cut != nullptr) *cut = false;
   const uint32_t taken = ReadPiece(in, line, size);
   if (taken == 0) return false;
   if (taken == size - 1 && line[taken - 1] != '\n') {
     char rest[256];
-    for (;;) {
+    for (bool first = true;; first = false) {
       const uint32_t n = ReadPiece(in, rest, sizeof(rest));
-      if (n == 0 || rest[n - 1] == '\n') break;
+      if (n == 0) break;
+      // Only a line end left over is no cut.
+      const bool lineEnd = (n == 1 && rest[0] == '\n') || (n == 2 && rest[0] == '\r' && rest[1] == '\n');
+      if (cut != nullptr && first && !lineEnd) *cut = true;
+      if (rest[n - 1] == '\n') break;
     }
   }
   return true;

@@ -7,6 +7,5 @@ bool VRKApp_MainLoop(tApp_Param* param) {
   ZSystem::Init();
   // The services call back into the shell from the moment they start.
   VRKApp_InstallUIHooks();
-  VornakCore::StartCoreEditor(param);
-  return true;
+  return VornakCore::StartCoreEditor(param);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/ZFile.h"
 #include "eob/BeholderDungeon.h"
 #include "mui/ShellHooks.h"
 #include "mui/VRKX_Strings.h"
@@ -21,11 +22,19 @@ tUICoreInfo CoreInfo() {
 
 const char* UserName() { return VornakCore::GetUserName(); }
 
-// "-sin" and the console run their scripts through here, in the calling thread.
+// "-sin" and the console run their scripts through here, in the calling
+// thread. A script file that could not be read (the reader said why) or a
+// statement that failed counts against the session; a script written in
+// memory has no file name.
 bool RunScript(ZFile* script) {
+  if (script == nullptr) return false;
+  const bool read = script->IsValidForRead() || script->GetFileName() == nullptr;
   VRKScript interpreter;
   interpreter.SetMode(kScriptRunner, true);
-  return interpreter.AssociateScriptAndExecute(script);
+  interpreter.AssociateScriptAndExecute(script);
+  const bool ok = read && interpreter.GetFailedStatements() == 0;
+  if (!ok) VornakCore::NoteFailedScript();
+  return ok;
 }
 
 // The map element's "PROJECT" is a VRKProject.

@@ -37,7 +37,57 @@ struct tNestingScope {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-std::string Cut(const std::string& word, size_t capacity) { return word.substr(0, capacity); }
+// The statements of the language, by their first two words, with the number
+// of words each needs (its own included) and the form it is written in.
+struct tStatementForm {
+  const char* w1;
+  const char* w2;  // null: any second word
+  size_t words;
+  const char* form;
+};
+
+const tStatementForm kStatements[] = {
+    {"run", "script", 3, "run script <file>"},
+    {"use", "skull_exe", 2, "use skull_exe [<executable>]"},
+    {"use", "dng2", 2, "use dng2 [<dungeon>]"},
+    {"use", "vornak", 2, "use vornak"},
+    {"extract", "datapack", 2, "extract datapack <directory> <any> [eob|aesop|lol]"},
+    {"end", "skull_exe", 2, "end skull_exe [<output>]"},
+    {"end", "dng2", 2, "end dng2 [<output>]"},
+    {"end", "vornak", 2, "end vornak"},
+    {"set", "variable", 2, "set variable <name> <value>"},
+    {"quickload", "dungeon", 3, "quickload dungeon <file> [sk|eob|lol]"},
+    {"modify", "ai", 5, "modify ai <index> <field> <value>"},
+    {"modify", "spell", 4, "modify spell <index> <key> [<value>] (up to three keys)"},
+    {"add", "entry", 2,
+     "add entry category <c> index <i> type <t> internal <e1> <e2> <e3> value <v> [<flag>]"},
+    {"file", "create", 2, "file create type <t>"},
+    {"file", "append", 4, "file append <kind> <value>"},
+    {"file", "end", 3, "file end <name>"},
+    {"fastbuild", "gdat2", 4, "fastbuild gdat2 <script> <output>"},
+    {"create", "gdat2", 3, "create gdat2 <output>"},
+    {"end", "gdat2", 2, "end gdat2"},
+    {"merge", "gdat2", 3, "merge gdat2 <file> [static]"},
+    {"unmerge", "gdat2", 4, "unmerge gdat2 <input> <output> [static|dynamic] cat<n>|text"},
+    {"flush", "gdat2", 4, "flush gdat2 category <n>"},
+    {"set", "format", 3, "set format pcdos|pc9821"},
+    {"export", "gdat2", 4, "export gdat2 <container> <directory> [html]"},
+    {"convert", "dungeon", 6, "convert dungeon <input> <output> dm1 dm2"},
+    {"BREAKPOINT", nullptr, 1, "BREAKPOINT"},
+};
+
+const tStatementForm* FindStatement(const std::string& w1, const std::string& w2) {
+  for (const tStatementForm& form : kStatements) {
+    if (w1 == form.w1 && (form.w2 == nullptr || w2 == form.w2)) return &form;
+  }
+  return nullptr;
+}
+
+// A word as a message shows it: a long one is cut.
+std::string Shortened(const std::string& word) {
+  const size_t kShown = 40;
+  return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
+}
 
 }  // namespace
 
@@ -155,6 +205,7 @@ bool VRKScript::Execute() {
   if (script_ == nullptr) return false;
   if ((mode_ & kScriptNeedsContainer) != 0 && container_ == nullptr) return false;
   if ((mode_ & kScriptNeedsExecutable) != 0 && executable_ == nullptr) return false;
+  failed_ = 0;
   if (tNesting >= kMaxNesting) {
     ZConsole::Error("%s", kTooDeep);
     return false;
@@ -165,141 +216,236 @@ bool VRKScript::Execute() {
   run.entryMode = container_ != nullptr;
   const char* directory = script_->GetPathName();
   directory_ = directory != nullptr && directory[0] != '\0' ? directory : ".";
+  run.name = ScriptName(script_);
 
   char line[kLineBuffer];
-  while (ReadScriptLine(script_, line, sizeof(line))) {
+  bool cut = false;
+  while (ReadScriptLine(script_, line, sizeof(line), &cut)) {
+    run.line++;
     bool finished = false;
-    bool result = RunLine(run, line, &finished);
+    bool result = true;
+    const tOutcome outcome = RunLine(run, line, cut, &finished, &result);
+    if (outcome == tOutcome::kFailed || outcome == tOutcome::kRefused) failed_++;
     if (finished) return result;
   }
   return true;
 }
 
 void VRKScript::ParseLine(const tRun& run, const char* text, tLine* line) {
-  // The words whole; every buffer takes its own cut of them.
   const std::vector<std::string> tokens = SplitScriptWords(text, IsBlank);
+  line->words = tokens.size();
   std::string* w = line->w;
-  for (int i = 0; i < kWords && i < static_cast<int>(tokens.size()); i++)
-    w[i] = Cut(tokens[i], i < 2 ? kStatementWord : kArgumentWord);
+  for (int i = 0; i < kWords && i < static_cast<int>(tokens.size()); i++) w[i] = tokens[i];
   auto token = [&](size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
 
   if (run.entryMode) {
     // add entry <w2> category <c> index <i> type <t> internal <e1> <e2> <e3> value <v> <flag>:
     // each literal word must stand in its place for the fields after it.
     if (token(2) == "category") {
-      line->category = Cut(token(3), kNumberField);
+      line->category = token(3);
       if (token(4) == "index") {
-        line->index = Cut(token(5), kNumberField);
+        line->index = token(5);
         if (token(6) == "type") {
-          line->type = Cut(token(7), kTypeField);
+          line->type = token(7);
           if (token(8) == "internal") {
-            line->e1 = Cut(token(9), kNumberField);
-            line->e2 = Cut(token(10), kNumberField);
-            line->e3 = Cut(token(11), kNumberField);
+            line->e1 = token(9);
+            line->e2 = token(10);
+            line->e3 = token(11);
             if (token(12) == "value") {
-              line->value = Cut(token(13), kValueWord);
-              line->flag = Cut(token(14), kFlagWord);
+              line->value = token(13);
+              line->flag = token(14);
             }
           }
         }
       }
     }
   } else if (run.executableBlock) {
-    if (!w[2].empty()) line->index = Cut(w[2], kNumberField);
-    if (!w[3].empty()) line->type = Cut(w[3], kTypeField);
-    if (!w[4].empty()) line->value = Cut(w[4], kValueWord);
+    line->index = w[2];
+    line->type = w[3];
+    line->value = w[4];
   } else {
-    line->value = Cut(w[2], kValueWord);
+    line->value = w[2];
   }
 }
 
-bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
+std::string VRKScript::ScriptName(ZFile* script) {
+  if (script->GetFileName() == nullptr) return "(in memory)";
+  const char* path = script->GetPathName();
+  std::string name = path != nullptr ? std::string(path) + "/" : std::string();
+  name += script->GetFileName();
+  if (script->GetFileExtension() != nullptr) name += std::string(".") + script->GetFileExtension();
+  return name;
+}
+
+std::string VRKScript::StatementName(const tLine& line) {
+  return line.w[1].empty() || line.w[0] == "BREAKPOINT" ? line.w[0] : line.w[0] + " " + line.w[1];
+}
+
+// Every word has a buffer of a fixed size: the arguments 255 characters
+// (paths among them), the fields of add entry and of the executable edits
+// less. A word that does not fit is not cut, which could name another file:
+// its statement is refused.
+std::string VRKScript::LongWord(const tRun& run, const tLine& line) {
+  struct tLimit {
+    size_t word;  // counted from 1
+    const std::string* text;
+    size_t limit;
+  };
+  std::vector<tLimit> limits;
+  for (size_t i = 2; i < kWords; i++) limits.push_back({i + 1, &line.w[i], kArgumentWord});
+  const std::string& w1 = line.w[0];
+  const std::string& w2 = line.w[1];
+  if (w1 == "add" && w2 == "entry" && run.entryMode) {
+    limits.insert(limits.end(), {{4, &line.category, kNumberField},
+                                 {6, &line.index, kNumberField},
+                                 {8, &line.type, kTypeField},
+                                 {10, &line.e1, kNumberField},
+                                 {11, &line.e2, kNumberField},
+                                 {12, &line.e3, kNumberField},
+                                 {14, &line.value, kValueWord},
+                                 {15, &line.flag, kFlagWord}});
+  } else if (w1 == "modify" && (w2 == "ai" || w2 == "spell") && run.executableBlock) {
+    limits.push_back({3, &line.index, kNumberField});
+    if (w2 == "ai") limits.insert(limits.end(), {{4, &line.type, kTypeField}, {5, &line.value, kValueWord}});
+  } else if (w1 == "set" && w2 == "variable") {
+    limits.insert(limits.end(), {{3, &line.w[2], kVariableWord}, {4, &line.w[3], kVariableWord}});
+  }
+  const tLimit* first = nullptr;
+  for (const tLimit& l : limits) {
+    if (l.text->size() > l.limit && (first == nullptr || l.word < first->word)) first = &l;
+  }
+  if (first == nullptr) return std::string();
+  return "word " + std::to_string(first->word) + " is " + std::to_string(first->text->size()) +
+         " characters long, the limit is " + std::to_string(first->limit);
+}
+
+tOutcome VRKScript::Refuse(const tRun& run, const tLine& line, const std::string& why) {
+  ZConsole::Error("Script %s line %d: %s refused: %s\n", run.name.c_str(), run.line, StatementName(line).c_str(),
+                  why.c_str());
+  return tOutcome::kRefused;
+}
+
+tOutcome VRKScript::RunLine(tRun& run, char* text, bool cut, bool* finished, bool* result) {
   VRKScript__ResetImgParams(&run.imageOptions);
-  if (text[0] == '-' && text[1] == '-') return true;
+  if (text[0] == '-' && text[1] == '-') return tOutcome::kDone;
 
   tLine line;
   ParseLine(run, text, &line);
+  if (line.words == 0) return tOutcome::kDone;
+  const tStatementForm* form = FindStatement(line.w[0], line.w[1]);
+  if (cut) {
+    ZConsole::Error("Script %s line %d: the line is longer than %u characters, not run\n", run.name.c_str(),
+                    run.line, kLineBuffer - 1);
+    return tOutcome::kRefused;
+  }
+  if (form == nullptr) {
+    ZConsole::Error("Script %s line %d: unknown statement %s\n", run.name.c_str(), run.line,
+                    Shortened(line.w[0]).c_str());
+    return tOutcome::kRefused;
+  }
+  if (line.words < form->words) return Refuse(run, line, std::string("missing words, the form is ") + form->form);
+  const std::string tooLong = LongWord(run, line);
+  if (!tooLong.empty()) return Refuse(run, line, tooLong);
+
   if (!line.category.empty())
     run.entry.category = static_cast<uint8_t>(NumberField(line.category, run.previousCategory));
-  const std::string* w = line.w;
-  const std::string& value = line.value;
-  if (RunExecutableStatement(run, line)) return true;
-  bool result = true;
-  if (RunContainerStatement(run, line, finished, &result)) return result;
+  tOutcome outcome = RunExecutableStatement(run, line);
+  if (outcome == tOutcome::kNotMine) outcome = RunContainerStatement(run, line, finished, result);
+  if (outcome == tOutcome::kNotMine) outcome = RunOtherStatement(run, line);
+  if (outcome == tOutcome::kFailed) {
+    ZConsole::Error("Script %s line %d: %s failed\n", run.name.c_str(), run.line, StatementName(line).c_str());
+  }
+  return outcome;
+}
 
+tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
+  const std::string* w = line.w;
   const std::string& w1 = w[0];
   const std::string& w2 = w[1];
 
   if (w1 == "run" && w2 == "script") {
     ZFile nested;
-    nested.ReadFile(value.c_str(), true);
+    if (!nested.ReadFile(w[2].c_str(), true)) return tOutcome::kFailed;
     VRKScript inner;
     inner.SetMode(kScriptRunner, true);
-    inner.AssociateScriptAndExecute(&nested);
+    inner.AssociateScript(&nested);
+    const bool ran = inner.Execute();
+    failed_ += inner.GetFailedStatements();
+    return ran ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "use" && w2 == "dng2") {
     run.executableBlock = false;
     run.entryMode = false;
     run.mapBlock = false;
-    if (!w[2].empty()) {
-      dungeon_ = std::make_unique<SkullkeepDungeon>();
-      ZFile file;
-      dungeonRead_ = file.ReadFile(w[2].c_str(), true) && dungeon_->Load(&file, false);
-    }
+    if (w[2].empty()) return tOutcome::kDone;
+    dungeon_ = std::make_unique<SkullkeepDungeon>();
+    ZFile file;
+    dungeonRead_ = file.ReadFile(w[2].c_str(), true) && dungeon_->Load(&file, false);
+    return dungeonRead_ ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "use" && w2 == "vornak") {
     run.mapBlock = true;
     run.entryMode = false;
     run.executableBlock = false;
-    // The editor's size: the map panel reaches x 784 and y 594.
-    ServerGFX::Init(kMapWindowWidth, kMapWindowHeight, 16, false);
+    // The editor's size: the map panel reaches x 784 and y 594. A window
+    // already open stays.
+    const bool open = ServerGFX::Init(kMapWindowWidth, kMapWindowHeight, 16, false) || ServerGFX::GetScreenWidth() > 0;
+    return open ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "extract" && w2 == "datapack") {
     run.executableBlock = false;
     run.entryMode = false;
     run.mapBlock = false;
-    if (!w[2].empty()) {
-      ZConsole::Print("extracting..\n");
-      tEOBExtractMode mode = eEOBExtractMode_EOB;
-      if (w[4] == "aesop") mode = eEOBExtractMode_AESOP;
-      else if (w[4] == "lol") mode = eEOBExtractMode_LOL;
-      EOBApp_FullDataExtractor(w[2].c_str(), mode);
-    }
+    if (w[2].empty()) return tOutcome::kDone;
+    ZConsole::Print("extracting..\n");
+    tEOBExtractMode mode = eEOBExtractMode_EOB;
+    if (w[4] == "aesop") mode = eEOBExtractMode_AESOP;
+    else if (w[4] == "lol") mode = eEOBExtractMode_LOL;
+    return EOBApp_FullDataExtractor(w[2].c_str(), mode) ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "end" && w2 == "dng2") {
-    if (!w[2].empty() && dungeon_) {
-      if (!dungeonRead_) {
-        ZConsole::Error(kInputFailed, w[2].c_str());
-      } else {
-        ZFile out;
-        if (dungeon_->Save(&out, false)) WriteOutput(&out, w[2]);
-      }
+    if (w[2].empty()) return tOutcome::kDone;
+    if (!dungeon_) return Refuse(run, line, "no dungeon loaded (use dng2 first), " + w[2] + " not written");
+    if (!dungeonRead_) {
+      ZConsole::Error(kInputFailed, w[2].c_str());
+      return tOutcome::kFailed;
     }
+    ZFile out;
+    return dungeon_->Save(&out, false) && WriteOutput(&out, w[2]) ? tOutcome::kDone : tOutcome::kFailed;
   }
-  if (w1 == "end" && w2 == "vornak") run.mapBlock = false;
-  if (w1 == "quickload" && w2 == "dungeon" && run.mapBlock) {
+  if (w1 == "end" && w2 == "vornak") {
+    run.mapBlock = false;
+    return tOutcome::kDone;
+  }
+  if (w1 == "quickload" && w2 == "dungeon") {
+    if (!run.mapBlock) return Refuse(run, line, "outside use vornak ... end vornak");
     tGameEngine engine = GAMEENGINE_DM1;
     if (w[3] == "sk") engine = GAMEENGINE_DM2SK;
     else if (w[3] == "eob") engine = GAMEENGINE_EOB1;
     else if (w[3] == "lol") engine = GAMEENGINE_LOL1TOC;
-    VornakCore::QuickStartLoadedDungeon(Cut(w[2], kPathWord).c_str(), engine);
+    return VornakCore::QuickStartLoadedDungeon(w[2].c_str(), engine) ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "set" && w2 == "variable") {
     // The name and the value are read and have no effect.
+    return tOutcome::kDone;
   }
   if (w1 == "file" && w2 == "create") {
     run.output = std::make_unique<ZFile>();
+    return tOutcome::kDone;
   }
-  if (w1 == "file" && w2 == "append" && run.output) {
+  if (w1 == "file" && w2 == "append") {
+    if (!run.output) return Refuse(run, line, "no file open (file create first)");
     uint16_t word = static_cast<uint16_t>(CleanInteger(w[3].c_str()));
     uint8_t bytes[2] = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
-    run.output->WriteFrom(bytes, sizeof(bytes));
+    return run.output->WriteFrom(bytes, sizeof(bytes)) ? tOutcome::kDone : tOutcome::kFailed;
   }
-  if (w1 == "file" && w2 == "end" && run.output) {
+  if (w1 == "file" && w2 == "end") {
+    if (!run.output) return Refuse(run, line, "no file open (file create first)");
     std::string path = directory_ + "/" + CleanedCopy(w[2], CleanString) + ".bin";
     run.output->EndWrite();
-    WriteOutput(run.output.get(), path);
+    const bool written = WriteOutput(run.output.get(), path);
     run.output.reset();
+    return written ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "unmerge" && w2 == "gdat2") {
     bool isStatic = false;
@@ -315,11 +461,14 @@ bool VRKScript::RunLine(tRun& run, char* text, bool* finished) {
     } else if (selector == "text") {
       unmergeType = 5;
     }
-    GDAT2_Unmerger(w[2].c_str(), w[3].c_str(), unmergeCategory, unmergeType, isStatic, false);
+    return GDAT2_Unmerger(w[2].c_str(), w[3].c_str(), unmergeCategory, unmergeType, isStatic, false)
+               ? tOutcome::kDone
+               : tOutcome::kFailed;
   }
   if (w1 == "BREAKPOINT") {
     ZConsole::CPrint(1, 7, 2, "Script: Breakpoint intercepted\n");
     ZConsole::ResetColor();
+    return tOutcome::kDone;
   }
-  return true;
+  return tOutcome::kNotMine;
 }

@@ -12,6 +12,10 @@ class SkullExe;
 class SkullkeepDungeon;
 class ZFile;
 
+namespace vrkscript {
+enum class tOutcome;
+}
+
 // Mode bits of a command script, combined with VRKScript::SetMode.
 enum tScriptMode : uint32_t {
   kScriptNeedsContainer = 0x1000,   // Execute refuses to run without a bound container
@@ -62,10 +66,15 @@ class VRKScript {
   bool AssociateScript(ZFile* script);
   // Runs the bound script from its cursor; false when a precondition fails or
   // the run is nested too deeply, the export's result after export gdat2,
-  // else true.
+  // else true. A statement that fails says why and the run goes on with the
+  // next line; GetFailedStatements counts them.
   bool Execute();
   // AssociateScript then Execute; always true.
   bool AssociateScriptAndExecute(ZFile* script);
+  // The statements of the last run that failed or were refused (an unknown
+  // statement, missing or overlong words, an input not read, an output not
+  // written), those of the scripts it ran included.
+  int GetFailedStatements() const { return failed_; }
 
   // Edits creature-AI record index (every record when all is set) of the
   // bound executable: "binchar<n>" byte n (0-35), "armor" (at least 10),
@@ -75,7 +84,8 @@ class VRKScript {
   // Edits spell record index (every record when all is set) with up to three
   // key/value pairs: "s4", "s3", "s2" runes, "difficulty", "skill", "type",
   // "result" and "flush" (the whole record zero). The index text is not read.
-  void ModifySpell(bool all, int index, const char* indexText, const char* key1, const char* value1,
+  // False without an executable or for a record that is not there.
+  bool ModifySpell(bool all, int index, const char* indexText, const char* key1, const char* value1,
                    const char* key2, const char* value2, const char* key3, const char* value3);
 
   // Imports into the bound container, from files beside the script: a
@@ -98,17 +108,28 @@ class VRKScript {
   struct tRun;
   struct tLine;
   void ParseLine(const tRun& run, const char* text, tLine* line);
-  bool RunLine(tRun& run, char* text, bool* finished);
-  // The executable statements and convert dungeon; false when the line is
-  // none of them.
-  bool RunExecutableStatement(tRun& run, const tLine& line);
-  void ConvertDungeon(const std::string& input, const std::string& output);
-  // The container statements; false when the line is none of them. export
+  // Runs one line; cut tells that it was longer than the line buffer. export
   // gdat2 sets *finished and its *result.
-  bool RunContainerStatement(tRun& run, const tLine& line, bool* finished, bool* result);
-  void AddEntry(tRun& run, const tLine& line);
-  void FastBuild(const std::string& script, const std::string& output);
+  vrkscript::tOutcome RunLine(tRun& run, char* text, bool cut, bool* finished, bool* result);
+  // The executable statements and convert dungeon.
+  vrkscript::tOutcome RunExecutableStatement(tRun& run, const tLine& line);
+  bool ConvertDungeon(const std::string& input, const std::string& output);
+  // The container statements.
+  vrkscript::tOutcome RunContainerStatement(tRun& run, const tLine& line, bool* finished, bool* result);
+  // The other statements.
+  vrkscript::tOutcome RunOtherStatement(tRun& run, const tLine& line);
+  bool AddEntry(tRun& run, const tLine& line);
+  bool FastBuild(const std::string& script, const std::string& output);
   bool ExportPages(const std::string& input, const std::string& directory);
+  // Prints "Script <name> line <n>: <statement> refused: <why>".
+  static vrkscript::tOutcome Refuse(const tRun& run, const tLine& line, const std::string& why);
+  // The first word of the line that is longer than its buffer, described, or
+  // nothing.
+  static std::string LongWord(const tRun& run, const tLine& line);
+  // "w1 w2" of the line.
+  static std::string StatementName(const tLine& line);
+  // The script's path as messages give it.
+  static std::string ScriptName(ZFile* script);
   // "<script directory>/<name>.<extension>".
   std::string BesideScript(const std::string& name, const char* extension) const;
 
@@ -129,6 +150,7 @@ class VRKScript {
   // read and loaded: only then are they written back.
   bool executableRead_ = false;
   bool dungeonRead_ = false;
+  int failed_ = 0;
 };
 
 #endif

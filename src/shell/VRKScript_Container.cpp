@@ -118,10 +118,10 @@ bool VRKScript::ImportValue16bits(tEntryData entry) {
                                        entry.e3);
 }
 
-void VRKScript::AddEntry(tRun& run, const tLine& line) {
+bool VRKScript::AddEntry(tRun& run, const tLine& line) {
   if (container_ == nullptr) {
     ZConsole::Error("%s", kNoContainer);
-    return;
+    return false;
   }
   const std::string text = CleanedCopy(line.value, CleanString);
   tEntryData& entry = run.entry;
@@ -134,44 +134,49 @@ void VRKScript::AddEntry(tRun& run, const tLine& line) {
   entry.value = 0;
   entry.type = EntryType(line.type);
   if (entry.type == 1 && (line.flag == "fliph" || line.flag == "flipx")) run.imageOptions.flags[1] = 1;
+  bool added = false;
   switch (entry.type) {
     case 1:
-      ImportImage(entry, text.c_str(), run.imageOptions);
+      added = ImportImage(entry, text.c_str(), run.imageOptions);
       break;
     case 2:
-      ImportSound(entry, text.c_str());
+      added = ImportSound(entry, text.c_str());
       break;
     case 5:
-      ImportText(entry, text.c_str());
+      added = ImportText(entry, text.c_str());
       break;
     case 7:
     case 8:
-      ImportRawData(entry, text.c_str());
+      added = ImportRawData(entry, text.c_str());
       break;
     default:
       entry.value = static_cast<uint16_t>(CleanInteger(text.c_str()));
-      ImportValue16bits(entry);
+      added = ImportValue16bits(entry);
       break;
   }
   run.previousIndex = entry.index;
   run.previousCategory = entry.category;
+  return added;
 }
 
-void VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
+bool VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
   GDAT container;
   container.Prepare(0x1000);
   ZFile script;
   if (!script.ReadFile(scriptPath.c_str(), true)) {
     ZConsole::Error(kInputFailed, output.c_str());
-    return;
+    return false;
   }
   {
     VRKScript nested;
     nested.SetMode(kScriptNeedsContainer | kScriptRunner, true);
     nested.AssociateGraphicsdat(&container);
-    nested.AssociateScriptAndExecute(&script);
+    nested.AssociateScript(&script);
+    const bool ran = nested.Execute();
+    failed_ += nested.GetFailedStatements();
+    if (!ran) return false;
   }
-  WriteContainer(&container, output);
+  return WriteContainer(&container, output);
 }
 
 bool VRKScript::ExportPages(const std::string& input, const std::string& directory) {
@@ -183,37 +188,40 @@ bool VRKScript::ExportPages(const std::string& input, const std::string& directo
   return pages.ExportGDAT((directory + "/").c_str());
 }
 
-bool VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* finished, bool* result) {
+tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* finished, bool* result) {
   const std::string* w = line.w;
+  bool done = true;
   if (w[0] == "add" && w[1] == "entry") {
-    AddEntry(run, line);
+    done = AddEntry(run, line);
   } else if (w[0] == "fastbuild" && w[1] == "gdat2") {
-    if (!w[2].empty() && !w[3].empty()) FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
+    done = FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
   } else if (w[0] == "create" && w[1] == "gdat2") {
     run.created = std::make_unique<GDAT>();
     run.createdPath = CleanedCopy(w[2], CleanFilename);
   } else if (w[0] == "end" && w[1] == "gdat2") {
-    if (run.created) WriteContainer(run.created.get(), run.createdPath);
+    if (run.created) done = WriteContainer(run.created.get(), run.createdPath);
     run.created.reset();
     run.createdPath.clear();
     run.entryMode = false;
   } else if (w[0] == "merge" && w[1] == "gdat2") {
-    if (run.created)
-      run.created->AddMerge(CleanedCopy(w[2], CleanFilename).c_str(), CleanedCopy(w[3], CleanString) == "static");
+    if (!run.created) return Refuse(run, line, "no container to merge into (create gdat2 first)");
+    done = run.created->AddMerge(CleanedCopy(w[2], CleanFilename).c_str(), CleanedCopy(w[3], CleanString) == "static");
   } else if (w[0] == "flush" && w[1] == "gdat2") {
-    if (w[2] == "category" && run.created) run.created->FlushCategory(CleanInteger(w[3].c_str()));
+    if (w[2] != "category") return Refuse(run, line, "the form is flush gdat2 category <n>");
+    if (!run.created) return Refuse(run, line, "no container to flush (create gdat2 first)");
+    done = run.created->FlushCategory(CleanInteger(w[3].c_str()));
   } else if (w[0] == "set" && w[1] == "format") {
     int platform = w[2] == "pcdos" ? GDAT::kPlatformPC : w[2] == "pc9821" ? GDAT::kPlatformPC9821 : -1;
-    if (platform >= 0) {
-      if (run.created) run.created->SetTargetPlatform(platform);
-      if (container_ != nullptr) container_->SetTargetPlatform(platform);
-    }
+    if (platform < 0) return Refuse(run, line, "the format is pcdos or pc9821, not " + w[2]);
+    if (run.created) run.created->SetTargetPlatform(platform);
+    if (container_ != nullptr) container_->SetTargetPlatform(platform);
   } else if (w[0] == "export" && w[1] == "gdat2") {
     *finished = true;
     if (w[4] == "html") *result = ExportPages(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
     else *result = Tester_LoadAndExportGraphicsdat(nullptr, w[2].c_str(), w[3].c_str());
+    done = *result;
   } else {
-    return false;
+    return tOutcome::kNotMine;
   }
-  return true;
+  return done ? tOutcome::kDone : tOutcome::kFailed;
 }

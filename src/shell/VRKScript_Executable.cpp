@@ -109,77 +109,81 @@ bool VRKScript::ModifyAI(int index, const char* field, int value, bool all) {
   return true;
 }
 
-void VRKScript::ModifySpell(bool all, int index, const char*, const char* key1, const char* value1,
+bool VRKScript::ModifySpell(bool all, int index, const char*, const char* key1, const char* value1,
                             const char* key2, const char* value2, const char* key3, const char* value3) {
-  if (executable_ == nullptr) return;
+  if (executable_ == nullptr) return false;
   const char* const keys[3] = {key1, key2, key3};
   const char* const values[3] = {value1, value2, value3};
   const int first = all ? 0 : index;
   const int last = all ? SkullExe::kSpellCount - 1 : index;
   for (int i = first; i <= last; i++) {
     uint8_t* record = executable_->GetSpell(i);
-    if (record == nullptr) return;
+    if (record == nullptr) return false;
     for (int k = 0; k < 3; k++) {
       if (keys[k] != nullptr && values[k] != nullptr) ApplySpellPair(record, keys[k], values[k]);
     }
   }
+  return true;
 }
 
-bool VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
+tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
   const std::string* w = line.w;
   if (w[0] == "use" && w[1] == "skull_exe") {
     run.executableBlock = true;
     run.entryMode = false;
     run.mapBlock = false;
-    if (!w[2].empty()) {
-      auto image = std::make_unique<SkullExe>();
-      ZFile file;
-      const bool read = file.ReadFile(w[2].c_str(), true) && image->Load(&file);
-      ownedExecutable_ = std::move(image);
-      AssociateExe(ownedExecutable_.get());
-      executableRead_ = read;
-    }
-    return true;
+    if (w[2].empty()) return tOutcome::kDone;
+    auto image = std::make_unique<SkullExe>();
+    ZFile file;
+    const bool read = file.ReadFile(w[2].c_str(), true) && image->Load(&file);
+    ownedExecutable_ = std::move(image);
+    AssociateExe(ownedExecutable_.get());
+    executableRead_ = read;
+    return read ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w[0] == "end" && w[1] == "skull_exe") {
     run.executableBlock = false;
-    if (!w[2].empty() && executable_ != nullptr) {
-      if (!executableRead_) {
-        ZConsole::Error(kInputFailed, w[2].c_str());
-      } else {
-        ZFile out;
-        if (executable_->Write(&out)) WriteOutput(&out, w[2]);
-      }
+    if (w[2].empty()) return tOutcome::kDone;
+    if (executable_ == nullptr) {
+      return Refuse(run, line, "no executable loaded (use skull_exe first), " + w[2] + " not written");
     }
-    return true;
+    if (!executableRead_) {
+      ZConsole::Error(kInputFailed, w[2].c_str());
+      return tOutcome::kFailed;
+    }
+    ZFile out;
+    return executable_->Write(&out) && WriteOutput(&out, w[2]) ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w[0] == "modify" && w[1] == "ai") {
     ReadRecordIndex(line.index, &run.previousIndex, &run.allRecords);
-    ModifyAI(run.previousIndex, line.type.c_str(), CleanInteger(line.value.c_str()), run.allRecords);
-    return true;
+    return ModifyAI(run.previousIndex, line.type.c_str(), CleanInteger(line.value.c_str()), run.allRecords)
+               ? tOutcome::kDone
+               : tOutcome::kFailed;
   }
   if (w[0] == "modify" && w[1] == "spell") {
     ReadRecordIndex(line.index, &run.previousIndex, &run.allRecords);
-    ModifySpell(run.allRecords, run.previousIndex, w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(),
-                w[6].c_str(), w[7].c_str(), w[8].c_str());
-    return true;
+    return ModifySpell(run.allRecords, run.previousIndex, w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(),
+                       w[6].c_str(), w[7].c_str(), w[8].c_str())
+               ? tOutcome::kDone
+               : tOutcome::kFailed;
   }
   if (w[0] == "convert" && w[1] == "dungeon") {
-    if (w[4] == "dm1" && w[5] == "dm2") ConvertDungeon(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
-    return true;
+    if (w[4] != "dm1" || w[5] != "dm2") return Refuse(run, line, "only dm1 dm2 is converted");
+    return ConvertDungeon(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename)) ? tOutcome::kDone
+                                                                                                : tOutcome::kFailed;
   }
-  return false;
+  return tOutcome::kNotMine;
 }
 
-void VRKScript::ConvertDungeon(const std::string& input, const std::string& output) {
+bool VRKScript::ConvertDungeon(const std::string& input, const std::string& output) {
   ZFile file;
   auto master = std::make_unique<MasterDungeon>();
   if (!file.ReadFile(input.c_str(), true) || !master->Load(&file, false)) {
     ZConsole::Error(kInputFailed, output.c_str());
-    return;
+    return false;
   }
   auto converted = std::make_unique<SkullkeepDungeon>();
-  converted->ConvertFrom(master.get());
+  if (!converted->ConvertFrom(master.get())) return false;
   ZFile out;
-  if (converted->Save(&out, false)) WriteOutput(&out, output);
+  return converted->Save(&out, false) && WriteOutput(&out, output);
 }

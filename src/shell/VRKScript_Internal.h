@@ -22,12 +22,20 @@ constexpr size_t kValueWord = 127;
 constexpr size_t kNumberField = 7;  // category, index, e1, e2, e3
 constexpr size_t kTypeField = 31;
 constexpr size_t kFlagWord = 63;
-constexpr size_t kPathWord = 255;  // the paths of quickload and convert dungeon
+constexpr size_t kVariableWord = 63;  // name and value of set variable
 constexpr int kWords = 9;
 
 inline const char* const kNoContainer = "Script: no container to add entry to\n";
 inline const char* const kTooDeep = "Script: scripts nested too deeply (limit 16)\n";
 inline const char* const kInputFailed = "Script: %s not written: its input failed\n";
+
+// What became of a statement.
+enum class tOutcome {
+  kNotMine,  // the line is not this statement
+  kDone,
+  kFailed,   // the cause is printed; the interpreter adds the script line
+  kRefused,  // refused with a message that names the script line
+};
 
 bool WriteOutput(ZFile* out, const std::string& path);
 // A number field: ".." the previous number, "++" the previous plus one, else
@@ -40,6 +48,9 @@ std::string CleanedCopy(const std::string& word, char* (*clean)(char*));
 
 // The state of one Execute call.
 struct VRKScript::tRun {
+  // The script's name as messages give it, and the number of the line run.
+  std::string name;
+  int line = 0;
   bool entryMode = false;
   bool executableBlock = false;
   bool mapBlock = false;
@@ -54,10 +65,12 @@ struct VRKScript::tRun {
   std::string createdPath;
 };
 
-// The words of one line, each cut to its buffer.
+// The words of one line, whole; a statement whose words do not fit their
+// buffers is refused before it runs.
 struct VRKScript::tLine {
   std::string w[vrkscript::kWords];
   std::string category, index, type, e1, e2, e3, value, flag;
+  size_t words = 0;  // the number of words on the line
 };
 
 #endif

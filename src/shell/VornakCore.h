@@ -65,12 +65,19 @@ class VornakCore {
 
   // Starts the services and the console object, runs the start-up script and
   // then, unless the no-loop flag is set, the event loop in this thread; stops
-  // everything when the loop has ended.
+  // everything when the loop has ended. False when a script of the session
+  // (the start-up script, or one the console ran) could not be read or had a
+  // statement that failed.
   static bool StartCoreEditor(tApp_Param* param);
+  // Counts a script of the session that could not be read or had a failed
+  // statement; any thread may call it.
+  static void NoteFailedScript();
+  static int GetFailedScripts();
   // Loads the dungeon for the engine, makes its project with the engine's
   // tilesets and adds a map element showing it to the start-up screen, then
   // draws the screen once. The dungeon and the project stay with the element
-  // for the rest of the run. True.
+  // for the rest of the run. False when the dungeon could not be loaded (the
+  // element is added all the same).
   static bool QuickStartLoadedDungeon(const char* path, tGameEngine engine);
   // The screen the quick-loads add to: made by the first of StartCoreEditor
   // and QuickStartLoadedDungeon, and made the current screen then.

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -45,6 +46,7 @@ const char* const kLoreTilesets[] = {
 
 std::mutex gStartupLock;
 UIScreen* gStartupScreen = nullptr;
+std::atomic<int> gFailedScripts{0};
 
 void LoadTileset(VRKProject* project, const char* path, unsigned int slot) {
   ZFile file;
@@ -111,10 +113,15 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   element->AssociateParameter("CURSORY", nullptr);
   screen->AddElement(element);
   ServerGFX::Display();
-  return true;
+  return dungeon != nullptr;
 }
 
+void VornakCore::NoteFailedScript() { gFailedScripts++; }
+
+int VornakCore::GetFailedScripts() { return gFailedScripts.load(); }
+
 bool VornakCore::StartCoreEditor(tApp_Param* param) {
+  const int failedBefore = GetFailedScripts();
   VornakCore::Init();
   VornakCore::GetCoreInfo();
   VRKInterface::Init();
@@ -157,5 +164,5 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   ServerAudio::RunStop();
   ZConsole::CPrint(1, 2, 0, "done.\n");
   ZConsole::ResetColor();
-  return true;
+  return GetFailedScripts() == failedBefore;
 }

@@ -100,7 +100,7 @@ TEST_F(QuickLoadTest, EachGameGetsItsTilesets) {
 TEST_F(QuickLoadTest, AMissingDungeonStillGetsItsElementAndTilesets) {
   vtest::ScopedChdir in(run_.dir.path());
   QuickLoad q = RunQuickLoad("nope.dat", GAMEENGINE_DM1);
-  EXPECT_TRUE(q.outcome.result);
+  EXPECT_FALSE(q.outcome.result);
   EXPECT_EQ(q.outcome.err, "ERROR:Can't open file nope.dat\n");
   ASSERT_NE(q.element, nullptr);
   EXPECT_EQ(vtest::DungeonOf(q.element), nullptr);

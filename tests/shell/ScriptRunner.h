@@ -14,6 +14,7 @@ namespace vtest {
 
 struct ScriptOutput {
   bool result = false;
+  int failed = 0;  // failed statements
   std::string out;
   std::string err;
 };
@@ -29,6 +30,7 @@ inline ScriptOutput RunScriptFile(const std::string& path) {
   testing::internal::CaptureStderr();
   interpreter.AssociateScript(&script);
   output.result = interpreter.Execute();
+  output.failed = interpreter.GetFailedStatements();
   output.out = StripAnsi(testing::internal::GetCapturedStdout());
   output.err = StripAnsi(testing::internal::GetCapturedStderr());
   return output;

@@ -101,35 +101,46 @@ TEST(VRKScriptFile, NothingOpenNothingWrittenAndASecondCreateDropsTheFirst) {
   EXPECT_TRUE(run.result);
   EXPECT_FALSE(vtest::FileExists(dir / "none.bin"));
   EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "two.bin")), "02 00");
+  // With no file open, append and end are refused.
+  const std::string line = "ERROR:Script " + (dir / "s.script") + " line ";
+  EXPECT_EQ(run.err, line + "1: file append refused: no file open (file create first)\n" + line +
+                         "2: file end refused: no file open (file create first)\n");
+  EXPECT_EQ(run.failed, 2);
 }
 
 TEST(VRKScriptFile, AnUnwritableOutputIsReported) {
   vtest::TempDir dir;
   ScriptOutput run = RunScriptText(dir, "file create type x\nfile append w 1\nfile end no/such/dir\n");
   EXPECT_NE(run.err.find("ERROR:Can't write file "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("line 3: file end failed\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.failed, 1);
 }
 
 TEST(VRKScriptLines, BreakpointsCommentsAndOverlongLines) {
   const struct {
     std::string line;
     bool prints;
+    std::string error;  // after "ERROR:Script <dir>/s.script line 1: "
   } cases[] = {
-      {"BREAKPOINT", true},
-      {"BREAKPOINT and more words", true},
-      {"  BREAKPOINT\r", true},
-      {"--BREAKPOINT", false},
-      {"-- BREAKPOINT", false},
-      {" -- BREAKPOINT", false},
-      {"breakpoint", false},
-      {std::string(1019, 'x') + " BREAKPOINT", false},
-      {std::string(400, 'y') + " BREAKPOINT", false},
-      {"BREAKPOINT" + std::string(400, 'z'), false},
+      {"BREAKPOINT", true, ""},
+      {"BREAKPOINT and more words", true, ""},
+      {"  BREAKPOINT\r", true, ""},
+      {"--BREAKPOINT", false, ""},
+      {"-- BREAKPOINT", false, ""},
+      {"  \t\r", false, ""},
+      {" -- BREAKPOINT", false, "unknown statement --"},
+      {"breakpoint", false, "unknown statement breakpoint"},
+      {std::string(1019, 'x') + " BREAKPOINT", false, "the line is longer than 1019 characters, not run"},
+      {std::string(400, 'y') + " BREAKPOINT", false, "unknown statement " + std::string(40, 'y') + "..."},
+      {"BREAKPOINT" + std::string(400, 'z'), false, "unknown statement BREAKPOINT" + std::string(30, 'z') + "..."},
   };
   for (const auto& c : cases) {
     vtest::TempDir dir;
     ScriptOutput run = RunScriptText(dir, c.line + "\n");
     EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), c.prints ? 1 : 0) << c.line.substr(0, 40);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.error.empty() ? "" : "ERROR:Script " + (dir / "s.script") + " line 1: " + c.error + "\n");
+    EXPECT_EQ(run.failed, c.error.empty() ? 0 : 1);
+    EXPECT_TRUE(run.result);
   }
 }
 
@@ -156,7 +167,11 @@ TEST(VRKScriptNesting, ASelfRunningScriptStopsAtSixteenRuns) {
   ScriptOutput run = RunScriptFile(self);
   EXPECT_TRUE(run.result);
   EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 16);
-  EXPECT_EQ(run.err, "ERROR:Script: scripts nested too deeply (limit 16)\n");
+  // The run script line of the sixteenth run fails; the runs around it
+  // count it.
+  EXPECT_EQ(run.err, "ERROR:Script: scripts nested too deeply (limit 16)\n"
+                     "ERROR:Script " + self + " line 1: run script failed\n");
+  EXPECT_EQ(run.failed, 1);
 }
 
 TEST(VRKScriptNesting, RunScriptRunsTheNamedFileAndReportsAMissingOne) {
@@ -195,7 +210,9 @@ TEST(VRKScriptRefusals, AddEntryWithoutAContainerReadsNoFile) {
                                    "add entry category 7 index ++ type image internal 0 0 0 value pic fliph\n"
                                    "BREAKPOINT\n");
   EXPECT_TRUE(run.result);
-  EXPECT_EQ(run.err, "ERROR:Script: no container to add entry to\n");
+  EXPECT_EQ(run.err, "ERROR:Script: no container to add entry to\n"
+                     "ERROR:Script " + (dir / "s.script") + " line 1: add entry failed\n");
+  EXPECT_EQ(run.failed, 1);
   EXPECT_EQ(run.err.find("Can't open file"), std::string::npos);
   EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
 }
@@ -219,9 +236,11 @@ TEST(VRKScriptTools, ToolsOnInputsThatAreNotThere) {
                                    "set variable name value\n");
   EXPECT_TRUE(run.result);
   EXPECT_EQ(vtest::Occurrences(run.out, "extracting..\n"), 1);
+  const std::string line = "ERROR:Script " + (dir / "s.script") + " line ";
   EXPECT_EQ(run.err,
-            "ERROR:Can't enter directory somewhere\n"
-            "ERROR:Can't open file a.dat\n");
+            "ERROR:Can't enter directory somewhere\n" + line + "1: extract datapack failed\n"
+            "ERROR:Can't open file a.dat\n" + line + "3: unmerge gdat2 failed\n");
+  EXPECT_EQ(run.failed, 2);
   EXPECT_FALSE(vtest::FileExists(dir / "b.dat"));
 }
 
@@ -561,4 +580,43 @@ TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
     EXPECT_TRUE(run.result) << c.format;
     EXPECT_NE(run.out.find(c.coding), std::string::npos) << c.format;
   }
+}
+
+// A word longer than its buffer refuses its statement, which then does
+// nothing; the same word fits where its buffer is larger.
+TEST(VRKScriptRefusals, WordsLongerThanTheirBuffers) {
+  const struct {
+    std::string line;
+    std::string error;  // empty: the line runs
+  } cases[] = {
+      {"add entry category 0x0000000F index 1 type b16 internal 0 0 0 value 7",
+       "add entry refused: word 4 is 10 characters long, the limit is 7"},
+      {"add entry category 15 index 1 type b16 internal 0 0 0 value " + std::string(128, '1'),
+       "add entry refused: word 14 is 128 characters long, the limit is 127"},
+      {"add entry category 15 index 1 type b16 internal 0 0 0 value 7 " + std::string(64, 'f'),
+       "add entry refused: word 15 is 64 characters long, the limit is 63"},
+      {"add entry category 15 index 1 type b16 internal 0 0 0 value 7 " + std::string(63, 'f'), ""},
+      {"set variable " + std::string(64, 'n') + " v", "set variable refused: word 3 is 64 characters long, the limit is 63"},
+      {"run script " + std::string(256, 'p'), "run script refused: word 3 is 256 characters long, the limit is 255"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 60));
+    vtest::TempDir dir;
+    vtest::WriteWholeFile(dir / "parts.script", c.line + "\n");
+    ScriptOutput run = RunScriptText(dir, c.line.rfind("add", 0) == 0 ? "fastbuild gdat2 " + (dir / "parts.script") + " " +
+                                                                          (dir / "out.dat") + "\n"
+                                                                    : c.line + "\n");
+    const std::string script = c.line.rfind("add", 0) == 0 ? "parts.script" : "s.script";
+    EXPECT_EQ(run.err, c.error.empty() ? "" : "ERROR:Script " + (dir / script) + " line 1: " + c.error + "\n");
+    EXPECT_EQ(run.failed, c.error.empty() ? 0 : 1);
+  }
+
+  // In the executable block the field words are short.
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
+  ScriptOutput run = RunScriptText(dir, "use skull_exe " + (dir / "exe.bin") + "\nmodify ai 3 " +
+                                            std::string(32, 'h') + " 5\nend skull_exe " + (dir / "exe2.bin") + "\n");
+  EXPECT_EQ(run.err, "ERROR:Script " + (dir / "s.script") +
+                         " line 2: modify ai refused: word 4 is 32 characters long, the limit is 31\n");
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "exe2.bin"), ExeImage());
 }

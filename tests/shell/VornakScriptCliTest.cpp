@@ -76,19 +76,24 @@ TEST(VornakScripts, BreakpointsCommentsAndLongLines) {
   t.Write("bp.script", "BREAKPOINT\n--BREAKPOINT\n" + std::string(1019, 'x') + " BREAKPOINT\n" +
                            std::string(400, 'w') + " script t/none\n");
   ScriptRun run = t.Script("bp.script");
-  EXPECT_EQ(run.status, 0);
+  // The overlong line is refused whole; the next one is an unknown statement.
+  EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
   EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            "ERROR:Script t/bp.script line 3: the line is longer than 1019 characters, not run\n"
+            "ERROR:Script t/bp.script line 4: unknown statement " + std::string(40, 'w') + "...\n");
 }
 
 TEST(VornakScripts, ASelfRunningScriptStopsAtSixteen) {
   ScriptDirectory t;
   t.Write("self.script", "run script t/self.script\nBREAKPOINT\n");
   ScriptRun run = t.Script("self.script");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 16);
-  EXPECT_EQ(run.err, "ERROR:Script: scripts nested too deeply (limit 16)\n");
+  EXPECT_EQ(run.err,
+            "ERROR:Script: scripts nested too deeply (limit 16)\n"
+            "ERROR:Script t/self.script line 1: run script failed\n");
 }
 
 TEST(VornakScripts, BuildAndExport) {
@@ -150,8 +155,13 @@ TEST(VornakScripts, Refusals) {
           "create gdat2 t/e.dat\nend gdat2\n"
           "export gdat2 t/missing.dat t/xx\n");
   ScriptRun run = t.Script("r.script");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+  // Each refused line is named once, with its number.
+  for (int line : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script t/r.script line " + std::to_string(line) + ": "), 1) << line;
+  }
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script t/r.script line 10: "), 0);
   for (int i = 1; i <= 5; i++) {
     const std::string keep = "keep" + std::to_string(i) + ".dat";
     EXPECT_EQ(t.Read(keep), "OLD") << keep;
@@ -197,7 +207,6 @@ TEST(VornakScripts, DungeonsConvertRoundTripAndQuickLoad) {
   t.Write("d.script",
           "convert dungeon t/dm1.dat t/dm2.dat dm1 dm2\n"
           "use dng2 t/dm2.dat\nend dng2 t/dm2b.dat\n"
-          "quickload dungeon t/missing.dat sk\n"
           "use vornak\nquickload dungeon t/dm2.dat sk\nend vornak\n");
   ScriptRun run = t.Script("d.script");
   EXPECT_EQ(run.status, 0);
@@ -220,4 +229,62 @@ TEST(VornakScripts, DungeonsConvertRoundTripAndQuickLoad) {
   program.CloseInput();
   EXPECT_EQ(program.Wait(30000), 0);
   EXPECT_EQ(vtest::StripAnsi(program.Err()).find("ERROR:"), std::string::npos) << program.Err();
+}
+
+// Every statement that fails or is refused makes the run exit 1 with a line
+// naming the script line; the script goes on after it.
+TEST(VornakScripts, AFailedStatementMakesTheRunFail) {
+  const std::string longName(300, 'y');
+  const struct {
+    std::string statement;
+    std::string error;
+  } cases[] = {
+      {"convert dungeon t/missing.dat t/o.dat dm1 dm2", "ERROR:Can't open file t/missing.dat\n"},
+      {"convert dungeon t/missing.dat t/o.dat dm1 dm2", "ERROR:Script t/s.script line 2: convert dungeon failed\n"},
+      {"export gdat2 /nonexist.dat t/o html", "ERROR:Script t/s.script line 2: export gdat2 failed\n"},
+      {"frobnicate now", "ERROR:Script t/s.script line 2: unknown statement frobnicate\n"},
+      {"convert dungeon t/dm1.dat t/" + longName + ".dat dm1 dm2",
+       "ERROR:Script t/s.script line 2: convert dungeon refused: word 4 is 306 characters long, the limit is 255\n"},
+      {"convert dungeon t/dm1.dat t/o.dat",
+       "ERROR:Script t/s.script line 2: convert dungeon refused: missing words, the form is convert dungeon "
+       "<input> <output> dm1 dm2\n"},
+      {"quickload dungeon t/dm1.dat", "ERROR:Script t/s.script line 2: quickload dungeon refused: outside use "
+                                      "vornak ... end vornak\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement.substr(0, 60));
+    ScriptDirectory t;
+    t.Write("dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+    t.Write("s.script", "-- the statement comes second\n" + c.statement + "\nBREAKPOINT\n");
+    ScriptRun run = t.Script("s.script");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, c.error), 1) << run.err;
+    // The run goes on after the failed statement; export gdat2 ends it.
+    const bool ends = c.statement.rfind("export", 0) == 0;
+    EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), ends ? 0 : 1);
+    EXPECT_FALSE(t.Exists("o.dat"));
+  }
+
+  ScriptDirectory t;
+  ScriptRun missing = t.Script("none.script");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "ERROR:Can't open file t/none.script\n");
+}
+
+// A word longer than its buffer is not cut to another name: the statement
+// does nothing.
+TEST(VornakScripts, AnOverlongPathOverwritesNothing) {
+  ScriptDirectory t;
+  t.Write("dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+  const std::string stem(250, 'x');
+  // What the path would have been cut to at 255 characters.
+  t.Write(stem + "_su", "precious");
+  t.Write("s.script", "convert dungeon t/dm1.dat t/" + stem + "_suffix.dat dm1 dm2\n");
+  ScriptRun run = t.Script("s.script");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(t.Read(stem + "_su"), "precious");
+  EXPECT_FALSE(t.Exists(stem + "_suffix.dat"));
+  EXPECT_EQ(run.err, "ERROR:Script t/s.script line 1: convert dungeon refused: word 4 is 263 characters long, "
+                     "the limit is 255\n");
 }
