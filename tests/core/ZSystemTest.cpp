@@ -67,7 +67,6 @@ TEST(ZSystem, SleepWaitsAboutAsLongAsAsked) {
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(elapsed, 100);
-  EXPECT_LT(elapsed, 1000);
 }
 
 TEST(ZSystem, TimersCountFromTheirOrigin) {

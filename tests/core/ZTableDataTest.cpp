@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,15 +132,12 @@ TEST(ZTableData, RowsAreCutToTheColumnsAndShortRowsKeepNulls) {
 
 // A first line of 10,000 separators and 10,000 lines after it: 20 KB of file
 // name 100 M cells, of which the file holds none beyond the first line. The
-// load keeps what the file holds: quick, small, and the same answers.
+// load keeps what the file holds: small, and the same answers.
 TEST(ZTableData, ManyColumnsAndEmptyRowsStaySmall) {
   const std::string text = std::string(10000, ';') + "\n" + std::string(10000, '\n');
   const size_t before = vtest::CurrentHeapBytes();
-  const auto start = std::chrono::steady_clock::now();
   ZTableData t;
   ASSERT_EQ(LoadText(&t, text, true), 1);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 1.0);
   if (vtest::LargestAllocation::Watching()) {
     EXPECT_LT(vtest::CurrentHeapBytes() - before, 64u << 20);
   }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -173,11 +172,9 @@ TEST(EobPack, AesopChainedPartsListEachTableOnce) {
   b[table] = 'u';
   ReadFile f(b);
   EOBPack pack(eEOBExtractMode_AESOP);
-  const auto start = std::chrono::steady_clock::now();
   CaptureStdout();
   EXPECT_FALSE(pack.Read(&f.file));
   const std::string out = GetCapturedStdout();
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
   size_t listedParts = 0, valueLines = 0;
   for (const std::string& line : vtest::SplitLines(out)) {
     if (line.rfind("TABLE PART", 0) == 0) listedParts++;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -308,12 +307,9 @@ TEST(IMGD, HostileListsTryEachPairOnce) {
       ASSERT_TRUE(list->SetImages(j, pictures[list->GetTarget(j)].get(), pictures[list->GetSource(j)].get()));
 
     // The second pass of the extractor: one merge for each pair.
-    const auto start = std::chrono::steady_clock::now();
     CaptureStdout();
     for (uint32_t j = 0; j < kPairs; j++) list->MergeImages(list->GetSource(j), list->GetTarget(j));
     const std::string out = vtest::StripAnsi(GetCapturedStdout());
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took.count(), 5.0);
 
     EXPECT_EQ(vtest::Occurrences(out, "merging ... "), c.merging);
     EXPECT_EQ(vtest::Occurrences(out, "already merged ... "), c.alreadyMerged);

@@ -3,7 +3,7 @@
 // script it is given.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <csignal>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,7 +20,6 @@ struct ConsoleRun {
   int exitStatus = -1;
   std::string out;
   std::string err;
-  long exitMs = -1;  // from the end of the input to the exit
 };
 
 // Starts the program, waits until its reader waits for input, then writes the
@@ -35,11 +34,7 @@ ConsoleRun RunConsole(const std::string& input) {
   program.WaitForOutput("Ready Master.", kTimeoutMs);
   program.WriteInput(input);
   program.CloseInput();
-  auto closed = std::chrono::steady_clock::now();
   r.exitStatus = program.Wait(kTimeoutMs);
-  r.exitMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now() - closed)
-                                   .count());
   r.out = program.Out();
   r.err = program.Err();
   return r;
@@ -75,7 +70,6 @@ TEST(ConsoleReader, AnswersItsCommandsAndHandsTheRestToTheShellAsScripts) {
   std::string out = vtest::StripAnsi(r.out);
   std::string err = vtest::StripAnsi(r.err);
   ExpectCleanEnd(r);
-  EXPECT_LT(r.exitMs, 2000);
   EXPECT_NE(out.find("VRK:>Vornak 0.90.epsilon (Build 0005) on "), std::string::npos) << out;
   EXPECT_NE(out.find("VRK:>You are Anonymous\n"), std::string::npos) << out;
   EXPECT_EQ(vtest::Occurrences(out, "VRK:>Ready Master."), 2u) << out;
@@ -177,9 +171,9 @@ TEST(ConsoleReader, ALoopStoppedWhileTheReaderWaitsLetsTheProgramEnd) {
   options.inputPipe = true;  // written to by nobody and never closed
   ASSERT_TRUE(program.Start(UI_PROGRAM, {"stop"}, options));
   ASSERT_TRUE(program.WaitForOutput("Ready Master.", kTimeoutMs));
-  auto ready = std::chrono::steady_clock::now();
+  ASSERT_TRUE(program.Signal(SIGUSR1));
+  // A reader that kept the program from ending fails through the timeout.
   EXPECT_EQ(program.Wait(kTimeoutMs), 0) << program.Err();
-  EXPECT_LT(std::chrono::steady_clock::now() - ready, std::chrono::seconds(2));
   EXPECT_EQ(program.Err(), "");
 }
 

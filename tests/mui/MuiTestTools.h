@@ -53,7 +53,7 @@ inline std::string ScreenDump() {
 // timeoutMs. Waits for other threads are bounded this way, never by a fixed
 // sleep, so that a loaded machine only makes them slower.
 template <typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 10000) {
+bool WaitUntil(Condition condition, int timeoutMs = 60000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

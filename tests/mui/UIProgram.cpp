@@ -3,8 +3,10 @@
 //   ui_program console  a runner that prints each script it is given
 //   ui_program window   a second thread opens the window and draws a red
 //                       50 x 30 element at (100, 100) once
-//   ui_program stop     a second thread stops the loop once the reader waits;
-//                       main then flushes every stream and returns
+//   ui_program stop     a second thread stops the loop when the program gets
+//                       SIGUSR1 (sent once the reader waits for input); main
+//                       then flushes every stream and returns
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -48,11 +50,14 @@ void* DrawOnce(void* screen) {
   return nullptr;
 }
 
-// Waits until the loop runs and its reader has had time to block on the
-// input, then stops the loop as another thread of a host would.
+volatile std::sig_atomic_t gStopAsked = 0;
+
+void AskStop(int) { gStopAsked = 1; }
+
+// Waits until the test asks, then stops the loop as another thread of a host
+// would.
 void* StopLoop(void*) {
-  while (!ServerUI::IsRunning()) ZSystem::Sleep(5);
-  ZSystem::Sleep(300);
+  while (!gStopAsked) ZSystem::Sleep(5);
   ServerUI::RunStop();
   return nullptr;
 }
@@ -74,7 +79,10 @@ int main(int argc, char** argv) {
   ServerUI::SetUIScreen(screen);
   ServerGFX::SetUIScreen(screen);
   if (window) ZSystem::StartThread(DrawOnce, screen);
-  if (stop) ZSystem::StartThread(StopLoop, nullptr);
+  if (stop) {
+    std::signal(SIGUSR1, AskStop);
+    ZSystem::StartThread(StopLoop, nullptr);
+  }
   ServerUI::RunStart();
   // The reader may still wait for input: nothing it holds may keep the
   // streams from being flushed or the program from ending.

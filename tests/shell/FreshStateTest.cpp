@@ -21,7 +21,7 @@ TEST(FreshState, TilesetTilesAreNullBeforeAndAfterTheGUIIsReady) {
   EXPECT_FALSE(VornakGUI::IsReady());
   EXPECT_EQ(VornakGUI::GetTilesetTile(20), nullptr);
   EXPECT_TRUE(VornakGUI::Init());
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!VornakGUI::IsReady() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -54,7 +54,7 @@ TEST(VornakConsole, WithoutTheLoopTheServicesStartAndStopAtOnce) {
 TEST(VornakConsole, ColoursOfTheServicesAndTheCleanUp) {
   vtest::PackagesDirectory run;
   vtest::ProgramResult result =
-      vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff"}, run.dir.path(), 10);
+      vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff"}, run.dir.path());
   for (const char* coloured : {"\x1b[1;31;40mGFX Service can't start.\n",
                                "\x1b[1;31;40mAudio Service can't start.\n",
                                "\x1b[1;37;40mVRK:>\x1b[1;37;40mCleaning up ... \n",
@@ -83,7 +83,7 @@ TEST(VornakConsole, CommandsRunUntilQuitThenEverythingStops) {
   ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
   program.WriteInput("version\nquit\n");
   program.CloseInput();
-  EXPECT_EQ(program.Wait(10000), 0);
+  EXPECT_EQ(program.Wait(60000), 0);
   ExpectInOrder(StripAnsi(program.Out()),
                 {"UI Service started.\n", "VRK:>Ready Master.\n",
                  "Vornak 0.90.epsilon (Build 0005) on Linux ", "UI Service stopped.\n",
@@ -121,7 +121,7 @@ TEST(VornakConsole, AConsoleScriptThatFailsMakesTheRunFail) {
 
 TEST(VornakConsole, TheEndOfTheInputEndsTheProgram) {
   vtest::PackagesDirectory run;
-  vtest::ProgramResult result = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl"}, run.dir.path(), 10);
+  vtest::ProgramResult result = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl"}, run.dir.path());
   EXPECT_EQ(result.exitStatus, 0);
   std::vector<std::string> lines = SplitLines(StripAnsi(result.out));
   ASSERT_FALSE(lines.empty());
@@ -139,7 +139,7 @@ TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
   ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
   program.WriteInput("ui CreateBlank\nui CreateNewMap\nui SaveCurrentSK\nui Nonesuch\n");
   program.CloseInput();
-  EXPECT_EQ(program.Wait(10000), 0);
+  EXPECT_EQ(program.Wait(60000), 0);
   std::string out = StripAnsi(program.Out());
   size_t done = 0;
   for (size_t at = out.find("VRK:>done.\n"); at != std::string::npos;

@@ -134,6 +134,10 @@ int ProgramRun::Wait(int timeoutMs) {
   return status_;
 }
 
+bool ProgramRun::Signal(int signal) {
+  return Running() && kill(pid_, signal) == 0;
+}
+
 bool ProgramRun::WaitForOutput(const std::string& text, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

@@ -45,6 +45,8 @@ class ProgramRun {
   // True once the standard output holds text; false when the program ended
   // without printing it or timeoutMs passed.
   bool WaitForOutput(const std::string& text, int timeoutMs);
+  // Sends a signal to the program; false when it is no longer running.
+  bool Signal(int signal);
 
   std::string Out() const { return ReadWholeFile(capture_ / "stdout"); }
   std::string Err() const { return ReadWholeFile(capture_ / "stderr"); }
