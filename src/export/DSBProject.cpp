@@ -152,7 +152,11 @@ bool DSBProject::PlaceObject(DSBObject* object) {
 bool DSBProject::LookUp(eTable table, int row, const char* column, char* text, size_t size) {
   text[0] = '\0';
   if (column == nullptr || !xTables[table]) return false;
-  return xTables[table]->GetString(row, column, text, size);
+  if (!xTables[table]->GetString(row, column, text, size)) return false;
+  // An empty cell reads as one blank: the table has no name for that game.
+  if (text[std::strspn(text, " ")] != '\0') return true;
+  text[0] = '\0';
+  return false;
 }
 
 template <typename Visit>

@@ -242,6 +242,25 @@ TEST_F(DSBProjectTest, MiscSuffixByTypeAndMode) {
   }
 }
 
+// An empty cell (read as one blank) is a type the table has no name for in
+// that game: the item keeps its "unknown".
+TEST_F(DSBProjectTest, BlankCellsNameNothing) {
+  WriteTable("DSB_Door.csv", std::string(kMapping) + "wood;;  ;\n");
+  auto d = vtest::EmptyDungeon();
+  d->CreateNewMap(2, 1);
+  Put(*d, 0, 0, 0, 10, {{2, 1}});
+  vtest::SetType(*d, 0, 1, 0, DM_TILE_DOOR);
+  Put(*d, 0, 1, 0, 0, {{2, 0}});
+  const std::vector<std::string> names[] = {{"door_wood", "x1"}, {"door_", "unknown"}, {"door_", "unknown"}};
+  const eDSBGameMode modes[] = {eDSBGameDM, eDSBGameCSB, eDSBGameSK};
+  for (int m = 0; m < 3; ++m) {
+    std::vector<std::string> expected = {"dsb_spawn(1, \"doorframe\", 0, 1, 0, 4)",
+                                         "dsb_spawn(2, \"" + names[m][0] + "\", 0, 1, 0, 4)",
+                                         "dsb_spawn(3, \"" + names[m][1] + "\", 0, 0, 0, 0)"};
+    EXPECT_EQ(SpawnLines(Export(d.get(), modes[m])), expected) << modes[m];
+  }
+}
+
 TEST_F(DSBProjectTest, StairsTeleportersAndHaze) {
   auto d = vtest::EmptyDungeon();
   d->CreateNewMap(4, 4);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,16 +53,47 @@ std::vector<std::string> ExpectedRows(const Dungeon& d, int map) {
   return rows;
 }
 
-TEST(ExportRealDataTest, DungeonMasterAsDungeonStrikesBackLua) {
-  VORNAK_REQUIRE_REAL_DATA();
+// The Lua text of a real dungeon exported where the project's vrk tables are;
+// "" when the export failed or the text does not parse.
+std::string ExportWithTables(const std::string& dungeon, eDSBGameMode mode) {
   vtest::TempDir dir;
   std::filesystem::copy(std::string(VORNAK_SOURCE_DIR) + "/vrk", dir / "vrk");
   vtest::ScopedChdir cwd(dir.path());
   bool ok = false;
-  vtest::CapturePrinted([&] { ok = DSBProject::ExportDSB(PcDungeonPath().c_str(), "dm.lua", eDSBGameDM); });
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(vtest::LuaParseErrors(dir / "dm.lua"), "");
-  std::string lua = vtest::ReadWholeFile(dir / "dm.lua");
+  vtest::Printed printed = vtest::CapturePrinted([&] { ok = DSBProject::ExportDSB(dungeon.c_str(), "out.lua", mode); });
+  EXPECT_TRUE(ok) << printed.err;
+  EXPECT_EQ(printed.err, "");
+  EXPECT_EQ(vtest::LuaParseErrors(dir / "out.lua"), "");
+  return ok ? vtest::ReadWholeFile(dir / "out.lua") : "";
+}
+
+// How many objects of each name the spawn lines make.
+std::map<std::string, int> SpawnedNames(const std::string& lua) {
+  std::map<std::string, int> names;
+  for (const std::string& line : vtest::SplitLines(lua)) {
+    if (line.rfind("dsb_spawn(", 0) != 0) continue;
+    size_t from = line.find('"');
+    size_t to = line.find('"', from + 1);
+    if (from != std::string::npos && to != std::string::npos) ++names[line.substr(from + 1, to - from - 1)];
+  }
+  return names;
+}
+
+// Names the tables could not give: the default and doors missing a part.
+std::vector<std::string> Unnamed(const std::map<std::string, int>& names) {
+  std::vector<std::string> unnamed;
+  for (const auto& [name, count] : names) {
+    if (name == "unknown" || name == "door_" || name.rfind("door__", 0) == 0 || name.back() == '_') {
+      unnamed.push_back(name + " x" + std::to_string(count));
+    }
+  }
+  return unnamed;
+}
+
+TEST(ExportRealDataTest, DungeonMasterAsDungeonStrikesBackLua) {
+  VORNAK_REQUIRE_REAL_DATA();
+  std::string lua = ExportWithTables(PcDungeonPath(), eDSBGameDM);
+  ASSERT_FALSE(lua.empty());
 
   std::string maps;
   std::vector<std::string> blocks;
@@ -109,6 +141,21 @@ TEST(ExportRealDataTest, DungeonMasterAsDungeonStrikesBackLua) {
   EXPECT_EQ(Occurrences(exvars, "\nopby_party = true,\n"), 175u);
   EXPECT_EQ(Occurrences(lua, "\ndsb_add_champion("), 24u);
   EXPECT_NE(lua.find("\ndsb_party_place(0, 1, 3, 2)\n"), std::string::npos);
+
+  // Every object carries the engine's own name for its type.
+  std::map<std::string, int> names = SpawnedNames(lua);
+  EXPECT_EQ(Unnamed(names), std::vector<std::string>{});
+  EXPECT_EQ(names["trolin"], 47);
+  EXPECT_EQ(names["door_portcullis"], 56);
+  EXPECT_EQ(names["torch"], 22);
+}
+
+TEST(ExportRealDataTest, AtariDungeonMasterNamesEveryObject) {
+  VORNAK_REQUIRE_REAL_DATA();
+  std::string lua = ExportWithTables(vtest::RealDataFile("dm_dungeon/dm1_atari_DUNGEON.DAT"), eDSBGameDM);
+  ASSERT_FALSE(lua.empty());
+  EXPECT_EQ(Occurrences(lua, "\ndsb_spawn("), 1535u);
+  EXPECT_EQ(Unnamed(SpawnedNames(lua)), std::vector<std::string>{});
 }
 
 TEST(ExportRealDataTest, DungeonMasterThroughReturnToChaosText) {
