@@ -16,14 +16,6 @@ const int kGridSide = 32;
 const int kTileColumn = 256;  // tiles are held x major: (x, y) at x * 256 + y
 const uint32_t kMaxMapData = 65535;
 
-// Tiles and the four lists of one map.
-uint32_t MapDataSize(const tDMMapDescriptor& d) {
-  const uint32_t width = ((d.layout >> 6) & 0x1F) + 1;
-  const uint32_t height = ((d.layout >> 11) & 0x1F) + 1;
-  return width * height + Dungeon::CreatureTypeCount(d) + Dungeon::WallOrnamentCount(d) +
-         Dungeon::FloorOrnamentCount(d) + Dungeon::DoorOrnamentCount(d);
-}
-
 bool HasBytes(ZFile* file, uint64_t n) {
   if (file->HowManyRemainingToRead() >= n) return true;
   ZConsole::Error("File: unexpected end of file\n");
@@ -31,6 +23,13 @@ bool HasBytes(ZFile* file, uint64_t n) {
 }
 
 }  // namespace
+
+uint32_t MapDataSize(const tDMMapDescriptor& d) {
+  const uint32_t width = ((d.layout >> 6) & 0x1F) + 1;
+  const uint32_t height = ((d.layout >> 11) & 0x1F) + 1;
+  return width * height + Dungeon::CreatureTypeCount(d) + Dungeon::WallOrnamentCount(d) +
+         Dungeon::FloorOrnamentCount(d) + Dungeon::DoorOrnamentCount(d);
+}
 
 bool ReadDungeonBytes(ZFile* file, void* destination, uint32_t n) {
   if (n == 0) return true;
@@ -50,19 +49,21 @@ bool ReadDungeonWords(ZFile* file, std::vector<uint16_t>& words, uint32_t count,
 }
 
 bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t count,
-                       uint16_t fill) {
-  uint32_t held = words.size() < count ? static_cast<uint32_t>(words.size()) : count;
-  if (!file->WriteFrom(words.data(), held * 2)) return false;
-  for (uint32_t i = held; i < count; ++i) {
-    if (!WriteDungeonWord(file, fill)) return false;
+                       uint16_t fill, bool littleEndian) {
+  std::vector<uint8_t> bytes(2ull * count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint16_t word = i < words.size() ? words[i] : fill;
+    if (littleEndian) {
+      ZBytes::PutLE16(&bytes[2 * i], word);
+    } else {
+      ZBytes::PutBE16(&bytes[2 * i], word);
+    }
   }
-  return true;
+  return file->WriteFrom(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-bool WriteDungeonWord(ZFile* file, uint16_t word) {
-  uint8_t bytes[2];
-  ZBytes::PutLE16(bytes, word);
-  return file->WriteFrom(bytes, 2);
+bool WriteDungeonWord(ZFile* file, uint16_t word, bool littleEndian) {
+  return WriteDungeonWords(file, {word}, 1, 0, littleEndian);
 }
 
 bool AtEndOfDungeonFile(ZFile* file) {

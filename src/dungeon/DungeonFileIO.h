@@ -16,11 +16,11 @@ struct tDMMapDescriptor;
 bool ReadDungeonBytes(ZFile* file, void* destination, uint32_t n);
 // Reads count u16 words, little-endian or big-endian, replacing words.
 bool ReadDungeonWords(ZFile* file, std::vector<uint16_t>& words, uint32_t count, bool littleEndian);
-// Writes count u16 words little-endian; words missing from the vector are
-// written as fill.
+// Writes count u16 words, little-endian unless told otherwise; words missing
+// from the vector are written as fill.
 bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t count,
-                       uint16_t fill);
-bool WriteDungeonWord(ZFile* file, uint16_t word);
+                       uint16_t fill, bool littleEndian = true);
+bool WriteDungeonWord(ZFile* file, uint16_t word, bool littleEndian = true);
 // A compressed dungeon begins with this word, in either byte order.
 constexpr uint16_t kCompressedDungeonSignature = 0x8104;
 // True, with "File: %s is a compressed dungeon, which can't be read." when
@@ -33,6 +33,8 @@ std::string DungeonFileName(ZFile* file);
 // 1 to 256 maps and every object count within a list, in one byte order.
 // The cursor stays where it was.
 bool LooksLikeDungeonHeader(ZFile* file);
+// The bytes of one map's data: its tiles and its four lists.
+uint32_t MapDataSize(const tDMMapDescriptor& d);
 // True when the file has been read to its end; otherwise prints
 // "File: %d bytes remaining?" with their number.
 bool AtEndOfDungeonFile(ZFile* file);

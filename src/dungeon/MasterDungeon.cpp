@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "dungeon/DungeonFileIO.h"
+#include "dungeon/DungeonNames.h"
 
 // The file, in order and without gaps: the 44-byte global header, one 16-byte
 // descriptor per map, the column index (one u16 per map column), the ground
@@ -36,6 +38,45 @@ bool IsBytePair(int category, int offset) {
   }
 }
 
+// Big-endian record bytes to the model's order and back: every u16 word of
+// the records swapped but the byte pairs.
+void SwapRecordWords(int category, uint8_t* records, uint32_t bytes, uint32_t recordSize) {
+  for (uint32_t at = 0; at + 1 < bytes; at += 2) {
+    if (!IsBytePair(category, at % recordSize)) std::swap(records[at], records[at + 1]);
+  }
+}
+
+void SwapHeaderWords(tDMGlobalHeader& h) {
+  SWAPWORD(&h.randomSeed);
+  SWAPWORD(&h.mapDataSize);
+  SWAPWORD(&h.textWords);
+  SWAPWORD(&h.startPosition);
+  SWAPWORD(&h.groundObjects);
+  for (uint16_t& count : h.objectCounts) SWAPWORD(&count);
+}
+
+// Bytes 2-7 of a descriptor are single bytes; the words at 0, 8, 10, 12 and
+// 14 are swapped between the two byte orders.
+void SwapDescriptorWords(tDMMapDescriptor& d) {
+  SWAPWORD(&d.dataOffset);
+  SWAPWORD(&d.layout);
+  std::swap(d.walls, d.floors);
+  std::swap(d.doorsCreatures, d.experience);
+  std::swap(d.byte14, d.doorTypes);
+}
+
+// The order of the header at the cursor: little-endian unless a count read so
+// is above a list's capacity. The header is turned into the model's order.
+bool HeaderIsLittleEndian(tDMGlobalHeader& h) {
+  for (uint16_t count : h.objectCounts) {
+    if (count > Dungeon::kListCapacity) {
+      SwapHeaderWords(h);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 MasterDungeon::MasterDungeon() {
@@ -63,12 +104,7 @@ int MasterDungeon::Init() {
 }
 
 int MasterDungeon::SwapGlobalHeader() {
-  SWAPWORD(&header.randomSeed);
-  SWAPWORD(&header.mapDataSize);
-  SWAPWORD(&header.textWords);
-  SWAPWORD(&header.startPosition);
-  SWAPWORD(&header.groundObjects);
-  for (uint16_t& count : header.objectCounts) SWAPWORD(&count);
+  SwapHeaderWords(header);
   return 1;
 }
 
@@ -94,13 +130,7 @@ bool MasterDungeon::Load(ZFile* file, bool continued) {
   if (IsCompressedDungeon(file)) return false;
 
   if (!ReadDungeonBytes(file, &header, sizeof(header))) return false;
-  for (uint16_t count : header.objectCounts) {
-    if (count > kListCapacity) {
-      littleEndian = 0;
-      SwapGlobalHeader();
-      break;
-    }
-  }
+  littleEndian = HeaderIsLittleEndian(header) ? 1 : 0;
   if (!CheckObjectCounts(*this)) return false;
   if (header.numberOfMaps == kStartRuleMaps && header.startPosition == kStartRuleFrom) {
     header.startPosition = kStartRuleTo;
@@ -110,15 +140,7 @@ bool MasterDungeon::Load(ZFile* file, bool continued) {
   if (!ReadDungeonBytes(file, descriptors, mapCount * sizeof(tDMMapDescriptor))) return false;
   uint32_t columns = 0;
   for (int m = 0; m < mapCount; ++m) {
-    tDMMapDescriptor& d = descriptors[m];
-    if (!littleEndian) {
-      // Bytes 2-7 are single bytes; the words at 0, 8, 10, 12 and 14 are swapped.
-      SWAPWORD(&d.dataOffset);
-      SWAPWORD(&d.layout);
-      std::swap(d.walls, d.floors);
-      std::swap(d.doorsCreatures, d.experience);
-      std::swap(d.byte14, d.doorTypes);
-    }
+    if (!littleEndian) SwapDescriptorWords(descriptors[m]);
     columns += GetMapWidth(m);
   }
   if (!ReadDungeonWords(file, columnIndex, columns, littleEndian)) return false;
@@ -139,13 +161,36 @@ bool MasterDungeon::ReadObjectLists(ZFile* file) {
     }
     uint32_t bytes = list.used * list.recordSize;
     if (!ReadDungeonBytes(file, list.records.data(), bytes)) return false;
-    if (littleEndian) continue;
-    for (uint32_t at = 0; at < bytes; at += 2) {
-      if (!IsBytePair(c, at % list.recordSize)) {
-        std::swap(list.records[at], list.records[at + 1]);
-      }
-    }
+    if (!littleEndian) SwapRecordWords(c, list.records.data(), bytes, list.recordSize);
   }
+  return true;
+}
+
+bool MasterDungeon::MeasureFile(ZFile* file, uint64_t* length) {
+  if (file == nullptr || length == nullptr) return false;
+  const uint32_t start = file->GetCurrentPos();
+  uint32_t remaining = file->HowManyRemainingToRead();
+  tDMGlobalHeader h;
+  if (remaining < sizeof(h)) return false;
+  std::memcpy(&h, file->GetData() + start, sizeof(h));
+  const bool little = HeaderIsLittleEndian(h);
+  if (h.numberOfMaps == 0) return false;
+  for (uint16_t count : h.objectCounts) {
+    if (count > kListCapacity) return false;
+  }
+  uint64_t total = sizeof(h) + static_cast<uint64_t>(h.numberOfMaps) * sizeof(tDMMapDescriptor);
+  if (remaining < total) return false;
+  uint64_t words = static_cast<uint64_t>(h.groundObjects) + h.textWords;
+  for (int m = 0; m < h.numberOfMaps; ++m) {
+    tDMMapDescriptor d;
+    std::memcpy(&d, file->GetData() + start + sizeof(h) + m * sizeof(d), sizeof(d));
+    if (!little) SwapDescriptorWords(d);
+    words += ((d.layout >> 6) & 0x1F) + 1;  // the map's columns
+    total += MapDataSize(d);
+  }
+  total += 2 * words;
+  for (int c = 0; c < kCategories; ++c) total += static_cast<uint64_t>(h.objectCounts[c]) * Get_DMS_ItemRawSize()[c];
+  *length = total + 2;  // and the closing word
   return true;
 }
 
@@ -169,24 +214,41 @@ bool MasterDungeon::PrepareForSave() {
   return true;
 }
 
-bool MasterDungeon::Save(ZFile* file, bool continued) {
+bool MasterDungeon::Save(ZFile* file, bool continued, bool littleEndianOut) {
   if (file == nullptr) return false;
   if (!continued) file->Rewind();
   if (!PrepareForSave()) return false;
 
   const int mapCount = header.numberOfMaps;
-  if (!file->WriteFrom(&header, sizeof(header)) ||
-      !file->WriteFrom(descriptors, mapCount * sizeof(tDMMapDescriptor)) ||
-      !WriteDungeonWords(file, columnIndex, static_cast<uint32_t>(columnIndex.size()), 0) ||
-      !WriteDungeonWords(file, groundObjects, header.groundObjects, kErasedReference) ||
-      !WriteDungeonWords(file, textWords, header.textWords, 0)) {
+  tDMGlobalHeader stored = header;
+  std::vector<tDMMapDescriptor> storedDescriptors(descriptors, descriptors + mapCount);
+  if (!littleEndianOut) {
+    SwapHeaderWords(stored);
+    for (tDMMapDescriptor& d : storedDescriptors) SwapDescriptorWords(d);
+  }
+  if (!file->WriteFrom(&stored, sizeof(stored)) ||
+      !file->WriteFrom(storedDescriptors.data(), mapCount * sizeof(tDMMapDescriptor)) ||
+      !WriteDungeonWords(file, columnIndex, static_cast<uint32_t>(columnIndex.size()), 0, littleEndianOut) ||
+      !WriteDungeonWords(file, groundObjects, header.groundObjects, kErasedReference, littleEndianOut) ||
+      !WriteDungeonWords(file, textWords, header.textWords, 0, littleEndianOut)) {
     return false;
   }
-  if (!WriteObjectLists(file, *this) || !WriteMapData(file, *this)) return false;
+  if (!WriteRecords(file, littleEndianOut) || !WriteMapData(file, *this)) return false;
   if (!continued) {
     checksum = static_cast<uint16_t>(file->GetNaturalCheckSum());
-    if (!WriteDungeonWord(file, checksum)) return false;
+    if (!WriteDungeonWord(file, checksum, littleEndianOut)) return false;
     file->EndWrite();
+  }
+  return true;
+}
+
+bool MasterDungeon::WriteRecords(ZFile* file, bool littleEndianOut) {
+  if (littleEndianOut) return WriteObjectLists(file, *this);
+  for (int c = 0; c < kCategories; ++c) {
+    const tDMObjectList& list = objectLists[c];
+    std::vector<uint8_t> bytes(list.records.begin(), list.records.begin() + list.used * list.recordSize);
+    SwapRecordWords(c, bytes.data(), static_cast<uint32_t>(bytes.size()), list.recordSize);
+    if (!file->WriteFrom(bytes.data(), static_cast<uint32_t>(bytes.size()))) return false;
   }
   return true;
 }

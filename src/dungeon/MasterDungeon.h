@@ -5,14 +5,20 @@
 
 // The dungeon.dat of Dungeon Master and Chaos Strikes Back: little-endian on
 // the PC, big-endian on the other machines, standalone or as the dungeon part
-// of a savegame (continued). Always written little-endian.
+// of a savegame (continued). Written little-endian unless asked for the
+// big-endian form (a savegame keeps the order it was read in).
 class MasterDungeon : public Dungeon {
  public:
   MasterDungeon();
   ~MasterDungeon() override;
 
   bool Load(ZFile* file, bool continued) override;
-  bool Save(ZFile* file, bool continued);
+  bool Save(ZFile* file, bool continued, bool littleEndianOut = true);
+  // The length of the dungeon that begins at the cursor, its closing word
+  // included, from its header and descriptors alone: false when the bytes
+  // there can't be a dungeon's header (no map, an object count above a list's
+  // capacity in both byte orders, descriptors cut off). The cursor stays.
+  static bool MeasureFile(ZFile* file, uint64_t* length);
   bool LoadFromFile(const char* path);
   bool ExportLog(ZFile* out) override;
   // Writes the dungeon as a description text and ends the write.
@@ -27,6 +33,7 @@ class MasterDungeon : public Dungeon {
  private:
   bool ReadObjectLists(ZFile* file);
   bool ReadChecksum(ZFile* file, bool continued);
+  bool WriteRecords(ZFile* file, bool littleEndianOut);
   // Recomputes what the file derives from the tiles and lists: map data
   // offsets and size, ground list, column index, object counts.
   bool PrepareForSave();

@@ -1,46 +1,79 @@
 #include "dungeon/MasterSavegame.h"
 
+#include <string>
+
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/DungeonFileIO.h"
+
+namespace {
+
+// The block sizes tried, in this order.
+const uint32_t kLayouts[] = {MasterSavegame::kGameStateSize, MasterSavegame::kChaosGameStateSize};
+
+std::string SavegameName(ZFile* file) {
+  if (file->GetFileName() == nullptr || file->GetFileName()[0] == '\0') return "the savegame";
+  return file->GetFileNameX();
+}
+
+bool RefuseCompressed(ZFile* file) {
+  ZConsole::Error("File: %s holds a compressed dungeon, which can't be read.\n", SavegameName(file).c_str());
+  return false;
+}
+
+}  // namespace
 
 MasterSavegame::MasterSavegame() : loaded(false) {}
 
 MasterSavegame::~MasterSavegame() {}
 
+uint32_t MasterSavegame::FindLayout(ZFile* file) {
+  for (uint32_t block : kLayouts) {
+    if (file->GetLength() < block) continue;
+    file->SetPos(block);
+    uint64_t length = 0;
+    if (MasterDungeon::MeasureFile(file, &length) && block + length == file->GetLength()) return block;
+  }
+  return 0;
+}
+
 bool MasterSavegame::Load(ZFile* file) {
   loaded = false;
   if (file == nullptr) return false;
-  file->Rewind();
   if (!dungeon) dungeon = std::make_unique<MasterDungeon>();
-  gameState.assign(kGameStateSize, 0);
-  if (!ReadDungeonBytes(file, gameState.data(), kGameStateSize)) return false;
-  // Other games' savegames keep the dungeon elsewhere: bytes that can't be a
-  // dungeon's header here mean a layout this reader does not know. (A
-  // compressed dungeon is refused by the dungeon's reader.)
-  if (!LooksLikeDungeonHeader(file) && !IsCompressedDungeon(file, false)) {
-    ZConsole::Error("File: the savegame layout is not recognised: no dungeon at offset %u\n", kGameStateSize);
+  const uint32_t block = FindLayout(file);
+  file->Rewind();
+  if (block == 0) {
+    // A compressed dungeon's length can't be told from its first bytes.
+    for (uint32_t size : kLayouts) {
+      file->SetPos(size);
+      if (file->GetLength() > size && IsCompressedDungeon(file, false)) return RefuseCompressed(file);
+    }
+    ZConsole::Error(
+        "File: the savegame layout is not recognised: no dungeon after a block of %u or %u bytes ends at the end "
+        "of the file\n",
+        kGameStateSize, kChaosGameStateSize);
     return false;
   }
+  gameState.assign(block, 0);
+  if (!ReadDungeonBytes(file, gameState.data(), block)) return false;
+  if (IsCompressedDungeon(file, false)) return RefuseCompressed(file);
   // The dungeon reads on from here and takes the trailing sum as its checksum.
   if (!dungeon->Load(file, true)) return false;
-  if (!AtEndOfDungeonFile(file)) return false;
   loaded = true;
   return true;
 }
 
 bool MasterSavegame::Save(ZFile* file) {
   if (file == nullptr || !loaded) return false;
-  if (!dungeon->littleEndian) {
-    // Written little-endian after a big-endian block, no game would read it.
-    ZConsole::Error("File: can't save a big-endian savegame\n");
-    return false;
-  }
+  const uint32_t block = static_cast<uint32_t>(gameState.size());
+  const bool littleEndian = dungeon->littleEndian != 0;
   file->Rewind();
-  if (!file->WriteFrom(gameState.data(), kGameStateSize)) return false;
-  if (!dungeon->Save(file, true)) return false;
-  uint16_t sum = static_cast<uint16_t>(file->GetCheckSum(kGameStateSize, file->GetCurrentPos()));
-  if (!WriteDungeonWord(file, sum)) return false;
+  if (!file->WriteFrom(gameState.data(), block)) return false;
+  if (!dungeon->Save(file, true, littleEndian)) return false;
+  const uint16_t sum = static_cast<uint16_t>(file->GetCheckSum(block, file->GetCurrentPos()));
+  if (!WriteDungeonWord(file, sum, littleEndian)) return false;
+  dungeon->checksum = sum;
   file->EndWrite();
   return true;
 }

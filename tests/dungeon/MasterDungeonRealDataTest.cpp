@@ -111,7 +111,9 @@ TEST(RealMasterDungeon, AtariDungeonLoadsBigEndianAndSavesWithAChecksum) {
   ExpectSameModel(d, reloaded);
 }
 
-TEST(RealMasterDungeon, CsbSavegameHoldsItsDungeonElsewhere) {
+// The Chaos Strikes Back saves keep a game-state block of 10160 bytes, then
+// the dungeon big-endian, then its sum: read and written back unchanged.
+TEST(RealMasterDungeon, CsbSavegameLoadsAndSavesByteForByte) {
   VORNAK_REQUIRE_REAL_DATA();
   const std::string bytes = RealFile("dm_savegame/csb_mini.dat");
   ASSERT_EQ(bytes.size(), 42815u);
@@ -119,14 +121,10 @@ TEST(RealMasterDungeon, CsbSavegameHoldsItsDungeonElsewhere) {
   MasterSavegame save;
   auto file = vtest::ZFileOf(bytes);
   CaptureStderr();
-  EXPECT_FALSE(save.Load(file.get()));
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:File: the savegame layout is not recognised: no dungeon at offset 11264\n");
-
-  auto dOwner = std::make_unique<MasterDungeon>();  // too big for the stack
-
-  MasterDungeon& d = *dOwner;
-  file->SetPos(10160);
-  ASSERT_TRUE(d.Load(file.get(), true));
+  ASSERT_TRUE(save.Load(file.get()));
+  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(save.gameState.size(), 10160u);
+  const MasterDungeon& d = *save.GetDungeon();
   EXPECT_EQ(d.littleEndian, 0);
   EXPECT_EQ(d.GetNumberOfMaps(), 11);
   EXPECT_EQ(CountsOf(d), (std::vector<int>{127, 333, 44, 1020, 226, 202, 181, 5, 52, 15, 368,
@@ -134,7 +132,13 @@ TEST(RealMasterDungeon, CsbSavegameHoldsItsDungeonElsewhere) {
   EXPECT_EQ(d.checksum, 0x0162);
   EXPECT_EQ(vtest::ByteSum16(bytes, 10160, 42813), 0x0162);
 
-  const std::string saved = vtest::SaveDungeonBytes(d);
+  ZFile out;
+  ASSERT_TRUE(save.Save(&out));
+  ASSERT_EQ(out.GetLength(), 42815u);
+  EXPECT_TRUE(vtest::BytesOf(out, out.GetLength()) == bytes);
+
+  // The dungeon part alone, written little-endian with its checksum.
+  const std::string saved = vtest::SaveDungeonBytes(*save.GetDungeon());
   ASSERT_EQ(saved.size(), 32655u);
   EXPECT_EQ(saved.substr(saved.size() - 2), "\x62\x01");
   EXPECT_EQ(vtest::Sha256Hex(saved),

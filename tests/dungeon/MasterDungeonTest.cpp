@@ -134,7 +134,7 @@ TEST(MasterDungeon, FreeGroundSlotsAreKeptAfterEdits) {
   EXPECT_EQ(reloaded.dungeon->GetTileObjects(1, 1, 1).size(), 1u);
 }
 
-TEST(MasterDungeon, BigEndianFileLoadsToTheSameModelAndSavesLittleEndian) {
+TEST(MasterDungeon, BigEndianFileLoadsToTheSameModelAndSavesInEitherOrder) {
   const std::string le = vtest::SampleDungeonBytes();
   const std::string be = vtest::ToBigEndianDungeon(le);
   ASSERT_NE(be, le);
@@ -152,11 +152,51 @@ TEST(MasterDungeon, BigEndianFileLoadsToTheSameModelAndSavesLittleEndian) {
   EXPECT_EQ(fromBe.dungeon->GetItemPointer(9, 0)[6], 0x12);
   EXPECT_EQ(fromBe.dungeon->GetItemPointer(14, 0)[4], 0x56);
   EXPECT_EQ(vtest::SaveDungeonBytes(*fromBe.dungeon), le);
+  // Asked for, the big-endian form comes back byte for byte.
+  EXPECT_EQ(vtest::SaveDungeonBytes(*fromBe.dungeon, false, false), be);
+  EXPECT_EQ(vtest::SaveDungeonBytes(*fromLe.dungeon, true, false), be.substr(0, be.size() - 2));
 
   // Without its checksum word (as the Atari dungeons are) it loads too.
   Loaded bare = LoadBytes(be.substr(0, be.size() - 2));
   EXPECT_TRUE(bare.result) << bare.err;
   EXPECT_EQ(bare.dungeon->checksum, 0);
+}
+
+// The length of a dungeon told from its header and descriptors, in either
+// byte order; bytes that can't be a header give none.
+TEST(MasterDungeon, MeasuredLengthIsTheFileLength) {
+  const std::string le = vtest::SampleDungeonBytes();
+  std::string noMaps = le;
+  noMaps[4] = 0;
+  std::string overCount = le;
+  overCount[12] = '\xFF';
+  overCount[13] = '\xFF';
+  // Header and descriptors are all it reads, from the cursor on.
+  struct Case {
+    std::string bytes;
+    uint32_t start;
+    bool measured;
+  } cases[] = {{le, 0, true},
+               {vtest::ToBigEndianDungeon(le), 0, true},
+               {"xx" + le.substr(0, kSampleColumns), 2, true},
+               {le.substr(0, kSampleColumns - 1), 0, false},
+               {le.substr(0, 43), 0, false},
+               {noMaps, 0, false},
+               {overCount, 0, false}};
+  for (const Case& c : cases) {
+    auto file = vtest::ZFileOf(c.bytes);
+    const uint32_t start = c.start;
+    file->SetPos(start);
+    uint64_t length = 0;
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_EQ(MasterDungeon::MeasureFile(file.get(), &length), c.measured) << c.bytes.size();
+    EXPECT_EQ(GetCapturedStderr() + GetCapturedStdout(), "");
+    EXPECT_EQ(file->GetCurrentPos(), start);
+    if (c.measured) {
+      EXPECT_EQ(length, le.size());
+    }
+  }
 }
 
 TEST(MasterDungeon, StartRuleOfElevenMapDungeons) {

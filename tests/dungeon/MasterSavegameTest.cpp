@@ -6,6 +6,7 @@
 #include "dungeon/DungeonTestTools.h"
 #include "dungeon/MasterSavegame.h"
 #include "support/DungeonBuilder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
 const size_t kBlock = MasterSavegame::kGameStateSize;
+const size_t kChaosBlock = MasterSavegame::kChaosGameStateSize;
+const char* const kUnknownLayout =
+    "ERROR:File: the savegame layout is not recognised: no dungeon after a block of 11264 or 10160 bytes ends at "
+    "the end of the file\n";
 
 std::string SampleContinued() {
   auto d = vtest::BuildSampleDungeon();
@@ -26,20 +31,35 @@ uint16_t LastWord(const std::string& bytes) {
                                (static_cast<uint8_t>(bytes[bytes.size() - 1]) << 8));
 }
 
+// Both blocks, both byte orders: the savegame comes back byte for byte, its
+// last word the sum of the dungeon part alone, in the dungeon's order.
 TEST(MasterSavegame, LoadAndSaveReproduceTheFile) {
-  const std::string save = vtest::SavegameOf(SampleContinued());
   ASSERT_EQ(kBlock, 11264u);
-  MasterSavegame s;
-  auto file = vtest::ZFileOf(save);
-  ASSERT_TRUE(s.Load(file.get()));
-  ASSERT_NE(s.GetDungeon(), nullptr);
-  EXPECT_EQ(s.GetDungeon()->GetNumberOfMaps(), 2);
-  EXPECT_EQ(s.gameState[kBlock - 1], ((kBlock - 1) * 7) & 0xFF);
+  const std::string le = SampleContinued();
+  const std::string be = vtest::ToBigEndianDungeon(le);
+  struct Case {
+    size_t block;
+    bool littleEndian;
+  } cases[] = {{kBlock, true}, {kBlock, false}, {kChaosBlock, true}, {kChaosBlock, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.block << (c.littleEndian ? " little" : " big"));
+    const std::string save = vtest::SavegameOf(c.littleEndian ? le : be, c.block, c.littleEndian);
+    MasterSavegame s;
+    auto file = vtest::ZFileOf(save);
+    ASSERT_TRUE(s.Load(file.get()));
+    ASSERT_NE(s.GetDungeon(), nullptr);
+    EXPECT_EQ(s.GetDungeon()->GetNumberOfMaps(), 2);
+    EXPECT_EQ(s.GetDungeon()->littleEndian, c.littleEndian ? 1 : 0);
+    ASSERT_EQ(s.gameState.size(), c.block);
+    EXPECT_EQ(s.gameState[c.block - 1], ((c.block - 1) * 7) & 0xFF);
+    EXPECT_EQ(s.GetDungeon()->checksum, vtest::ByteSum16(save, c.block, save.size() - 2));
 
-  ZFile out;
-  ASSERT_TRUE(s.Save(&out));
-  EXPECT_EQ(vtest::BytesOf(out, out.GetLength()), save);
+    ZFile out;
+    ASSERT_TRUE(s.Save(&out));
+    EXPECT_EQ(vtest::BytesOf(out, out.GetLength()), save);
+  }
   // The sum covers the dungeon part only.
+  const std::string save = vtest::SavegameOf(le);
   EXPECT_EQ(LastWord(save), vtest::ByteSum16(save, kBlock, save.size() - 2));
   EXPECT_NE(LastWord(save), vtest::ByteSum16(save, 0, save.size() - 2));
 }
@@ -71,54 +91,68 @@ TEST(MasterSavegame, SaveNeedsASuccessfulLoad) {
 
   const std::string save = vtest::SavegameOf(SampleContinued());
   MasterSavegame s;
-  auto file = vtest::ZFileOf(save.substr(0, save.size() - 1));
-  CaptureStdout();
+  auto good = vtest::ZFileOf(save);
+  ASSERT_TRUE(s.Load(good.get()));
+  auto cut = vtest::ZFileOf(save.substr(0, save.size() - 1));
   CaptureStderr();
-  EXPECT_FALSE(s.Load(file.get()));
-  EXPECT_TRUE(Contains(GetCapturedStderr(), "ERROR:File: unexpected end of file"));
-  GetCapturedStdout();
+  EXPECT_FALSE(s.Load(cut.get()));
+  GetCapturedStderr();
   EXPECT_FALSE(s.Save(&out));
 }
 
-TEST(MasterSavegame, TrailingBytesAndShortBlocksAreRefused) {
-  const std::string save = vtest::SavegameOf(SampleContinued());
-  struct Case {
-    std::string bytes, message;
-  };
-  const Case cases[] = {{save + "xy", "File: 2 bytes remaining?"},
-                        {save.substr(0, 5000), "File: unexpected end of file"}};
-  for (const Case& c : cases) {
+// Neither block is followed by a dungeon that ends where the file ends: the
+// layout is not one this reader knows, whatever the cause.
+TEST(MasterSavegame, NoDungeonEndingAtTheEndIsAnUnknownLayout) {
+  const std::string dungeon = SampleContinued();
+  const std::string save = vtest::SavegameOf(dungeon);
+  std::string shifted = save;
+  shifted.insert(kBlock, 100, '\xEE');
+  const std::string cases[] = {save + "xy",
+                               save.substr(0, save.size() - 1),
+                               save.substr(0, 5000),
+                               save.substr(0, kBlock),
+                               "",
+                               shifted,
+                               vtest::SavegameOf(dungeon, kBlock - 2),
+                               vtest::SavegameOf(dungeon, kChaosBlock + 2)};
+  for (const std::string& bytes : cases) {
     MasterSavegame s;
-    auto file = vtest::ZFileOf(c.bytes);
+    auto file = vtest::ZFileOf(bytes);
+    CaptureStdout();
     CaptureStderr();
-    EXPECT_FALSE(s.Load(file.get()));
-    EXPECT_TRUE(Contains(GetCapturedStderr(), c.message));
+    EXPECT_FALSE(s.Load(file.get())) << bytes.size();
+    EXPECT_EQ(GetCapturedStderr(), kUnknownLayout) << bytes.size();
+    GetCapturedStdout();
   }
 }
 
-// Bytes after the game-state block that can't be a dungeon's header: the
-// savegame is of a layout this reader does not know, said as such.
-TEST(MasterSavegame, ADungeonNotAfterTheBlockIsAnUnknownLayout) {
-  std::string save = vtest::SavegameOf(SampleContinued());
-  save.insert(kBlock, 100, '\xEE');
+// A dungeon part that begins with the signature of a compressed dungeon, in
+// either byte order and after either block, whether or not its length would
+// fit: refused as compressed.
+TEST(MasterSavegame, CompressedDungeonIsRefusedAsSuch) {
+  std::string signed_ = SampleContinued();
+  std::string packed = "\x81\x04" + std::string(300, '\x5A');
+  for (const char* signature : {"\x04\x81", "\x81\x04"}) {
+    signed_.replace(0, 2, signature, 2);
+    for (size_t block : {kBlock, kChaosBlock}) {
+      for (const std::string& part : {signed_, packed}) {
+        MasterSavegame s;
+        auto file = vtest::ZFileOf(vtest::SavegameOf(part, block));
+        CaptureStderr();
+        EXPECT_FALSE(s.Load(file.get()));
+        EXPECT_EQ(GetCapturedStderr(), "ERROR:File: the savegame holds a compressed dungeon, which can't be read.\n")
+            << block << " " << part.size();
+      }
+    }
+  }
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "CSBGAME.DAT", vtest::SavegameOf(packed, kChaosBlock));
+  ZFile file;
+  ASSERT_TRUE(file.ReadFile((dir / "CSBGAME.DAT").c_str(), true));
   MasterSavegame s;
-  auto file = vtest::ZFileOf(save);
   CaptureStderr();
-  EXPECT_FALSE(s.Load(file.get()));
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:File: the savegame layout is not recognised: no dungeon at offset 11264\n");
-}
-
-TEST(MasterSavegame, BigEndianSavegameLoadsButIsNotSaved) {
-  const std::string save = vtest::SavegameOf(vtest::ToBigEndianDungeon(SampleContinued()));
-  MasterSavegame s;
-  auto file = vtest::ZFileOf(save);
-  ASSERT_TRUE(s.Load(file.get()));
-  EXPECT_EQ(s.GetDungeon()->littleEndian, 0);
-  ZFile out;
-  CaptureStderr();
-  EXPECT_FALSE(s.Save(&out));
-  EXPECT_TRUE(Contains(GetCapturedStderr(), "ERROR:File: can't save a big-endian savegame"));
-  EXPECT_EQ(out.GetCurrentPos(), 0u);
+  EXPECT_FALSE(s.Load(&file));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:File: CSBGAME.DAT holds a compressed dungeon, which can't be read.\n");
 }
 
 }  // namespace

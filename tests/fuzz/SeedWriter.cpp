@@ -44,7 +44,9 @@ void DungeonSeeds(Seeds& seeds) {
   const std::string dungeon = vtest::SampleDungeonBytes();
   seeds["master_dungeon"] = {dungeon, vtest::ToBigEndianDungeon(dungeon)};
   auto sample = vtest::BuildSampleDungeon();
-  seeds["master_savegame"] = {vtest::SavegameOf(vtest::SaveDungeonBytes(*sample, true))};
+  const std::string continued = vtest::SaveDungeonBytes(*sample, true);
+  seeds["master_savegame"] = {vtest::SavegameOf(continued),
+                              vtest::SavegameOf(vtest::ToBigEndianDungeon(continued), 10160, false)};
 
   auto layout = dm2test::MakeLayoutFixture();
   seeds["skullkeep_dungeon"] = {dm2test::SaveToBytes(*layout)};

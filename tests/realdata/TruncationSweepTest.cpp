@@ -140,13 +140,11 @@ TEST_P(TruncationSweep, NoPrefixIsAcceptedOrSlow) {
                                 << (accepted.empty() ? 0 : accepted.front()) << " bytes";
   EXPECT_LT(slowest, kSecondsPerPrefix) << c.file << ": the prefix of " << slowestAt << " bytes";
   // The whole file is read.
-  if (c.kind != Kind::kSavegame) {
-    ZConsole::SetError(false);
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(Accepts(c.kind, bytes, bytes.size())) << c.file;
-    testing::internal::GetCapturedStdout();
-    ZConsole::SetError(true);
-  }
+  ZConsole::SetError(false);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(Accepts(c.kind, bytes, bytes.size())) << c.file;
+  testing::internal::GetCapturedStdout();
+  ZConsole::SetError(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,9 +20,9 @@ std::string BytesOf(const ZFile& file, uint32_t n) {
   return std::string(reinterpret_cast<const char*>(file.GetData()), n);
 }
 
-std::string SaveDungeonBytes(MasterDungeon& dungeon, bool continued) {
+std::string SaveDungeonBytes(MasterDungeon& dungeon, bool continued, bool littleEndian) {
   ZFile out;
-  if (!dungeon.Save(&out, continued)) return "";
+  if (!dungeon.Save(&out, continued, littleEndian)) return "";
   return BytesOf(out, continued ? out.GetCurrentPos() : out.GetLength());
 }
 
@@ -219,13 +219,15 @@ uint16_t ByteSum16(const std::string& bytes, size_t from, size_t to) {
   return static_cast<uint16_t>(sum);
 }
 
-std::string SavegameOf(const std::string& continuedDungeon) {
-  std::string bytes(0x2C00, '\0');
+std::string SavegameOf(const std::string& continuedDungeon, size_t block, bool littleEndianSum) {
+  std::string bytes(block, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) & 0xFF);
   bytes += continuedDungeon;
   const uint16_t sum = ByteSum16(continuedDungeon);
-  bytes += static_cast<char>(sum & 0xFF);
-  bytes += static_cast<char>(sum >> 8);
+  const char low = static_cast<char>(sum & 0xFF);
+  const char high = static_cast<char>(sum >> 8);
+  bytes += littleEndianSum ? low : high;
+  bytes += littleEndianSum ? high : low;
   return bytes;
 }
 

@@ -17,7 +17,7 @@ std::string BytesOf(const ZFile& file, uint32_t n);
 
 // Bytes of a dungeon written by our writer ("" when Save fails); continued
 // leaves out the checksum, as a savegame holds the dungeon.
-std::string SaveDungeonBytes(MasterDungeon& dungeon, bool continued = false);
+std::string SaveDungeonBytes(MasterDungeon& dungeon, bool continued = false, bool littleEndian = true);
 
 // The sample dungeon built with the model:
 // - map 0 of 32 x 32 (floor inside a wall border, a door at (5, 6)), 2 wall,
@@ -47,9 +47,10 @@ std::string ToBigEndianDungeon(const std::string& littleEndian);
 // The low 16 bits of the sum of the bytes in [from, to).
 uint16_t ByteSum16(const std::string& bytes, size_t from = 0, size_t to = std::string::npos);
 
-// A savegame: an 11264-byte block (byte i = i * 7 & 0xFF), the dungeon
-// written continued, then the u16 sum of the dungeon part.
-std::string SavegameOf(const std::string& continuedDungeon);
+// A savegame: a block of 11264 bytes or the given size (byte i = i * 7 &
+// 0xFF), the dungeon written continued, then the u16 sum of the dungeon part
+// in the given byte order.
+std::string SavegameOf(const std::string& continuedDungeon, size_t block = 0x2C00, bool littleEndianSum = true);
 
 }  // namespace vtest
 
