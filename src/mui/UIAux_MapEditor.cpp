@@ -17,9 +17,16 @@ const int kNoDungeonMaps = 256;
 
 bool Pressed(const int* keys, int key) { return keys != nullptr && keys[key] == kPressed; }
 
-int CellOf(int pixel, int origin) {
-  return std::min(std::max((pixel - origin) / GraphicsDisplayer::kCellSize, 0), kGrid - 1);
+// The cell column or row under a pixel of the element, or -1 left of or
+// above the map picture (a division alone would put the 15 pixels before the
+// picture in cell 0).
+int RawCellOf(int pixel, int origin) {
+  return pixel < origin ? -1 : (pixel - origin) / GraphicsDisplayer::kCellSize;
 }
+
+// The cursor keeps to the grid: a pointer beside the picture sets it on the
+// nearest cell.
+int Clamped(int cell) { return std::min(std::max(cell, 0), kGrid - 1); }
 
 // The tile bytes and marks of the cell and its four neighbours, to tell
 // whether an event changed any of them.
@@ -34,6 +41,12 @@ struct tCellState {
 const int kCross[5][2] = {{0, 0}, {-1, 0}, {0, -1}, {1, 0}, {0, 1}};
 
 bool InGrid(int x, int y) { return x >= 0 && x < kGrid && y >= 0 && y < kGrid; }
+
+// A cell of the map's own width by height, where edits may land; the rest of
+// the grid is drawn darkened and never stored with the map.
+bool OnMap(const Dungeon* d, int map, int x, int y) {
+  return x >= 0 && x < d->GetMapWidth(map) && y >= 0 && y < d->GetMapHeight(map);
+}
 
 tCellState StateAround(const Dungeon* d, int map, int cx, int cy) {
   tCellState s{};
@@ -74,15 +87,19 @@ bool UIAux_MapEditor(void* element, int* keys, tMouseState mouse) {
   }
   if (map != oldMap) SetIntParam(e, "MAP", map);
 
-  const int cx = CellOf(mouse.x, GraphicsDisplayer::kMapPictureX),
-            cy = CellOf(mouse.y, GraphicsDisplayer::kMapPictureY);
+  const int rawX = RawCellOf(mouse.x, GraphicsDisplayer::kMapPictureX),
+            rawY = RawCellOf(mouse.y, GraphicsDisplayer::kMapPictureY);
+  const int cx = Clamped(rawX), cy = Clamped(rawY);
   SetIntParam(e, "CURSORX", cx);
   SetIntParam(e, "CURSORY", cy);
 
   const tCellState before = StateAround(d, map, cx, cy);
   const bool acting = mouse.bButtonDown || mouse.bHeld;
   const int marker = GetIntParam(e, "MARKER");
-  if (d != nullptr && map >= 0 && map < d->GetNumberOfMaps()) {
+  // Buttons edit only under the pointer: a press over the header, the map
+  // list, the inspector or a darkened cell changes nothing, though the
+  // cursor moved to the nearest cell.
+  if (d != nullptr && map >= 0 && map < d->GetNumberOfMaps() && OnMap(d, map, rawX, rawY)) {
     if (marker == 0) {
       if (mouse.bLeft && acting) {
         d->SetTileType(map, cx, cy, DM_TILE_FLOOR);
@@ -92,7 +109,7 @@ bool UIAux_MapEditor(void* element, int* keys, tMouseState mouse) {
     } else if (marker >= 1 && marker <= 4 && mouse.bLeft && acting) {
       for (const auto& step : kCross) {
         int x = cx + step[0], y = cy + step[1];
-        if (InGrid(x, y)) d->SetMarkOnTile(map, x, y, marker);
+        if (OnMap(d, map, x, y)) d->SetMarkOnTile(map, x, y, marker);
       }
     }
   }

@@ -458,14 +458,14 @@ TEST_F(MapEditorTest, DigitKeysChooseAMarkAndZeroGoesBackToPainting) {
   dungeon_->SetTile(0, 1, 0, DM_TILE_DOOR << 5, false);
   Event(At(0, 0), {51});
   EXPECT_EQ(Get("MARKER"), 3);
-  Event(Press(0, 0, true));
+  Event(Press(48, 60, true));
   EXPECT_EQ(dungeon_->GetMarkOnTile(0, 0, 0), 3);
   EXPECT_EQ(dungeon_->GetMarkOnTile(0, 1, 0), 3);
   EXPECT_EQ(dungeon_->GetMarkOnTile(0, 0, 1), 0);  // a wall keeps no mark
   EXPECT_EQ(dungeon_->GetMarkOnTile(0, 1, 1), 0);
   EXPECT_EQ(Tile(0, 1), DM_TILE_WALL << 5);
   // The right button does nothing while marking.
-  Event(Press(0, 0, false));
+  Event(Press(48, 60, false));
   EXPECT_EQ(Tile(0, 0), DM_TILE_FLOOR << 5);
   Event(At(0, 0), {48});
   EXPECT_EQ(Get("MARKER"), 0);
@@ -476,6 +476,68 @@ TEST_F(MapEditorTest, DigitKeysChooseAMarkAndZeroGoesBackToPainting) {
     Event(At(0, 0), {48 + digit, 52});
     EXPECT_EQ(Get("MARKER"), digit);
   }
+}
+
+// The tile bytes and marks of every cell of the grid, maps 0 to 2.
+std::vector<int> Everything(const Dungeon& d) {
+  std::vector<int> cells;
+  for (int m = 0; m < 3; m++) {
+    for (int x = 0; x < 32; x++) {
+      for (int y = 0; y < 32; y++) {
+        cells.push_back(d.maps[m].tiles[x * 256 + y]);
+        cells.push_back(d.GetMarkOnTile(m, x, y));
+      }
+    }
+  }
+  return cells;
+}
+
+TEST_F(MapEditorTest, PressesOffTheMapMoveTheCursorAndEditNothing) {
+  // Beyond the 5 x 5 map the grid holds floor too, so that a mark or a wall
+  // painted there would show.
+  for (int x = 0; x < 32; x++) {
+    for (int y = 0; y < 32; y++) dungeon_->SetTile(0, x, y, DM_TILE_FLOOR << 5, false);
+  }
+  const std::vector<int> before = Everything(*dungeon_);
+  // Element coordinates; the map picture starts at (48, 60).
+  const struct {
+    int x, y, cx, cy;
+    const char* where;
+  } kCases[] = {
+      {16, 148, 0, 5, "the map list"},          {586, 296, 31, 14, "right of the grid"},
+      {296, 26, 15, 0, "the header"},           {47, 100, 0, 2, "a pixel left of the picture"},
+      {100, 59, 3, 0, "a pixel above it"},      {128, 60, 5, 0, "a darkened cell right of the map"},
+      {48, 140, 0, 5, "a darkened cell below"}, {300, 598, 15, 31, "below the grid"},
+  };
+  for (int marker : {0, 3}) {
+    Set("MARKER", marker);
+    for (const auto& c : kCases) {
+      for (bool left : {true, false}) {
+        Event(Press(c.x, c.y, left));
+        tMouseState drag = At(c.x, c.y);
+        drag.bHeld = 1;
+        (left ? drag.bLeft : drag.bRight) = 1;
+        Event(drag);
+        EXPECT_EQ(Get("CURSORX"), c.cx) << c.where;
+        EXPECT_EQ(Get("CURSORY"), c.cy) << c.where;
+      }
+      EXPECT_EQ(Everything(*dungeon_), before) << c.where << ", marker " << marker;
+    }
+  }
+  // The last cell of the map still takes an edit, and a mark leaves the
+  // neighbours beyond the map alone.
+  Set("MARKER", 0);
+  Event(Press(48 + 4 * 16 + 15, 60 + 4 * 16 + 15, false));
+  EXPECT_EQ(Tile(4, 4), DM_TILE_WALL << 5);
+  Event(Press(48 + 4 * 16, 60 + 4 * 16, true));
+  EXPECT_EQ(Tile(4, 4), DM_TILE_FLOOR << 5);
+  Set("MARKER", 2);
+  Event(Press(48 + 4 * 16, 60 + 4 * 16, true));
+  EXPECT_EQ(dungeon_->GetMarkOnTile(0, 4, 4), 2);
+  EXPECT_EQ(dungeon_->GetMarkOnTile(0, 3, 4), 2);
+  EXPECT_EQ(dungeon_->GetMarkOnTile(0, 4, 3), 2);
+  EXPECT_EQ(dungeon_->GetMarkOnTile(0, 5, 4), 0);
+  EXPECT_EQ(dungeon_->GetMarkOnTile(0, 4, 5), 0);
 }
 
 }  // namespace
