@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "core/GImage.h"
 #include "dungeon/Dungeon.h"
@@ -146,10 +147,12 @@ void DrawCellObjects(const Dungeon* d, int map, int cx, int cy) {
 }
 
 void DrawCategoryBars(Dungeon* d) {
-  // The report of the first dungeon shown, made once.
-  static XAnalyser* analyser = nullptr;
-  if (analyser == nullptr) {
-    analyser = new XAnalyser(d);
+  // The report of the first dungeon shown, made once. The analyser goes with
+  // it: a later "open map" releases the dungeon it was made on.
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    std::unique_ptr<XAnalyser> analyser = std::make_unique<XAnalyser>(d);
     analyser->Analyse();
     analyser->Report();
   }

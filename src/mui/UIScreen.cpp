@@ -25,6 +25,15 @@ bool UIScreen::AddElement(UIElement* element) {
   return true;
 }
 
+bool UIScreen::ReplaceElement(UIElement* element, UIElement* replacement) {
+  if (element == nullptr || replacement == nullptr) return false;
+  for (std::atomic<UIElement*>& slot : elements_) {
+    UIElement* expected = element;
+    if (slot.compare_exchange_strong(expected, replacement)) return true;
+  }
+  return false;
+}
+
 UIElement* UIScreen::GetElement(int slot) const {
   if (slot < 0 || slot >= kMaxElements) return nullptr;
   UIElement* element = elements_[slot].load();

@@ -25,6 +25,10 @@ class UIScreen {
   // prints "Can't add new GFX Element" and stores nothing; true in both cases.
   // False for a null element.
   bool AddElement(UIElement* element);
+  // Puts the replacement in the slot that holds the element, so that it is
+  // drawn where the element was; false, with nothing changed, when no slot
+  // holds it or the replacement is null. The element stays the caller's.
+  bool ReplaceElement(UIElement* element, UIElement* replacement);
   // The window (UIPanel) of the lowest slot with that name; plain elements
   // never match.
   UIElement* GetWindowByName(const char* name) const;

@@ -74,10 +74,11 @@ class VornakCore {
   static void NoteFailedScript();
   static int GetFailedScripts();
   // Loads the dungeon for the engine, makes its project with the engine's
-  // tilesets and adds a map element showing it to the start-up screen, then
-  // draws the screen once. The dungeon and the project stay with the element
-  // for the rest of the run. False when the dungeon could not be loaded (the
-  // element is added all the same).
+  // tilesets and puts a map element showing it on the start-up screen, then
+  // draws the screen once. The screen shows one dungeon at a time: the
+  // element of the previous quick-load gives up its slot to the new one and
+  // is released with its project and dungeon. False when the dungeon could
+  // not be loaded (the element is put on the screen all the same).
   static bool QuickStartLoadedDungeon(const char* path, tGameEngine engine);
   // The screen the quick-loads add to: made by the first of StartCoreEditor
   // and QuickStartLoadedDungeon, and made the current screen then.

@@ -4,7 +4,9 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "dungeon/Dungeon.h"
 #include "mui/GraphicsDisplayer.h"
+#include "mui/SDLLock.h"
 #include "mui/ServerAudio.h"
 #include "mui/ServerGFX.h"
 #include "mui/ServerUI.h"
@@ -47,6 +49,34 @@ const char* const kLoreTilesets[] = {
 std::mutex gStartupLock;
 UIScreen* gStartupScreen = nullptr;
 std::atomic<int> gFailedScripts{0};
+
+// The map element of the last quick-load with the project and dungeon it
+// owns.
+struct tLoadedPanel {
+  UIElement* element = nullptr;
+  VRKProject* project = nullptr;
+  Dungeon* dungeon = nullptr;
+};
+std::mutex gPanelLock;
+tLoadedPanel gPanel;
+
+// Puts the new panel where the last one was (or in the first free slot) and
+// releases the last one. The event loop and the drawers hold the SDL lock
+// while they walk the screen, so none of them is inside the old element
+// while it goes.
+void ShowPanel(UIScreen* screen, const tLoadedPanel& panel) {
+  std::lock_guard<std::mutex> guard(gPanelLock);
+  SDLLock lock;
+  tLoadedPanel old = gPanel;
+  if (old.element == nullptr || !screen->ReplaceElement(old.element, panel.element)) {
+    screen->AddElement(panel.element);
+  }
+  gPanel = panel;
+  delete old.element;
+  delete old.project;
+  // An editor command may have made it the current dungeon since.
+  if (old.dungeon != VRKInterface::GetCurrentMasterDungeon()) delete old.dungeon;
+}
 
 void LoadTileset(VRKProject* project, const char* path, unsigned int slot) {
   ZFile file;
@@ -111,7 +141,7 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   element->AssociateParameter("PROJECT", project);
   element->AssociateParameter("CURSORX", nullptr);
   element->AssociateParameter("CURSORY", nullptr);
-  screen->AddElement(element);
+  ShowPanel(screen, tLoadedPanel{element, project, dungeon});
   ServerGFX::Display();
   return dungeon != nullptr;
 }

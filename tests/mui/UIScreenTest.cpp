@@ -57,6 +57,26 @@ TEST_F(ScreenTest, The65thElementIsRefusedWithAnErrorAndChangesNoSlot) {
   EXPECT_FALSE(screen_.AddElement(nullptr));
 }
 
+TEST_F(ScreenTest, AReplacementTakesTheSlotOfTheElement) {
+  UIElement* first = Add(new UIElement());
+  UIElement* second = Add(new UIElement());
+  UIElement* third = Add(new UIElement());
+  UIElement* newcomer = Make(new UIElement());
+  EXPECT_TRUE(screen_.ReplaceElement(second, newcomer));
+  EXPECT_EQ(screen_.GetElement(0), first);
+  EXPECT_EQ(screen_.GetElement(1), newcomer);
+  EXPECT_EQ(screen_.GetElement(2), third);
+  EXPECT_EQ(screen_.GetElement(3), nullptr);
+  // An element that no slot holds, and null on either side, change nothing.
+  UIElement* stranger = Make(new UIElement());
+  EXPECT_FALSE(screen_.ReplaceElement(second, stranger));
+  EXPECT_FALSE(screen_.ReplaceElement(first, nullptr));
+  EXPECT_FALSE(screen_.ReplaceElement(nullptr, stranger));
+  EXPECT_EQ(screen_.GetElement(0), first);
+  EXPECT_EQ(screen_.GetElement(1), newcomer);
+  EXPECT_EQ(screen_.GetElement(3), nullptr);
+}
+
 TEST_F(ScreenTest, WindowsAreFoundByNameButPlainElementsNever) {
   UIElement* plain = Add(new UIElement());
   plain->SetName("Window");

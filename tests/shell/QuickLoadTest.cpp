@@ -63,10 +63,37 @@ TEST_F(QuickLoadTest, TheDungeonBecomesAMapElementWithItsProject) {
   EXPECT_EQ(ScreenBytes(20, 3), "00 F7");
   EXPECT_EQ(ScreenBytes(8, 8), "E8 47");
 
-  QuickLoad second = RunQuickLoad("d.dat", GAMEENGINE_DM1);
-  EXPECT_EQ(second.slot, q.slot + 1);
+}
+
+TEST_F(QuickLoadTest, AnotherQuickLoadTakesTheSlotOfTheLastAndReleasesIt) {
+  vtest::ScopedChdir in(run_.dir.path());
+  Write("d.dat", vtest::SampleDungeonBytes());
+  UIScreen* screen = VornakCore::GetStartupScreen();
+  // An element of another kind keeps its slot; it stays on the screen for
+  // the rest of the process, as the screen's elements do.
+  UIElement* other = new UIElement();
+  ASSERT_TRUE(screen->AddElement(other));
+  int otherSlot = 0;
+  while (screen->GetElement(otherSlot) != other) otherSlot++;
+  QuickLoad first = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+  ASSERT_NE(first.element, nullptr);
+  QuickLoad second = RunQuickLoad("d.dat", GAMEENGINE_EOB1);
   ASSERT_NE(second.element, nullptr);
-  EXPECT_NE(vtest::DungeonOf(second.element), dungeon);
+  EXPECT_EQ(second.slot, first.slot);
+  EXPECT_NE(second.element, first.element);
+  EXPECT_EQ(static_cast<int>(vtest::DungeonOf(second.element)->kind), Dungeon::KIND_BEHOLDER);
+  EXPECT_EQ(vtest::ProjectOf(second.element)->GetTilesetCount(), 5u);
+
+  // A dungeon that an editor command made current since is not released
+  // with its element.
+  Dungeon* current = vtest::DungeonOf(second.element);
+  ASSERT_TRUE(VRKInterface::SetDungeon(current));
+  QuickLoad third = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+  ASSERT_NE(third.element, nullptr);
+  EXPECT_EQ(third.slot, first.slot);
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), current);
+  EXPECT_EQ(static_cast<int>(current->kind), Dungeon::KIND_BEHOLDER);
+  EXPECT_EQ(screen->GetElement(otherSlot), other);
 }
 
 TEST_F(QuickLoadTest, EachGameGetsItsTilesets) {

@@ -3,9 +3,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/GImage.h"
 #include "dungeon/Dungeon.h"
+#include "mui/GraphicsDisplayer.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "shell/VRKProject.h"
@@ -26,27 +30,38 @@ struct PackagesDirectory {
   }
 };
 
-// One quick-load: what it returned and printed, and the element it added to
-// the start-up screen (null when it added none).
+// One quick-load: what it returned and printed, and the map element it put
+// on the start-up screen (null when there is none).
 struct QuickLoad {
   Outcome outcome;
   UIElement* element = nullptr;
   int slot = -1;
 };
 
-inline int FirstFreeSlot(const UIScreen* screen) {
+inline bool IsMapElement(const UIElement* element) {
+  return element != nullptr && element->GetDisplayFunction() == GraphicsDisplayer::DisplayPanelMap;
+}
+
+// The slots of the screen that hold a map element.
+inline std::vector<int> MapElementSlots(const UIScreen* screen) {
+  std::vector<int> slots;
   for (int i = 0; i < UIScreen::kMaxElements; i++) {
-    if (screen->GetElement(i) == nullptr) return i;
+    if (IsMapElement(screen->GetElement(i))) slots.push_back(i);
   }
-  return UIScreen::kMaxElements;
+  return slots;
 }
 
 inline QuickLoad RunQuickLoad(const std::string& path, tGameEngine engine) {
   QuickLoad q;
   UIScreen* screen = VornakCore::GetStartupScreen();
-  q.slot = FirstFreeSlot(screen);
   q.outcome = Capture([&] { return VornakCore::QuickStartLoadedDungeon(path.c_str(), engine); });
-  q.element = screen->GetElement(q.slot);
+  std::vector<int> slots = MapElementSlots(screen);
+  if (slots.size() == 1) {
+    q.slot = slots[0];
+    q.element = screen->GetElement(q.slot);
+  } else {
+    ADD_FAILURE() << slots.size() << " map elements on the start-up screen";
+  }
   return q;
 }
 
