@@ -155,12 +155,18 @@ DM_TILE BeholderDungeon::TileFromFaces(const uint8_t faces[4], bool* floorMark) 
   return kNoRule;
 }
 
+int BeholderDungeon::WallSetCount() { return static_cast<int>(sizeof(kWallSets) / sizeof(kWallSets[0])); }
+
 int BeholderDungeon::WallSetNumber(const char* name) {
   if (name == nullptr) return 0;
-  for (int i = 0; i < static_cast<int>(sizeof(kWallSets) / sizeof(kWallSets[0])); ++i) {
+  for (int i = 0; i < WallSetCount(); ++i) {
     if (std::strcmp(name, kWallSets[i]) == 0) return i;
   }
   return 0;
+}
+
+const char* BeholderDungeon::WallSetName(int number) {
+  return number >= 0 && number < WallSetCount() ? kWallSets[number] : nullptr;
 }
 
 int BeholderDungeon::GetWallSet(int map) const {

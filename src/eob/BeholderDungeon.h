@@ -50,6 +50,10 @@ class BeholderDungeon : public Dungeon {
   // The wall-set number of a wall-set name ("brick" 0, "blue" 1, "drow" 2,
   // "green" 3, "xanatha" 4, spelled exactly so), 0 for any other.
   static int WallSetNumber(const char* name);
+  // The name of a wall-set number, the inverse of WallSetNumber: the map view
+  // draws a map with the tileset of that name. Null beyond the count.
+  static const char* WallSetName(int number);
+  static int WallSetCount();
   // The map's wall-set number: the high four bits of byte 14 of its extended
   // descriptor.
   int GetWallSet(int map) const;

@@ -1,10 +1,12 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/Dungeon.h"
+#include "eob/BeholderDungeon.h"
 #include "mui/GraphicsDisplayer.h"
 #include "mui/SDLLock.h"
 #include "mui/ServerAudio.h"
@@ -34,10 +36,6 @@ const char* const kSkullkeepTilesets[] = {
     "packages/skullkeep/cave.tileset.bmp",       "packages/skullkeep/stone.tileset.bmp",
     "packages/skullkeep/stone.roof.tileset.bmp", "packages/skullkeep/thicket.fog.tileset.bmp"};
 const unsigned int kSkullkeepSlots = 16;
-const char* const kBeholderTilesets[] = {
-    "packages/beholder/brick.tileset.bmp", "packages/beholder/blue.tileset.bmp",
-    "packages/beholder/green.tileset.bmp", "packages/beholder/drow.tileset.bmp",
-    "packages/beholder/xanatha.tileset.bmp"};
 const char* const kLoreTilesets[] = {
     "packages/lore/keep.tileset.bmp",    "packages/lore/forest1.tileset.bmp",
     "packages/lore/cave1.tileset.bmp",   "packages/lore/manor.tileset.bmp",
@@ -99,9 +97,18 @@ void LoadEngineTilesets(VRKProject* project, tGameEngine engine) {
     case GAMEENGINE_DM2SK:
       LoadTilesets(project, kSkullkeepSlots, kSkullkeepTilesets);
       break;
-    case GAMEENGINE_EOB1:
-      LoadTilesets(project, 5, kBeholderTilesets);
+    case GAMEENGINE_EOB1: {
+      // Slot n holds the tileset named as the loader's wall set n, so that a
+      // level drawn by its wall-set number shows the set its script names.
+      const int sets = BeholderDungeon::WallSetCount();
+      project->PrepareTilesets(static_cast<unsigned int>(sets));
+      for (int n = 0; n < sets; n++) {
+        std::string path = std::string("packages/beholder/") + BeholderDungeon::WallSetName(n) +
+                           ".tileset.bmp";
+        LoadTileset(project, path.c_str(), static_cast<unsigned int>(n));
+      }
       break;
+    }
     case GAMEENGINE_LOL1TOC:
       LoadTilesets(project, 12, kLoreTilesets);
       break;

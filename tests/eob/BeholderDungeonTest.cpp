@@ -102,6 +102,11 @@ TEST(BeholderDungeon, WallSetNamesAreComparedExactly) {
                                                {"xanatha", 4}, {"Blue", 0}, {"blue ", 0}, {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(BeholderDungeon::WallSetNumber(c.first), c.second) << c.first;
   EXPECT_EQ(BeholderDungeon::WallSetNumber(nullptr), 0);
+  // The names by number are the same table.
+  ASSERT_EQ(BeholderDungeon::WallSetCount(), 5);
+  for (int n = 0; n < 5; n++) EXPECT_EQ(BeholderDungeon::WallSetNumber(BeholderDungeon::WallSetName(n)), n);
+  EXPECT_EQ(BeholderDungeon::WallSetName(-1), nullptr);
+  EXPECT_EQ(BeholderDungeon::WallSetName(5), nullptr);
 }
 
 // ---------------------------------------------------------------------------

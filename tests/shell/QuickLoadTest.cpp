@@ -6,11 +6,17 @@
 #include <string>
 
 #include "core/GImage.h"
+#include "core/ZFile.h"
 #include "dungeon/Dm2Fixtures.h"
 #include "mui/MuiTestTools.h"
 #include "shell/QuickLoadTools.h"
+#include "shell/VRKApp_UIHooks.h"
 #include "shell/VRKInterface.h"
+#include "mui/GraphicsDisplayer.h"
+#include "mui/MapViewTestTools.h"
 #include "support/DungeonBuilder.h"
+#include "support/EobInfBuilder.h"
+#include "support/EobLevelBuilder.h"
 
 namespace {
 
@@ -122,6 +128,42 @@ TEST_F(QuickLoadTest, EachGameGetsItsTilesets) {
   ASSERT_NE(none.element, nullptr);
   EXPECT_EQ(vtest::DungeonOf(none.element), nullptr);
   EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(none.element)), 1);
+}
+
+TEST_F(QuickLoadTest, AnEyeOfTheBeholderLevelIsDrawnWithTheTilesetItsScriptNames) {
+  // The panel finds the project's tilesets through the shell, as in the
+  // program.
+  VRKApp_InstallUIHooks();
+  vtest::ScopedChdir in(run_.dir.path());
+  const std::vector<uint8_t> maze = vtest::MazeBuilder().Faces(9, 9, 0, 0, 0, 0).Build();
+  Write("level1.maz", std::string(maze.begin(), maze.end()));
+  // A script naming no set of the table keeps wall set 0, brick.
+  const struct {
+    const char* wallSet;
+    const char* tileset;
+  } kCases[] = {{"brick", "brick"}, {"blue", "blue"},       {"drow", "drow"},
+                {"green", "green"}, {"xanatha", "xanatha"}, {"Green", "brick"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.wallSet);
+    const std::vector<uint8_t> script = vtest::EobInfBuilder().Wallset(c.wallSet).Build();
+    Write("level1.inf", std::string(script.begin(), script.end()));
+    QuickLoad q = RunQuickLoad("level1.maz", GAMEENGINE_EOB1);
+    ASSERT_NE(q.element, nullptr);
+    vtest::DrawRecorder recorder;
+    GraphicsDisplayer::DisplayPanelMap(q.element);
+    GImage* picture = nullptr;
+    for (const vtest::tRecordedCall& call : recorder.Take()) {
+      if (call.kind == tGFXCall::kImage) picture = call.image;
+    }
+    ASSERT_NE(picture, nullptr);
+    ZFile file;
+    ASSERT_TRUE(file.ReadFile((std::string("packages/beholder/") + c.tileset + ".tileset.bmp").c_str(), true));
+    GImage strip;
+    ASSERT_TRUE(strip.Load(&file, IMGFORMAT_BMP));
+    // The wall of cell (2, 2) and the floor of cell (9, 9): tiles 0 and 1.
+    EXPECT_EQ(vtest::PixelOf(*picture, 2 * 16 + 5, 2 * 16 + 9), vtest::PixelOf(strip, 5, 9));
+    EXPECT_EQ(vtest::PixelOf(*picture, 9 * 16 + 5, 9 * 16 + 9), vtest::PixelOf(strip, 16 + 5, 9));
+  }
 }
 
 TEST_F(QuickLoadTest, AMissingDungeonStillGetsItsElementAndTilesets) {
