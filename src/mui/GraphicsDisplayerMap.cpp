@@ -70,29 +70,35 @@ struct tRender {
   GImage* target;
   const Dungeon* dungeon;
   int map;
-  int t;  // cell size in pixels
-  int s;  // door scale: cell size / 16
+  int t;    // cell size in pixels
+  float s;  // door scale: the map's scale, 1 where scale 0 gives 16-pixel cells
   int ox, oy;
   GImage** tiles;
   int width, height;  // the map's own size in cells
 };
 
+// The bar and the posts of a door are laid out on a 16-pixel cell: n of
+// those pixels at the map's scale, the fraction cut off.
+int DoorPixels(int n, float s) { return static_cast<int>(std::trunc(static_cast<float>(n) * s)); }
+
 void DrawDoor(const tRender& r, int x0, int y0, int flags) {
-  const int s = r.s, t = r.t;
+  const int t = r.t;
+  const int p3 = DoorPixels(3, r.s), p6 = DoorPixels(6, r.s), p7 = DoorPixels(7, r.s),
+            p9 = DoorPixels(9, r.s), p10 = DoorPixels(10, r.s);
   r.target->Paste(r.tiles[kPicDoor], x0, y0);
   const unsigned long black = Colour(0, 0, 0);
   if (!(flags & kDoorNorthSouth)) {
     if (flags & kDoorClosed) {
-      r.target->FillRect(Colour(255, 255, 0), x0 + 7 * s, y0, x0 + 9 * s, y0 + t);
+      r.target->FillRect(Colour(255, 255, 0), x0 + p7, y0, x0 + p9, y0 + t);
     }
-    r.target->FillRect(black, x0 + 6 * s, y0, x0 + 10 * s, y0 + 3 * s);
-    r.target->FillRect(black, x0 + 6 * s, y0 + t - 3 * s, x0 + 10 * s, y0 + t);
+    r.target->FillRect(black, x0 + p6, y0, x0 + p10, y0 + p3);
+    r.target->FillRect(black, x0 + p6, y0 + t - p3, x0 + p10, y0 + t);
   } else {
     if (flags & kDoorClosed) {
-      r.target->FillRect(Colour(255, 255, 0), x0, y0 + 7 * s, x0 + t, y0 + 9 * s);
+      r.target->FillRect(Colour(255, 255, 0), x0, y0 + p7, x0 + t, y0 + p9);
     }
-    r.target->FillRect(black, x0, y0 + 6 * s, x0 + 3 * s, y0 + 10 * s);
-    r.target->FillRect(black, x0 + t - 3 * s, y0 + 6 * s, x0 + t, y0 + 10 * s);
+    r.target->FillRect(black, x0, y0 + p6, x0 + p3, y0 + p10);
+    r.target->FillRect(black, x0 + t - p3, y0 + p6, x0 + t, y0 + p10);
   }
 }
 
@@ -237,7 +243,7 @@ bool GraphicsDisplayer::DisplayDungeon(GImage* target, Dungeon* dungeon, tDispDu
   r.dungeon = dungeon;
   r.map = map;
   r.t = t;
-  r.s = t / kBaseCell;
+  r.s = params.scale != 0.0f ? params.scale : 1.0f;
   int maxX = 0, maxY = 0;
   if (params.allMaps) {
     // The picture holds every map at its offsets; the map drawn sits at its

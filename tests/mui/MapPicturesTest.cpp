@@ -185,6 +185,45 @@ TEST_F(RendererTest, DoorsFollowTheScale) {
   EXPECT_EQ(std::memcmp(atZero.GetPixels(), atOne.GetPixels(), 512 * 512 * 3), 0);
 }
 
+TEST_F(RendererTest, DoorsAtAFractionalScaleTruncateEachMeasure) {
+  // A closed door on cell (0, 0): the bar covers 7s to 9s across the cell,
+  // the posts 6s to 10s along it and 3s deep from both edges, each measure
+  // truncated. At 0.5 the cell is 8 pixels: bar column 3, posts columns 3
+  // and 4 in rows 0 and 7. At 1.5 it is 24: bar columns 10 to 12, posts
+  // columns 9 to 14 in rows 0 to 3 and 20 to 23 (the door picture keeps its
+  // 16 pixels; beyond it the cell is black).
+  const struct {
+    float scale;
+    int x, y;  // along the bar, across it, for a west-east door
+    Rgb colour;
+  } kPixels[] = {
+      {0.5f, 3, 4, kYellow}, {0.5f, 2, 4, kDoor},   {0.5f, 4, 4, kDoor},   {0.5f, 3, 0, kBlack},
+      {0.5f, 4, 0, kBlack},  {0.5f, 5, 0, kDoor},   {0.5f, 2, 0, kDoor},   {0.5f, 4, 7, kBlack},
+      {0.5f, 4, 6, kDoor},   {0.5f, 2, 7, kDoor},   {1.5f, 10, 8, kYellow}, {1.5f, 12, 8, kYellow},
+      {1.5f, 9, 8, kDoor},   {1.5f, 13, 8, kDoor},  {1.5f, 12, 19, kYellow}, {1.5f, 12, 20, kBlack},
+      {1.5f, 9, 0, kBlack},  {1.5f, 14, 3, kBlack}, {1.5f, 15, 3, kDoor},  {1.5f, 14, 4, kDoor},
+      {1.5f, 8, 0, kDoor},   {1.5f, 9, 23, kBlack},
+  };
+  for (bool northSouth : {false, true}) {
+    auto d = vtest::FloorDungeon();
+    d->SetTile(0, 0, 0, DM_TILE_DOOR << 5 | 0x04 | (northSouth ? 0x08 : 0), false);
+    for (float scale : {0.5f, 1.5f}) {
+      GImage picture;
+      ASSERT_TRUE(picture.SetDimensions(512, 512));
+      params_.scale = scale;
+      GraphicsDisplayer::DisplayDungeon(&picture, d.get(), params_);
+      for (const auto& p : kPixels) {
+        if (p.scale != scale) continue;
+        // A north-south door is the same drawing turned on its diagonal.
+        const int x = northSouth ? p.y : p.x, y = northSouth ? p.x : p.y;
+        EXPECT_EQ(PixelOf(picture, x, y), p.colour)
+            << "scale " << scale << (northSouth ? ", north-south" : ", west-east") << " at " << x
+            << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(RendererTest, MarksTintFloorsAndWallsKeepNone) {
   auto d = vtest::FloorDungeon();
   d->SetMarkOnTile(0, 0, 0, 1);
