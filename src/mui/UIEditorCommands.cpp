@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZSystem.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "mui/ServerUI.h"
 #include "mui/ShellHooks.h"
 #include "mui/UIScreen.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ const int kNewMapSize = 32;
 const int kLastMapNumber = 255;
 const int kTilesets = 6;
 
+const char* const kWorkDirectory = "work";
 const char* const kCurrentFile = "work\\dungeon.dat";
 const char* const kMasterConvertedFile = "data\\dm2\\pc\\pcsk_masterx.dat";
 const char* const kBetaFile = "data\\dm2\\pc\\pcsk_beta.dat";
@@ -151,14 +155,28 @@ bool _UI_LoadDMScripted() {
 }
 
 bool _UI_SaveCurrentSK() {
-  SkullkeepDungeon* dungeon = dynamic_cast<SkullkeepDungeon*>(CurrentDungeon());
-  if (!IsSkullkeep(dungeon)) return true;
+  const std::string path = ZPlatform::NativePath(kCurrentFile);
+  Dungeon* current = CurrentDungeon();
+  // A dungeon that "open map" shows belongs to its map element, not to the
+  // editor commands: there may be none to save.
+  if (current == nullptr) {
+    ZConsole::Error("%s not written: the editor commands have no dungeon loaded\n", path.c_str());
+    return false;
+  }
+  SkullkeepDungeon* dungeon = dynamic_cast<SkullkeepDungeon*>(current);
+  if (!IsSkullkeep(current) || dungeon == nullptr) {
+    ZConsole::Error("%s not written: the current dungeon is not a Dungeon Master II dungeon\n",
+                    path.c_str());
+    return false;
+  }
   ZFile file;
   // Save reports why it refused; nothing is written then.
   if (!dungeon->Save(&file, false)) return false;
   file.EndWrite();
+  // The directory is made when missing; a failure is reported there.
+  if (!ZSystem::CreateDirectory(kWorkDirectory)) return false;
   if (file.WriteFile(kCurrentFile)) return true;
-  ZConsole::Error("Can't write file %s\n", kCurrentFile);
+  ZConsole::Error("Can't write file %s\n", path.c_str());
   return false;
 }
 

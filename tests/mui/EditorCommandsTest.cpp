@@ -160,7 +160,7 @@ TEST_F(EditorCommands, ABlankDungeonGrowsByNewMapsUpTo255) {
 }
 
 TEST_F(EditorCommands, SavesTheCurrentDungeonToWorkAndLoadsItBack) {
-  std::filesystem::create_directories("work");
+  // "work" is made by the save.
   Dungeon* d = MakeCurrent(2);
   d->SetTileType(1, 5, 6, DM_TILE_PIT);
   ZFile expected;
@@ -188,20 +188,35 @@ TEST_F(EditorCommands, SavesTheCurrentDungeonToWorkAndLoadsItBack) {
 }
 
 TEST_F(EditorCommands, ASaveThatCannotBeWrittenFailsAndWritesNothing) {
+  // "work" is a file: no directory can be made there.
+  vtest::WriteWholeFile("work", "mine");
   MakeCurrent(1);
   vtest::Outcome save = vtest::Capture([] { return _UI_SaveCurrentSK(); });
   EXPECT_FALSE(save.result);
-  EXPECT_NE(save.err.find("ERROR:"), std::string::npos) << save.err;
-  EXPECT_FALSE(vtest::FileExists("work/dungeon.dat"));
-  EXPECT_FALSE(vtest::FileExists("work"));
+  EXPECT_EQ(save.err.rfind("ERROR:Can't create directory work: ", 0), 0u) << save.err;
+  EXPECT_EQ(vtest::ReadWholeFile("work"), "mine");
+  std::filesystem::remove("work");
 
   // Nothing to save: a first-game dungeon, or none.
-  std::filesystem::create_directories("work");
-  MakeCurrent(1, false);
-  EXPECT_TRUE(_UI_SaveCurrentSK());
-  VRKInterface::UnloadCurrentMasterDungeon();
-  EXPECT_TRUE(_UI_SaveCurrentSK());
-  EXPECT_FALSE(vtest::FileExists("work/dungeon.dat"));
+  const struct {
+    bool firstGame;
+    const char* error;
+  } kCases[] = {
+      {true, "ERROR:work/dungeon.dat not written: the current dungeon is not a Dungeon Master II "
+             "dungeon\n"},
+      {false, "ERROR:work/dungeon.dat not written: the editor commands have no dungeon loaded\n"},
+  };
+  for (const auto& c : kCases) {
+    if (c.firstGame) {
+      MakeCurrent(1, false);
+    } else {
+      VRKInterface::UnloadCurrentMasterDungeon();
+    }
+    save = vtest::Capture([] { return _UI_SaveCurrentSK(); });
+    EXPECT_FALSE(save.result) << c.error;
+    EXPECT_EQ(save.err, c.error);
+    EXPECT_FALSE(vtest::FileExists("work"));
+  }
 }
 
 TEST_F(EditorCommands, LoadersOfMissingFilesStillResetTheMapAndMakeADungeonCurrent) {

@@ -10,6 +10,7 @@
 #include "dungeon/SkullkeepDungeon.h"
 #include "shell/QuickLoadTools.h"
 #include "shell/VornakRunner.h"
+#include "support/DungeonBuilder.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -130,8 +131,8 @@ TEST(VornakConsole, TheEndOfTheInputEndsTheProgram) {
 }
 
 TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
+  // No "work" directory: the save makes it.
   vtest::PackagesDirectory run;
-  std::filesystem::create_directories(run.dir / "work");
   vtest::ProgramRun program;
   vtest::ProgramRun::Options options;
   options.cwd = run.dir.path();
@@ -156,6 +157,30 @@ TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
   ASSERT_TRUE(dungeon->Load(&saved, false));
   EXPECT_EQ(dungeon->GetNumberOfMaps(), 2);
   EXPECT_EQ(dungeon->GetMapWidth(1), 32);
+}
+
+TEST(VornakConsole, TheDungeonOfOpenMapIsNotSavedAsADungeonMasterIIDungeon) {
+  vtest::PackagesDirectory run;
+  std::filesystem::create_directories(run.dir / "gamedata/dm1/pc");
+  vtest::WriteWholeFile(run.dir / "gamedata/dm1/pc/pcdm_master.dat", vtest::SampleDungeonBytes());
+  vtest::ProgramRun program;
+  vtest::ProgramRun::Options options;
+  options.cwd = run.dir.path();
+  options.inputPipe = true;
+  options.extraEnv = {"SDL_VIDEODRIVER=dummy"};
+  ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
+  program.WriteInput("open map dm1\nui SaveCurrentSK\n");
+  program.CloseInput();
+  program.Wait(10000);
+  std::string out = StripAnsi(program.Out());
+  EXPECT_NE(out.find("VRK:>failed.\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("VRK:>done.\n"), std::string::npos) << out;
+  EXPECT_NE(StripAnsi(program.Err())
+                .find("ERROR:work/dungeon.dat not written: the editor commands have no dungeon "
+                      "loaded\n"),
+            std::string::npos)
+      << program.Err();
+  EXPECT_FALSE(std::filesystem::exists(run.dir / "work"));
 }
 
 }  // namespace
