@@ -13,7 +13,7 @@
 #include "core/GImage.h"
 #include "core/ZFile.h"
 #include "dungeon/MasterDungeon.h"
-#include "mui/GraphicsDisplayer.h"
+#include "shell/MapWindowTools.h"
 #include "shell/VRKProject.h"
 #include "support/RealData.h"
 #include "support/RunProgram.h"
@@ -24,7 +24,6 @@
 namespace {
 
 const std::string kRepository = std::string(VORNAK_PACKAGES) + "/..";
-const int kMapX = 4 + 48, kMapY = 4 + 60, kMapSize = 512;
 
 // The panel's map picture of map 0 with the cursor cell lit, drawn with the
 // master stone tileset as the program's project holds it.
@@ -44,33 +43,11 @@ class ExpectedMap {
   }
 
   void Draw(int cursorX, int cursorY) {
-    picture_.SetDimensions(kMapSize, kMapSize);
-    tDispDunParams params;
-    GFXAux_InitDispDunParams(&params);
-    params.flags[2] = true;
-    params.tileset = project_.GetTileset(0);
-    GraphicsDisplayer::DisplayDungeon(&picture_, dungeon_.get(), params);
-    picture_.ColorRectAdd(16 * cursorX, 16 * cursorY, 16 * (cursorX + 1), 16 * (cursorY + 1),
-                          MakeColor4(32, 128, 32, 0), 1.0f);
+    vtest::DrawPanelMap(&picture_, dungeon_.get(), 0, project_.GetTileset(0), cursorX, cursorY);
   }
 
-  // "" when the crop of the window at the map's place shows the picture as
-  // a 16-bit screen of 5, 6 and 5 bits shows it; else the first difference.
   std::string Compare(const vtest::XwdImage& shot) const {
-    for (int y = 0; y < kMapSize; y++) {
-      for (int x = 0; x < kMapSize; x++) {
-        vtest::Rgb want{picture_.GetRed(x, y) & 0xF8, picture_.GetGreen(x, y) & 0xFC,
-                        picture_.GetBlue(x, y) & 0xF8};
-        vtest::Rgb got = shot.Pixel(kMapX + x, kMapY + y);
-        if (!(got == want)) {
-          return "(" + std::to_string(x) + "," + std::to_string(y) + ") is " +
-                 std::to_string(got.r) + "," + std::to_string(got.g) + "," +
-                 std::to_string(got.b) + ", not " + std::to_string(want.r) + "," +
-                 std::to_string(want.g) + "," + std::to_string(want.b);
-        }
-      }
-    }
-    return std::string();
+    return vtest::CompareMapArea(shot, picture_);
   }
 
  private:
