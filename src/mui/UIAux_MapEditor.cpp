@@ -96,9 +96,9 @@ bool UIAux_MapEditor(void* element, int* keys, tMouseState mouse) {
   const tCellState before = StateAround(d, map, cx, cy);
   const bool acting = mouse.bButtonDown || mouse.bHeld;
   const int marker = GetIntParam(e, "MARKER");
-  // Buttons edit only under the pointer: a press over the header, the map
-  // list, the inspector or a darkened cell changes nothing, though the
-  // cursor moved to the nearest cell.
+  // Buttons edit only under the pointer: a press beside the map picture or
+  // on a darkened cell changes nothing, though the cursor moved to the
+  // nearest cell.
   if (d != nullptr && map >= 0 && map < d->GetNumberOfMaps() && OnMap(d, map, rawX, rawY)) {
     if (marker == 0) {
       if (mouse.bLeft && acting) {
