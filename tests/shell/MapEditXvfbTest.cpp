@@ -231,9 +231,7 @@ TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesTh
   // clicked.
   GImage picture;
   vtest::DrawPanelMap(&picture, master, 0, vtest::ProjectOf(panel)->GetTileset(0), wallX, wallY);
-  vtest::XwdImage shot;
-  ASSERT_EQ(vtest::TakeShot(tools_, server_.Display(), window, dir_ / "window.xwd", &shot), "");
-  EXPECT_EQ(vtest::CompareMapArea(shot, picture), "");
+  EXPECT_EQ(vtest::WaitForMapArea(tools_, server_.Display(), window, dir_ / "window.xwd", picture), "");
 
   // The Beholder levels take the panel's place; a click edits them.
   ASSERT_TRUE(console.Write("open map eob2\n"));

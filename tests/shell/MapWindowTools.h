@@ -5,7 +5,9 @@
 // tools, the pointer, dumps of the window and the panel's map picture set
 // against them.
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/GImage.h"
@@ -82,6 +84,30 @@ inline std::string CompareMapArea(const XwdImage& shot, const GImage& picture) {
     }
   }
   return std::string();
+}
+
+// Dumps the 800 x 600 window until its map area shows the picture or 10 s
+// pass: the window is drawn after the change it shows is made. The last
+// difference, or "".
+inline std::string WaitForMapArea(const XTools& tools, const std::string& display,
+                                  const std::string& window, const std::string& file,
+                                  const GImage& picture) {
+  std::string difference = "no dump taken";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    XwdImage image;
+    difference = TakeShot(tools, display, window, file, &image);
+    if (difference.empty() && (image.Width() != 800 || image.Height() != 600)) {
+      difference = "a window of " + std::to_string(image.Width()) + " x " +
+                   std::to_string(image.Height());
+    }
+    if (difference.empty()) {
+      difference = CompareMapArea(image, picture);
+      if (difference.empty()) return difference;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return difference;
 }
 
 // "" when two dumps are the same size and every pixel alike; else the first

@@ -4,11 +4,9 @@
 // map picture rendered here for the same file.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "core/GImage.h"
 #include "core/ZFile.h"
@@ -46,9 +44,7 @@ class ExpectedMap {
     vtest::DrawPanelMap(&picture_, dungeon_.get(), 0, project_.GetTileset(0), cursorX, cursorY);
   }
 
-  std::string Compare(const vtest::XwdImage& shot) const {
-    return vtest::CompareMapArea(shot, picture_);
-  }
+  const GImage& Picture() const { return picture_; }
 
  private:
   static bool Fail(std::string* error, const char* why) {
@@ -64,49 +60,27 @@ class MapWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     VORNAK_REQUIRE_REAL_DATA();
-    xvfb_ = vtest::FindTool("Xvfb");
-    xwd_ = vtest::FindTool("xwd");
-    xdotool_ = vtest::FindTool("xdotool");
-    if (xvfb_.empty() || xwd_.empty() || xdotool_.empty()) {
+    if (!tools_.Found()) {
       GTEST_SKIP() << "needs Xvfb, xwd and xdotool (packages xvfb, x11-apps, xdotool)";
     }
     std::string error;
-    ASSERT_TRUE(server_.Start(xvfb_, &error)) << error;
+    ASSERT_TRUE(server_.Start(tools_.xvfb, &error)) << error;
     display_ = "DISPLAY=" + server_.Display();
   }
 
-  // Dumps the window until the map shows the expected picture or 10 s pass;
-  // the last difference, or "".
   std::string WaitForMap(const std::string& window, const ExpectedMap& expected,
                          const std::string& shot) {
-    std::string difference = "no dump taken";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      vtest::ProgramResult taken =
-          vtest::RunProgram(xwd_, {"-id", window, "-silent", "-out", shot}, "", 10, {display_});
-      vtest::XwdImage image;
-      std::string error;
-      if (taken.exitStatus != 0 || !image.Read(vtest::ReadWholeFile(shot), &error)) {
-        difference = "no dump: " + taken.err + error;
-      } else if (image.Width() != 800 || image.Height() != 600) {
-        difference = "a window of " + std::to_string(image.Width()) + " x " +
-                     std::to_string(image.Height());
-      } else {
-        difference = expected.Compare(image);
-        if (difference.empty()) return difference;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return difference;
+    return vtest::WaitForMapArea(tools_, server_.Display(), window, shot, expected.Picture());
   }
 
   void Pointer(int x, int y) {
     vtest::ProgramResult moved = vtest::RunProgram(
-        xdotool_, {"mousemove", std::to_string(x), std::to_string(y)}, "", 10, {display_});
+        tools_.xdotool, {"mousemove", std::to_string(x), std::to_string(y)}, "", 10, {display_});
     ASSERT_EQ(moved.exitStatus, 0) << moved.err;
   }
 
-  std::string xvfb_, xwd_, xdotool_, display_;
+  vtest::XTools tools_;
+  std::string display_;
   vtest::XServer server_;
 };
 
@@ -132,7 +106,7 @@ TEST_F(MapWindowTest, OpenMapShowsTheRealDungeonAndTheCursorFollowsThePointerFiv
     options.inputPipe = true;
     ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
     ASSERT_TRUE(program.WriteInput("open map dm1\n"));
-    std::string window = vtest::FindVornakWindow(xdotool_, server_.Display());
+    std::string window = vtest::FindVornakWindow(tools_.xdotool, server_.Display());
     ASSERT_FALSE(window.empty()) << "no window named Vornak v0.90.epsilon\n"
                                  << program.Out() << program.Err();
 
