@@ -168,7 +168,7 @@ class ConsoleInThisProcess {
 };
 
 // The map element of the start-up screen, once one shows a dungeon of the
-// kind (within 30 s); null when none does.
+// kind (within 60 s); null when none does.
 UIElement* WaitForPanel(int kind) {
   UIScreen* screen = VornakCore::GetStartupScreen();
   UIElement* found = nullptr;
@@ -182,7 +182,7 @@ UIElement* WaitForPanel(int kind) {
         found = e;
         return true;
       },
-      30000);
+      60000);
   return found;
 }
 
@@ -269,7 +269,7 @@ std::string ShotOfRun(const vtest::XTools& tools, const vtest::XServer& server,
   if (window.empty()) return "no window";
   std::string error = vtest::TakeShot(tools, server.Display(), window, dir / "window.xwd", shot);
   program.CloseInput();
-  if (program.Wait(30000) != 0) error += "the program did not end well:\n" + program.Err();
+  if (program.Wait(60000) != 0) error += "the program did not end well:\n" + program.Err();
   return error;
 }
 

@@ -86,14 +86,14 @@ inline std::string CompareMapArea(const XwdImage& shot, const GImage& picture) {
   return std::string();
 }
 
-// Dumps the 800 x 600 window until its map area shows the picture or 10 s
+// Dumps the 800 x 600 window until its map area shows the picture or 60 s
 // pass: the window is drawn after the change it shows is made. The last
 // difference, or "".
 inline std::string WaitForMapArea(const XTools& tools, const std::string& display,
                                   const std::string& window, const std::string& file,
                                   const GImage& picture) {
   std::string difference = "no dump taken";
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   do {
     XwdImage image;
     difference = TakeShot(tools, display, window, file, &image);

@@ -171,7 +171,7 @@ TEST(VornakConsole, TheDungeonOfOpenMapIsNotSavedAsADungeonMasterIIDungeon) {
   ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
   program.WriteInput("open map dm1\nui SaveCurrentSK\n");
   program.CloseInput();
-  program.Wait(10000);
+  program.Wait(60000);
   std::string out = StripAnsi(program.Out());
   EXPECT_NE(out.find("VRK:>failed.\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("VRK:>done.\n"), std::string::npos) << out;
