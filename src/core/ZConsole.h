@@ -19,12 +19,12 @@ class ZConsole {
   static void SetError(bool enabled);
 
   static void VPrint(const char* format, va_list args);
-  static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  static void Print(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
   static void CPrint(int attribute, int foreground, int background, const char* format, ...)
-      __attribute__((format(printf, 4, 5)));
-  static void Info(const char* format, ...) __attribute__((format(printf, 1, 2)));
-  static void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-  static void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+      __attribute__((format(gnu_printf, 4, 5)));
+  static void Info(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+  static void Error(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+  static void Log(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
   static void ResetColor();
   // Ends an operation's line: "done." in green or "failed." in red, then the

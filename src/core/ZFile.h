@@ -80,9 +80,9 @@ class ZFile {
   // Makes room for n more bytes at the cursor.
   bool RequestMem(uint32_t n);
   // Formats and appends text; native Windows builds write each "\n" as "\r\n".
-  bool WriteString(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool WriteString(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
   // The same with line ends as they are, in every build.
-  bool WriteRawString(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool WriteRawString(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
   bool WriteFrom(const void* source, uint32_t n);
   bool WritePadding(uint8_t value, uint32_t n);
   // Appends the bytes of another file; false (nothing appended) when it can't
