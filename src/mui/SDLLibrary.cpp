@@ -1,4 +1,5 @@
-// The SDL calls of the editor front end, bound to libSDL at the first call.
+// The SDL calls of the editor front end, bound to SDL 1.2 (libSDL-1.2.so.0, on
+// Windows SDL.dll) at the first call.
 //
 // SDL and the libraries it pulls in (X11, sound servers, terminal graphics:
 // forty shared objects) take longer to map and relocate than the program
@@ -9,56 +10,27 @@
 // audio device, and SDL_GetError says why.
 
 #include <SDL.h>
-#include <dlfcn.h>
 
-#include <cstdio>
+#include "platform/ZBoundLibrary.h"
 
 namespace {
 
 // The tests build this file once more with a name that does not exist.
 #ifndef VORNAK_SDL_LIBRARY
+#ifdef _WIN32
+#define VORNAK_SDL_LIBRARY "SDL.dll"
+#else
 #define VORNAK_SDL_LIBRARY "libSDL-1.2.so.0"
 #endif
-constexpr const char* kLibraryName = VORNAK_SDL_LIBRARY;
-
-// Why the library is missing, for SDL_GetError.
-char gLoadError[256] = "";
-
-void* Library() {
-  static void* const handle = [] {
-    void* h = dlopen(kLibraryName, RTLD_NOW | RTLD_GLOBAL);
-    if (h == nullptr) {
-      const char* why = dlerror();
-      std::snprintf(gLoadError, sizeof(gLoadError), "%s", why != nullptr ? why : kLibraryName);
-    }
-    return h;
-  }();
-  return handle;
-}
-
-// The library's own function of a name, or nullptr.
-template <typename F>
-F Lookup(const char* name) {
-  void* handle = Library();
-  return handle != nullptr ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
-}
+#endif
+ZPlatform::BoundLibrary gSDL(VORNAK_SDL_LIBRARY);
 
 }  // namespace
 
 // One forwarding function per SDL call: result type, name, parameters,
 // arguments, and the result when the library or the function is missing.
-#define VORNAK_SDL_CALL(R, NAME, PARAMS, ARGS, MISSING)                       \
-  extern "C" R SDLCALL NAME PARAMS {                                          \
-    using tFunction = R(SDLCALL*) PARAMS;                                     \
-    static const tFunction function = Lookup<tFunction>(#NAME);               \
-    return function != nullptr ? function ARGS : MISSING;                     \
-  }
-#define VORNAK_SDL_VOID_CALL(NAME, PARAMS, ARGS)                              \
-  extern "C" void SDLCALL NAME PARAMS {                                       \
-    using tFunction = void(SDLCALL*) PARAMS;                                  \
-    static const tFunction function = Lookup<tFunction>(#NAME);               \
-    if (function != nullptr) function ARGS;                                   \
-  }
+#define VORNAK_SDL_CALL(R, NAME, PARAMS, ARGS, MISSING) VORNAK_BOUND_CALL(gSDL, SDLCALL, R, NAME, PARAMS, ARGS, MISSING)
+#define VORNAK_SDL_VOID_CALL(NAME, PARAMS, ARGS) VORNAK_BOUND_VOID_CALL(gSDL, SDLCALL, NAME, PARAMS, ARGS)
 
 namespace {
 Uint8 gNoKeys[SDLK_LAST] = {};
@@ -67,7 +39,7 @@ Uint8 gNoKeys[SDLK_LAST] = {};
 // Start, end and errors.
 VORNAK_SDL_CALL(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 VORNAK_SDL_VOID_CALL(SDL_QuitSubSystem, (Uint32 flags), (flags))
-VORNAK_SDL_CALL(char*, SDL_GetError, (void), (), gLoadError)
+VORNAK_SDL_CALL(char*, SDL_GetError, (void), (), gSDL.Error())
 
 // Video.
 VORNAK_SDL_CALL(SDL_Surface*, SDL_SetVideoMode, (int width, int height, int bpp, Uint32 flags),

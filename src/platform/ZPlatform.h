@@ -1,11 +1,11 @@
 #ifndef VORNAK_PLATFORM_ZPLATFORM_H
 #define VORNAK_PLATFORM_ZPLATFORM_H
 
-// What differs between operating systems. The POSIX forms are built on Linux;
-// the Win32 forms live behind _WIN32 in ZPlatformWin32.cpp. The native build
-// on Linux (VRK_NATIVE) compiles the Win32 forms over the small layer in
-// win32/. Nothing outside this folder includes a system header of one
-// platform.
+// What differs between operating systems. The POSIX forms
+// (ZPlatformPosix.cpp) are built on Linux, the Win32 forms
+// (ZPlatformWin32.cpp) by the Windows build, where the shared library compiles
+// them once more with VRK_DYNAMIC_LIB. Nothing outside this folder includes a
+// system header of one platform.
 
 #include <string>
 #include <vector>
@@ -33,10 +33,11 @@ unsigned long TickCount();
 void RaiseTimerResolution();
 void RestoreTimerResolution();
 
-// The OpenGL version probe: in the native program, the version of the
-// context of a test window, with "<version> <vendor> (<renderer>)" cut to the
-// 128 bytes of text; 0 with the text untouched when no window can be opened
-// and in every other build.
+// The OpenGL version probe: in the Windows program, the version of the
+// context of a GLUT test window, with "<version> <vendor> (<renderer>)" cut to
+// the 128 bytes of text; 0 with the text untouched when no window can be
+// opened (GLUT, freeglut.dll, is bound at the first probe) and in every other
+// build.
 inline constexpr int kOpenGLTextSize = 128;
 float OpenGLVersion(char* text);
 
@@ -91,6 +92,13 @@ std::string NativePath(const char* path);
 
 // The line end of the platform's own text files: "\n" on POSIX, "\r\n" on Win32.
 const char* NativeLineEnd();
+
+// A shared library of the system by its file name (dlopen on POSIX,
+// LoadLibraryA on Win32): its handle, or nullptr with the reason, which names
+// the library, in *error.
+void* OpenSharedLibrary(const char* name, std::string* error);
+// A function of an opened library by its name; nullptr when it has none.
+void* SharedLibraryFunction(void* library, const char* name);
 
 }  // namespace ZPlatform
 

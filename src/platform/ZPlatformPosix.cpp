@@ -3,6 +3,7 @@
 #include "platform/ZPlatform.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/time.h>
@@ -129,6 +130,17 @@ bool StartDetachedThread(tThreadFunc function, void* argument) {
 }
 
 const char* NativeLineEnd() { return "\n"; }
+
+void* OpenSharedLibrary(const char* name, std::string* error) {
+  void* library = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
+  if (library == nullptr && error != nullptr) {
+    const char* why = dlerror();
+    *error = why != nullptr ? why : name;
+  }
+  return library;
+}
+
+void* SharedLibraryFunction(void* library, const char* name) { return dlsym(library, name); }
 
 std::string NativePath(const char* path) {
   std::string result = path != nullptr ? path : "";
