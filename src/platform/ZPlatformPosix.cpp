@@ -1,4 +1,4 @@
-#if !defined(_WIN32) && !defined(VRK_NATIVE)
+#ifndef _WIN32
 
 #include "platform/ZPlatform.h"
 
@@ -228,4 +228,4 @@ bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* nam
 
 }  // namespace ZPlatform
 
-#endif  // !_WIN32 && !VRK_NATIVE
+#endif  // !_WIN32

@@ -1,4 +1,4 @@
-#if defined(_WIN32) || defined(VRK_NATIVE)
+#ifdef _WIN32
 
 #include "platform/ZPlatform.h"
 
@@ -27,8 +27,13 @@ namespace fs = std::filesystem;
 namespace ZPlatform {
 
 void SetConsoleColor(int attribute, int foreground, int background) {
-  SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE),
-                          static_cast<WORD>(ConsoleAttributeOf(attribute, foreground, background)));
+  // Only a console has colours (output to a file or a pipe gets none); the
+  // text printed so far is written out first, in the colour it was printed in.
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out == nullptr || out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return;
+  std::fflush(stdout);
+  SetConsoleTextAttribute(out, static_cast<WORD>(ConsoleAttributeOf(attribute, foreground, background)));
 }
 
 void SleepMillis(unsigned int ms) { ::Sleep(ms); }
@@ -129,6 +134,23 @@ bool Fail(std::string* error, const std::error_code& ec) {
   if (error != nullptr) *error = ec.message();
   return false;
 }
+// The system's own text for an error code, without its line end.
+std::string SystemMessage(DWORD code) {
+  char text[512] = {0};
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                           sizeof(text), nullptr);
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ' || text[n - 1] == '.')) {
+    text[--n] = '\0';
+  }
+  if (n == 0) return "system error " + std::to_string(code);
+  return text;
+}
+// Fails with the reason of the last system call that failed.
+bool FailWithLastError(std::string* error) {
+  const DWORD code = GetLastError();
+  if (error != nullptr) *error = SystemMessage(code);
+  return false;
+}
 }  // namespace
 
 bool StartDetachedThread(tThreadFunc function, void* argument) {
@@ -142,36 +164,44 @@ bool StartDetachedThread(tThreadFunc function, void* argument) {
   return true;
 }
 
-// Windows takes '/' as well as '\\': names are opened with '/' everywhere.
-std::string NativePath(const char* path) {
-  std::string result = path != nullptr ? path : "";
-  for (char& c : result) {
-    if (c == '\\') c = '/';
-  }
-  return result;
-}
+// Windows takes '\\' and '/' alike: a name is used as it is written.
+std::string NativePath(const char* path) { return path != nullptr ? path : ""; }
 
 const char* NativeLineEnd() { return "\r\n"; }
 
+void* OpenSharedLibrary(const char* name, std::string* error) {
+  HMODULE library = LoadLibraryA(name);
+  if (library == nullptr && error != nullptr) *error = std::string(name) + ": " + SystemMessage(GetLastError());
+  return reinterpret_cast<void*>(library);
+}
+
+void* SharedLibraryFunction(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
 bool CreateDirectories(const std::string& path, std::string* error) {
   std::error_code ec;
+  if (path.empty()) return Fail(error, std::make_error_code(std::errc::invalid_argument));
   fs::create_directories(fs::path(path), ec);
   if (ec) return Fail(error, ec);
+  if (!fs::is_directory(fs::path(path), ec)) {
+    return Fail(error, std::make_error_code(std::errc::not_a_directory));
+  }
   return true;
 }
 
 bool RemoveDirectory(const std::string& path, std::string* error) {
-  if (!RemoveDirectoryA(path.c_str())) return Fail(error, std::error_code(GetLastError(), std::system_category()));
+  if (!RemoveDirectoryA(path.c_str())) return FailWithLastError(error);
   return true;
 }
 
 bool DeleteFile(const std::string& path, std::string* error) {
-  if (!DeleteFileA(path.c_str())) return Fail(error, std::error_code(GetLastError(), std::system_category()));
+  if (!DeleteFileA(path.c_str())) return FailWithLastError(error);
   return true;
 }
 
 bool RenameFile(const std::string& from, const std::string& to, std::string* error) {
-  if (!MoveFileA(from.c_str(), to.c_str())) return Fail(error, std::error_code(GetLastError(), std::system_category()));
+  if (!MoveFileA(from.c_str(), to.c_str())) return FailWithLastError(error);
   return true;
 }
 
@@ -180,7 +210,7 @@ bool MoveFiles(const std::string& from, const std::string& to, std::string* erro
   std::error_code ec;
   if (fs::is_directory(target, ec)) target /= fs::path(from).filename();
   if (!MoveFileExA(from.c_str(), target.string().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-    return Fail(error, std::error_code(GetLastError(), std::system_category()));
+    return FailWithLastError(error);
   }
   return true;
 }
@@ -194,7 +224,8 @@ bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* nam
   if (search == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return true;
-    return Fail(error, std::error_code(code, std::system_category()));
+    if (error != nullptr) *error = SystemMessage(code);
+    return false;
   }
   do {
     if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) {
@@ -207,4 +238,4 @@ bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* nam
 
 }  // namespace ZPlatform
 
-#endif  // _WIN32 || VRK_NATIVE
+#endif  // _WIN32

@@ -12,7 +12,9 @@
 #include "support/LargestAllocation.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
+#ifndef _WIN32
 #include "support/RunProgram.h"
+#endif
 #include "support/TempDir.h"
 
 namespace {
@@ -94,9 +96,12 @@ TEST(GImageBmp, WrittenFileIsABitmapToTheFileCommand) {
   vtest::TempDir dir;
   ASSERT_TRUE(file.WriteFile((dir / "small.bmp").c_str()));
   EXPECT_EQ(vtest::ReadWholeFile(dir / "small.bmp"), HexBytes(kSmallPictureBmp));
+#ifndef _WIN32
+  // POSIX: the file command reads it as a bitmap (Windows has no such tool).
   vtest::ProgramResult r = vtest::RunProgram("/usr/bin/file", {"-b", "small.bmp"}, dir.path());
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.out.rfind("PC bitmap, Windows 3.x format, 3 x 2 x 24", 0), 0u) << r.out;
+#endif
 
   GImage fromDisk((dir / "small.bmp").c_str(), IMGFORMAT_BMP);
   EXPECT_TRUE(fromDisk.IsValid());

@@ -7,6 +7,7 @@
 #include "core/ZConsole.h"
 #include "core/ZSystem.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -14,6 +15,18 @@ using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
+
+// What a colour change writes to standard output: on POSIX the ANSI escape
+// sequence; on Win32 nothing, since the colour is the console's text
+// attribute, set only when the output is a console (tests/platform).
+std::string ColourBytes(const std::string& escape) {
+#ifdef _WIN32
+  (void)escape;
+  return "";
+#else
+  return escape;
+#endif
+}
 
 TEST(ZConsole, ErrorGoesToStandardErrorWithPrefix) {
   CaptureStderr();
@@ -24,10 +37,10 @@ TEST(ZConsole, ErrorGoesToStandardErrorWithPrefix) {
 TEST(ZConsole, CPrintSendsTheColourAndLeavesIt) {
   CaptureStdout();
   ZConsole::CPrint(1, 3, 1, "x%d", 5);
-  EXPECT_EQ(GetCapturedStdout(), "\x1b[1;33;41mx5");
+  EXPECT_EQ(GetCapturedStdout(), ColourBytes("\x1b[1;33;41m") + "x5");
   CaptureStdout();
   ZConsole::ResetColor();
-  EXPECT_EQ(GetCapturedStdout(), "\x1b[0;37;40m");
+  EXPECT_EQ(GetCapturedStdout(), ColourBytes("\x1b[0;37;40m"));
 }
 
 TEST(ZConsole, ColourCodesOfAnyNumber) {
@@ -38,7 +51,7 @@ TEST(ZConsole, ColourCodesOfAnyNumber) {
   for (const auto& c : cases) {
     CaptureStdout();
     ChangeConsoleColor(c.first[0], c.first[1], c.first[2]);
-    EXPECT_EQ(GetCapturedStdout(), c.second);
+    EXPECT_EQ(GetCapturedStdout(), ColourBytes(c.second));
   }
 }
 
@@ -68,7 +81,7 @@ TEST(ZConsole, InfoFollowsItsSwitch) {
   CaptureStdout();
   ZSystem::Init();
   ZConsole::Info("after init\n");
-  EXPECT_EQ(GetCapturedStdout(), "\x1b[0;37;40m");
+  EXPECT_EQ(GetCapturedStdout(), ColourBytes("\x1b[0;37;40m"));
 }
 
 TEST(ZConsole, LongTextIsPrintedWhole) {
@@ -97,7 +110,8 @@ TEST(ZConsole, MirrorsToLogFileOnlyWhenAsked) {
   ZConsole::Print("after\n");
   std::string out = GetCapturedStdout();
   GetCapturedStderr();
-  EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), "green\nbad\nonly in the log\n");
+  // A text file, with the platform's line ends.
+  EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), vtest::NativeText("green\nbad\nonly in the log\n"));
   EXPECT_EQ(out.find("only in the log"), std::string::npos);
 }
 
@@ -110,9 +124,10 @@ TEST(ZConsolePrintDone, GreenDoneOrRedFailedThenReset) {
   ZConsole::PrintDone(true);
   ZConsole::PrintDone(false);
   const std::string out = GetCapturedStdout();
-  EXPECT_NE(out.find("\x1b[1;32;40mdone.\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\x1b[1;31;40mfailed.\n"), std::string::npos) << out;
-  EXPECT_EQ(out.rfind("\x1b[0;37;40m"), out.size() - std::string("\x1b[0;37;40m").size()) << out;
+  EXPECT_NE(out.find(ColourBytes("\x1b[1;32;40m") + "done.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(ColourBytes("\x1b[1;31;40m") + "failed.\n"), std::string::npos) << out;
+  const std::string reset = ColourBytes("\x1b[0;37;40m");
+  EXPECT_EQ(out.rfind(reset), out.size() - reset.size()) << out;
 }
 
 }  // namespace

@@ -141,6 +141,9 @@ TEST_F(ZDirEntryTest, ANamedDirectoryIsListedWithoutChangingTheCurrentOne) {
 }
 
 TEST_F(ZDirEntryTest, AnUnreadableDirectoryIsReported) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Win32: the current directory can't be removed";
+#endif
   std::string gone = dir_ / "gone";
   std::filesystem::create_directory(gone);
   vtest::ScopedChdir here(gone);
@@ -187,11 +190,21 @@ TEST(ZDirEntryFindName, FindsANameWhateverItsCase) {
   std::string path;
   ASSERT_TRUE(ZDirEntry::FindName(dir.path().c_str(), "level1.maz", &path));
   EXPECT_EQ(path, dir / "LEVEL1.MAZ");
-  // The exact spelling first, else the first in byte order.
+#ifdef _WIN32
+  // Win32: names differing only in case are one file, which keeps the
+  // spelling it was made with.
+  for (const char* name : {"level2.INF", "LEVEL2.INF"}) {
+    ASSERT_TRUE(ZDirEntry::FindName(dir.path().c_str(), name, &path));
+    EXPECT_EQ(path, dir / "Level2.inf");
+  }
+#else
+  // POSIX: both spellings are files; the exact one first, else the first in
+  // byte order.
   ASSERT_TRUE(ZDirEntry::FindName(dir.path().c_str(), "level2.INF", &path));
   EXPECT_EQ(path, dir / "level2.INF");
   ASSERT_TRUE(ZDirEntry::FindName(dir.path().c_str(), "LEVEL2.INF", &path));
   EXPECT_EQ(path, dir / "Level2.inf");
+#endif
   EXPECT_FALSE(ZDirEntry::FindName(dir.path().c_str(), "level1.ma", &path));
   EXPECT_FALSE(ZDirEntry::FindName((dir / "none").c_str(), "level1.maz", &path));
   EXPECT_FALSE(ZDirEntry::FindName(dir.path().c_str(), "", &path));

@@ -10,6 +10,7 @@
 #include "core/ZFile.h"
 #include "core/ZMem.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -65,10 +66,19 @@ TEST(ZFile, PathSplitsIntoDirectoryNameAndExtension) {
     const char* ext;
     const char* nameX;
   };
+  // The directory part keeps the separators of the name on Win32; POSIX
+  // turns '\\' into '/' first.
+#ifdef _WIN32
+  const char* const subDirectory = "dir\\sub";
+  const char* const dataDirectory = "..\\data";
+#else
+  const char* const subDirectory = "dir/sub";
+  const char* const dataDirectory = "../data";
+#endif
   const Case cases[] = {
-      {"dir\\sub\\file.dat", "dir/sub", "file", "dat", "file.dat"},
+      {"dir\\sub\\file.dat", subDirectory, "file", "dat", "file.dat"},
       {"file", "<null>", "file", "<null>", "file."},
-      {"..\\data\\file", "../data", "file", "<null>", "file."},
+      {"..\\data\\file", dataDirectory, "file", "<null>", "file."},
       {"a.b\\c", "a.b", "c", "<null>", "c."},
       {"x/y.tar.gz", "x", "y.tar", "gz", "y.tar.gz"},
       {".hidden", "<null>", ".hidden", "<null>", ".hidden."},
@@ -238,7 +248,11 @@ TEST(ZFile, BackslashPathsOpenOnThisSystem) {
   EXPECT_EQ(vtest::ReadWholeFile("vrk/u.csv"), "z");
   char path[] = "a\\b\\c";
   EXPECT_TRUE(ZFile::CorrectPathname(path));
-  EXPECT_STREQ(path, "a/b/c");
+#ifdef _WIN32
+  EXPECT_STREQ(path, "a\\b\\c");  // Win32: the name stays as written
+#else
+  EXPECT_STREQ(path, "a/b/c");  // POSIX: '\\' becomes '/'
+#endif
   EXPECT_FALSE(ZFile::CorrectPathname(nullptr));
 }
 
@@ -386,19 +400,22 @@ TEST(ZFile, ASecondWriteKeepsOnlyWhatItWrote) {
 }
 
 TEST(ZFile, WriteStringFormatsAnyLength) {
+  // WriteString ends its lines as the platform's text files do (Win32
+  // "\r\n", POSIX "\n"); WriteRawString writes them as they are.
+  const std::string lineEnd = vtest::NativeText("\n");
   ZFile f;
   EXPECT_TRUE(f.WriteString("a\nb"));
-  EXPECT_EQ(f.GetCurrentPos(), 3u);
+  EXPECT_EQ(f.GetCurrentPos(), 2u + lineEnd.size());
   EXPECT_TRUE(f.WriteRawString("a\nb"));
-  EXPECT_EQ(f.GetCurrentPos(), 6u);
+  EXPECT_EQ(f.GetCurrentPos(), 5u + lineEnd.size());
   std::string big(5000, 'k');
   EXPECT_TRUE(f.WriteString("%s", big.c_str()));
-  EXPECT_EQ(f.GetCurrentPos(), 5006u);
+  EXPECT_EQ(f.GetCurrentPos(), 5005u + lineEnd.size());
   EXPECT_TRUE(f.WriteString("<%d:%s>", 42, "v"));
   f.EndWrite();
-  EXPECT_EQ(f.GetLength(), 5012u);
+  EXPECT_EQ(f.GetLength(), 5011u + lineEnd.size());
   std::string all(reinterpret_cast<char*>(f.GetData()), f.GetLength());
-  EXPECT_EQ(all, "a\nba\nb" + big + "<42:v>");
+  EXPECT_EQ(all, "a" + lineEnd + "ba\nb" + big + "<42:v>");
 }
 
 TEST(ZFile, WriteFromAnInvalidSourceLeavesZerosAndFails) {
@@ -487,12 +504,14 @@ TEST(ZFile, TheByteTraceListsEveryRead) {
   }
   ZFile::CloseTrace();
   ZFile::Logging(false);
+  // A text file, with the platform's line ends.
   std::string trace = vtest::ReadWholeFile("trace/zfile.log");
-  EXPECT_NE(trace.find("[data]:Reading 0001 octet: 41\n[data]:Reading no octet.\n"), std::string::npos);
-  EXPECT_NE(trace.find("[data]:Reading 0020 octets:\n[data]:00000000: 42 43 44 45 46 47 48 49 4A 4B "
-                       "4C 4D 4E 4F 50 51 \n[data]:00000010: 52 53 54 55 \n\n"),
+  EXPECT_NE(trace.find(vtest::NativeText("[data]:Reading 0001 octet: 41\n[data]:Reading no octet.\n")),
             std::string::npos);
-  EXPECT_NE(trace.find("\n\nTotal bytes read: "), std::string::npos);
+  EXPECT_NE(trace.find(vtest::NativeText("[data]:Reading 0020 octets:\n[data]:00000000: 42 43 44 45 46 47 48 49 "
+                                         "4A 4B 4C 4D 4E 4F 50 51 \n[data]:00000010: 52 53 54 55 \n\n")),
+            std::string::npos);
+  EXPECT_NE(trace.find(vtest::NativeText("\n\nTotal bytes read: ")), std::string::npos);
 }
 
 }  // namespace

@@ -91,11 +91,21 @@ TEST(ZSystem, DSleepAndDebugBreakReport) {
   ZSystem::DSleep(10);
   EXPECT_TRUE(ZSystem::DebugBreak());
   std::string out = testing::internal::GetCapturedStdout();
+#ifdef _WIN32
+  // Win32: the colours are console attributes (no bytes in the output), and
+  // the tick difference is GetTickCount's.
+  EXPECT_TRUE(std::regex_search(out, std::regex("^[0-9]{2}:[0-9]{2}\\.[0-9]{2},[0-9]{3}: SLEEP 10 ms / DIFF = "
+                                                "[0-9]+ // TICK DIFF = [0-9]+ // DELAY = [0-9]+\n")))
+      << out;
+  EXPECT_NE(out.find("Breakpoint!\t"), std::string::npos) << out;
+#else
+  // POSIX: ANSI colour escapes, and no tick counter.
   EXPECT_TRUE(std::regex_search(
       out, std::regex("^\x1b\\[1;33;45m[0-9]{2}:[0-9]{2}\\.[0-9]{2},[0-9]{3}: SLEEP 10 ms / DIFF = "
                       "[0-9]+ // TICK DIFF = 0 // DELAY = [0-9]+\n")))
       << out;
   EXPECT_NE(out.find("\x1b[1;31;43mBreakpoint!\t"), std::string::npos) << out;
+#endif
 }
 
 TEST(ZSystem, DateIsPlausible) {
@@ -109,7 +119,13 @@ TEST(ZSystem, DateIsPlausible) {
 
 TEST(ZSystem, OperatingSystemNameIsSystemAndRelease) {
   std::string name = ZSystem::GetOperatingSystemName();
+#ifdef _WIN32
+  // Win32: the program's label, the version numbers and the service pack.
+  EXPECT_TRUE(std::regex_match(name, std::regex("MinGW32/Win [0-9]+\\.[0-9]+\\.[0-9]+ .*"))) << name;
+#else
+  // POSIX: uname's system name and release.
   EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
+#endif
 }
 
 TEST(ZSystem, CurrentDirectoryRoundTrip) {

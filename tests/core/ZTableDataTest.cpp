@@ -8,6 +8,7 @@
 #include "core/ZTableData.h"
 #include "support/LargestAllocation.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ TEST(ZTableData, HeaderGivesColumnNamesAndRows) {
   EXPECT_FALSE(t.GetFloat(0, "NOPE", &f));
   EXPECT_EQ(v, 1);
 
-  EXPECT_EQ(Written(t), "ID;NAME;\n1;Mummy;\n2; ;\n");
+  // Lines end as the platform's text files do (Win32 "\r\n", POSIX "\n").
+  EXPECT_EQ(Written(t), vtest::NativeText("ID;NAME;\n1;Mummy;\n2; ;\n"));
 }
 
 TEST(ZTableData, WithoutHeaderEveryLineIsARow) {
@@ -102,7 +104,7 @@ TEST(ZTableData, WithoutHeaderEveryLineIsARow) {
   EXPECT_FALSE(t.SetKey(0, "ID"));
   // Without names the table writes no header line, so it loads back the same.
   std::string text = Written(t);
-  EXPECT_EQ(text, "ID;NAME;\n1;Mummy;\n2; ;\n");
+  EXPECT_EQ(text, vtest::NativeText("ID;NAME;\n1;Mummy;\n2; ;\n"));
   ZTableData back;
   ASSERT_EQ(LoadText(&back, text, false), 1);
   EXPECT_EQ(Cells(back), Cells(t));
@@ -163,7 +165,7 @@ TEST(ZTableData, ShortRowsAreWrittenToTheFullWidth) {
   ZFile out;
   ASSERT_TRUE(t.Write(&out));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength()),
-            "A;B;C;\n1;;;\n;;;\n4;5;6;\n");
+            vtest::NativeText("A;B;C;\n1;;;\n;;;\n4;5;6;\n"));
 }
 
 TEST(ZTableData, OddInputsLoadCleanly) {

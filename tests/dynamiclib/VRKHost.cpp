@@ -1,13 +1,17 @@
 // A host of the shared library, as a program of another maker would be: it
-// loads libVRKDynamicLib.so with dlopen (RTLD_NOW), fills the start-up record
-// itself and calls the entries. What it reports of its own goes to standard
-// error after "host: ", so that standard output holds the library's output
-// alone.
+// loads libVRKDynamicLib.so with dlopen (RTLD_NOW), or on Windows
+// VRKDynamicLib.dll with LoadLibraryA, fills the start-up record itself and
+// calls the entries. What it reports of its own goes to standard error after
+// "host: ", so that standard output holds the library's output alone.
 //
 //   vrk_host <library> coreinfo
 //   vrk_host <library> plugin
 //   vrk_host <library> entry <mode> [noloop] [script <file>] [in <file>] [out <dir>]
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +30,27 @@ char* HeapText(const char* text) {
   return copy;
 }
 
+#ifdef _WIN32
+void* Open(const char* path) {
+  HMODULE library = LoadLibraryA(path);
+  if (library == nullptr) std::fprintf(stderr, "host: LoadLibraryA(%s) fails: %lu\n", path, GetLastError());
+  return reinterpret_cast<void*>(library);
+}
+void* Symbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+#else
+void* Open(const char* path) {
+  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) std::fprintf(stderr, "host: %s\n", dlerror());
+  return library;
+}
+void* Symbol(void* library, const char* name) { return dlsym(library, name); }
+#endif
+
 template <typename T>
 T Find(void* library, const char* name) {
-  void* symbol = dlsym(library, name);
+  void* symbol = Symbol(library, name);
   if (symbol == nullptr) {
     std::fprintf(stderr, "host: no %s\n", name);
     std::exit(3);
@@ -87,11 +109,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vrk_host <library> coreinfo|plugin|entry <mode> ...\n");
     return 2;
   }
-  void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "host: %s\n", dlerror());
-    return 3;
-  }
+  void* library = Open(argv[1]);
+  if (library == nullptr) return 3;
   const std::string what = argv[2];
   if (what == "coreinfo") return CoreInfo(library);
   if (what == "plugin") {

@@ -43,4 +43,25 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
+std::string NativeText(const std::string& text) {
+#ifdef _WIN32
+  std::string native;
+  for (char c : text) {
+    if (c == '\n') native += '\r';
+    native += c;
+  }
+  return native;
+#else
+  return text;
+#endif
+}
+
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+  }
+  return plain;
+}
+
 }  // namespace vtest

@@ -15,6 +15,14 @@ std::vector<std::string> SplitLines(const std::string& text);
 // How many times part stands in text, the places not overlapping.
 size_t Occurrences(const std::string& text, const std::string& part);
 
+// The text with the line ends of the platform's text files (those written
+// through ZFile::WriteString or opened in text mode): on POSIX as it is, on
+// Win32 each "\n" as "\r\n".
+std::string NativeText(const std::string& text);
+
+// The text with every "\r" before a "\n" removed.
+std::string WithoutCarriageReturns(const std::string& text);
+
 }  // namespace vtest
 
 #endif

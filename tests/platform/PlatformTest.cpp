@@ -1,0 +1,250 @@
+// The platform layer in the form of the build it is compiled in. Where the
+// platforms differ, each expectation says which one it holds for: "POSIX"
+// for the Linux build, "Win32" for the Windows build (run under wine).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ZBoundLibrary.h"
+#include "platform/ZPlatform.h"
+#include "support/TempDir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// windows.h maps these to their ANSI functions; here they are the layer's.
+#undef CreateDirectory
+#undef RemoveDirectory
+#undef DeleteFile
+extern "C" {
+#include <lauxlib.h>
+}
+#endif
+
+namespace {
+
+// The colours of the system, as callers give them (ANSI numbering), and the
+// console attributes the native forms set for them.
+TEST(PlatformConsole, TheSystemColoursHaveTheirConsoleAttributes) {
+  struct Case {
+    int a, f, b;  // as the callers give it
+    int consoleFg, consoleBg;
+  } cases[] = {
+      {0, 7, 0, 7, 0},   {1, 3, 1, 14, 4},  {1, 7, 0, 15, 0}, {1, 2, 0, 10, 0}, {1, 1, 0, 12, 0},
+      {1, 3, 0, 14, 0},  {1, 6, 0, 11, 0},  {1, 5, 0, 13, 0}, {1, 4, 6, 1, 11}, {1, 3, 2, 14, 2},
+      {1, 3, 5, 14, 5},  {1, 1, 3, 12, 14}, {1, 7, 4, 7, 1},  {1, 7, 2, 15, 2}, {1, 4, 0, 9, 0},
+      {1, 5, 4, 13, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZPlatform::ConsoleAttributeOf(c.a, c.f, c.b), c.consoleFg | c.consoleBg << 4)
+        << c.a << "," << c.f << "," << c.b;
+  }
+}
+
+TEST(PlatformText, LineEndAndPaths) {
+#ifdef _WIN32
+  // Win32: "\r\n", and a name is used as written.
+  EXPECT_STREQ(ZPlatform::NativeLineEnd(), "\r\n");
+  EXPECT_EQ(ZPlatform::NativePath("out\\data/x.bmp"), "out\\data/x.bmp");
+#else
+  // POSIX: "\n", and '\' separators become '/'.
+  EXPECT_STREQ(ZPlatform::NativeLineEnd(), "\n");
+  EXPECT_EQ(ZPlatform::NativePath("out\\data/x.bmp"), "out/data/x.bmp");
+#endif
+  EXPECT_EQ(ZPlatform::NativePath(nullptr), "");
+}
+
+// The listing matches as the native search does (Win32: FindFirstFileA
+// itself; POSIX: our matcher over readdir), without "." and "..".
+TEST(PlatformDirectory, TheListingMatchesWithoutCaseAndDropsTheDotEntries) {
+  vtest::TempDir dir;
+  for (const char* name : {"a.bmp", "noext", "Long Name.Txt"}) vtest::WriteWholeFile(dir / name, "x");
+  std::string error;
+  ASSERT_TRUE(ZPlatform::CreateDirectories(dir / "sub", &error)) << error;
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"*.*", {"Long Name.Txt", "a.bmp", "noext", "sub"}},
+      {"*.BMP", {"a.bmp"}},
+      {"?OEXT", {"noext"}},
+      {"long*.txt", {"Long Name.Txt"}},
+      {"*.wav", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    ASSERT_TRUE(ZPlatform::ListMatchingNames(c.pattern, &names, &error, dir.path())) << c.pattern << error;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << c.pattern;
+  }
+  std::vector<std::string> names = {"stale"};
+  EXPECT_TRUE(ZPlatform::ListMatchingNames("*.*", &names, &error, dir / "sub"));
+  EXPECT_TRUE(names.empty());
+  error.clear();
+  EXPECT_FALSE(ZPlatform::ListMatchingNames("*.*", &names, &error, dir / "nodir"));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(PlatformFiles, CommandsFailWithTheSystemsReason) {
+  vtest::TempDir dir;
+  std::string error;
+  EXPECT_FALSE(ZPlatform::DeleteFile(dir / "none.txt", &error));
+  EXPECT_FALSE(error.empty());
+  error.clear();
+  EXPECT_FALSE(ZPlatform::CreateDirectories("", &error));
+  EXPECT_FALSE(error.empty());
+  vtest::WriteWholeFile(dir / "plain", "x");
+  error.clear();
+  EXPECT_FALSE(ZPlatform::CreateDirectories(dir / "plain", &error));
+  EXPECT_FALSE(error.empty());
+  vtest::WriteWholeFile(dir / "other", "y");
+  error.clear();
+  EXPECT_FALSE(ZPlatform::RenameFile(dir / "plain", dir / "other", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "other"), "y");
+}
+
+std::atomic<int> gSeen{0};
+
+void* Note(void* argument) {
+  gSeen = *static_cast<int*>(argument);
+  return nullptr;
+}
+
+// Win32: CreateThread; POSIX: pthread_create.
+TEST(PlatformThreads, ADetachedThreadRunsTheFunctionWithItsArgument) {
+  static int argument = 42;
+  ASSERT_TRUE(ZPlatform::StartDetachedThread(Note, &argument));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (gSeen != 42 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(gSeen, 42);
+}
+
+TEST(PlatformTime, SleepAndTheTickCounter) {
+  const unsigned long before = ZPlatform::TickCount();
+  const auto start = std::chrono::steady_clock::now();
+  ZPlatform::SleepMillis(50);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  const unsigned long after = ZPlatform::TickCount();
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(slept).count(), 45);
+#ifdef _WIN32
+  // Win32: GetTickCount counts milliseconds, in steps of 10 to 16.
+  EXPECT_GE(after - before, 30u);
+  EXPECT_LT(after - before, 60000u);
+#else
+  // POSIX: there is no tick counter; every reading is 0.
+  EXPECT_EQ(before, 0u);
+  EXPECT_EQ(after, 0u);
+#endif
+}
+
+TEST(PlatformSystem, TheOperatingSystemsName) {
+  const std::string name = ZPlatform::OperatingSystemName();
+#ifdef _WIN32
+  // Win32: the program's label and GetVersionExA's numbers and service pack.
+  OSVERSIONINFOA info;
+  std::memset(&info, 0, sizeof(info));
+  info.dwOSVersionInfoSize = sizeof(info);
+  ASSERT_TRUE(GetVersionExA(&info));
+  char expected[256];
+  std::snprintf(expected, sizeof(expected), "MinGW32/Win %lu.%lu.%lu %s", info.dwMajorVersion,
+                info.dwMinorVersion, info.dwBuildNumber, info.szCSDVersion);
+  EXPECT_EQ(name, expected);
+#else
+  // POSIX: uname's system name and release.
+  EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
+#endif
+}
+
+TEST(PlatformLibraries, ALibraryOpensAndAMissingOneIsNamed) {
+#ifdef _WIN32
+  const char* present = "kernel32.dll";
+  const char* function = "GetTickCount";
+  const char* missing = "vornak-missing.dll";
+#else
+  const char* present = "libc.so.6";
+  const char* function = "getpid";
+  const char* missing = "libvornak-missing.so.0";
+#endif
+  std::string error;
+  void* library = ZPlatform::OpenSharedLibrary(present, &error);
+  ASSERT_NE(library, nullptr) << error;
+  EXPECT_NE(ZPlatform::SharedLibraryFunction(library, function), nullptr);
+  EXPECT_EQ(ZPlatform::SharedLibraryFunction(library, "vornak_no_such_function"), nullptr);
+  EXPECT_EQ(ZPlatform::OpenSharedLibrary(missing, &error), nullptr);
+  EXPECT_NE(error.find(missing), std::string::npos) << error;
+
+  ZPlatform::BoundLibrary bound(missing);
+  EXPECT_STREQ(bound.Error(), "");
+  EXPECT_EQ(bound.Function(function), nullptr);
+  EXPECT_NE(std::string(bound.Error()).find(missing), std::string::npos) << bound.Error();
+  ZPlatform::BoundLibrary found(present);
+  EXPECT_NE(found.Function(function), nullptr);
+  EXPECT_STREQ(found.Error(), "");
+}
+
+TEST(PlatformLibraries, WithoutFreeglutTheOpenGLProbeGivesZeroAndLeavesTheText) {
+  // Win32: freeglut.dll is not there (nothing installs it); POSIX: no probe.
+  char text[ZPlatform::kOpenGLTextSize] = "untouched";
+  EXPECT_EQ(ZPlatform::OpenGLVersion(text), 0.0f);
+  EXPECT_STREQ(text, "untouched");
+  EXPECT_EQ(ZPlatform::OpenGLVersion(text), 0.0f);
+}
+
+#ifdef _WIN32
+// Win32: Lua is bound to lua51.dll at its first call; without it no state
+// can be made.
+TEST(PlatformLibraries, WithoutLua51NoLuaStateIsMade) { EXPECT_EQ(luaL_newstate(), nullptr); }
+
+// Win32: the colour reaches the console as its attribute (SetConsoleTextAttribute
+// on the standard output); output that is no console gets none.
+TEST(PlatformConsole, TheColourIsTheConsolesTextAttribute) {
+  const HANDLE original = GetStdHandle(STD_OUTPUT_HANDLE);
+  const bool ownConsole = AllocConsole() != 0;
+  HANDLE buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (buffer == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (ownConsole) FreeConsole();
+    // wine makes a console only for a program started on a terminal: the
+    // wine checks run this test once more that way, and require it there.
+    if (std::getenv("VORNAK_REQUIRE_CONSOLE") != nullptr) FAIL() << "no console: " << error;
+    GTEST_SKIP() << "no console can be made here: " << error;
+  }
+  ASSERT_TRUE(SetStdHandle(STD_OUTPUT_HANDLE, buffer));
+  struct Case {
+    int attribute, foreground, background;
+  } cases[] = {{1, 3, 1}, {0, 7, 0}, {1, 4, 6}, {1, 2, 0}};
+  for (const Case& c : cases) {
+    ZPlatform::SetConsoleColor(c.attribute, c.foreground, c.background);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(buffer, &info));
+    EXPECT_EQ(info.wAttributes & 0xFF, ZPlatform::ConsoleAttributeOf(c.attribute, c.foreground, c.background))
+        << c.attribute << "," << c.foreground << "," << c.background;
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, original);
+  CloseHandle(buffer);
+  if (ownConsole) FreeConsole();
+
+  // A file as the standard output: nothing is written to it.
+  vtest::TempDir dir;
+  HANDLE file = CreateFileA((dir / "out.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetStdHandle(STD_OUTPUT_HANDLE, file));
+  ZPlatform::SetConsoleColor(1, 3, 1);
+  SetStdHandle(STD_OUTPUT_HANDLE, original);
+  CloseHandle(file);
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "out.txt"), "");
+}
+#endif
+
+}  // namespace
