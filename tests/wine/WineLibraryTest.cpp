@@ -1,0 +1,77 @@
+// VRKDynamicLib.dll under wine, loaded with LoadLibraryA by our host
+// (tests/dynamiclib/VRKHost.cpp built for Windows), beside vornak.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "wine/WineRunner.h"
+
+namespace {
+
+bool HasLine(const std::string& text, const std::string& line) {
+  for (const std::string& l : vtest::SplitLines(vtest::WithoutCarriageReturns(text))) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+vtest::ProgramResult Host(const std::vector<std::string>& words, const std::string& cwd) {
+  std::vector<std::string> args = {vtest::WindowsProgram("bin/VRKDynamicLib.dll")};
+  args.insert(args.end(), words.begin(), words.end());
+  return vtest::RunWindows(vtest::WindowsProgram("bin/vrk_host.exe"), args, cwd, 300);
+}
+
+TEST(WineLibrary, CoreInformation) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  const vtest::ProgramResult run = Host({"coreinfo"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(HasLine(run.err, "host: null record gives false")) << run.err;
+  EXPECT_TRUE(HasLine(run.err, "host: record gives true: 9 \"Shade\" 0 90 \"epsilon\" 5")) << run.err;
+}
+
+TEST(WineLibrary, PluginEntry) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  const vtest::ProgramResult run = Host({"plugin"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, ">> This is not a VRK Plugin");
+  EXPECT_TRUE(HasLine(run.err, "host: plugin entry gives true")) << run.err;
+}
+
+TEST(WineLibrary, TheEntryExtractsTheDemoContainerAsVornakDoesOnWindows) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir posixDir, windowsDir;
+  ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
+  const vtest::ProgramResult posix =
+      vtest::RunProgram(VORNAK_EXE, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "out"}, posixDir.path(), 120);
+  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+  const vtest::ProgramResult run = Host({"entry", "dm2x", "in", "demo.dat", "out", "out"}, windowsDir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(HasLine(run.err, "host: entry gives true, strings released")) << run.err;
+  EXPECT_GT(vtest::ExpectSameTree(posixDir / "out", windowsDir / "out"), 10u);
+  // The library's own label, and no start line (that is main's).
+  const std::string out = vtest::WithoutCarriageReturns(run.out);
+  EXPECT_TRUE(std::regex_search(out, std::regex("\nOperating System : Windows [0-9]+\\.[0-9]+\\.[0-9]+ "))) << out;
+  EXPECT_EQ(out.find("MinGW32"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Starting"), std::string::npos) << out;
+}
+
+TEST(WineLibrary, TheConsoleWithoutTheLoopRunsItsScriptWithNoWindow) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "start.script", "use vornak\nquickload dungeon none.dat dm\nend vornak\n");
+  const vtest::ProgramResult run = Host({"entry", "cnsl", "noloop", "script", "start.script"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string err = vtest::WithoutCarriageReturns(run.err);
+  EXPECT_TRUE(std::regex_search(
+      err, std::regex("(^|\n)ERROR:SRVGFX: Can't change video mode to [0-9]+x[0-9]+x16: SDL ERROR\n")))
+      << err;
+  // The script's statements failed, so the entry reports the job not done.
+  EXPECT_TRUE(HasLine(err, "ERROR:Script start.script line 1: use vornak failed")) << err;
+  EXPECT_TRUE(HasLine(err, "host: entry gives false, strings released")) << err;
+}
+
+}  // namespace

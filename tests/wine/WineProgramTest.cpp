@@ -1,0 +1,162 @@
+// vornakw.exe under wine, as a user runs it, beside vornak.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "wine/WineRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kVornakw = vtest::WindowsProgram("bin/vornakw.exe");
+
+// The lines that differ between the two programs by design: the start line
+// and the build date (each program's own), the operating system, and Lua
+// (bound at its first call: no lua51.dll under wine).
+const std::vector<std::string> kOwnLines = {"Starting", "Build ", "Operating System", "Lua\t"};
+
+TEST(WineVornakw, StartsAndRefusesAsVornakDoes) {
+  VORNAK_REQUIRE_WINE();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"-m", "nonesuch"},
+      {"-m", "dm2x", "-fin", "missing.dat", "-dout", "out"},
+      {"-m", "dm2x", "-fin", "notes.txt", "-dout", "out"},
+      {"-m", "eobx"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const std::string label = testing::PrintToString(args);
+    vtest::TempDir posixDir, windowsDir;
+    for (const vtest::TempDir* dir : {&posixDir, &windowsDir}) {
+      vtest::WriteWholeFile(*dir / "notes.txt", "not a graphics container\n");
+    }
+    const vtest::ProgramResult posix = vtest::RunProgram(VORNAK_EXE, args, posixDir.path());
+    const vtest::ProgramResult windows = vtest::RunWindows(kVornakw, args, windowsDir.path());
+    EXPECT_EQ(windows.exitStatus, posix.exitStatus) << label << windows.err;
+    EXPECT_EQ(vtest::WithoutCarriageReturns(windows.err), posix.err) << label;
+    EXPECT_EQ(vtest::WithoutLinesHolding(vtest::WithoutCarriageReturns(windows.out), kOwnLines),
+              vtest::WithoutLinesHolding(vtest::StripAnsi(posix.out), kOwnLines))
+        << label;
+    // Windows programs end their console lines with "\r\n" and colour only a
+    // console.
+    EXPECT_NE(windows.out.find("Application Core 9 (Shade) Kernel 0.90.epsilon\r\n"), std::string::npos) << label;
+    EXPECT_EQ(windows.out.find('\x1b'), std::string::npos) << label;
+    EXPECT_TRUE(std::regex_search(windows.out, std::regex("\nOperating System : MinGW32/Win [0-9]+\\.[0-9]+\\.[0-9]+ ")))
+        << label << windows.out;
+    EXPECT_NE(windows.out.find("\nLua\t5.1.5 - No runtime found.\r\n"), std::string::npos) << label;
+    EXPECT_FALSE(fs::exists(windowsDir / "out")) << label;
+  }
+}
+
+TEST(WineVornakw, TheDemoContainerExtractsToVornaksTree) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir posixDir, windowsDir;
+  ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
+  const std::vector<std::string> args = {"-m", "dm2x", "-fin", "demo.dat", "-dout", "out", "-x2", "-bg", "#00FF00"};
+  const vtest::ProgramResult posix = vtest::RunProgram(VORNAK_EXE, args, posixDir.path(), 120);
+  const vtest::ProgramResult windows = vtest::RunWindows(kVornakw, args, windowsDir.path(), 300);
+  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+  ASSERT_EQ(windows.exitStatus, 0) << windows.err;
+  EXPECT_EQ(vtest::WithoutCarriageReturns(windows.err), posix.err);
+  EXPECT_GT(vtest::ExpectSameTree(posixDir / "out", windowsDir / "out"), 10u);
+  // The palette picture beside the tree.
+  EXPECT_EQ(vtest::ReadWholeFile(windowsDir / "_palette.bmp"), vtest::ReadWholeFile(posixDir / "_palette.bmp"));
+}
+
+// The Windows version of the system under wine ("cmd /c ver"): its
+// "<major>.<minor>.<build>".
+std::string WindowsVersionNumbers() {
+  const vtest::ProgramResult ver = vtest::RunWindows("cmd", {"/c", "ver"}, "", 60);
+  std::smatch m;
+  const std::string out = ver.out;
+  if (!std::regex_search(out, m, std::regex("([0-9]+\\.[0-9]+\\.[0-9]+)"))) return "(no version in: " + out + ")";
+  return m[1];
+}
+
+TEST(WineVornakw, TheConsoleAnswersVersionWithTheWindowsVersionAndEnds) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::ProgramRun run;
+  vtest::ProgramRun::Options options;
+  options.cwd = dir.path();
+  options.inputPipe = true;
+  ASSERT_TRUE(run.Start(WINE_SCRIPT, {kVornakw, "-m", "cnsl"}, options));
+  run.WriteInput("version\nquit\n");
+  run.CloseInput();
+  EXPECT_EQ(run.Wait(120000), 0) << run.Err();
+  const std::string out = vtest::WithoutCarriageReturns(run.Out());
+  EXPECT_NE(out.find("Vornak 0.90.epsilon (Build 0005) on MinGW32/Win " + WindowsVersionNumbers() + " "),
+            std::string::npos)
+      << out;
+  // No SDL.dll: the video service has no window to start.
+  EXPECT_NE(out.find("\nGFX Service can't start.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nGoodbye!\n"), std::string::npos) << out;
+}
+
+// The demo's script (demo/demo.script, run by scripts/demo) in a directory of
+// its own: its parts written by our generator and the tables under vrk.
+void PrepareScriptDemo(const std::string& dir) {
+  for (const char* name : {"demo.script", "parts.script"}) {
+    fs::copy_file(std::string(DEMO_DIR) + "/" + name, dir + "/" + name);
+  }
+  fs::copy(std::string(DATA_DIR) + "/vrk", dir + "/vrk", fs::copy_options::recursive);
+  const vtest::ProgramResult parts = vtest::RunProgram(MAKE_CONTAINER, {"parts", "."}, dir);
+  ASSERT_EQ(parts.exitStatus, 0) << parts.err;
+}
+
+TEST(WineVornakw, TheDemoScriptWritesVornaksFiles) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir posixDir, windowsDir;
+  PrepareScriptDemo(posixDir.path());
+  PrepareScriptDemo(windowsDir.path());
+  const std::vector<std::string> args = {"-m", "cnsl", "-soff", "-sin", "demo.script"};
+  const vtest::ProgramResult posix = vtest::RunProgram(VORNAK_EXE, args, posixDir.path(), 120);
+  const vtest::ProgramResult windows = vtest::RunWindows(kVornakw, args, windowsDir.path(), 300);
+  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+  EXPECT_EQ(windows.exitStatus, posix.exitStatus) << windows.err;
+  for (const char* written : {"demo2.dat", "dm2.dat", "dm2_copy.dat"}) {
+    ASSERT_TRUE(vtest::FileExists(posixDir / written)) << written;
+  }
+  // Everything in the two directories, the extraction out2 included.
+  EXPECT_GT(vtest::ExpectSameTree(posixDir.path(), windowsDir.path()), 20u);
+}
+
+// The start-up script of a map window: the video mode is asked for.
+void WriteMapScript(const std::string& dir) {
+  vtest::WriteWholeFile(dir + "/start.script", "use vornak\nquickload dungeon none.dat dm\nend vornak\n");
+}
+
+TEST(WineVornakw, AnSDLDllBesideTheProgramIsBoundAndCalled) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  fs::copy_file(kVornakw, dir / "vornakw.exe");
+  fs::copy_file(vtest::WindowsProgram("test-sdl/SDL.dll"), dir / "SDL.dll");
+  WriteMapScript(dir.path());
+  const vtest::ProgramResult run =
+      vtest::RunWindows(dir / "vornakw.exe", {"-m", "cnsl", "-soff", "-sin", "start.script"}, dir.path());
+  const std::string err = vtest::WithoutCarriageReturns(run.err);
+  // The test SDL.dll is the shared library's do-nothing SDL: no video mode,
+  // and SDL_GetError from the DLL.
+  EXPECT_TRUE(std::regex_search(err, std::regex("(^|\n)ERROR:SRVGFX: Can't change video mode to [0-9]+x[0-9]+x16: "
+                                                "SDL ERROR\n")))
+      << err;
+  EXPECT_NE(err.find("ERROR:Can't open file none.dat"), std::string::npos) << err;
+}
+
+TEST(WineVornakw, WithoutSDLDllTheErrorNamesIt) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  WriteMapScript(dir.path());
+  const vtest::ProgramResult run =
+      vtest::RunWindows(kVornakw, {"-m", "cnsl", "-soff", "-sin", "start.script"}, dir.path());
+  const std::string err = vtest::WithoutCarriageReturns(run.err);
+  EXPECT_TRUE(std::regex_search(
+      err, std::regex("(^|\n)ERROR:SRVGFX: Can't change video mode to [0-9]+x[0-9]+x16: SDL\\.dll: [^\n]+\n")))
+      << err;
+}
+
+}  // namespace
