@@ -137,6 +137,13 @@ void DataPack::ClearItems() {
   for (DATA* item : vItems) delete item;
   vItems.clear();
   vReleased.clear();
+  vStoredSizes.clear();
+}
+
+uint32_t DataPack::GetStoredSize(uint32_t i) const {
+  if (i < vStoredSizes.size()) return vStoredSizes[i];
+  const DATA* item = GetItem(i);
+  return item != nullptr ? item->GetSize() : 0;
 }
 
 bool DataPack::HasMergeList() const { return dynamic_cast<IMGD*>(GetItem(1)) != nullptr; }
@@ -344,6 +351,7 @@ bool DataPack::CreateItems(const std::vector<uint32_t>& sizes, const std::vector
     file->SetPos(static_cast<uint32_t>(start + total));
   }
   if (bytes == nullptr && total > 0) return false;
+  vStoredSizes = sizes;
   vItems.reserve(sizes.size());
   uint64_t offset = 0;
   for (size_t i = 0; i < sizes.size(); i++) {

@@ -74,6 +74,9 @@ class DataPack {
   uint32_t GetItemCount() const { return static_cast<uint32_t>(vItems.size()); }
   // Item i, or null when i is not below the item count.
   DATA* GetItem(uint32_t i) const { return i < vItems.size() ? vItems[i] : nullptr; }
+  // The number of bytes item i takes in the file. The item itself is held
+  // unpacked, so for a packed item of a first-game pack this is not its size.
+  uint32_t GetStoredSize(uint32_t i) const;
   DataMap* GetDataMap() const { return pMap; }
   bool IsAutoDetect() const { return bAutoDetect; }
 
@@ -116,6 +119,8 @@ class DataPack {
   uint32_t iPackFormat = ePackFormatNone;
   uint32_t iPlatform = 0;
   std::vector<DATA*> vItems;
+  // The items' sizes in the file, as read.
+  std::vector<uint32_t> vStoredSizes;
   DataMap* pMap = nullptr;
   bool bAutoDetect = false;
   // Set while ReadTaking reads.

@@ -268,12 +268,14 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   if (count == 0 || dir == nullptr) return false;
   bool ok = true;
 
+  // The lists give each item's unpacked size and its size in the file; the
+  // raw dumps below are the unpacked bytes.
   ZConsole::Print("Saving data pack header ... ");
   ZFile header;
   for (uint32_t i = 0; i < count; i++) {
     const DATA* item = vItems[i];
     if (item != nullptr)
-      header.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), item->GetSize());
+      header.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), GetStoredSize(i));
     else
       header.WriteString("%05u,0,0\n", i);
   }
@@ -289,7 +291,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   for (uint32_t i = 0; i < count; i++) {
     const DATA* item = vItems[i];
     if (item == nullptr || GetUsageCount(i) != 0 || item->GetLength() == 0) continue;
-    uncategorized.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), item->GetSize());
+    uncategorized.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), GetStoredSize(i));
   }
   saved = SaveFile(uncategorized, ZFormat("%s_uncategorized.csv", dir));
   ZConsole::PrintDone(saved);
@@ -301,7 +303,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   for (uint32_t i = 0; i < count; i++) {
     const DATA* item = vItems[i];
     if (item != nullptr)
-      usage.WriteString("%05u,%04u,%u,%u\n", i, GetUsageCount(i), item->GetUnpackedSize(), item->GetSize());
+      usage.WriteString("%05u,%04u,%u,%u\n", i, GetUsageCount(i), item->GetUnpackedSize(), GetStoredSize(i));
     else
       usage.WriteString("%05u,%04u,?,?\n", i, GetUsageCount(i));
   }

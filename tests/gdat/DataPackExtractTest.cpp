@@ -18,6 +18,7 @@
 #include "gdat/IMGX.h"
 #include "support/EncodedItems.h"
 #include "support/ContainerBuilder.h"
+#include "support/LzwStreamBuilder.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -285,6 +286,29 @@ TEST_F(DataPackExtractTest, AnItemLeftRawIsDumpedButNotExtracted) {
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data/data00000.data"), Bytes({1, 2, 3}));
   // Without an entry table every item is uncategorised.
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_uncategorized.csv"), "ITEM,SIZE,CSIZE\n00000,3,3\n00001,1,1\n");
+}
+
+// A first-game pack holds its packed items unpacked: the lists give both
+// sizes, which differ for a packed item, and the raw dump is the unpacked
+// bytes.
+TEST_F(DataPackExtractTest, ListsGiveTheUnpackedAndTheStoredSize) {
+  const std::string plain = std::string(40, 'a') + "bcbcbcbcbc" + std::string(20, '\x90');
+  std::vector<PackItem> items = {PackItem({1, 2, 3}), PackItem(vtest::LzwStreamBuilder::Pack(plain))};
+  items[1].unpacked = static_cast<long long>(plain.size());
+  ASSERT_LT(items[1].bytes.size(), plain.size());
+  DataMap* map = new DataMap(2);
+  map->SetDataType(0, "NULL");
+  map->SetDataType(1, "NULL");
+  DataPack pack;
+  Load(pack, vtest::BuildPack(PackLayout::B, items), map);
+  const std::string out = Out();
+  Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
+  const std::string sizes = "00000,3,3\n00001,70," + std::to_string(items[1].bytes.size()) + "\n";
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_header.csv"), sizes);
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_uncategorized.csv"), "ITEM,SIZE,CSIZE\n" + sizes);
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/_usage.csv"),
+            "ITEM,COUNT,SIZE,CSIZE\n00000,0000,3,3\n00001,0000,70," + std::to_string(items[1].bytes.size()) + "\n");
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data/data00001.data"), plain);
 }
 
 TEST_F(DataPackExtractTest, APictureThatFailedToDecodeIsDumpedButNotExtracted) {

@@ -219,13 +219,17 @@ TEST_F(DataPackTest, PackedItemsOfTheFirstGameLayoutsAreUnpacked) {
       EXPECT_EQ(pack.GetItem(i)->GetLength(), plain[i].size());
       EXPECT_EQ(pack.GetItem(i)->GetSize(), plain[i].size());
       EXPECT_EQ(pack.GetItem(i)->GetUnpackedSize(), plain[i].size());
+      // What the item takes in the file is kept beside it.
+      EXPECT_EQ(pack.GetStoredSize(i), items[i].bytes.size());
     }
+    EXPECT_EQ(pack.GetStoredSize(3), 0u);
   }
   // The CSBWin file keeps its items as stored, whatever its sizes say.
   DataPack csb;
   ASSERT_TRUE(ReadBytes(csb, vtest::BuildPack(PackLayout::E, items)).ok);
   EXPECT_EQ(vtest::HeldBytes(*csb.GetItem(1)), items[1].bytes);
   EXPECT_EQ(csb.GetItem(1)->GetUnpackedSize(), kPlainItem.size());
+  EXPECT_EQ(csb.GetStoredSize(1), items[1].bytes.size());
 }
 
 TEST_F(DataPackTest, APackedItemThatDoesNotUnpackLeavesNoItems) {

@@ -69,12 +69,31 @@ TEST_F(VornakExtractRealData, ListsAndItemMap) {
   std::vector<std::string> header = Lines("_header.csv");
   ASSERT_EQ(header.size(), 563u);
   EXPECT_EQ(header.front(), "00000,239,239");
-  // The items are held unpacked: both sizes are the unpacked one.
-  EXPECT_EQ(header.back(), "00562,1826,1826");
-  EXPECT_EQ(Lines("_uncategorized.csv").size(), 564u);
+  // Unpacked size, then the size in the file: they differ for packed items.
+  EXPECT_EQ(header[1], "00001,3697,3232");
+  std::vector<std::string> uncategorized = Lines("_uncategorized.csv");
+  ASSERT_EQ(uncategorized.size(), 564u);
   std::vector<std::string> usage = Lines("_usage.csv");
   ASSERT_EQ(usage.size(), 564u);
   EXPECT_EQ(usage[1], "00000,0000,239,239");
+  // The file's header (big-endian: the count, the 563 stored sizes, the 563
+  // unpacked sizes) gives every pair; the three lists agree on it.
+  const std::string file = vtest::ReadWholeFile(vtest::RealAtariGraphics());
+  auto word = [&](size_t at) {
+    return (static_cast<uint8_t>(file[at]) << 8) | static_cast<uint8_t>(file[at + 1]);
+  };
+  ASSERT_EQ(word(0), 563);
+  int packed = 0;
+  for (size_t i = 0; i < header.size(); i++) {
+    const int stored = word(2 + 2 * i);
+    const int unpacked = word(2 + 2 * 563 + 2 * i);
+    if (stored != unpacked) ++packed;
+    const std::string pair = std::to_string(unpacked) + "," + std::to_string(stored);
+    EXPECT_EQ(header[i].substr(6), pair) << i;
+    EXPECT_EQ(uncategorized[i + 1], header[i]);
+    EXPECT_EQ(usage[i + 1], header[i].substr(0, 6) + "0000," + pair);
+  }
+  EXPECT_GT(packed, 0);
   std::vector<std::string> map = Lines("_graphics.map");
   ASSERT_EQ(map.size(), 563u);
   EXPECT_EQ(map[0], "0000,IMG1,NULL,???,???,");

@@ -137,10 +137,14 @@ TEST(VornakExtract, PackedPicturesAndSoundsOfAFirstGamePackAreWritten) {
   EXPECT_EQ(run.result.err, "");
   EXPECT_TRUE(Has(run, "Decoding item 00042/00563 as IMG1 ... done.\n")) << run.out;
   EXPECT_TRUE(Has(run, "Decoding item 00533/00563 as SND1 ... done.\n")) << run.out;
-  // The raw dumps and the lists hold the unpacked items.
+  // The raw dumps hold the unpacked items; the lists give the unpacked and
+  // the stored size.
   EXPECT_EQ(vtest::ReadWholeFile(dir / "out/data/data00042.data"), picture);
   EXPECT_EQ(vtest::ReadWholeFile(dir / "out/data/data00533.data"), sound);
-  EXPECT_EQ(vtest::SplitLines(vtest::ReadWholeFile(dir / "out/_header.csv"))[42], "00042,68,68");
+  const std::vector<std::string> header = vtest::SplitLines(vtest::ReadWholeFile(dir / "out/_header.csv"));
+  EXPECT_EQ(header[42], "00042,68," + std::to_string(items[42].bytes.size()));
+  EXPECT_EQ(header[533], "00533,4," + std::to_string(items[533].bytes.size()));
+  EXPECT_EQ(header[0], "00000,6,6");
   GImage bmp((dir / "out/data00042.bmp").c_str(), IMGFORMAT_BMP);
   EXPECT_EQ(bmp.GetWidth(), 256u);
   EXPECT_EQ(bmp.GetHeight(), 32u);
