@@ -8,6 +8,7 @@
 
 #include "core/ZFile.h"
 #include "dungeon/MasterDungeon.h"
+#include "dungeon/MasterSavegame.h"
 #include "export/DSBProject.h"
 #include "export/ExportTestTools.h"
 #include "export/LuaCheck.h"
@@ -156,6 +157,31 @@ TEST(ExportRealDataTest, AtariDungeonMasterNamesEveryObject) {
   ASSERT_FALSE(lua.empty());
   EXPECT_EQ(Occurrences(lua, "\ndsb_spawn("), 1535u);
   EXPECT_EQ(Unnamed(SpawnedNames(lua)), std::vector<std::string>{});
+}
+
+// The dungeon of a real Chaos Strikes Back savegame, exported with the
+// Chaos Strikes Back names.
+TEST(ExportRealDataTest, ChaosStrikesBackDungeonNamesEveryObject) {
+  VORNAK_REQUIRE_REAL_DATA();
+  MasterSavegame save;
+  ZFile file;
+  ASSERT_TRUE(file.ReadFile(vtest::RealDataFile("dm_savegame/csb_mini.dat").c_str(), true));
+  ASSERT_TRUE(save.Load(&file));
+  vtest::TempDir dir;
+  std::filesystem::copy(std::string(VORNAK_SOURCE_DIR) + "/vrk", dir / "vrk");
+  vtest::ScopedChdir cwd(dir.path());
+  DSBProject project;
+  project.SetDungeon(save.GetDungeon());
+  ZFile out;
+  vtest::Printed printed = vtest::CapturePrinted([&] { EXPECT_TRUE(project.ExportDungeon(&out, eDSBGameCSB)); });
+  EXPECT_EQ(printed.err, "");
+  out.EndWrite();
+  const std::string lua = vtest::BytesOf(out);
+  vtest::WriteWholeFile(dir / "csb.lua", lua);
+  EXPECT_EQ(vtest::LuaParseErrors(dir / "csb.lua"), "");
+  std::map<std::string, int> names = SpawnedNames(lua);
+  EXPECT_EQ(Unnamed(names), std::vector<std::string>{});
+  EXPECT_EQ(Occurrences(lua, "\ndsb_spawn("), 1404u);
 }
 
 TEST(ExportRealDataTest, DungeonMasterThroughReturnToChaosText) {
