@@ -534,10 +534,13 @@ bool GDAT::AddMerge(GDAT* other, int category, int type, bool /*flag*/) {
     return true;
   }
   for (const tEntryData& e : EntriesOf(other->pTable.get())) {
-    const bool qualifies = type == -1 ? (category == -1 || e.category == category) : e.type == type;
-    if (qualifies) CopyEntry(other, e);
+    if (UnmergeTakes(e, category, type)) CopyEntry(other, e);
   }
   return true;
+}
+
+bool GDAT::UnmergeTakes(const tEntryData& e, int category, int type) {
+  return type == -1 ? (category == -1 || e.category == category) : e.type == type;
 }
 
 bool GDAT::AddMerge(GDAT* other, int category, int type, int index, bool /*flag*/) {

@@ -90,6 +90,8 @@ class GDAT {
   // category then untested) with their data; category and type both -1
   // copy the elements that no entry names, and no entry.
   bool AddMerge(GDAT* other, int category, int type, bool flag);
+  // Whether the unmerge of category and type takes the entry.
+  static bool UnmergeTakes(const tEntryData& entry, int category, int type);
   // The entries of a category or of an index, optionally of one type.
   bool AddMerge(GDAT* other, int category, int type, int index, bool flag);
   bool FlushCategory(int category);

@@ -230,6 +230,19 @@ bool GDAT2_Unmerger(const char* input, const char* output, int category, int typ
     ZConsole::Error("%s is no graphics container: %s is not written\n", input, output);
     return false;
   }
+  // A selection that takes no entry would make a container of nothing.
+  if (category != -1 || type != -1) {
+    const ENT1* table = source.GetEntryTable();
+    bool any = false;
+    for (uint32_t i = 0; table != nullptr && i < table->GetCount() && !any; i++) {
+      any = GDAT::UnmergeTakes(*table->GetEntry(i), category, type);
+    }
+    if (!any) {
+      ZConsole::Error("%s holds no entry of %s %d: %s is not written\n", input, type != -1 ? "type" : "category",
+                      type != -1 ? type : category, output);
+      return false;
+    }
+  }
   GDAT target;
   const bool merged = target.AddMerge(&source, category, type, staticMerge);
   target.Finalize();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,35 @@ const tStatementForm* FindStatement(const std::string& w1, const std::string& w2
   return nullptr;
 }
 
+// The selector of unmerge: "cat<n>" a category (0 to 255), "cat?" every
+// category, "text" the text entries.
+bool UnmergeSelector(const std::string& word, int* category, int* type) {
+  if (word == "text") {
+    *type = 5;
+    return true;
+  }
+  if (word == "cat?") return true;
+  if (word.size() < 4 || word.size() > 6 || word.compare(0, 3, "cat") != 0) return false;
+  if (word.find_first_not_of("0123456789", 3) != std::string::npos) return false;
+  const int n = std::atoi(word.c_str() + 3);
+  if (n > 255) return false;
+  *category = n;
+  return true;
+}
+
+// The name of file end is a block beside the script: one that climbs out
+// (a ".." part), starts at the root or names a drive is not.
+bool IsBlockName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = name.find_first_of("/\\", start);
+    if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
 // A word as a message shows it: a long one is cut.
 std::string Shortened(const std::string& word) {
   const size_t kShown = 40;
@@ -97,6 +127,14 @@ bool WriteOutput(ZFile* out, const std::string& path) {
   if (out->WriteFile(path.c_str())) return true;
   ZConsole::Error("Can't write file %s\n", path.c_str());
   return false;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::string first(a), second(b);
+  ZFile::CorrectPathname(&first[0]);
+  ZFile::CorrectPathname(&second[0]);
+  std::error_code error;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(first, second, error) && !error;
 }
 
 // A number field: ".." the previous number, "++" the previous plus one, else
@@ -441,7 +479,9 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
   }
   if (w1 == "file" && w2 == "end") {
     if (!run.output) return Refuse(run, line, "no file open (file create first)");
-    std::string path = directory_ + "/" + CleanedCopy(w[2], CleanString) + ".bin";
+    const std::string name = CleanedCopy(w[2], CleanString);
+    if (!IsBlockName(name)) return Refuse(run, line, "\"" + name + "\" is no block name beside the script");
+    std::string path = directory_ + "/" + name + ".bin";
     run.output->EndWrite();
     const bool written = WriteOutput(run.output.get(), path);
     run.output.reset();
@@ -456,11 +496,12 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     }
     int unmergeCategory = -1;
     int unmergeType = -1;
-    if (selector.compare(0, 3, "cat") == 0 && selector.size() >= 3) {
-      unmergeCategory = selector.size() > 3 && selector[3] == '?' ? -1 : std::atoi(selector.c_str() + 3);
-    } else if (selector == "text") {
-      unmergeType = 5;
+    if (!UnmergeSelector(selector, &unmergeCategory, &unmergeType)) {
+      return Refuse(run, line,
+                    (selector.empty() ? std::string("no selector") : "unknown selector " + selector) +
+                        " (cat<n> with n from 0 to 255, cat? or text), nothing written");
     }
+    if (SameFile(w[2], w[3])) return Refuse(run, line, w[3] + " is also its input, nothing written");
     return GDAT2_Unmerger(w[2].c_str(), w[3].c_str(), unmergeCategory, unmergeType, isStatic, false)
                ? tOutcome::kDone
                : tOutcome::kFailed;

@@ -194,7 +194,10 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
   if (w[0] == "add" && w[1] == "entry") {
     done = AddEntry(run, line);
   } else if (w[0] == "fastbuild" && w[1] == "gdat2") {
-    done = FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
+    const std::string script = CleanedCopy(w[2], CleanFilename);
+    const std::string output = CleanedCopy(w[3], CleanFilename);
+    if (SameFile(script, output)) return Refuse(run, line, output + " is also its input, nothing written");
+    done = FastBuild(script, output);
   } else if (w[0] == "create" && w[1] == "gdat2") {
     run.created = std::make_unique<GDAT>();
     run.createdPath = CleanedCopy(w[2], CleanFilename);

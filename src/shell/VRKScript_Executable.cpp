@@ -169,8 +169,10 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
   }
   if (w[0] == "convert" && w[1] == "dungeon") {
     if (w[4] != "dm1" || w[5] != "dm2") return Refuse(run, line, "only dm1 dm2 is converted");
-    return ConvertDungeon(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename)) ? tOutcome::kDone
-                                                                                                : tOutcome::kFailed;
+    const std::string input = CleanedCopy(w[2], CleanFilename);
+    const std::string output = CleanedCopy(w[3], CleanFilename);
+    if (SameFile(input, output)) return Refuse(run, line, output + " is also its input, nothing written");
+    return ConvertDungeon(input, output) ? tOutcome::kDone : tOutcome::kFailed;
   }
   return tOutcome::kNotMine;
 }

@@ -38,6 +38,9 @@ enum class tOutcome {
 };
 
 bool WriteOutput(ZFile* out, const std::string& path);
+// True when both paths name one file that exists ('\\' read as '/'; links
+// and other spellings of the same path resolved).
+bool SameFile(const std::string& a, const std::string& b);
 // A number field: ".." the previous number, "++" the previous plus one, else
 // a number word.
 int NumberField(const std::string& field, int previous);

@@ -53,6 +53,33 @@ TEST(GDAT2Unmerger, TheScriptCutsOneCategoryIntoANewContainer) {
   EXPECT_EQ(vtest::ElementOf(cut, std::get<6>(entries[1])), "seven-b");
 }
 
+// A cut that would write over its input, or take nothing, writes nothing.
+TEST(GDAT2Unmerger, RefusedCutsWriteNothing) {
+  const struct {
+    const char* line;
+    const char* err;  // what the refusal says, before the script line
+  } cases[] = {
+      {"unmerge gdat2 in.dat in.dat cat7", "in.dat is also its input, nothing written"},
+      {"unmerge gdat2 in.dat ./in.dat static cat7", "./in.dat is also its input, nothing written"},
+      {"unmerge gdat2 in.dat out.dat cat99", "ERROR:in.dat holds no entry of category 99: out.dat is not written\n"},
+      {"unmerge gdat2 in.dat out.dat cat300", "unknown selector cat300 (cat<n> with n from 0 to 255, cat? or text)"},
+      {"unmerge gdat2 in.dat out.dat cat7x", "unknown selector cat7x"},
+      {"unmerge gdat2 in.dat out.dat dynamic", "no selector (cat<n>"},
+      {"unmerge gdat2 in.dat out.dat", "unmerge gdat2 refused: no selector"},
+      {"unmerge gdat2 in.dat", "missing words, the form is unmerge gdat2"},
+  };
+  const std::string bytes = CategoriesSevenAndEight();
+  for (const auto& c : cases) {
+    TempDir dir;
+    vtest::WriteWholeFile(dir / "in.dat", bytes);
+    vtest::ScriptOutput run = vtest::RunScriptText(dir, std::string(c.line) + "\n");
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.line << "\n" << run.err;
+    EXPECT_EQ(run.failed, 1) << c.line;
+    EXPECT_EQ(vtest::ReadWholeFile(dir / "in.dat"), bytes) << c.line;
+    EXPECT_FALSE(vtest::FileExists(dir / "out.dat")) << c.line;
+  }
+}
+
 TEST(GDAT2Unmerger, NoOutputWithoutAContainerToCutFrom) {
   TempDir dir;
   vtest::ScopedChdir in(dir.path());

@@ -288,3 +288,37 @@ TEST(VornakScripts, AnOverlongPathOverwritesNothing) {
   EXPECT_EQ(run.err, "ERROR:Script t/s.script line 1: convert dungeon refused: word 4 is 263 characters long, "
                      "the limit is 255\n");
 }
+
+// No statement writes over its own input, and a block name stays beside its
+// script.
+TEST(VornakScripts, InputsAndWhatIsBesideTheScriptAreKept) {
+  ScriptDirectory t;
+  const std::string dungeon = vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false));
+  t.Write("a.dat", dungeon);
+  std::filesystem::create_directory(t / "sub");
+  t.Write("sub/s.script",
+          "convert dungeon t/a.dat t/a.dat dm1 dm2\n"
+          "convert dungeon t/a.dat t/./a.dat dm1 dm2\n"
+          "fastbuild gdat2 t/sub/s.script t/sub/s.script\n"
+          "file create type x\nfile append w 1\nfile end ../x\n"
+          "file create type x\nfile append w 1\nfile end /tmp/x\n"
+          "file create type x\nfile append w 1\nfile end in/../../x\n"
+          "file create type x\nfile append w 1\nfile end kept\n");
+  const std::string script = t.Read("sub/s.script");
+  ScriptRun run = t.Script("sub/s.script");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+  EXPECT_EQ(t.Read("a.dat"), dungeon);
+  EXPECT_EQ(t.Read("sub/s.script"), script);
+  const std::string line = "ERROR:Script t/sub/s.script line ";
+  EXPECT_EQ(run.err,
+            line + "1: convert dungeon refused: t/a.dat is also its input, nothing written\n" + line +
+                "2: convert dungeon refused: t/./a.dat is also its input, nothing written\n" + line +
+                "3: fastbuild gdat2 refused: t/sub/s.script is also its input, nothing written\n" + line +
+                "6: file end refused: \"../x\" is no block name beside the script\n" + line +
+                "9: file end refused: \"/tmp/x\" is no block name beside the script\n" + line +
+                "12: file end refused: \"in/../../x\" is no block name beside the script\n");
+  EXPECT_FALSE(t.Exists("x.bin"));
+  EXPECT_FALSE(vtest::FileExists(t.root() + "/x.bin"));
+  EXPECT_EQ(vtest::ToHex(t.Read("sub/kept.bin")), "01 00");
+}
