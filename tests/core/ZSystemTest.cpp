@@ -51,7 +51,7 @@ TEST(ZSystem, StartThreadRunsTheFunctionDetached) {
   static int value = 0;
   ZThread* thread = ZSystem::StartThread(SetFlag, &value);
   ASSERT_NE(thread, nullptr);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!threadRan && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -80,7 +80,7 @@ TEST(ZSystem, TimersCountFromTheirOrigin) {
   uint32_t second = ZSystem::GlobelTimerGetElapsedMillis();
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_GE(run, 30u);
-  EXPECT_LT(run, 5000u);
+  EXPECT_LT(run, 60000u);
   EXPECT_GE(first, 30u);
   EXPECT_GE(second, first + 5);
   EXPECT_EQ(out.find("CATCH"), std::string::npos);

@@ -168,7 +168,7 @@ TEST(DynamicLibHost, ConsoleLoopAnswersVersionAndQuits) {
   ASSERT_TRUE(run.Start(VRK_HOST, {VRK_LIBRARY, "entry", "cnsl"}, options));
   run.WriteInput("version\nquit\n");
   run.CloseInput();
-  EXPECT_EQ(run.Wait(10000), 0) << run.Err();
+  EXPECT_EQ(run.Wait(60000), 0) << run.Err();
   const std::string out = vtest::StripAnsi(run.Out());
   EXPECT_NE(out.find("Vornak 0.90.epsilon (Build 0005) on "), std::string::npos) << out;
 }

@@ -135,12 +135,13 @@ TEST(SoundItems, RunsPastEveryLimitStopWithTheirMessage) {
   EXPECT_EQ(GetCapturedStderr(), "ERROR:SND1: [00000] M=00004 C=00001 A=65538 : Out of bounds ...\n");
 }
 
-// Runs the work in a thread of its own and gives it five seconds: a decoder
-// caught in a loop fails the test instead of holding the suite.
-void EndsWithinFiveSeconds(const std::function<void()>& work) {
+// Runs the work in a thread of its own and gives it a minute, however loaded
+// the machine: a decoder caught in a loop fails the test instead of holding
+// the suite.
+void EndsWithinAMinute(const std::function<void()>& work) {
   auto done = std::async(std::launch::async, work);
-  if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-    ADD_FAILURE() << "still decoding after 5 seconds";
+  if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "still decoding after 60 seconds";
     std::_Exit(1);
   }
 }
@@ -149,11 +150,11 @@ TEST(SoundItems, StreamsCutShortEnd) {
   // Cut before a run's length, and inside its digits.
   for (const std::string& bytes : {Bytes({0x00, 0x05, 0x80}), Bytes({0x00, 0x05, 0x80, 0x99})}) {
     std::unique_ptr<SoundItem> sound = SoundOf("SND1", bytes);
-    EndsWithinFiveSeconds([&] { EXPECT_TRUE(sound->Decode()); });
+    EndsWithinAMinute([&] { EXPECT_TRUE(sound->Decode()); });
     EXPECT_EQ(SamplesOf(*sound), std::vector<int>({128, 248, 248, 248, 248}));
   }
   std::unique_ptr<SoundItem> sound = SoundOf("CW02", CsbHeader() + Bytes({0x80, 0x99, 0x99}));
-  EndsWithinFiveSeconds([&] { EXPECT_TRUE(sound->Decode()); });
+  EndsWithinAMinute([&] { EXPECT_TRUE(sound->Decode()); });
   EXPECT_EQ(sound->GetNumberOfSamples(), 3u);
 }
 

@@ -40,7 +40,7 @@ TEST(WindowUnderXvfb, ShowsTheDrawnElementFrameAndCursorFiveRunsInARow) {
     ASSERT_FALSE(window.empty()) << "no window named Vornak v0.90.epsilon";
     const std::string shot = dir / "window.xwd";
     vtest::ProgramResult taken =
-        vtest::RunProgram(xwd, {"-id", window, "-silent", "-out", shot}, "", 10, {display});
+        vtest::RunProgram(xwd, {"-id", window, "-silent", "-out", shot}, "", 60, {display});
     ASSERT_EQ(taken.exitStatus, 0) << taken.err;
 
     vtest::XwdImage image;

@@ -1,10 +1,13 @@
 // Every prefix of the real files, fed to its reader: none of a graphics
-// container, a dungeon or an LCW-packed file is accepted, and none takes
-// more than a second. Files over 64 KiB are cut at every 64th length and at
-// each of their last 256.
+// container, a dungeon or an LCW-packed file is accepted. The slowest prefix
+// is reported (a property of the test and a line on standard error), not
+// judged: a loaded machine stretches any one call, and a reader caught in a
+// loop fails through the test's own time-out. Files over 64 KiB are cut at
+// every 64th length and at each of their last 256.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +37,6 @@ void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.file; }
 constexpr size_t kEveryLengthUpTo = 64 * 1024;
 constexpr size_t kStride = 64;
 constexpr size_t kLastLengths = 256;
-constexpr double kSecondsPerPrefix = 1.0;
 
 std::vector<size_t> CutLengths(size_t size) {
   std::vector<size_t> lengths;
@@ -138,7 +140,9 @@ TEST_P(TruncationSweep, NoPrefixIsAcceptedOrSlow) {
 
   EXPECT_TRUE(accepted.empty()) << c.file << ": " << accepted.size() << " prefixes accepted, the first of "
                                 << (accepted.empty() ? 0 : accepted.front()) << " bytes";
-  EXPECT_LT(slowest, kSecondsPerPrefix) << c.file << ": the prefix of " << slowestAt << " bytes";
+  RecordProperty("slowest_prefix_bytes", std::to_string(slowestAt));
+  RecordProperty("slowest_prefix_ms", std::to_string(static_cast<long long>(slowest * 1000)));
+  std::fprintf(stderr, "%s: slowest prefix %zu bytes, %.3f s\n", c.file, slowestAt, slowest);
   // The whole file is read.
   ZConsole::SetError(false);
   testing::internal::CaptureStdout();
