@@ -1,5 +1,6 @@
 #include "core/ZFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -126,50 +127,84 @@ char* ZFile::GetFileNameX() const {
   return &sFilenameX[0];
 }
 
-bool ZFile::ReadFile(const char* path, bool report) {
+bool ZFile::ReadFile(const char* path, bool report) { return ReadWhole(path, report, nullptr); }
+
+bool ZFile::ReadFile(const char* path, bool report, const tHeadCheck& check) {
+  return ReadWhole(path, report, &check);
+}
+
+bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
   InitTrace();
   Release();
   loaded_ = false;
+  readFailure_ = tReadFailure::kCantOpen;
   if (path == nullptr || path[0] == '\0') return false;
   std::string corrected(path);
   CorrectPathname(&corrected[0]);
   SplitPath(corrected.c_str());
 
-  auto fail = [&]() {
-    if (report) ZConsole::Error("Can't open file %s\n", path);
+  // why: a text after the name, or null for no message at all.
+  auto fail = [&](tReadFailure failure, const char* why) {
+    readFailure_ = failure;
+    if (report && why != nullptr) ZConsole::Error("Can't open file %s%s\n", path, why);
     if (handle_ != nullptr) std::fclose(handle_);
     handle_ = nullptr;
     Release();
+    loaded_ = false;
     return false;
   };
-  // A directory opens as a stream on some systems; it is not a file to read.
-  std::error_code ec;
-  if (std::filesystem::is_directory(std::filesystem::path(corrected), ec)) return fail();
+  // What the name stands for is looked at before it is opened: opening a
+  // pipe waits for a writer, and a device has no end to read to.
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(fs::path(corrected), error);
+  if (error || !fs::exists(status)) return fail(tReadFailure::kCantOpen, "");
+  switch (status.type()) {
+    case fs::file_type::regular:
+      break;
+    case fs::file_type::directory:
+      return fail(tReadFailure::kNotAFile, ": it is a directory");
+    case fs::file_type::fifo:
+      return fail(tReadFailure::kNotAFile, ": it is a pipe, not a file");
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return fail(tReadFailure::kNotAFile, ": it is a device, not a file");
+    default:
+      return fail(tReadFailure::kNotAFile, ": it is not a regular file");
+  }
+  const uintmax_t size = fs::file_size(fs::path(corrected), error);
+  if (error) return fail(tReadFailure::kCantOpen, "");
+  if (size > std::numeric_limits<uint32_t>::max()) {
+    if (report) {
+      ZConsole::Error("File %s is too large to read: %llu bytes, at most %u\n", path,
+                      static_cast<unsigned long long>(size), std::numeric_limits<uint32_t>::max());
+    }
+    return fail(tReadFailure::kTooLarge, nullptr);
+  }
+  // Empty: nothing to read, and nothing to say.
+  if (size == 0) return fail(tReadFailure::kEmpty, nullptr);
   handle_ = std::fopen(corrected.c_str(), "rb");
-  if (handle_ == nullptr) return fail();
-  if (std::fseek(handle_, 0, SEEK_END) != 0) return fail();
-  long size = std::ftell(handle_);
-  if (size < 0 || static_cast<unsigned long>(size) > std::numeric_limits<uint32_t>::max() ||
-      std::fseek(handle_, 0, SEEK_SET) != 0) {
-    return fail();
+  if (handle_ == nullptr) return fail(tReadFailure::kCantOpen, "");
+
+  if (check != nullptr) {
+    const uint32_t head = static_cast<uint32_t>(std::min<uintmax_t>(size, check->bytes));
+    if (head == 0 || RequiresBytes(head) == 0) return fail(tReadFailure::kCantOpen, nullptr);
+    if (std::fread(data_, 1, length_, handle_) != length_) return fail(tReadFailure::kCantOpen, "");
+    cursor_ = 0;
+    loaded_ = true;
+    const bool accepted = check->accepts(this, size);
+    if (!accepted) return fail(tReadFailure::kRefused, nullptr);
+    if (std::fseek(handle_, 0, SEEK_SET) != 0) return fail(tReadFailure::kCantOpen, "");
+    loaded_ = false;
   }
-  if (size == 0) {
-    // Empty: nothing to read, and nothing to say.
-    std::fclose(handle_);
-    handle_ = nullptr;
-    return false;
-  }
-  if (RequiresBytes(static_cast<uint32_t>(size)) == 0) {
-    std::fclose(handle_);
-    handle_ = nullptr;
-    return false;
-  }
+  if (RequiresBytes(static_cast<uint32_t>(size)) == 0) return fail(tReadFailure::kCantOpen, nullptr);
   // Fewer bytes than announced (the file shrank meanwhile) is a failed read.
-  if (std::fread(data_, 1, length_, handle_) != length_) return fail();
+  if (std::fread(data_, 1, length_, handle_) != length_) return fail(tReadFailure::kCantOpen, "");
   std::fclose(handle_);
   handle_ = nullptr;
   cursor_ = 0;
   loaded_ = true;
+  readFailure_ = tReadFailure::kNone;
   return true;
 }
 

@@ -20,14 +20,38 @@ class ZFile {
   static constexpr int kFileEndianness = -1;  // the order set with SetEndianess
   static constexpr int kBigEndian = 0;        // any value other than 1 and -1 swaps
 
+  // Why the last ReadFile failed.
+  enum class tReadFailure {
+    kNone,
+    kCantOpen,  // missing, or not opened
+    kNotAFile,  // a directory, a pipe, a device: nothing to read whole
+    kEmpty,
+    kTooLarge,  // more bytes than a buffer with a 32-bit length holds
+    kRefused,   // refused by the check of its first bytes
+  };
+
+  // A look at the first bytes of a file before the whole of it is read:
+  // accepts gets the file holding at most `bytes` of them, and the size of
+  // the whole file; it refuses the file, after saying why, with false.
+  struct tHeadCheck {
+    uint32_t bytes;
+    bool (*accepts)(ZFile* head, uint64_t size);
+  };
+
   ZFile();
   virtual ~ZFile();
   ZFile(const ZFile&) = delete;
   ZFile& operator=(const ZFile&) = delete;
 
-  // Reads the whole file; report prints "Can't open file <path>" on failure.
-  // An empty file fails silently.
+  // Reads the whole file; report prints "Can't open file <path>" on failure,
+  // with the reason for what is no file (a directory, a pipe, a device: the
+  // name is looked at before it is opened, so a pipe is never waited on), and
+  // names a file too large for the buffer with its size. An empty file fails
+  // silently. GetReadFailure says why a read failed.
   bool ReadFile(const char* path, bool report = false);
+  // The same, with the head of the file checked before the rest is read.
+  bool ReadFile(const char* path, bool report, const tHeadCheck& check);
+  tReadFailure GetReadFailure() const { return readFailure_; }
   // Writes GetLength() bytes from the start of the buffer (call EndWrite first).
   bool WriteFile(const char* path);
   // Writes n bytes from memory as the whole file, without a file buffer.
@@ -109,6 +133,7 @@ class ZFile {
 
  private:
   void Release();
+  bool ReadWhole(const char* path, bool report, const tHeadCheck* check);
   // True when a value in this byte order is stored as the host holds it.
   bool StoredOrder(int order) const;
   void SplitPath(const char* path);
@@ -127,6 +152,7 @@ class ZFile {
   char* extension_ = nullptr;
   uint32_t capacity_ = 0;  // bytes really allocated
   bool written_ = false;   // something was written since the last EndWrite
+  tReadFailure readFailure_ = tReadFailure::kNone;
 };
 
 #endif

@@ -97,16 +97,9 @@ void ReportAllocationFailure(uint32_t size, uint32_t item) {
   ZConsole::Error("Graphics pack: can't allocate %u bytes for item %u.\n", size, item);
 }
 
-// The file must hold at least `end` bytes for the next fixed part to be read.
-bool FileReaches(ZFile* file, uint64_t end) {
-  return file->GetLength() >= end || ReportSizeMismatch(end, file->GetLength());
-}
-
-// The header, the size tables and the item data must end exactly at the
-// file's last byte.
-bool FileEndsAt(ZFile* file, uint64_t end) {
-  return file->GetLength() == end || ReportSizeMismatch(end, file->GetLength());
-}
+// The largest tables a head must hold: a first-game pack with a signature
+// and 65535 items (count, two size tables and the unused words).
+constexpr uint32_t kHeadBytes = 4 + 8 * 65535;
 
 uint16_t ReadU16(ZFile* file, int order) {
   uint16_t value = 0;
@@ -125,6 +118,27 @@ const int kBigEndian = ZFile::kBigEndian;
 const int kFileOrder = ZFile::kFileEndianness;
 
 }  // namespace
+
+const ZFile::tHeadCheck DataPack::kSizeCheck = {kHeadBytes, &DataPack::HeadFitsSize};
+
+bool DataPack::HeadFitsSize(ZFile* head, uint64_t size) {
+  DataPack probe;
+  probe.bLayoutOnly = true;
+  probe.iCheckedSize = size;
+  return probe.Read(head);
+}
+
+uint64_t DataPack::FileSize(ZFile* file) const { return bLayoutOnly ? iCheckedSize : file->GetLength(); }
+
+bool DataPack::FileReaches(ZFile* file, uint64_t end) const {
+  return FileSize(file) >= end || ReportSizeMismatch(end, FileSize(file));
+}
+
+bool DataPack::FileEndsAt(ZFile* file, uint64_t end) const {
+  return FileSize(file) == end || ReportSizeMismatch(end, FileSize(file));
+}
+
+bool DataPack::HeadHolds(ZFile* file, uint64_t end) const { return !bLayoutOnly || file->GetLength() >= end; }
 
 DataPack::DataPack() = default;
 
@@ -204,6 +218,7 @@ bool DataPack::ReadFirstGame(ZFile* file, bool hasSignature, bool bigEndian) {
   const uint64_t skipped = hasSignature ? 4ull * n : 0;
   const uint64_t tablesEnd = countEnd + 4ull * n + skipped;
   if (!FileReaches(file, tablesEnd)) return false;
+  if (!HeadHolds(file, tablesEnd)) return true;
 
   std::vector<uint32_t> sizes(n), unpacked(n);
   uint64_t total = 0;
@@ -213,6 +228,7 @@ bool DataPack::ReadFirstGame(ZFile* file, bool hasSignature, bool bigEndian) {
   }
   for (uint32_t i = 0; i < n; i++) unpacked[i] = ReadU16(file, order);
   if (!FileEndsAt(file, tablesEnd + total)) return false;
+  if (bLayoutOnly) return true;
   file->SetPos(static_cast<uint32_t>(tablesEnd));
 
   if (!CreateItems(sizes, unpacked, file)) return false;
@@ -263,6 +279,7 @@ bool DataPack::ReadContainer(ZFile* file, bool bigEndian) {
   }
   const uint64_t tablesEnd = 8 + 2ull * (n - 1);
   if (!FileReaches(file, tablesEnd)) return false;
+  if (!HeadHolds(file, tablesEnd)) return true;
 
   std::vector<uint32_t> sizes(n), unpacked(n, 0);
   sizes[0] = ReadU32(file, kFileOrder);
@@ -272,6 +289,7 @@ bool DataPack::ReadContainer(ZFile* file, bool bigEndian) {
     total += sizes[i];
   }
   if (!FileEndsAt(file, tablesEnd + total)) return false;
+  if (bLayoutOnly) return true;
 
   return CreateItems(sizes, unpacked, file);
 }
@@ -285,6 +303,7 @@ bool DataPack::CSBWinRead(ZFile* file) {
   const uint32_t n = ReadU32(file, kFileOrder);
   const uint64_t tablesEnd = start + kCSBWinHeaderAfterTag + kCSBWinRecordSize * n;
   if (!FileReaches(file, tablesEnd)) return false;
+  if (!HeadHolds(file, tablesEnd)) return true;
 
   struct tRecord {
     uint32_t values[5];
@@ -303,6 +322,7 @@ bool DataPack::CSBWinRead(ZFile* file) {
     total += sizes[i];
   }
   if (!FileEndsAt(file, tablesEnd + total)) return false;
+  if (bLayoutOnly) return true;
 
   ZConsole::Print("\nCSBWin Graphics File\n");
   ZConsole::Print(" %08u", header);

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/ZFile.h"
+
 class DATA;
 class DataMap;
 class ENT1;
 struct tEntryData;
-class ZFile;
 
 // Pack formats a read gives the pack.
 enum ePackFormat : uint32_t {
@@ -37,6 +38,12 @@ class DataPack {
   // over: the file is left empty, and the container is held in memory once.
   bool ReadTaking(ZFile* file);
   bool CSBWinRead(ZFile* file);
+  // For ZFile::ReadFile: the head of a container file checked against the
+  // file's size before the rest is read. The tables its header declares
+  // must fit the file and the items they size must end where it ends, or
+  // the file is refused with the message a whole read would give. The head
+  // holds every table of a first-game or Dungeon Master II layout.
+  static const ZFile::tHeadCheck kSizeCheck;
   bool Write(ZFile* file);
   bool AutoDetect(bool on);
   bool UseDataMap(DataMap* map);
@@ -115,6 +122,19 @@ class DataPack {
   // The second pass: completes the pictures that the merge list of item 1
   // names and writes them again.
   bool MergeIntermediateImages(const char* dir);
+  static bool HeadFitsSize(ZFile* head, uint64_t size);
+  // The size the layout is checked against: the file's, or the size given
+  // to a check of its head.
+  uint64_t FileSize(ZFile* file) const;
+  // The file must hold at least `end` bytes for the next fixed part to be
+  // read.
+  bool FileReaches(ZFile* file, uint64_t end) const;
+  // The header, the size tables and the item data must end exactly at the
+  // file's last byte.
+  bool FileEndsAt(ZFile* file, uint64_t end) const;
+  // False when a head being checked does not hold the tables up to end:
+  // the whole read checks them then.
+  bool HeadHolds(ZFile* file, uint64_t end) const;
 
   uint32_t iPackFormat = ePackFormatNone;
   uint32_t iPlatform = 0;
@@ -125,6 +145,10 @@ class DataPack {
   bool bAutoDetect = false;
   // Set while ReadTaking reads.
   bool bTakeFileBuffer = false;
+  // Set while kSizeCheck reads a head: the layout is checked against the
+  // size of the whole file, and nothing is made.
+  bool bLayoutOnly = false;
+  uint64_t iCheckedSize = 0;
   bool bReleaseDecoded = false;
   // The items whose decoded form DecodeAll freed.
   std::vector<bool> vReleased;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
 #include "alibrary/ASound.h"
@@ -482,15 +481,12 @@ bool GDAT::AddMerge(const char* path, bool static_merge) {
   ZConsole::Print(" ... ");
   ZConsole::Log("GDAT::AddMerge(%s,%d)\n", path, static_merge ? 1 : 0);
   ZFile file;
-  if (!file.ReadFile(path, true) || !file.IsValidForRead()) {
-    // The reader says nothing of a file that opens but holds no byte. The
-    // name is looked up as the reader opened it, '\' turned into '/'.
-    std::string opened(path);
-    ZFile::CorrectPathname(opened.data());
-    std::error_code error;
-    if (std::filesystem::is_regular_file(opened, error) && std::filesystem::file_size(opened, error) == 0) {
-      ZConsole::Error("GDAT: %s is empty\n", path);
-    }
+  if (!file.ReadFile(path, true, DataPack::kSizeCheck)) {
+    // The reader says nothing of a file that holds no byte; a file that its
+    // first bytes show to be no container was read, and the merge failed.
+    const ZFile::tReadFailure failure = file.GetReadFailure();
+    if (failure == ZFile::tReadFailure::kEmpty) ZConsole::Error("GDAT: %s is empty\n", path);
+    if (failure == ZFile::tReadFailure::kRefused) ZConsole::PrintDone(false);
     return false;
   }
   std::unique_ptr<GDAT> source = LoadSource(&file);

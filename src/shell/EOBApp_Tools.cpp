@@ -17,6 +17,7 @@
 #include "eob/EOB_SHP.h"
 #include "eob/EOB_VCN.h"
 #include "eob/EOB_VOC.h"
+#include "gdat/DataPack.h"
 #include "gdat/GDAT.h"
 #include "shell/AllocationLimitScope.h"
 
@@ -222,7 +223,12 @@ bool GDAT2_Unmerger(const char* input, const char* output, int category, int typ
   if (input == nullptr || output == nullptr) return false;
   tAllocationLimitScope limit;
   ZFile file;
-  if (!file.ReadFile(input, true)) return false;
+  if (!file.ReadFile(input, true, DataPack::kSizeCheck)) {
+    if (file.GetReadFailure() == ZFile::tReadFailure::kRefused) {
+      ZConsole::Error("%s is no graphics container: %s is not written\n", input, output);
+    }
+    return false;
+  }
   ZConsole::CPrint(1, 7, 0, "Unmerging %s from %s CAT = %d TYPE = %d\n", output, input, category, type);
   ZConsole::ResetColor();
   GDAT source;

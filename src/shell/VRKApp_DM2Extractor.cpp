@@ -1,8 +1,6 @@
 // The modes "dm1x" and "dm2x": a whole graphics container extracted into a
 // directory tree in one run.
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -17,13 +15,6 @@ namespace {
 
 bool Given(const char* path) { return path != nullptr && path[0] != '\0'; }
 
-// ZFile::ReadFile refuses an empty file without a word; say it here.
-void ReportEmptyFile(const char* path) {
-  std::error_code ec;
-  std::filesystem::path p(path);
-  if (std::filesystem::is_regular_file(p, ec) && std::filesystem::file_size(p, ec) == 0 && !ec)
-    ZConsole::Error("Graphics pack %s is empty.\n", path);
-}
 
 bool CreateOutputDirectory(const std::string& path) {
   if (ZSystem::CreateDirectory(path.c_str())) return true;
@@ -39,9 +30,12 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
 
   DataPack pack;
   {
+    // A file whose size is not what its header declares is refused before
+    // the whole of it is read.
     ZFile file;
-    if (!file.ReadFile(in, true)) {
-      ReportEmptyFile(in);
+    if (!file.ReadFile(in, true, DataPack::kSizeCheck)) {
+      // The reader refuses an empty file without a word.
+      if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Graphics pack %s is empty.\n", in);
       return false;
     }
     // A pack that does not read leaves nothing behind: no directory is made

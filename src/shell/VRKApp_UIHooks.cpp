@@ -23,12 +23,11 @@ tUICoreInfo CoreInfo() {
 const char* UserName() { return VornakCore::GetUserName(); }
 
 // "-sin" and the console run their scripts through here, in the calling
-// thread. A script file that could not be read (the reader said why) or a
-// statement that failed counts against the session; a script written in
-// memory has no file name.
+// thread. A script file that could not be read or a statement that failed
+// counts against the session.
 bool RunScript(ZFile* script) {
   if (script == nullptr) return false;
-  const bool read = script->IsValidForRead() || script->GetFileName() == nullptr;
+  const bool read = VRKScript::IsReadable(script);
   VRKScript interpreter;
   interpreter.SetMode(kScriptRunner, true);
   interpreter.AssociateScriptAndExecute(script);

@@ -233,6 +233,16 @@ bool VRKScript::AssociateScript(ZFile* script) {
   return script != nullptr;
 }
 
+bool VRKScript::IsReadable(ZFile* script) {
+  if (script == nullptr) return false;
+  if (script->IsValidForRead() || script->GetFileName() == nullptr) return true;
+  // The reader has said why, except for a file that holds nothing.
+  if (script->GetReadFailure() == ZFile::tReadFailure::kEmpty) {
+    ZConsole::Error("Script %s is empty, nothing run\n", ScriptName(script).c_str());
+  }
+  return false;
+}
+
 bool VRKScript::AssociateScriptAndExecute(ZFile* script) {
   AssociateScript(script);
   Execute();
@@ -403,7 +413,8 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
 
   if (w1 == "run" && w2 == "script") {
     ZFile nested;
-    if (!nested.ReadFile(w[2].c_str(), true)) return tOutcome::kFailed;
+    nested.ReadFile(w[2].c_str(), true);
+    if (!IsReadable(&nested)) return tOutcome::kFailed;
     VRKScript inner;
     inner.SetMode(kScriptRunner, true);
     inner.AssociateScript(&nested);

@@ -71,6 +71,11 @@ class VRKScript {
   bool Execute();
   // AssociateScript then Execute; always true.
   bool AssociateScriptAndExecute(ZFile* script);
+  // Whether a runner has a script to run: true for a script file that was
+  // read and for one written in memory; false for a script file that could
+  // not be read (an empty one is reported here, the reader reports the
+  // others).
+  static bool IsReadable(ZFile* script);
   // The statements of the last run that failed or were refused (an unknown
   // statement, missing or overlong words, an input not read, an output not
   // written), those of the scripts it ran included.

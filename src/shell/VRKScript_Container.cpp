@@ -10,6 +10,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "export/HTMLProject.h"
+#include "gdat/DataPack.h"
 #include "gdat/GDAT.h"
 #include "gdat/TXT3.h"
 #include "shell/VRKApp.h"
@@ -163,7 +164,8 @@ bool VRKScript::FastBuild(const std::string& scriptPath, const std::string& outp
   GDAT container;
   container.Prepare(0x1000);
   ZFile script;
-  if (!script.ReadFile(scriptPath.c_str(), true)) {
+  script.ReadFile(scriptPath.c_str(), true);
+  if (!IsReadable(&script)) {
     ZConsole::Error(kInputFailed, output.c_str());
     return false;
   }
@@ -181,7 +183,7 @@ bool VRKScript::FastBuild(const std::string& scriptPath, const std::string& outp
 
 bool VRKScript::ExportPages(const std::string& input, const std::string& directory) {
   ZFile file;
-  if (!file.ReadFile(input.c_str(), true)) return false;
+  if (!file.ReadFile(input.c_str(), true, DataPack::kSizeCheck)) return false;
   GDAT container;
   if (!container.BuildFromFile(&file)) return false;
   HTMLProject pages(&container);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -203,6 +207,9 @@ TEST(ZFile, EmptyMissingAndDirectoryReadsFail) {
   EXPECT_EQ(GetCapturedStdout(), "");
   EXPECT_FALSE(f.IsValidForRead());
   EXPECT_EQ(f.GetLength(), 0u);
+  EXPECT_EQ(f.GetReadFailure(), ZFile::tReadFailure::kCantOpen);
+  EXPECT_FALSE(f.ReadFile((dir / "empty.bin").c_str(), true));
+  EXPECT_EQ(f.GetReadFailure(), ZFile::tReadFailure::kEmpty);
 
   CaptureStdout();
   uint8_t b;
@@ -221,6 +228,84 @@ TEST(ZFile, EmptyMissingAndDirectoryReadsFail) {
   CaptureStderr();
   EXPECT_FALSE(f.ReadFile((dir / "missing.bin").c_str(), false));
   EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+// What is no file is refused by its kind, before it is opened: a pipe
+// without a writer is not waited on, and a device is not read forever.
+TEST(ZFile, WhatIsNoFileIsRefusedByItsKind) {
+  vtest::TempDir dir;
+  const std::string pipe = dir / "pipe";
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {{"/dev/null", "it is a device, not a file"},
+               {"/dev/zero", "it is a device, not a file"},
+               {pipe, "it is a pipe, not a file"},
+               {dir.path(), "it is a directory"}};
+  for (const auto& c : cases) {
+    ZFile f;
+    CaptureStderr();
+    EXPECT_FALSE(f.ReadFile(c.path.c_str(), true));
+    EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't open file " + c.path + ": " + c.why + "\n");
+    EXPECT_EQ(f.GetReadFailure(), ZFile::tReadFailure::kNotAFile);
+    CaptureStderr();
+    EXPECT_FALSE(f.ReadFile(c.path.c_str(), false));
+    EXPECT_EQ(GetCapturedStderr(), "");
+  }
+#endif
+}
+
+// A file longer than a 32-bit length is named with its size (a sparse file,
+// which takes no room on the disk).
+TEST(ZFile, AFileTooLargeForTheBufferIsNamedWithItsSize) {
+  vtest::TempDir dir;
+  const std::string path = dir / "huge.bin";
+  vtest::WriteWholeFile(path, "");
+  std::filesystem::resize_file(path, (4ull << 30) + 1);
+  ZFile f;
+  CaptureStderr();
+  EXPECT_FALSE(f.ReadFile(path.c_str(), true));
+  EXPECT_EQ(GetCapturedStderr(),
+            "ERROR:File " + path + " is too large to read: 4294967297 bytes, at most 4294967295\n");
+  EXPECT_EQ(f.GetReadFailure(), ZFile::tReadFailure::kTooLarge);
+}
+
+// The head check sees the first bytes and the size of the whole file; a
+// refusal reads no more, an acceptance reads the whole file.
+namespace head {
+std::string seen;
+uint64_t size = 0;
+bool accept = false;
+bool Check(ZFile* head, uint64_t whole) {
+  seen.assign(reinterpret_cast<const char*>(head->GetData()), head->GetLength());
+  size = whole;
+  return accept;
+}
+}  // namespace head
+
+TEST(ZFile, TheHeadCheckSeesTheFirstBytesAndTheWholeSize) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "f.bin", "0123456789abcdef");
+  const ZFile::tHeadCheck check = {4, head::Check};
+  for (bool accept : {false, true}) {
+    head::accept = accept;
+    ZFile f;
+    CaptureStderr();
+    EXPECT_EQ(f.ReadFile((dir / "f.bin").c_str(), true, check), accept);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(head::seen, "0123");
+    EXPECT_EQ(head::size, 16u);
+    EXPECT_EQ(f.GetLength(), accept ? 16u : 0u);
+    EXPECT_EQ(f.GetCurrentPos(), 0u);
+    EXPECT_EQ(f.GetReadFailure(), accept ? ZFile::tReadFailure::kNone : ZFile::tReadFailure::kRefused);
+  }
+  // A head larger than the file is the whole file.
+  const ZFile::tHeadCheck wide = {100, head::Check};
+  ZFile f;
+  EXPECT_TRUE(f.ReadFile((dir / "f.bin").c_str(), true, wide));
+  EXPECT_EQ(head::seen, "0123456789abcdef");
 }
 
 TEST(ZFile, ReadingAgainReplacesTheContent) {

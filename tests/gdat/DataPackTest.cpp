@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "gdat/TXT3.h"
 #include "gdat/GdatTestTools.h"
 #include "support/ContainerBuilder.h"
+#include "support/LargestAllocation.h"
+#include "support/MediaFiles.h"
 #include "support/ItemBytes.h"
 #include "support/LzwStreamBuilder.h"
 #include "support/TempDir.h"
@@ -187,6 +190,54 @@ TEST_F(DataPackTest, EveryPrefixIsRefused) {
       EXPECT_EQ(pack.GetItemCount(), 0u);
     }
   }
+}
+
+// Read from a file with its head checked first, a container is refused
+// exactly when the whole read refuses it, with the same message; what passes
+// the check is read whole.
+TEST_F(DataPackTest, TheHeadCheckRefusesWhatTheWholeReadRefuses) {
+  std::vector<std::string> files;
+  for (PackLayout layout : {PackLayout::A, PackLayout::B, PackLayout::C, PackLayout::D, PackLayout::H, PackLayout::E}) {
+    const std::string whole = vtest::BuildPack(layout, ThreeItems());
+    for (size_t n = 1; n <= whole.size() + 1; n++) files.push_back(n <= whole.size() ? whole.substr(0, n) : whole + 'x');
+  }
+  std::string bm = "BM";
+  bm.resize(100, '\0');
+  files.push_back(bm);
+  files.push_back(Bytes({0x04, 0x80, 0x00, 0x00}));
+  for (const std::string& bytes : files) {
+    DataPack whole;
+    const ReadResult expected = ReadBytes(whole, bytes);
+    vtest::WriteWholeFile(dir_ / "c.dat", bytes);
+    ZFile file;
+    CaptureStdout();
+    CaptureStderr();
+    const bool read = file.ReadFile((dir_ / "c.dat").c_str(), true, DataPack::kSizeCheck);
+    const std::string err = GetCapturedStderr();
+    GetCapturedStdout();
+    EXPECT_EQ(read, expected.ok) << vtest::ToHex(bytes.substr(0, 16));
+    EXPECT_EQ(err, expected.err) << vtest::ToHex(bytes.substr(0, 16));
+    EXPECT_EQ(file.GetLength(), read ? bytes.size() : 0u);
+    EXPECT_EQ(file.GetReadFailure(), read ? ZFile::tReadFailure::kNone : ZFile::tReadFailure::kRefused);
+  }
+}
+
+// A sparse file of 2 GiB with no header: its layout is refused from its first
+// bytes, and its bytes are never read into memory.
+TEST_F(DataPackTest, ALargeFileOfTheWrongSizeIsRefusedBeforeItIsRead) {
+  const std::string path = dir_ / "big.dat";
+  vtest::WriteWholeFile(path, "");
+  std::filesystem::resize_file(path, 2ull << 30);
+  vtest::LargestAllocation::Watching();
+  vtest::LargestAllocation::Reset();
+  ZFile file;
+  CaptureStderr();
+  EXPECT_FALSE(file.ReadFile(path.c_str(), true, DataPack::kSizeCheck));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Graphics pack size mismatch: 2 bytes expected, 2147483648 in file.\n");
+  if (vtest::LargestAllocation::Watching()) {
+    EXPECT_LT(vtest::LargestAllocation::Get(), 1u << 20);
+  }
+  EXPECT_FALSE(file.IsValidForRead());
 }
 
 // A picture-like item that packs well, and one that grows when packed.

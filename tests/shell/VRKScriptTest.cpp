@@ -181,6 +181,13 @@ TEST(VRKScriptNesting, RunScriptRunsTheNamedFileAndReportsAMissingOne) {
                                             (dir / "missing.script") + "\nBREAKPOINT\n");
   EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 2);
   EXPECT_NE(run.err.find("ERROR:Can't open file " + (dir / "missing.script")), std::string::npos) << run.err;
+
+  // An empty script runs nothing, and says so.
+  vtest::WriteWholeFile(dir / "empty.script", "");
+  run = RunScriptText(dir, "run script " + (dir / "empty.script") + "\n");
+  EXPECT_EQ(run.err, "ERROR:Script " + (dir / "empty.script") + " is empty, nothing run\nERROR:Script " +
+                         (dir / "s.script") + " line 1: run script failed\n");
+  EXPECT_EQ(run.failed, 1);
 }
 
 TEST(VRKScriptRefusals, PreconditionsRunNothing) {

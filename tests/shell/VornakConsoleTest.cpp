@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,9 +43,14 @@ TEST(VornakConsole, WithoutTheLoopTheServicesStartAndStopAtOnce) {
   const Case cases[] = {
       {{"-m", "cnsl", "-soff"}, "", 0},
       {{"-m", "cnsl", "-soff", "-sin", "missing.script"}, "ERROR:Can't open file missing.script\n", 1},
+      // Not waited on.
+      {{"-m", "cnsl", "-soff", "-sin", "pipe"}, "ERROR:Can't open file pipe: it is a pipe, not a file\n", 1},
+      {{"-m", "cnsl", "-soff", "-sin", "empty.script"}, "ERROR:Script empty.script is empty, nothing run\n", 1},
   };
   for (const Case& c : cases) {
     vtest::PackagesDirectory run;
+    ASSERT_EQ(mkfifo((run.dir / "pipe").c_str(), 0600), 0);
+    vtest::WriteWholeFile(run.dir / "empty.script", "");
     vtest::ProgramResult result = vtest::RunProgram(VORNAK_EXE, c.args, run.dir.path(), 60);
     EXPECT_EQ(result.exitStatus, c.status) << c.args.size();
     EXPECT_EQ(LinesAfterStartUp(result.out), kNoLoopLines) << result.out;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -53,7 +54,9 @@ TEST(VornakExtract, RefusalsLeaveNoDirectory) {
        SmallContainer() + Bytes({0}),
        {},
        "ERROR:Graphics pack size mismatch: 20 bytes expected, 21 in file.\n"},
-      {{"-m", "dm2x", "-fin", ".", "-dout", "out"}, "", {}, "ERROR:Can't open file .\n"},
+      {{"-m", "dm2x", "-fin", ".", "-dout", "out"}, "", {}, "ERROR:Can't open file .: it is a directory\n"},
+      {{"-m", "dm2x", "-fin", "/dev/null", "-dout", "out"}, "", {}, "ERROR:Can't open file /dev/null: it is a device, not a file\n"},
+      {{"-m", "dm2x", "-fin", "/dev/zero", "-dout", "out"}, "", {}, "ERROR:Can't open file /dev/zero: it is a device, not a file\n"},
       {{"-m", "dm2x", "-fin", "missing.dat", "-dout", "out"}, "", {}, "ERROR:Can't open file missing.dat\n"},
       {{"-m", "dm2x", "-fin", "c.dat", "-dout", "out"},
        SmallContainer().substr(0, SmallContainer().size() - 1),
@@ -149,6 +152,27 @@ TEST(VornakExtract, PackedPicturesAndSoundsOfAFirstGamePackAreWritten) {
   EXPECT_EQ(bmp.GetWidth(), 256u);
   EXPECT_EQ(bmp.GetHeight(), 32u);
   EXPECT_TRUE(vtest::FileExists(dir / "out/data00533.wav"));
+}
+
+// A pipe is refused without waiting for a writer; a file whose size is not
+// what its first bytes declare is refused before it is read (a sparse file of
+// 2 GiB).
+TEST(VornakExtract, APipeAndALargeFileOfTheWrongSizeAreRefusedAtOnce) {
+  vtest::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  vtest::WriteWholeFile(dir / "big.dat", "");
+  fs::resize_file(dir / "big.dat", 2ull << 30);
+  const struct {
+    const char* in;
+    const char* err;
+  } cases[] = {{"pipe", "ERROR:Can't open file pipe: it is a pipe, not a file\n"},
+               {"big.dat", "ERROR:Graphics pack size mismatch: 2 bytes expected, 2147483648 in file.\n"}};
+  for (const auto& c : cases) {
+    VornakRun run = Vornak({"-m", "dm2x", "-fin", c.in, "-dout", "out"}, dir.path());
+    EXPECT_EQ(run.result.exitStatus, 1) << c.in;
+    EXPECT_EQ(run.result.err, c.err);
+    EXPECT_FALSE(vtest::FileExists(dir / "out"));
+  }
 }
 
 TEST(VornakExtract, AnEmptyFileIsNamed) {
