@@ -127,6 +127,14 @@ char* ZFile::GetFileNameX() const {
   return &sFilenameX[0];
 }
 
+std::string ZFile::GetReadPath() const {
+  if (name_ == nullptr) return std::string();
+  std::string path = path_ != nullptr ? std::string(path_) + "/" : std::string();
+  path += name_;
+  if (extension_ != nullptr) path += std::string(".") + extension_;
+  return path;
+}
+
 bool ZFile::ReadFile(const char* path, bool report) { return ReadWhole(path, report, nullptr); }
 
 bool ZFile::ReadFile(const char* path, bool report, const tHeadCheck& check) {

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // A whole file held in memory. Input is read whole with ReadFile and parsed
 // through the cursor; every read is bounds-checked, and a read that would run
@@ -69,6 +70,9 @@ class ZFile {
   char* GetPathName() const { return path_; }
   // "name.ext" in a buffer shared by every ZFile, overwritten by the next call.
   char* GetFileNameX() const;
+  // The path last read, from its parts ("dir/name.ext", '\\' read as '/');
+  // empty for a buffer that no read named.
+  std::string GetReadPath() const;
 
   void SetEndianess(int order) { endianness_ = order; }
   bool IsAtEnd() const { return cursor_ >= length_; }

@@ -29,7 +29,7 @@ class SkullkeepDungeon : public Dungeon {
   // map descriptors, creature-type lists, wall actuator types (item
   // actuators through vrk/DM_ActivationList.csv), door buttons, and a text
   // object behind each wall-ornament actuator. The source is not changed.
-  // Prints "Converted Creature = %d" (creatures met); false for a null
+  // Prints "Converted Creature = %d" and a line end (creatures met); false for a null
   // source.
   bool ConvertFrom(MasterDungeon* source);
   // The same for a Lands of Lore dungeon, with fewer rules; defined beside

@@ -293,7 +293,7 @@ bool SkullkeepDungeon::ConvertFrom(MasterDungeon* source) {
         }
       });
 
-  ZConsole::Print("Converted Creature = %d", creatures);
+  ZConsole::Print("Converted Creature = %d\n", creatures);
   if (keptItemActuators > 0) {
     ZConsole::Error("Conversion: %d item actuators kept (no activation row)\n", keptItemActuators);
   }
@@ -315,6 +315,6 @@ bool SkullkeepDungeon::ConvertLoreModel(Dungeon* source) {
         SetActuatorValue(r, ActuatorValue(r) & kLoreValueMask);
       });
 
-  ZConsole::Print("Converted Creature = %d", creatures);
+  ZConsole::Print("Converted Creature = %d\n", creatures);
   return true;
 }

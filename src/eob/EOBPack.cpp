@@ -107,9 +107,10 @@ bool EOBPack::Read(ZFile* file) {
   return ReadPAK(file);
 }
 
-bool EOBPack::BadDirectory() {
+bool EOBPack::BadDirectory(ZFile* file) {
   Clear();
-  ZConsole::Error("EOBPACK: Bad archive directory!?\n");
+  const std::string path = file != nullptr ? file->GetReadPath() : std::string();
+  ZConsole::Error("EOBPACK: Bad archive directory in %s!?\n", path.empty() ? "an archive in memory" : path.c_str());
   return false;
 }
 
@@ -117,11 +118,11 @@ bool EOBPack::ReadPAK(ZFile* file) {
   Clear();
   Prepare(kSlots);
   bZeroWordEnding = false;
-  if (file == nullptr) return BadDirectory();
+  if (file == nullptr) return BadDirectory(file);
   const uint64_t fileLength = file->GetLength();
   file->Rewind();
   uint32_t first = 0;
-  if (!file->ReadDWord(&first, ZFile::kFileEndianness)) return BadDirectory();
+  if (!file->ReadDWord(&first, ZFile::kFileEndianness)) return BadDirectory(file);
 
   uint32_t previous = first;
   uint64_t position = 0;
@@ -133,21 +134,21 @@ bool EOBPack::ReadPAK(ZFile* file) {
     uint32_t length = 0;
     uint8_t c = 0;
     for (;;) {
-      if (!file->ReadByte(&c)) return BadDirectory();
+      if (!file->ReadByte(&c)) return BadDirectory(file);
       if (c == 0 || length == kNameMax) break;
       name[length++] = static_cast<char>(c);
     }
     if (length == 0) break;  // an empty name ends the directory
 
     uint32_t next = 0;
-    if (!file->ReadDWord(&next, ZFile::kFileEndianness)) return BadDirectory();
+    if (!file->ReadDWord(&next, ZFile::kFileEndianness)) return BadDirectory(file);
     if (next == 0) {
       // The last entry runs to the end of the file.
       next = static_cast<uint32_t>(fileLength);
       runsToEnd = true;
       bZeroWordEnding = true;
     }
-    if (previous < first || next < previous || next > fileLength) return BadDirectory();
+    if (previous < first || next < previous || next > fileLength) return BadDirectory(file);
     aNames[iEntryCount] = name;
     aOffsets[iEntryCount] = previous;
     aSizes[iEntryCount] = next - previous;

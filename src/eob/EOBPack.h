@@ -47,7 +47,7 @@ class EOBPack {
   // Aesop flavour: prints the table dump, then false. Otherwise ReadPAK.
   bool Read(ZFile* file);
   // Reads the directory and every entry's bytes. False, with no entries and
-  // "EOBPACK: Bad archive directory!?", for a directory that runs past the
+  // "EOBPACK: Bad archive directory in <file>!?", for a directory that runs past the
   // file or an offset outside [first offset, file length] or below the one
   // before it.
   bool ReadPAK(ZFile* file);
@@ -75,7 +75,7 @@ class EOBPack {
   using Name = std::array<char, kNameMax + 1>;
 
   void Clear();
-  bool BadDirectory();
+  bool BadDirectory(ZFile* file);
 
   tEOBExtractMode eMode;
   bool bZeroWordEnding = false;  // the directory read ended with a u32 0 after the last name

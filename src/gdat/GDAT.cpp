@@ -439,7 +439,7 @@ std::vector<bool> GDAT::NamedElements() const {
   return named;
 }
 
-void GDAT::CopyUnnamedElements(GDAT* other) {
+bool GDAT::CopyUnnamedElements(GDAT* other) {
   const std::vector<bool> named = NamedElements();
   for (int i = 0; i < other->iElementCount && i < other->iCapacity; i++) {
     if (other->vData[i] == nullptr || other->vSizes[i] == 0) continue;
@@ -449,19 +449,25 @@ void GDAT::CopyUnnamedElements(GDAT* other) {
     // come along.
     const bool always = i == 0 || i == kVersionElement;
     if (!always && i < static_cast<int>(named.size()) && named[i]) continue;
-    AddElement(i, other->vData[i].get(), static_cast<int>(other->vSizes[i]));
+    if (!AddElement(i, other->vData[i].get(), static_cast<int>(other->vSizes[i]))) return false;
   }
+  return true;
 }
 
-void GDAT::CopyEntry(GDAT* other, const tEntryData& e) {
-  if (!ENT1::IsItemType(e.type)) {
-    AddOrReplaceEntry(e.value, e.category, e.index, e.type, e.e1, e.e2, e.e3);
-    return;
-  }
+bool GDAT::CopyEntry(GDAT* other, const tEntryData& e) {
+  if (!ENT1::IsItemType(e.type)) return AddOrReplaceEntry(e.value, e.category, e.index, e.type, e.e1, e.e2, e.e3);
   // An entry naming a number beyond the other's slots brings nothing.
-  if (e.value >= other->iCapacity) return;
-  AddOrReplaceDataNeutral(other->vData[e.value].get(), static_cast<int>(other->vSizes[e.value]), e.category,
-                          e.index, e.type, e.e1, e.e2, e.e3);
+  if (e.value >= other->iCapacity) return true;
+  return AddOrReplaceDataNeutral(other->vData[e.value].get(), static_cast<int>(other->vSizes[e.value]), e.category,
+                                 e.index, e.type, e.e1, e.e2, e.e3);
+}
+
+template <typename Accepts>
+bool GDAT::CopyEntries(GDAT* other, Accepts takes) {
+  for (const tEntryData& e : EntriesOf(other->pTable.get())) {
+    if (takes(e) && !CopyEntry(other, e)) return false;
+  }
+  return true;
 }
 
 std::unique_ptr<GDAT> GDAT::LoadSource(ZFile* file) {
@@ -502,8 +508,9 @@ bool GDAT::AddMerge(GDAT* other, bool static_merge) {
   other->BuildUsageStats();
   if (static_merge) {
     for (int i = 0; i < other->iElementCount && i < other->iCapacity; i++) {
-      if (other->vData[i] != nullptr && other->vSizes[i] > 0) {
-        AddElement(i, other->vData[i].get(), static_cast<int>(other->vSizes[i]));
+      if (other->vData[i] != nullptr && other->vSizes[i] > 0 &&
+          !AddElement(i, other->vData[i].get(), static_cast<int>(other->vSizes[i]))) {
+        return false;
       }
     }
     // The other's numbering whole: its stored table (element 0) becomes
@@ -516,23 +523,15 @@ bool GDAT::AddMerge(GDAT* other, bool static_merge) {
     InvalidateIndex();
     return true;
   }
-  CopyUnnamedElements(other);
-  for (const tEntryData& e : EntriesOf(other->pTable.get())) CopyEntry(other, e);
-  return true;
+  return CopyUnnamedElements(other) && CopyEntries(other, [](const tEntryData&) { return true; });
 }
 
 bool GDAT::AddMerge(GDAT* other, int category, int type, bool /*flag*/) {
   if (other == nullptr || other->pTable == nullptr) return false;
   ReallocateData(std::max(kMergeCapacity, other->iElementCount));
   other->BuildUsageStats();
-  if (category == -1 && type == -1) {
-    CopyUnnamedElements(other);
-    return true;
-  }
-  for (const tEntryData& e : EntriesOf(other->pTable.get())) {
-    if (UnmergeTakes(e, category, type)) CopyEntry(other, e);
-  }
-  return true;
+  if (category == -1 && type == -1) return CopyUnnamedElements(other);
+  return CopyEntries(other, [&](const tEntryData& e) { return UnmergeTakes(e, category, type); });
 }
 
 bool GDAT::UnmergeTakes(const tEntryData& e, int category, int type) {
@@ -542,11 +541,9 @@ bool GDAT::UnmergeTakes(const tEntryData& e, int category, int type) {
 bool GDAT::AddMerge(GDAT* other, int category, int type, int index, bool /*flag*/) {
   if (other == nullptr || other->pTable == nullptr) return false;
   ReallocateData(std::max(kMergeCapacity, other->iElementCount));
-  for (const tEntryData& e : EntriesOf(other->pTable.get())) {
-    const bool qualifies = (e.category == category || e.index == index) && (type == -1 || e.type == type);
-    if (qualifies) CopyEntry(other, e);
-  }
-  return true;
+  return CopyEntries(other, [&](const tEntryData& e) {
+    return (e.category == category || e.index == index) && (type == -1 || e.type == type);
+  });
 }
 
 bool GDAT::FlushCategory(int category) {

@@ -85,6 +85,9 @@ class GDAT {
   // Merges a container file; false when it can't be read or is no Dungeon
   // Master II container (the container is then unchanged).
   bool AddMerge(const char* path, bool static_merge);
+  // A merge that can't add an element or entry (no free element number, the
+  // entry table full) stops there with false; the container then holds
+  // what was added before.
   bool AddMerge(GDAT* other, bool static_merge);
   // The unmerge: the entries of one category (type -1) or of one type (the
   // category then untested) with their data; category and type both -1
@@ -128,11 +131,18 @@ class GDAT {
   // Stores the element under number id and adds the entry naming it (or
   // points the existing entry of that key at it); every check first.
   bool StoreItem(int id, const uint8_t* data, int size, tEntryData key, bool replace);
-  // Copies an entry of other, with its element for the item types.
-  void CopyEntry(GDAT* other, const tEntryData& entry);
+  // Copies an entry of other, with its element for the item types; false
+  // when it could not be added (no free element number, the entry table
+  // full, an element too large).
+  bool CopyEntry(GDAT* other, const tEntryData& entry);
   // Copies other's elements that no entry of other names, each only into a
-  // slot that no entry here names (elements 0 and 2 always).
-  void CopyUnnamedElements(GDAT* other);
+  // slot that no entry here names (elements 0 and 2 always); false when one
+  // could not be stored.
+  bool CopyUnnamedElements(GDAT* other);
+  // Copies the entries of other that take accepts; stops at the first that
+  // can't be added, with false.
+  template <typename Accepts>
+  bool CopyEntries(GDAT* other, Accepts takes);
   // The element numbers that the item-type entries here name.
   std::vector<bool> NamedElements() const;
   // A new container read from a container file; null (the reason printed)

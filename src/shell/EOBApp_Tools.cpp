@@ -250,12 +250,15 @@ bool GDAT2_Unmerger(const char* input, const char* output, int category, int typ
     }
   }
   GDAT target;
-  const bool merged = target.AddMerge(&source, category, type, staticMerge);
+  if (!target.AddMerge(&source, category, type, staticMerge)) {
+    ZConsole::Error("The cut out of %s failed: %s is not written\n", input, output);
+    return false;
+  }
   target.Finalize();
   ZFile out;
   if (!target.Write(&out) || !out.WriteFile(output)) {
     ZConsole::Error("Can't write file %s\n", output);
     return false;
   }
-  return merged;
+  return true;
 }

@@ -317,12 +317,8 @@ void VRKScript::ParseLine(const tRun& run, const char* text, tLine* line) {
 }
 
 std::string VRKScript::ScriptName(ZFile* script) {
-  if (script->GetFileName() == nullptr) return "(in memory)";
-  const char* path = script->GetPathName();
-  std::string name = path != nullptr ? std::string(path) + "/" : std::string();
-  name += script->GetFileName();
-  if (script->GetFileExtension() != nullptr) name += std::string(".") + script->GetFileExtension();
-  return name;
+  const std::string path = script->GetReadPath();
+  return path.empty() ? "(in memory)" : path;
 }
 
 std::string VRKScript::StatementName(const tLine& line) {

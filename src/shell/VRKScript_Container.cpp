@@ -203,14 +203,22 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
   } else if (w[0] == "create" && w[1] == "gdat2") {
     run.created = std::make_unique<GDAT>();
     run.createdPath = CleanedCopy(w[2], CleanFilename);
+    run.createdBroken = false;
   } else if (w[0] == "end" && w[1] == "gdat2") {
-    if (run.created) done = WriteContainer(run.created.get(), run.createdPath);
+    if (run.created && run.createdBroken) {
+      ZConsole::Error("Script: %s not written: a merge into it failed\n", run.createdPath.c_str());
+      done = false;
+    } else if (run.created) {
+      done = WriteContainer(run.created.get(), run.createdPath);
+    }
     run.created.reset();
     run.createdPath.clear();
     run.entryMode = false;
   } else if (w[0] == "merge" && w[1] == "gdat2") {
     if (!run.created) return Refuse(run, line, "no container to merge into (create gdat2 first)");
     done = run.created->AddMerge(CleanedCopy(w[2], CleanFilename).c_str(), CleanedCopy(w[3], CleanString) == "static");
+    // What it holds then is not what was asked for.
+    if (!done) run.createdBroken = true;
   } else if (w[0] == "flush" && w[1] == "gdat2") {
     if (w[2] != "category") return Refuse(run, line, "the form is flush gdat2 category <n>");
     if (!run.created) return Refuse(run, line, "no container to flush (create gdat2 first)");

@@ -63,9 +63,11 @@ struct VRKScript::tRun {
   tEntryData entry{};
   tImageXParams imageOptions{};
   std::unique_ptr<ZFile> output;
-  // The container of create gdat2 ... end gdat2.
+  // The container of create gdat2 ... end gdat2, and whether a merge into
+  // it failed (it is then not written).
   std::unique_ptr<GDAT> created;
   std::string createdPath;
+  bool createdBroken = false;
 };
 
 // The words of one line, whole; a statement whose words do not fit their

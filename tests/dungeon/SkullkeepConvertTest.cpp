@@ -211,9 +211,9 @@ TEST_F(Conversion, CreaturesDoorsAndDescriptors) {
   ASSERT_NE(f.dungeon, nullptr);
   Outcome o = Convert(f.dungeon.get());
   ASSERT_TRUE(o.result);
-  const std::string printed = "Converted Creature = 3";
+  const std::string printed = "Converted Creature = 3\n";
   ASSERT_GE(o.out.size(), printed.size());
-  EXPECT_EQ(o.out.substr(o.out.size() - printed.size()), printed) << o.out;  // no line end
+  EXPECT_EQ(o.out.substr(o.out.size() - printed.size()), printed) << o.out;
 
   const tDMMapBlock& map1 = converted->maps[1];
   EXPECT_EQ(map1.creatureTypes[0], 7);

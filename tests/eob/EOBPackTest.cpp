@@ -213,7 +213,7 @@ TEST(EobPack, BadDirectories) {
     EXPECT_FALSE(pack.Read(&f.file)) << b.size();
     const std::string err = GetCapturedStderr();
     GetCapturedStdout();
-    EXPECT_NE(err.find("ERROR:EOBPACK: Bad archive directory!?"), std::string::npos) << b.size();
+    EXPECT_NE(err.find("ERROR:EOBPACK: Bad archive directory in " + f.path + "!?\n"), std::string::npos) << b.size();
     EXPECT_EQ(pack.GetEntryCount(), 0u);
   }
 }

@@ -67,7 +67,7 @@ TEST(LoreConversion, RulesOfTheLandsOfLore) {
   auto converted = std::make_unique<SkullkeepDungeon>();
   Outcome o = Capture([&] { return converted->ConvertFrom(f.dungeon.get()); });
   ASSERT_TRUE(o.result);
-  EXPECT_EQ(o.out, "Converted Creature = 2");
+  EXPECT_EQ(o.out, "Converted Creature = 2\n");
   EXPECT_EQ(o.err, "");
 
   // Door ornaments raised by 2.

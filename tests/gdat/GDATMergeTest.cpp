@@ -286,6 +286,47 @@ TEST(GDATMergeRefusals, SourcesThatAreNoContainer) {
   }
 }
 
+// A container of n value entries, keys (i / 256, i % 256, 11, 0, 0, 0).
+std::string ManyValueEntries(int n) {
+  std::vector<vtest::EntrySpec> entries;
+  for (int i = 0; i < n; i++) entries.push_back({static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i), 11, 0, 0, 0, 1});
+  return vtest::BuildPack(vtest::PackLayout::C, {vtest::PackItem(vtest::EntryTableBytes(entries))});
+}
+
+// A merge that can't add an entry or find an element number stops at the
+// first, says so once, and fails.
+TEST(GDATMergeRefusals, AMergeThatRunsOutOfRoomStopsAndFails) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "many.dat", ManyValueEntries(GDAT::kEntryCapacity + 1));
+  GDAT full;
+  bool merged = true;
+  vtest::Printed printed = PrintedBy([&] { merged = full.AddMerge((dir / "many.dat").c_str(), false); });
+  EXPECT_FALSE(merged);
+  EXPECT_TRUE(Contains(printed.out, " ... failed.\n")) << printed.out;
+  EXPECT_EQ(printed.err, "ERROR:GDAT: entry table is full\n");
+
+  // The source's 20000 elements from 3 on fill every number a merge makes
+  // room for, once one is taken here.
+  GDAT source;
+  source.Prepare(GDAT::kMergeCapacity + 3);
+  for (int i = 0; i < GDAT::kMergeCapacity; i++) {
+    ASSERT_TRUE(source.AddDataNeutral(Text("e"), 1, i >> 8, i & 0xFF, 8, 0, 0, 0));
+  }
+  GDAT target;
+  target.Prepare(8);
+  ASSERT_TRUE(target.AddDataNeutral(Text("mine"), 4, 250, 0, 8, 0, 0, 0));
+  printed = PrintedBy([&] { merged = target.AddMerge(&source, false); });
+  EXPECT_FALSE(merged);
+  EXPECT_EQ(printed.err, "ERROR:No free ID? What do I do?\n");
+  // The unmerge stops the same way.
+  GDAT cut;
+  cut.Prepare(8);
+  ASSERT_TRUE(cut.AddDataNeutral(Text("mine"), 4, 250, 0, 8, 0, 0, 0));
+  printed = PrintedBy([&] { merged = cut.AddMerge(&source, -1, 8, false); });
+  EXPECT_FALSE(merged);
+  EXPECT_EQ(printed.err, "ERROR:No free ID? What do I do?\n");
+}
+
 TEST(GDATMergeRefusals, AFileThatCannotBeRead) {
   vtest::TempDir dir;
   vtest::ScopedChdir here(dir.path());

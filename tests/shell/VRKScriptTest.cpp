@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "gdat/GDAT.h"
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullExe.h"
+#include "support/ContainerBuilder.h"
 #include "support/DungeonBuilder.h"
 #include "support/MediaFiles.h"
 #include "mui/ShellHooks.h"
@@ -570,6 +572,26 @@ TEST(VRKScriptContainer, CreatedContainersMergeFlushAndWrite) {
   EXPECT_EQ(vtest::ReadWholeFile(dir / "x/index.html"), "<html>\n<body>\n</body>\n</html>\n");
   EXPECT_TRUE(vtest::FileExists(dir / "f.dat"));
   EXPECT_LT(vtest::ReadWholeFile(dir / "f.dat").size(), vtest::ReadWholeFile(dir / "parts.dat").size());
+}
+
+// A merge that runs out of room fails, and the container it went into is
+// not written.
+TEST(VRKScriptContainer, AContainerAMergeFailedIntoIsNotWritten) {
+  vtest::TempDir dir;
+  std::vector<vtest::EntrySpec> entries;
+  for (int i = 0; i <= GDAT::kEntryCapacity; i++) {
+    entries.push_back({static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i), 11, 0, 0, 0, 1});
+  }
+  vtest::WriteWholeFile(dir / "many.dat", vtest::BuildPack(vtest::PackLayout::C,
+                                                            {vtest::PackItem(vtest::EntryTableBytes(entries))}));
+  ScriptOutput run = RunScriptText(dir, "create gdat2 " + (dir / "new.dat") + "\nmerge gdat2 " + (dir / "many.dat") +
+                                            "\nend gdat2\n");
+  EXPECT_NE(run.out.find(" ... failed.\n"), std::string::npos) << run.out;
+  const std::string line = "ERROR:Script " + (dir / "s.script") + " line ";
+  EXPECT_EQ(run.err, "ERROR:GDAT: entry table is full\n" + line + "2: merge gdat2 failed\nERROR:Script: " +
+                         (dir / "new.dat") + " not written: a merge into it failed\n" + line + "3: end gdat2 failed\n");
+  EXPECT_EQ(run.failed, 2);
+  EXPECT_FALSE(vtest::FileExists(dir / "new.dat"));
 }
 
 TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
