@@ -136,17 +136,22 @@ bool IMG9::Encode() {
 
 bool IMG9::Extract(const char* prefix) {
   if (!HasPixelsToExtract(width, height, pixels, prefix)) return false;
+  // The palette picture is tried once a run: one that can't be written is
+  // reported once, and fails the extraction that wrote it.
+  bool paletteWritten = true;
   if (bOnce) {
+    bOnce = false;
     GImage palette;
     const int edge = kPaletteColumns * kPaletteBlock;
-    if (palette.SetDimensions(edge, edge)) {
+    paletteWritten = palette.SetDimensions(edge, edge);
+    if (paletteWritten) {
       palette.Fill(MakeColor4(0, 0, 0, 0));
       for (int i = 0; i < kDM2PaletteSize; i++) {
         const int x = (i % kPaletteColumns) * kPaletteBlock;
         const int y = (i / kPaletteColumns) * kPaletteBlock;
         palette.FillRect(DM2PaletteColor(i), x, y, x + kPaletteBlock, y + kPaletteBlock);
       }
-      if (WriteBitmap(palette, "_palette.bmp")) bOnce = false;
+      paletteWritten = WriteBitmap(palette, "_palette.bmp");
     }
   }
   // cDM2Palette rows hold blue, green, red: the byte order of a BMP pixel.
@@ -154,7 +159,7 @@ bool IMG9::Extract(const char* prefix) {
   for (int i = 0; i < kDM2PaletteSize; i++) {
     for (int c = 0; c < 3; c++) colours[i][c] = static_cast<uint8_t>(cDM2Palette[i][c]);
   }
-  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str());
+  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str()) && paletteWritten;
 }
 
 bool IMG9::ReleaseDecoded() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "core/GImage.h"
@@ -161,6 +163,20 @@ TEST(IMG9, ExtractWritesThePictureAndThePaletteOnce) {
   ASSERT_TRUE(img->Extract("second"));
   EXPECT_TRUE(vtest::FileExists("second.bmp"));
   EXPECT_FALSE(vtest::FileExists("_palette.bmp"));
+}
+
+TEST(IMG9, APaletteThatCannotBeWrittenIsReportedOnce) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here(dir.path());
+  // A directory stands where the palette picture goes.
+  std::filesystem::create_directory("_palette.bmp");
+  IMG9::bOnce = true;
+  auto img = PictureOf(4, 1, {0, 47, 191, 255});
+  // The picture is written, the extraction fails for the palette.
+  EXPECT_EQ(vtest::StderrOf([&] { EXPECT_FALSE(img->Extract("first")); }), "ERROR:Can't write _palette.bmp\n");
+  EXPECT_TRUE(vtest::FileExists("first.bmp"));
+  EXPECT_EQ(vtest::StderrOf([&] { EXPECT_TRUE(img->Extract("second")); }), "");
+  EXPECT_TRUE(vtest::FileExists("second.bmp"));
 }
 
 TEST(IMG9, ItemWithoutPixelsExtractsNothing) {

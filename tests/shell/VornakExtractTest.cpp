@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -330,6 +331,28 @@ TEST(VornakExtract, ACreatureContainerFillsItsTree) {
   const std::map<std::string, std::string> tree = Contents(x.dir / "out");
   EXPECT_EQ(Contents(first.dir / "out"), tree);
   for (const auto& entry : tree) EXPECT_EQ(entry.first.find('\\'), std::string::npos) << entry.first;
+}
+
+// Run as a user who can't write the current directory, where the palette
+// picture goes: it is named once, the rest is extracted, and the run fails.
+// Only root can start the program as that user.
+TEST(VornakExtract, APaletteThatCannotBeWrittenIsNamedOnceAndFailsTheRun) {
+  const char* const setpriv = "/usr/bin/setpriv";
+  if (geteuid() != 0 || !vtest::FileExists(setpriv)) GTEST_SKIP() << "runs vornak as uid 65534 with setpriv, as root";
+  vtest::TempDir dir;
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  vtest::WriteWholeFile(dir / "c.dat", vtest::BuildPack(PackLayout::C, CreatureContainer("Red Dragon")));
+  fs::create_directory(dir / "w");
+  fs::permissions(dir / "w", fs::perms::all);
+  const vtest::ProgramResult r =
+      vtest::RunProgram(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", VORNAK_EXE, "-m", "dm2x",
+                                  "-fin", "c.dat", "-dout", dir / "w/o"},
+                        dir.path());
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Can't write _palette.bmp\n");
+  EXPECT_TRUE(vtest::FileExists(dir / "w/o/PACK/Creatures/003_Red_Dragon/data00003.bmp"));
+  EXPECT_FALSE(vtest::FileExists(dir / "_palette.bmp"));
 }
 
 TEST(VornakExtract, ACaptionNamesOneDirectoryInsideItsCategory) {
