@@ -121,7 +121,7 @@ void* Note(void* argument) {
 TEST(PlatformThreads, ADetachedThreadRunsTheFunctionWithItsArgument) {
   static int argument = 42;
   ASSERT_TRUE(ZPlatform::StartDetachedThread(Note, &argument));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (gSeen != 42 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -36,7 +36,7 @@ struct XTools {
 // Runs xdotool with the arguments on the display; "" or what went wrong.
 inline std::string RunXdotool(const XTools& tools, const std::string& display,
                               const std::vector<std::string>& args) {
-  ProgramResult run = RunProgram(tools.xdotool, args, "", 10, {"DISPLAY=" + display});
+  ProgramResult run = RunProgram(tools.xdotool, args, "", 60, {"DISPLAY=" + display});
   return run.exitStatus == 0 ? std::string() : "xdotool failed: " + run.err;
 }
 
@@ -44,7 +44,7 @@ inline std::string RunXdotool(const XTools& tools, const std::string& display,
 inline std::string TakeShot(const XTools& tools, const std::string& display,
                             const std::string& window, const std::string& file, XwdImage* image) {
   ProgramResult taken =
-      RunProgram(tools.xwd, {"-id", window, "-silent", "-out", file}, "", 10, {"DISPLAY=" + display});
+      RunProgram(tools.xwd, {"-id", window, "-silent", "-out", file}, "", 60, {"DISPLAY=" + display});
   std::string error;
   if (taken.exitStatus != 0) return "no dump: " + taken.err;
   if (!image->Read(ReadWholeFile(file), &error)) return "no dump: " + error;

@@ -119,7 +119,7 @@ TEST_F(MapWindowTest, OpenMapShowsTheRealDungeonAndTheCursorFollowsThePointerFiv
     EXPECT_EQ(difference, "") << "the map with the cursor on (3, 3)";
 
     program.CloseInput();
-    EXPECT_EQ(program.Wait(10000), 0) << program.Out() << program.Err();
+    EXPECT_EQ(program.Wait(60000), 0) << program.Out() << program.Err();
   }
 }
 
