@@ -295,7 +295,7 @@ bool SkullkeepDungeon::ConvertFrom(MasterDungeon* source) {
 
   ZConsole::Print("Converted Creature = %d\n", creatures);
   if (keptItemActuators > 0) {
-    ZConsole::Error("Conversion: %d item actuators kept (no activation row)\n", keptItemActuators);
+    ZConsole::Print("Conversion: %d item actuators kept (no activation row)\n", keptItemActuators);
   }
   return true;
 }

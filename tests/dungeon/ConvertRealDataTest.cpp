@@ -58,7 +58,7 @@ TEST(RealConversion, PcDungeonToDungeonMasterTwo) {
   Outcome o = Capture([&] { return converted->ConvertFrom(source.get()); });
   ASSERT_TRUE(o.result);
   EXPECT_TRUE(Contains(o.out, "Converted Creature = 182"));
-  EXPECT_TRUE(Contains(o.err, "Conversion: 71 item actuators kept (no activation row)"));
+  EXPECT_TRUE(Contains(o.out, "Conversion: 71 item actuators kept (no activation row)"));
 
   bool ok = false;
   const std::string saved = SaveToBytes(*converted, false, &ok);

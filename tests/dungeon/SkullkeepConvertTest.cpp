@@ -168,7 +168,7 @@ TEST_F(Conversion, WallActuators) {
   EXPECT_EQ(kept[2], Byte2(4, 200));
   EXPECT_EQ(kept[3], Byte3(200));
   EXPECT_EQ(kept[4], 0x20);
-  EXPECT_TRUE(Contains(o.err, "Conversion: 1 item actuators kept (no activation row)"));
+  EXPECT_TRUE(Contains(o.out, "Conversion: 1 item actuators kept (no activation row)"));
 
   for (size_t i = 0; i < f.wallTypes.size(); ++i) {
     const uint8_t* r = Record(kActuator, f.wallTypes[i]);
@@ -211,9 +211,12 @@ TEST_F(Conversion, CreaturesDoorsAndDescriptors) {
   ASSERT_NE(f.dungeon, nullptr);
   Outcome o = Convert(f.dungeon.get());
   ASSERT_TRUE(o.result);
+  // The count closes the output, but for the note on item actuators kept.
   const std::string printed = "Converted Creature = 3\n";
-  ASSERT_GE(o.out.size(), printed.size());
-  EXPECT_EQ(o.out.substr(o.out.size() - printed.size()), printed) << o.out;
+  const size_t at = o.out.find(printed);
+  ASSERT_NE(at, std::string::npos) << o.out;
+  const std::string after = o.out.substr(at + printed.size());
+  EXPECT_TRUE(after.empty() || after.rfind("Conversion: ", 0) == 0) << o.out;
 
   const tDMMapBlock& map1 = converted->maps[1];
   EXPECT_EQ(map1.creatureTypes[0], 7);
@@ -285,7 +288,7 @@ TEST_F(Conversion, MissingActivationList) {
   EXPECT_TRUE(o.result);
   EXPECT_TRUE(Contains(o.err, "Can't open file"));
   EXPECT_TRUE(Contains(o.err, "DM_ActivationList.csv"));
-  EXPECT_TRUE(Contains(o.err, "Conversion: 2 item actuators kept (no activation row)"));
+  EXPECT_TRUE(Contains(o.out, "Conversion: 2 item actuators kept (no activation row)"));
   const uint8_t* item = Record(kActuator, f.itemRow5);
   EXPECT_EQ(item[2], Byte2(4, 5));
   EXPECT_EQ(item[3], Byte3(5));
@@ -306,7 +309,7 @@ TEST_F(Conversion, ActivationRowsWithoutCells) {
   ASSERT_TRUE(o.result);
   // Kept: value 0 (no CATEGORY cell), value 3 (no row), and the fixture's
   // values 5 and 200.
-  EXPECT_TRUE(Contains(o.err, "Conversion: 4 item actuators kept (no activation row)"));
+  EXPECT_TRUE(Contains(o.out, "Conversion: 4 item actuators kept (no activation row)"));
   EXPECT_EQ(Record(kActuator, refs[0])[2], Byte2(4, 0));
   EXPECT_EQ(WordAt(Record(kActuator, refs[1]), 2) >> 7, 17);
   EXPECT_EQ(Record(kActuator, refs[1])[2] & 0x7F, 3);
