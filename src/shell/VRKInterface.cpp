@@ -205,7 +205,8 @@ bool VRKInterface::UnloadCurrentMasterDungeon() {
   return true;
 }
 
-Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine) {
+Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* loaded) {
+  if (loaded != nullptr) *loaded = false;
   // The Eye of the Beholder and Lands of Lore games spell their level files
   // in capitals, and Lands of Lore ships its mazes packed only.
   std::string level;
@@ -236,6 +237,12 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine) {
     default:
       return nullptr;
   }
-  dungeon->Load(&file, false);
+  const bool read = dungeon->Load(&file, false);
+  if (loaded != nullptr) {
+    // The level loaders read levels until one is missing and give false
+    // whatever they read: theirs has loaded when it read a first level.
+    const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
+    *loaded = levels ? dungeon->GetNumberOfMaps() > 0 : read;
+  }
   return dungeon;
 }

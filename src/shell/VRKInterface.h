@@ -82,9 +82,9 @@ class VRKInterface {
   // Takes the current dungeon from the map window and destroys it.
   static bool UnloadCurrentMasterDungeon();
   // A dungeon of the engine's class loaded from the file, whatever its Load
-  // gave; null when the file can't be read or the engine has no class. Not
-  // made current: the caller owns it.
-  static Dungeon* LoadDungeon(const char* path, tGameEngine engine);
+  // gave (*loaded, when given, tells what it gave); null when the file can't
+  // be read or the engine has no class. Not made current: the caller owns it.
+  static Dungeon* LoadDungeon(const char* path, tGameEngine engine, bool* loaded = nullptr);
   // Reads a dungeon description text from the file's cursor into the current
   // dungeon; with none, a new empty one is made current first. True.
   static bool ImportScript(ZFile* in);

@@ -78,7 +78,8 @@ class VornakCore {
   // draws the screen once. The screen shows one dungeon at a time: the
   // element of the previous quick-load gives up its slot to the new one and
   // is released with its project and dungeon. False when the dungeon could
-  // not be loaded (the element is put on the screen all the same).
+  // not be read or did not load whole (the element is put on the screen all
+  // the same, with what it holds).
   static bool QuickStartLoadedDungeon(const char* path, tGameEngine engine);
   // The screen the quick-loads add to: made by the first of StartCoreEditor
   // and QuickStartLoadedDungeon, and made the current screen then.

@@ -135,7 +135,11 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   // Everything the element shows is made before the element: the event loop
   // and the drawers may meet it as soon as it is on the screen.
   VRKProject* project = new VRKProject();
-  Dungeon* dungeon = VRKInterface::LoadDungeon(path, engine);
+  bool loaded = false;
+  Dungeon* dungeon = VRKInterface::LoadDungeon(path, engine, &loaded);
+  // What a dungeon that did not load whole holds is shown all the same, but
+  // the quick-load has failed.
+  if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", path);
   project->AssociateDungeon(dungeon);
   LoadEngineTilesets(project, engine);
 
@@ -150,7 +154,7 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   element->AssociateParameter("CURSORY", nullptr);
   ShowPanel(screen, tLoadedPanel{element, project, dungeon});
   ServerGFX::Display();
-  return dungeon != nullptr;
+  return dungeon != nullptr && loaded;
 }
 
 void VornakCore::NoteFailedScript() { gFailedScripts++; }

@@ -12,6 +12,7 @@
 #include "shell/QuickLoadTools.h"
 #include "shell/VRKApp_UIHooks.h"
 #include "shell/VRKInterface.h"
+#include "support/TextTools.h"
 #include "mui/GraphicsDisplayer.h"
 #include "mui/MapViewTestTools.h"
 #include "support/DungeonBuilder.h"
@@ -84,6 +85,9 @@ TEST_F(QuickLoadTest, AnotherQuickLoadTakesTheSlotOfTheLastAndReleasesIt) {
   QuickLoad first = RunQuickLoad("d.dat", GAMEENGINE_DM1);
   ASSERT_NE(first.element, nullptr);
   QuickLoad second = RunQuickLoad("d.dat", GAMEENGINE_EOB1);
+  // No first level beside d.dat: an empty Beholder dungeon is shown, and the
+  // quick-load has failed.
+  EXPECT_FALSE(second.outcome.result);
   ASSERT_NE(second.element, nullptr);
   EXPECT_EQ(second.slot, first.slot);
   EXPECT_NE(second.element, first.element);
@@ -148,6 +152,8 @@ TEST_F(QuickLoadTest, AnEyeOfTheBeholderLevelIsDrawnWithTheTilesetItsScriptNames
     const std::vector<uint8_t> script = vtest::EobInfBuilder().Wallset(c.wallSet).Build();
     Write("level1.inf", std::string(script.begin(), script.end()));
     QuickLoad q = RunQuickLoad("level1.maz", GAMEENGINE_EOB1);
+    // Level 2 is missing: the levels end there, and the quick-load has loaded.
+    EXPECT_TRUE(q.outcome.result);
     ASSERT_NE(q.element, nullptr);
     vtest::DrawRecorder recorder;
     GraphicsDisplayer::DisplayPanelMap(q.element);
@@ -192,14 +198,16 @@ TEST_F(QuickLoadTest, WithoutPackagesTheTilesAreEmpty) {
 }
 
 TEST_F(QuickLoadTest, MalformedFilesAreReportedAndTheElementIsAdded) {
-  // A dungeon cut short.
+  // A dungeon cut short: what it holds is shown, but the quick-load failed.
   {
     vtest::ScopedChdir in(run_.dir.path());
     Write("cut.dat", vtest::SampleDungeonBytes().substr(0, 60));
     QuickLoad q = RunQuickLoad("cut.dat", GAMEENGINE_DM1);
-    EXPECT_TRUE(q.outcome.result);
+    EXPECT_FALSE(q.outcome.result);
     EXPECT_EQ(q.outcome.err.rfind("ERROR:", 0), 0u) << q.outcome.err;
+    EXPECT_EQ(vtest::Occurrences(q.outcome.err, "ERROR:Can't read dungeon cut.dat\n"), 1u) << q.outcome.err;
     ASSERT_NE(q.element, nullptr);
+    EXPECT_NE(vtest::DungeonOf(q.element), nullptr);
     EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(q.element)), 1);
   }
   // A tileset that is no picture.
