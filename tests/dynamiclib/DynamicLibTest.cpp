@@ -161,15 +161,10 @@ TEST(DynamicLibHost, ConsoleWithoutTheLoopRunsItsScriptWithNoWindow) {
 
 TEST(DynamicLibHost, ConsoleLoopAnswersVersionAndQuits) {
   vtest::TempDir dir;
-  vtest::ProgramRun run;
-  vtest::ProgramRun::Options options;
-  options.cwd = dir.path();
-  options.inputPipe = true;
-  ASSERT_TRUE(run.Start(VRK_HOST, {VRK_LIBRARY, "entry", "cnsl"}, options));
-  run.WriteInput("version\nquit\n");
-  run.CloseInput();
-  EXPECT_EQ(run.Wait(60000), 0) << run.Err();
-  const std::string out = vtest::StripAnsi(run.Out());
+  const vtest::ProgramResult run =
+      vtest::RunProgramWithInput(VRK_HOST, {VRK_LIBRARY, "entry", "cnsl"}, dir.path(), "version\nquit\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string out = vtest::StripAnsi(run.out);
   EXPECT_NE(out.find("Vornak 0.90.epsilon (Build 0005) on "), std::string::npos) << out;
 }
 

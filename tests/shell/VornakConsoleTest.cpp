@@ -71,6 +71,12 @@ TEST(VornakConsole, ColoursOfTheServicesAndTheCleanUp) {
   }
 }
 
+// The console mode run in the directory with the input given and closed.
+vtest::ProgramResult RunConsole(const vtest::PackagesDirectory& run, const std::string& input) {
+  return vtest::RunProgramWithInput(VORNAK_EXE, {"-m", "cnsl"}, run.dir.path(), input, 60,
+                                    {"SDL_VIDEODRIVER=dummy"});
+}
+
 // Each text is looked for after the one before it.
 void ExpectInOrder(const std::string& out, const std::vector<std::string>& texts) {
   size_t at = 0;
@@ -83,19 +89,13 @@ void ExpectInOrder(const std::string& out, const std::vector<std::string>& texts
 
 TEST(VornakConsole, CommandsRunUntilQuitThenEverythingStops) {
   vtest::PackagesDirectory run;
-  vtest::ProgramRun program;
-  vtest::ProgramRun::Options options;
-  options.cwd = run.dir.path();
-  options.inputPipe = true;
-  ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
-  program.WriteInput("version\nquit\n");
-  program.CloseInput();
-  EXPECT_EQ(program.Wait(60000), 0);
-  ExpectInOrder(StripAnsi(program.Out()),
+  vtest::ProgramResult result = RunConsole(run, "version\nquit\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  ExpectInOrder(StripAnsi(result.out),
                 {"UI Service started.\n", "VRK:>Ready Master.\n",
                  "Vornak 0.90.epsilon (Build 0005) on Linux ", "UI Service stopped.\n",
                  "VRK:>Cleaning up ... \n", "done.\n", "Goodbye!\n"});
-  EXPECT_EQ(program.Err(), "");
+  EXPECT_EQ(result.err, "");
 }
 
 // The scripts that the console runs count like the start-up script: one
@@ -112,17 +112,10 @@ TEST(VornakConsole, AConsoleScriptThatFailsMakesTheRunFail) {
   };
   for (const auto& c : cases) {
     vtest::PackagesDirectory run;
-    vtest::ProgramRun program;
-    vtest::ProgramRun::Options options;
-    options.cwd = run.dir.path();
-    options.inputPipe = true;
-    options.extraEnv = {"SDL_VIDEODRIVER=dummy"};
-    ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
-    program.WriteInput(c.input);
-    program.CloseInput();
-    EXPECT_EQ(program.Wait(60000), 1) << c.input;
-    EXPECT_EQ(StripAnsi(program.Err()), c.err);
-    EXPECT_NE(StripAnsi(program.Out()).find("Goodbye!\n"), std::string::npos);
+    vtest::ProgramResult result = RunConsole(run, c.input);
+    EXPECT_EQ(result.exitStatus, 1) << c.input;
+    EXPECT_EQ(StripAnsi(result.err), c.err);
+    EXPECT_NE(StripAnsi(result.out).find("Goodbye!\n"), std::string::npos);
   }
 }
 
@@ -139,15 +132,9 @@ TEST(VornakConsole, TheEndOfTheInputEndsTheProgram) {
 TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
   // No "work" directory: the save makes it.
   vtest::PackagesDirectory run;
-  vtest::ProgramRun program;
-  vtest::ProgramRun::Options options;
-  options.cwd = run.dir.path();
-  options.inputPipe = true;
-  ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
-  program.WriteInput("ui CreateBlank\nui CreateNewMap\nui SaveCurrentSK\nui Nonesuch\n");
-  program.CloseInput();
-  EXPECT_EQ(program.Wait(60000), 0);
-  std::string out = StripAnsi(program.Out());
+  vtest::ProgramResult result = RunConsole(run, "ui CreateBlank\nui CreateNewMap\nui SaveCurrentSK\nui Nonesuch\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  std::string out = StripAnsi(result.out);
   size_t done = 0;
   for (size_t at = out.find("VRK:>done.\n"); at != std::string::npos;
        at = out.find("VRK:>done.\n", at + 1)) {
@@ -155,7 +142,7 @@ TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
   }
   EXPECT_EQ(done, 3u) << out;
   EXPECT_EQ(out.find("failed."), std::string::npos) << out;
-  EXPECT_EQ(StripAnsi(program.Err()), "ERROR:Unknown editor command Nonesuch\n");
+  EXPECT_EQ(StripAnsi(result.err), "ERROR:Unknown editor command Nonesuch\n");
 
   ZFile saved;
   ASSERT_TRUE(saved.ReadFile((run.dir / "work/dungeon.dat").c_str(), true));
@@ -169,23 +156,15 @@ TEST(VornakConsole, TheDungeonOfOpenMapIsNotSavedAsADungeonMasterIIDungeon) {
   vtest::PackagesDirectory run;
   std::filesystem::create_directories(run.dir / "gamedata/dm1/pc");
   vtest::WriteWholeFile(run.dir / "gamedata/dm1/pc/pcdm_master.dat", vtest::SampleDungeonBytes());
-  vtest::ProgramRun program;
-  vtest::ProgramRun::Options options;
-  options.cwd = run.dir.path();
-  options.inputPipe = true;
-  options.extraEnv = {"SDL_VIDEODRIVER=dummy"};
-  ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
-  program.WriteInput("open map dm1\nui SaveCurrentSK\n");
-  program.CloseInput();
-  program.Wait(60000);
-  std::string out = StripAnsi(program.Out());
+  vtest::ProgramResult result = RunConsole(run, "open map dm1\nui SaveCurrentSK\n");
+  std::string out = StripAnsi(result.out);
   EXPECT_NE(out.find("VRK:>failed.\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("VRK:>done.\n"), std::string::npos) << out;
-  EXPECT_NE(StripAnsi(program.Err())
+  EXPECT_NE(StripAnsi(result.err)
                 .find("ERROR:work/dungeon.dat not written: the editor commands have no dungeon "
                       "loaded\n"),
             std::string::npos)
-      << program.Err();
+      << result.err;
   EXPECT_FALSE(std::filesystem::exists(run.dir / "work"));
 }
 

@@ -219,16 +219,10 @@ TEST(VornakScripts, DungeonsConvertRoundTripAndQuickLoad) {
   // The console's open map runs a quickload script of its own.
   std::filesystem::create_directories(t.root() + "/gamedata/dm1/pc");
   vtest::WriteWholeFile(t.root() + "/gamedata/dm1/pc/pcdm_master.dat", bytes);
-  vtest::ProgramRun program;
-  vtest::ProgramRun::Options options;
-  options.cwd = t.root();
-  options.inputPipe = true;
-  options.extraEnv = {"SDL_VIDEODRIVER=dummy"};
-  ASSERT_TRUE(program.Start(VORNAK_EXE, {"-m", "cnsl"}, options));
-  program.WriteInput("open map dm1\nquit\n");
-  program.CloseInput();
-  EXPECT_EQ(program.Wait(30000), 0);
-  EXPECT_EQ(vtest::StripAnsi(program.Err()).find("ERROR:"), std::string::npos) << program.Err();
+  const vtest::ProgramResult console = vtest::RunProgramWithInput(VORNAK_EXE, {"-m", "cnsl"}, t.root(),
+                                                                 "open map dm1\nquit\n", 60, {"SDL_VIDEODRIVER=dummy"});
+  EXPECT_EQ(console.exitStatus, 0);
+  EXPECT_EQ(vtest::StripAnsi(console.err).find("ERROR:"), std::string::npos) << console.err;
 }
 
 // Every statement that fails or is refused makes the run exit 1 with a line

@@ -150,19 +150,40 @@ bool ProgramRun::WaitForOutput(const std::string& text, int timeoutMs) {
   }
 }
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& cwd, int timeoutSeconds,
-                         const std::vector<std::string>& extraEnv) {
+namespace {
+
+// input: null for standard input on /dev/null.
+ProgramResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                  const std::string* input, int timeoutSeconds, const std::vector<std::string>& extraEnv) {
   ProgramResult result;
   ProgramRun run;
   ProgramRun::Options options;
   options.cwd = cwd;
   options.extraEnv = extraEnv;
+  options.inputPipe = input != nullptr;
   if (!run.Start(program, args, options)) return result;
+  if (input != nullptr) {
+    run.WriteInput(*input);
+    run.CloseInput();
+  }
   result.exitStatus = run.Wait(timeoutSeconds * 1000);
   result.out = run.Out();
   result.err = run.Err();
   return result;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd, int timeoutSeconds,
+                         const std::vector<std::string>& extraEnv) {
+  return Run(program, args, cwd, nullptr, timeoutSeconds, extraEnv);
+}
+
+ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& cwd, const std::string& input, int timeoutSeconds,
+                                  const std::vector<std::string>& extraEnv) {
+  return Run(program, args, cwd, &input, timeoutSeconds, extraEnv);
 }
 
 }  // namespace vtest

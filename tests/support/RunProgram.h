@@ -64,6 +64,11 @@ class ProgramRun {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd, int timeoutSeconds = 60,
                          const std::vector<std::string>& extraEnv = {});
+// The same with the input written to the program's standard input, which is
+// then closed.
+ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& cwd, const std::string& input, int timeoutSeconds = 60,
+                                  const std::vector<std::string>& extraEnv = {});
 
 }  // namespace vtest
 

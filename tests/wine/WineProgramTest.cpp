@@ -80,15 +80,10 @@ std::string WindowsVersionNumbers() {
 TEST(WineVornakw, TheConsoleAnswersVersionWithTheWindowsVersionAndEnds) {
   VORNAK_REQUIRE_WINE();
   vtest::TempDir dir;
-  vtest::ProgramRun run;
-  vtest::ProgramRun::Options options;
-  options.cwd = dir.path();
-  options.inputPipe = true;
-  ASSERT_TRUE(run.Start(WINE_SCRIPT, {kVornakw, "-m", "cnsl"}, options));
-  run.WriteInput("version\nquit\n");
-  run.CloseInput();
-  EXPECT_EQ(run.Wait(120000), 0) << run.Err();
-  const std::string out = vtest::WithoutCarriageReturns(run.Out());
+  const vtest::ProgramResult run =
+      vtest::RunProgramWithInput(WINE_SCRIPT, {kVornakw, "-m", "cnsl"}, dir.path(), "version\nquit\n", 120);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string out = vtest::WithoutCarriageReturns(run.out);
   EXPECT_NE(out.find("Vornak 0.90.epsilon (Build 0005) on MinGW32/Win " + WindowsVersionNumbers() + " "),
             std::string::npos)
       << out;
