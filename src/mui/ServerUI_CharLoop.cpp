@@ -135,6 +135,7 @@ void RunEditorCommand(const char* prompt, const char* name) {
   tUIEditorCommand command = UI_FindEditorCommand(name);
   if (command == nullptr) {
     ZConsole::Error("Unknown editor command %s\n", name);
+    ShellHooks::NoteFailedCommand();
     return;
   }
   bool ok;
@@ -145,6 +146,7 @@ void RunEditorCommand(const char* prompt, const char* name) {
   }
   ZConsole::CPrint(1, 7, 0, "%s", prompt);
   ZConsole::PrintDone(ok);
+  if (!ok) ShellHooks::NoteFailedCommand();
 }
 
 // Answers one line; true when a command of its own ran, which ends with a

@@ -40,6 +40,11 @@ const char* ShellHooks::UserName() {
   return OrEmpty(hooks.GetUserName != nullptr ? hooks.GetUserName() : nullptr);
 }
 
+void ShellHooks::NoteFailedCommand() {
+  tShellHooks hooks = Get();
+  if (hooks.NoteFailedCommand != nullptr) hooks.NoteFailedCommand();
+}
+
 GImage** ShellHooks::ProjectTileset(void* project, unsigned int i) {
   tShellHooks hooks = Get();
   if (project == nullptr || hooks.GetProjectTileset == nullptr) return nullptr;

@@ -54,6 +54,9 @@ struct tShellHooks {
   bool (*ImportScript)(ZFile* file);
   // The path of a standard game dungeon file (4: the Dungeon Master II one).
   const char* (*BuildFilepath)(int which);
+  // Counts a console command that failed (an editor command that failed or
+  // is unknown) against the session, as a failed script counts.
+  void (*NoteFailedCommand)();
 };
 
 // The one record of hooks of the process. The shell installs it before any
@@ -69,6 +72,8 @@ class ShellHooks {
   static const char* UserName();
   // Null without the hook or a project.
   static GImage** ProjectTileset(void* project, unsigned int i);
+  // Nothing without the hook.
+  static void NoteFailedCommand();
 };
 
 #endif

@@ -69,6 +69,7 @@ bool VRKApp_InstallUIHooks() {
   hooks.CreateMasterDungeon = VRKInterface::CreateMasterDungeon;
   hooks.BuildFilepath = BuildFilepath;
   hooks.ImportScript = VRKInterface::ImportScript;
+  hooks.NoteFailedCommand = VornakCore::NoteFailedScript;
   ShellHooks::Install(hooks);
   return true;
 }

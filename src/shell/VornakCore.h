@@ -67,10 +67,10 @@ class VornakCore {
   // then, unless the no-loop flag is set, the event loop in this thread; stops
   // everything when the loop has ended. False when a script of the session
   // (the start-up script, or one the console ran) could not be read or had a
-  // statement that failed.
+  // statement that failed, or an editor command of the console failed.
   static bool StartCoreEditor(tApp_Param* param);
   // Counts a script of the session that could not be read or had a failed
-  // statement; any thread may call it.
+  // statement, or a console command that failed; any thread may call it.
   static void NoteFailedScript();
   static int GetFailedScripts();
   // Loads the dungeon for the engine, makes its project with the engine's

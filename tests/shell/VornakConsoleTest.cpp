@@ -133,7 +133,8 @@ TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
   // No "work" directory: the save makes it.
   vtest::PackagesDirectory run;
   vtest::ProgramResult result = RunConsole(run, "ui CreateBlank\nui CreateNewMap\nui SaveCurrentSK\nui Nonesuch\n");
-  EXPECT_EQ(result.exitStatus, 0);
+  // The unknown command fails the session.
+  EXPECT_EQ(result.exitStatus, 1);
   std::string out = StripAnsi(result.out);
   size_t done = 0;
   for (size_t at = out.find("VRK:>done.\n"); at != std::string::npos;
@@ -157,6 +158,7 @@ TEST(VornakConsole, TheDungeonOfOpenMapIsNotSavedAsADungeonMasterIIDungeon) {
   std::filesystem::create_directories(run.dir / "gamedata/dm1/pc");
   vtest::WriteWholeFile(run.dir / "gamedata/dm1/pc/pcdm_master.dat", vtest::SampleDungeonBytes());
   vtest::ProgramResult result = RunConsole(run, "open map dm1\nui SaveCurrentSK\n");
+  EXPECT_EQ(result.exitStatus, 1);
   std::string out = StripAnsi(result.out);
   EXPECT_NE(out.find("VRK:>failed.\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("VRK:>done.\n"), std::string::npos) << out;
