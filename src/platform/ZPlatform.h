@@ -93,6 +93,11 @@ std::string NativePath(const char* path);
 // The line end of the platform's own text files: "\n" on POSIX, "\r\n" on Win32.
 const char* NativeLineEnd();
 
+// The identity of the file a name stands for, whatever its spelling or the
+// links on its way: device and inode on POSIX, volume serial and file index on
+// Win32. False when nothing is there or the system can't tell.
+bool FileIdentity(const char* path, unsigned long long* volume, unsigned long long* index);
+
 // A shared library of the system by its file name (dlopen on POSIX,
 // LoadLibraryA on Win32): its handle, or nullptr with the reason, which names
 // the library, in *error.

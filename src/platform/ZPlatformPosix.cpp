@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -130,6 +131,14 @@ bool StartDetachedThread(tThreadFunc function, void* argument) {
 }
 
 const char* NativeLineEnd() { return "\n"; }
+
+bool FileIdentity(const char* path, unsigned long long* volume, unsigned long long* index) {
+  struct stat info {};
+  if (path == nullptr || stat(path, &info) != 0) return false;
+  *volume = static_cast<unsigned long long>(info.st_dev);
+  *index = static_cast<unsigned long long>(info.st_ino);
+  return true;
+}
 
 void* OpenSharedLibrary(const char* name, std::string* error) {
   void* library = dlopen(name, RTLD_NOW | RTLD_GLOBAL);

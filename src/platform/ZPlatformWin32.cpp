@@ -169,6 +169,22 @@ std::string NativePath(const char* path) { return path != nullptr ? path : ""; }
 
 const char* NativeLineEnd() { return "\r\n"; }
 
+bool FileIdentity(const char* path, unsigned long long* volume, unsigned long long* index) {
+  if (path == nullptr) return false;
+  // No access asked: the identity of a file another program holds open is
+  // still read. FILE_FLAG_BACKUP_SEMANTICS opens a directory too.
+  HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!ok) return false;
+  *volume = info.dwVolumeSerialNumber;
+  *index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 void* OpenSharedLibrary(const char* name, std::string* error) {
   HMODULE library = LoadLibraryA(name);
   if (library == nullptr && error != nullptr) *error = std::string(name) + ": " + SystemMessage(GetLastError());
