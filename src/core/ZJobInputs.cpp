@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/ZConsole.h"
 #include "platform/ZPlatform.h"
 
 namespace {
@@ -56,4 +57,11 @@ std::string ZJobInputs::RoleOf(const char* path) {
     if (input.volume == volume && input.index == index) return input.role;
   }
   return std::string();
+}
+
+bool ZJobInputs::RefuseOutput(const char* path) {
+  const std::string role = RoleOf(path);
+  if (role.empty()) return false;
+  ZConsole::Error("%s is an input of this job (%s): not written\n", path, role.c_str());
+  return true;
 }

@@ -19,6 +19,9 @@ class ZJobInputs {
   // The role of the input that path stands for, or an empty text when it
   // stands for none (nothing there, or a file that no one read).
   static std::string RoleOf(const char* path);
+  // True, after one line "ERROR:<path> is an input of this job (<role>): not
+  // written", when path stands for an input: the caller writes nothing there.
+  static bool RefuseOutput(const char* path);
 };
 
 #endif

@@ -48,4 +48,14 @@ TEST_F(ZJobInputsTest, OtherFilesMissingFilesAndAClearedJobAreNoInputs) {
   EXPECT_EQ(ZJobInputs::RoleOf((dir_ / "in.dat").c_str()), "");
 }
 
+TEST_F(ZJobInputsTest, AnOutputOverAnInputIsRefusedWithBothRolesNamed) {
+  vtest::WriteWholeFile(dir_ / "blob.bin", "abc");
+  ZJobInputs::Add((dir_ / "blob.bin").c_str(), "a part of parts.script");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(ZJobInputs::RefuseOutput((dir_ / "blob.bin").c_str()));
+  EXPECT_FALSE(ZJobInputs::RefuseOutput((dir_ / "other.bin").c_str()));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "ERROR:" + (dir_ / "blob.bin") + " is an input of this job (a part of parts.script): not written\n");
+}
+
 }  // namespace
