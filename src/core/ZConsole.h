@@ -14,7 +14,12 @@ class ZConsole {
   ZConsole() = default;
   virtual ~ZConsole() = default;
 
+  // Mirrors every message to "logfile.txt" in the current directory, made at
+  // the first message from here on.
   static bool UseLogFile(bool use);
+  // True when the mirror asked for since the last UseLogFile(true) could not
+  // be made (it was told as an error, and the mirror is off): the job failed.
+  static bool LogFileFailed();
   static void SetInfo(bool enabled);
   static void SetError(bool enabled);
 

@@ -9,6 +9,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
@@ -25,6 +26,8 @@ bool _ZCore_ZFile_bInitialized = false;
 FILE* _ZCore_ZFile_fLogFile = nullptr;
 uint32_t _ZCore_ZFile_iTotalBytesRead = 0;
 std::string sFilenameX;
+// The writes of this thread that failed (see FailedWrites).
+thread_local unsigned long tFailedWrites = 0;
 
 const char* const kTracePath = "trace\\zfile.log";
 const char* const kTraceFallback = "zfile.log";
@@ -222,17 +225,51 @@ bool ZFile::WriteFile(const char* path) {
 }
 
 bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
+  if (ZJobInputs::RefuseOutput(path)) return CountFailedWrite();
   InitTrace();
-  if (path == nullptr || (n > 0 && bytes == nullptr)) return false;
-  std::string corrected(path);
-  CorrectPathname(&corrected[0]);
-  // A file that can't be made fails quietly (callers say which); one that
-  // doesn't take every byte says so here.
-  bool opened = false;
-  const bool ok = ZPlatform::WriteWholeFile(corrected.c_str(), bytes, n, &opened);
-  if (!opened) return false;
-  if (!ok) ZConsole::Error("Can't write file %s\n", path);
-  return ok;
+  if (path == nullptr || path[0] == '\0') return CountFailedWrite();
+  if (n > 0 && bytes == nullptr) {
+    ZConsole::Error("Can't write file %s: no bytes to write\n", path);
+    return CountFailedWrite();
+  }
+  const std::string native = ZPlatform::NativePath(path);
+  // What is no file is refused before anything is opened: opening a pipe
+  // waits for a reader, and a rename would put a file in the place of a
+  // device or a pipe.
+  const char* notAFile = NotAFile(native.c_str());
+  if (notAFile != nullptr) {
+    ZConsole::Error("Can't write file %s: it is %s\n", path, notAFile);
+    return CountFailedWrite();
+  }
+  std::string reason;
+  if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, &reason)) return true;
+  ZConsole::Error("Can't write file %s: %s\n", path, reason.c_str());
+  return CountFailedWrite();
+}
+
+const char* ZFile::NotAFile(const char* path) {
+  switch (ZPlatform::FileKind(path)) {
+    case ZPlatform::tFileKind::kMissing:
+    case ZPlatform::tFileKind::kRegular:
+      return nullptr;
+    case ZPlatform::tFileKind::kDirectory:
+      return "a directory";
+    case ZPlatform::tFileKind::kPipe:
+      return "a pipe, not a file";
+    case ZPlatform::tFileKind::kDevice:
+      return "a device, not a file";
+    case ZPlatform::tFileKind::kSocket:
+      return "a socket, not a file";
+    default:
+      return "not a regular file";
+  }
+}
+
+unsigned long ZFile::FailedWrites() { return tFailedWrites; }
+
+bool ZFile::CountFailedWrite() {
+  tFailedWrites++;
+  return false;
 }
 
 void ZFile::Jump(int n) {
@@ -481,10 +518,14 @@ bool ZFile::Logging(bool on) {
 void ZFile::InitTrace() {
   if (!_ZCore_ZFile_bLogging || _ZCore_ZFile_bInitialized) return;
   if (_ZCore_ZFile_fLogFile != nullptr) std::fclose(_ZCore_ZFile_fLogFile);
+  // The trace grows while the program runs, so it is written in place; a
+  // name that is no file (a pipe would block) is not opened.
   std::string path(kTracePath);
   CorrectPathname(&path[0]);
-  _ZCore_ZFile_fLogFile = std::fopen(path.c_str(), "wt");
-  if (_ZCore_ZFile_fLogFile == nullptr) _ZCore_ZFile_fLogFile = std::fopen(kTraceFallback, "wt");
+  if (NotAFile(path.c_str()) == nullptr) _ZCore_ZFile_fLogFile = std::fopen(path.c_str(), "wt");
+  if (_ZCore_ZFile_fLogFile == nullptr && NotAFile(kTraceFallback) == nullptr) {
+    _ZCore_ZFile_fLogFile = std::fopen(kTraceFallback, "wt");
+  }
   _ZCore_ZFile_bInitialized = true;
 }
 

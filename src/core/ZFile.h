@@ -55,8 +55,21 @@ class ZFile {
   tReadFailure GetReadFailure() const { return readFailure_; }
   // Writes GetLength() bytes from the start of the buffer (call EndWrite first).
   bool WriteFile(const char* path);
-  // Writes n bytes from memory as the whole file, without a file buffer.
+  // Writes n bytes from memory as the whole file, without a file buffer. The
+  // one way every output is written: whole or not at all (into a temporary
+  // file beside it, renamed onto it; see ZPlatform::WriteWholeFile), never
+  // over an input of the running job, never into what is no file (a pipe, a
+  // device, a socket, a directory). A failure prints one "ERROR:" line
+  // naming the file and the reason, and leaves the file as it was.
   static bool WriteBytes(const char* path, const void* bytes, uint32_t n);
+  // The writes of the calling thread that failed so far: a caller that
+  // writes many files compares it before and after a step to stop at the
+  // first failure.
+  static unsigned long FailedWrites();
+  // What a name stands for when it is no file ("a pipe, not a file", "a
+  // device, not a file", "a socket, not a file", "a directory"), or null for
+  // a regular file or nothing at all. Nothing is opened.
+  static const char* NotAFile(const char* path);
 
   bool IsValidForRead() const { return loaded_; }
   uint8_t* GetData() const { return data_; }
@@ -137,6 +150,7 @@ class ZFile {
 
  private:
   void Release();
+  static bool CountFailedWrite();
   bool ReadWhole(const char* path, bool report, const tHeadCheck* check);
   // True when a value in this byte order is stored as the host holds it.
   bool StoredOrder(int order) const;

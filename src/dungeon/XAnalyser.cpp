@@ -144,14 +144,15 @@ bool XAnalyser::Report() {
     }
   }
   report.EndWrite();
+  if (!ok) {
+    ZConsole::Error("XAN>Can't make the report %s\n", kReportPath);
+    return false;
+  }
   // A missing directory is made quietly: when it can't be, the write below
   // fails and says so.
   std::string ignored;
   ZPlatform::CreateDirectories(kReportDir, &ignored);
-  if (!ok || !report.WriteFile(kReportPath)) {
-    ZConsole::Error("XAN>Can't write %s\n", kReportPath);
-    return false;
-  }
+  if (!report.WriteFile(kReportPath)) return false;
   ZConsole::CPrint(1, 5, 0, "XAN>Report done.\n");
   return true;
 }

@@ -109,11 +109,7 @@ bool EOB_DATA::Extract(const char* path) {
   const uint32_t n = std::min(iLength, GetAllocatedSize());
   if (n > 0) file.WriteFrom(pData, n);
   file.EndWrite();
-  if (!file.WriteFile(path)) {
-    ZConsole::Error("EOBDATA: Can't write %s\n", path != nullptr ? path : "(null)");
-    return false;
-  }
-  return true;
+  return file.WriteFile(path);
 }
 
 bool EOB_DATA::Decompress() {

@@ -175,9 +175,7 @@ bool _UI_SaveCurrentSK() {
   file.EndWrite();
   // The directory is made when missing; a failure is reported there.
   if (!ZSystem::CreateDirectory(kWorkDirectory)) return false;
-  if (file.WriteFile(kCurrentFile)) return true;
-  ZConsole::Error("Can't write file %s\n", path.c_str());
-  return false;
+  return file.WriteFile(kCurrentFile);
 }
 
 bool _UI_FlushCurrentMap() {

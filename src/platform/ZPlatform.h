@@ -47,11 +47,25 @@ float OpenGLVersion(char* text);
 // the input, -1 on an error.
 long ReadStandardInput(void* buffer, unsigned long size);
 
-// Writes n bytes as the whole content of a file, made or emptied first, with
-// as few system calls as the system allows (no stream buffer between).
-// False when the file can't be opened (then *opened is false) or not every
-// byte could be written.
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool* opened);
+// Writes n bytes as the whole content of the file at path, whole or not at
+// all: into a new temporary file in the same directory, closed, then renamed
+// onto path (rename on POSIX, MoveFileExA replacing on Win32). When path
+// already exists, the temporary file is flushed to disk (fsync,
+// FlushFileBuffers) before the rename and takes over its permissions; a link
+// is followed, and the file it names is replaced. On failure the temporary
+// file is removed, path is as it was, and *error holds the system's reason.
+// The caller checks first that path names a regular file or nothing.
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error);
+
+// A name for a new temporary file in the directory of target:
+// "<dir>/.<name>.<process>.<n>.tmp", another one at each call.
+std::string TemporaryNameBeside(const std::string& target, unsigned long process);
+
+// What a name stands for, looked at without opening it (opening a pipe
+// waits for its other end); a link is followed. kMissing also when the system
+// can't tell.
+enum class tFileKind { kMissing, kRegular, kDirectory, kPipe, kDevice, kSocket, kOther };
+tFileKind FileKind(const char* path);
 
 // Wall-clock time split into whole seconds and milliseconds.
 void Now(long long* seconds, int* millis);

@@ -256,9 +256,8 @@ bool GDAT2_Unmerger(const char* input, const char* output, int category, int typ
   }
   target.Finalize();
   ZFile out;
-  if (!target.Write(&out) || !out.WriteFile(output)) {
-    ZConsole::Error("Can't write file %s\n", output);
-    return false;
-  }
+  // Write says why it can't build the container, the writer why it can't
+  // write it.
+  if (!target.Write(&out) || !out.WriteFile(output)) return false;
   return true;
 }

@@ -204,6 +204,8 @@ bool VRKApp_Entry(tApp_Param* param) {
   }
 
   ZConsole::ResetColor();
+  // A log asked for and not made is a job not done, whatever the mode did.
+  if (ZConsole::LogFileFailed()) done = false;
   ReleaseString(&param->sOutputDir);
   ReleaseString(&param->sMode);
   ReleaseString(&param->sInputFile);

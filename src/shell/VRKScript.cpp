@@ -124,9 +124,7 @@ std::string Shortened(const std::string& word) {
 namespace vrkscript {
 
 bool WriteOutput(ZFile* out, const std::string& path) {
-  if (out->WriteFile(path.c_str())) return true;
-  ZConsole::Error("Can't write file %s\n", path.c_str());
-  return false;
+  return out->WriteFile(path.c_str());
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -102,17 +104,40 @@ TEST(XAnalyser, ObjectLinkedToItselfCountsOnce) {
   EXPECT_EQ(analyser.GetMapStats(0).subtypes[5][8], 1u);
 }
 
+// The report is written whole or not at all: a place that can't take it gives
+// one line naming the report and the reason, and is left as it was.
 TEST(XAnalyser, ReportThatCannotBeWritten) {
   auto d = MakeReportFixture();
-  vtest::TempDir dir;
-  vtest::ScopedChdir in(dir.path());
-  vtest::WriteWholeFile(dir / "output", "not a directory");
-  XAnalyser analyser(d.get());
-  ASSERT_TRUE(analyser.Analyse());
-  Outcome o = Capture([&] { return analyser.Report(); });
-  EXPECT_FALSE(o.result);
-  EXPECT_TRUE(Contains(o.err, "ERROR:XAN>Can't write output/pcdm_master.rep"));
-  EXPECT_FALSE(Contains(o.out, "XAN>Report done."));
+  struct Case {
+    const char* name;
+    void (*prepare)(const vtest::TempDir& dir);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a file where the directory goes",
+       [](const vtest::TempDir& dir) { vtest::WriteWholeFile(dir / "output", "not a directory"); }, "Not a directory"},
+      {"a pipe where the report goes",
+       [](const vtest::TempDir& dir) {
+         std::filesystem::create_directory(dir / "output");
+         ASSERT_EQ(mkfifo((dir / "output/pcdm_master.rep").c_str(), 0600), 0);
+       },
+       "it is a pipe, not a file"},
+      {"a directory where the report goes",
+       [](const vtest::TempDir& dir) { std::filesystem::create_directories(dir / "output/pcdm_master.rep"); },
+       "it is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtest::TempDir dir;
+    vtest::ScopedChdir in(dir.path());
+    c.prepare(dir);
+    XAnalyser analyser(d.get());
+    ASSERT_TRUE(analyser.Analyse());
+    Outcome o = Capture([&] { return analyser.Report(); });
+    EXPECT_FALSE(o.result);
+    EXPECT_EQ(o.err, std::string("ERROR:Can't write file output/pcdm_master.rep: ") + c.reason + "\n");
+    EXPECT_FALSE(Contains(o.out, "XAN>Report done."));
+  }
 }
 
 TEST(XAnalyser, NoDungeon) {

@@ -334,7 +334,8 @@ TEST(VornakExtract, ACreatureContainerFillsItsTree) {
 }
 
 // Run as a user who can't write the current directory, where the palette
-// picture goes: it is named once, the rest is extracted, and the run fails.
+// picture goes: it is named once with the reason, the extraction stops there
+// (the lists and raw dumps written before it stay), and the run fails.
 // Only root can start the program as that user.
 TEST(VornakExtract, APaletteThatCannotBeWrittenIsNamedOnceAndFailsTheRun) {
   const char* const setpriv = "/usr/bin/setpriv";
@@ -350,8 +351,10 @@ TEST(VornakExtract, APaletteThatCannotBeWrittenIsNamedOnceAndFailsTheRun) {
                                   "-fin", "c.dat", "-dout", dir / "w/o"},
                         dir.path());
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Can't write _palette.bmp\n");
-  EXPECT_TRUE(vtest::FileExists(dir / "w/o/PACK/Creatures/003_Red_Dragon/data00003.bmp"));
+  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Can't write file _palette.bmp: Permission denied\n");
+  EXPECT_TRUE(vtest::FileExists(dir / "w/o/data/data00003.data"));
+  EXPECT_FALSE(vtest::FileExists(dir / "w/o/PACK/Creatures/003_Red_Dragon/data00003.bmp"));
+  EXPECT_FALSE(vtest::FileExists(dir / "w/o/_graphics.map"));
   EXPECT_FALSE(vtest::FileExists(dir / "_palette.bmp"));
 }
 
