@@ -69,6 +69,26 @@ bool ReadOrdered(ZFile* file, void* destination, bool swap) {
   return true;
 }
 
+// What a kind of name that is no file is called in messages; null for a
+// regular file or nothing.
+const char* KindText(ZPlatform::tFileKind kind) {
+  switch (kind) {
+    case ZPlatform::tFileKind::kMissing:
+    case ZPlatform::tFileKind::kRegular:
+      return nullptr;
+    case ZPlatform::tFileKind::kDirectory:
+      return "a directory";
+    case ZPlatform::tFileKind::kPipe:
+      return "a pipe, not a file";
+    case ZPlatform::tFileKind::kDevice:
+      return "a device, not a file";
+    case ZPlatform::tFileKind::kSocket:
+      return "a socket, not a file";
+    default:
+      return "not a regular file";
+  }
+}
+
 }  // namespace
 
 ZFile::ZFile() = default;
@@ -225,45 +245,34 @@ bool ZFile::WriteFile(const char* path) {
 }
 
 bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
-  if (ZJobInputs::RefuseOutput(path)) return CountFailedWrite();
   InitTrace();
   if (path == nullptr || path[0] == '\0') return CountFailedWrite();
+  // Named as it is written (a name built with '\' has '/' on POSIX).
+  const std::string native = ZPlatform::NativePath(path);
+  // One look at the name for a new file, the common case of an extraction of
+  // thousands: what is not there is no input and no pipe.
+  const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
+  if (kind != ZPlatform::tFileKind::kMissing && ZJobInputs::RefuseOutput(path)) return CountFailedWrite();
   if (n > 0 && bytes == nullptr) {
     ZConsole::Error("Can't write file %s: no bytes to write\n", path);
     return CountFailedWrite();
   }
-  const std::string native = ZPlatform::NativePath(path);
   // What is no file is refused before anything is opened: opening a pipe
   // waits for a reader, and a rename would put a file in the place of a
   // device or a pipe.
-  const char* notAFile = NotAFile(native.c_str());
+  const char* notAFile = KindText(kind);
   if (notAFile != nullptr) {
-    ZConsole::Error("Can't write file %s: it is %s\n", path, notAFile);
+    ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
     return CountFailedWrite();
   }
   std::string reason;
-  if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, &reason)) return true;
-  ZConsole::Error("Can't write file %s: %s\n", path, reason.c_str());
+  if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, kind == ZPlatform::tFileKind::kRegular, &reason)) return true;
+  ZConsole::Error("Can't write file %s: %s\n", native.c_str(), reason.c_str());
   return CountFailedWrite();
 }
 
-const char* ZFile::NotAFile(const char* path) {
-  switch (ZPlatform::FileKind(path)) {
-    case ZPlatform::tFileKind::kMissing:
-    case ZPlatform::tFileKind::kRegular:
-      return nullptr;
-    case ZPlatform::tFileKind::kDirectory:
-      return "a directory";
-    case ZPlatform::tFileKind::kPipe:
-      return "a pipe, not a file";
-    case ZPlatform::tFileKind::kDevice:
-      return "a device, not a file";
-    case ZPlatform::tFileKind::kSocket:
-      return "a socket, not a file";
-    default:
-      return "not a regular file";
-  }
-}
+const char* ZFile::NotAFile(const char* path) { return KindText(ZPlatform::FileKind(path)); }
+
 
 unsigned long ZFile::FailedWrites() { return tFailedWrites; }
 

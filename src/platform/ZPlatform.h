@@ -49,13 +49,15 @@ long ReadStandardInput(void* buffer, unsigned long size);
 
 // Writes n bytes as the whole content of the file at path, whole or not at
 // all: into a new temporary file in the same directory, closed, then renamed
-// onto path (rename on POSIX, MoveFileExA replacing on Win32). When path
-// already exists, the temporary file is flushed to disk (fsync,
-// FlushFileBuffers) before the rename and takes over its permissions; a link
-// is followed, and the file it names is replaced. On failure the temporary
-// file is removed, path is as it was, and *error holds the system's reason.
-// The caller checks first that path names a regular file or nothing.
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error);
+// onto path (rename on POSIX, MoveFileExA replacing on Win32). The caller
+// checks first that path names a regular file (replaces) or nothing. A file
+// replaced is not replaced when it may not be written; the temporary file is
+// flushed to disk (fsync, FlushFileBuffers) before the rename and takes over
+// its permissions, and a link to it is followed (the file it names is
+// replaced). A new file needs no flush: there is nothing to lose. On failure
+// the temporary file is removed, path is as it was, and *error holds the
+// system's reason.
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error);
 
 // A name for a new temporary file in the directory of target:
 // "<dir>/.<name>.<process>.<n>.tmp", another one at each call.

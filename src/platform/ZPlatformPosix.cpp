@@ -85,8 +85,11 @@ const int kTemporaryAttempts = 64;
 // Creates a new temporary file beside target, open for writing; -1 with
 // errno set when none can be made.
 int CreateTemporaryBeside(const std::string& target, std::string* temporary) {
+  // Asked once: a child forked later shares it, and its names are then
+  // skipped as taken.
+  static const unsigned long process = static_cast<unsigned long>(getpid());
   for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
-    *temporary = TemporaryNameBeside(target, static_cast<unsigned long>(getpid()));
+    *temporary = TemporaryNameBeside(target, process);
     // 0666 as any new file: the process's umask decides.
     const int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -113,12 +116,12 @@ bool WriteAll(int fd, const char* at, unsigned long n) {
 
 }  // namespace
 
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error) {
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error) {
   // A link is followed: the file it names is the one replaced, and the link
   // stays.
   std::string target(path);
   struct stat existing {};
-  bool replaces = lstat(path, &existing) == 0;
+  if (replaces) replaces = lstat(path, &existing) == 0;
   if (replaces && S_ISLNK(existing.st_mode)) {
     char* resolved = realpath(path, nullptr);
     if (resolved != nullptr) {
@@ -142,8 +145,7 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
   bool ok = WriteAll(fd, static_cast<const char*>(bytes), n);
   // The replacing file keeps the permissions of the one it replaces, and is
   // on the disk before the name moves to it: a crash right after the rename
-  // never leaves an empty file where the old one was. A new file needs no
-  // flush: there was nothing to lose.
+  // never leaves an empty file where the old one was.
   if (ok && replaces) ok = fchmod(fd, existing.st_mode & 07777) == 0 && fsync(fd) == 0;
   int reason = ok ? 0 : errno;
   // A file system may report a failed write only when the file is closed.

@@ -15,6 +15,7 @@
 #include "shell/VornakRunner.h"
 #include "support/ContainerBuilder.h"
 #include "support/LzwStreamBuilder.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -396,3 +397,78 @@ TEST(VornakExtract, AMergePairNamingNoPictureFailsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of size 0 and temporary files left under root, by path relative to it.
+std::vector<std::string> EmptyOrTemporaryFiles(const std::string& root) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    if (e.file_size() == 0 || name.rfind('.', 0) == 0) found.push_back(fs::relative(e.path(), root).string());
+  }
+  return found;
+}
+
+}  // namespace
+
+// What is no file, where an extraction writes, is named by its kind and never
+// waited on; the extraction stops there and the run fails.
+TEST(VornakExtract, APipeOrADeviceForAnOutputStopsTheExtraction) {
+  const std::string container = vtest::BuildPack(PackLayout::C, CreatureContainer("Red Dragon"));
+  struct Case {
+    const char* name;
+    void (*prepare)(const vtest::TempDir& dir);
+    const char* err;
+  };
+  const Case cases[] = {
+      {"a pipe for the first list",
+       [](const vtest::TempDir& dir) {
+         fs::create_directories(dir / "out");
+         ASSERT_EQ(mkfifo((dir / "out/_header.csv").c_str(), 0600), 0);
+       },
+       "ERROR:Can't write file out/_header.csv: it is a pipe, not a file\n"},
+      {"a link to /dev/null for a raw dump",
+       [](const vtest::TempDir& dir) {
+         fs::create_directories(dir / "out/data");
+         fs::create_symlink("/dev/null", dir / "out/data/data00002.data");
+       },
+       "ERROR:Can't write file out/data/data00002.data: it is a device, not a file\n"},
+      {"a pipe for the palette picture",
+       [](const vtest::TempDir& dir) { ASSERT_EQ(mkfifo((dir / "_palette.bmp").c_str(), 0600), 0); },
+       "ERROR:Can't write file _palette.bmp: it is a pipe, not a file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtest::TempDir dir;
+    vtest::WriteWholeFile(dir / "c.dat", container);
+    c.prepare(dir);
+    const VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "out"}, dir.path());
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(vtest::StripAnsi(run.result.err), c.err);
+    EXPECT_FALSE(fs::exists(dir / "out/_graphics.map"));
+    EXPECT_EQ(EmptyOrTemporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// A disk that fills up during an extraction: the first write that fails is
+// named with the system's reason, nothing is written after it, no file is
+// left empty, and what was written before stays.
+TEST(VornakExtract, AFullDiskStopsTheExtractionAtItsFirstFailedWrite) {
+  vtest::SmallDisk disk(2 * 1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes({{1, 0, 8, 0, 0, 0, 1}}))};
+  for (int i = 1; i < 200; i++) items.push_back(PackItem(std::string(16 * 1024, static_cast<char>(i))));
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "c.dat", vtest::BuildPack(PackLayout::C, items));
+  const VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", disk / "out"}, dir.path());
+  EXPECT_EQ(run.result.exitStatus, 1);
+  const std::string err = vtest::StripAnsi(run.result.err);
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 1u) << err;
+  EXPECT_EQ(err.rfind("ERROR:Can't write file " + disk / "out/", 0), 0u) << err;
+  EXPECT_NE(err.find(": No space left on device\n"), std::string::npos) << err;
+  EXPECT_EQ(EmptyOrTemporaryFiles(disk / "out"), std::vector<std::string>{});
+  EXPECT_EQ(vtest::ReadWholeFile(disk / "out/data/data00001.data"), items[1].bytes);
+  EXPECT_FALSE(fs::exists(disk / "out/_graphics.map"));
+}

@@ -2,7 +2,9 @@
 // t/ and run from its parent, which links the repository's "packages" and
 // "vrk", as "vornak -m cnsl -soff -sin t/x.script".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "support/DungeonBuilder.h"
 #include "support/MediaFiles.h"
 #include "support/RunProgram.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -315,4 +318,108 @@ TEST(VornakScripts, InputsAndWhatIsBesideTheScriptAreKept) {
   EXPECT_FALSE(t.Exists("x.bin"));
   EXPECT_FALSE(vtest::FileExists(t.root() + "/x.bin"));
   EXPECT_EQ(vtest::ToHex(t.Read("sub/kept.bin")), "01 00");
+}
+
+namespace {
+
+// A statement block that gives a Dungeon Master II dungeon in t/dm2.dat and
+// a container in t/in.dat, from the first-game dungeon t/dm1.dat.
+const char* const kMakeInputs =
+    "convert dungeon t/dm1.dat t/dm2.dat dm1 dm2\n"
+    "fastbuild gdat2 t/parts.script t/in.dat\n";
+
+void WriteInputs(const ScriptDirectory& t) {
+  t.Write("dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+  t.Write("parts.script", "add entry category 7 index 1 type b16 internal 0 0 0 value 0x1234\n");
+}
+
+}  // namespace
+
+// Every statement that writes a file refuses a pipe or a device by its kind,
+// at once: one line names it, the statement fails, and nothing waits.
+TEST(VornakScripts, APipeOrADeviceForAnOutputIsRefusedAndNeverWaitedOn) {
+  const struct {
+    std::string statements;
+    std::string target;  // made a pipe, unless it is a device already
+    std::string kind;
+  } cases[] = {
+      {"convert dungeon t/dm1.dat t/o.dat dm1 dm2\n", "t/o.dat", "a pipe, not a file"},
+      {"convert dungeon t/dm1.dat /dev/null dm1 dm2\n", "/dev/null", "a device, not a file"},
+      {"unmerge gdat2 t/in.dat t/o.dat cat7\n", "t/o.dat", "a pipe, not a file"},
+      {"file create type x\nfile append w 1\nfile end o\n", "t/o.bin", "a pipe, not a file"},
+      {"use dng2 t/dm2.dat\nend dng2 t/o.dat\n", "t/o.dat", "a pipe, not a file"},
+      {"create gdat2 t/o.dat\nmerge gdat2 t/in.dat\nend gdat2\n", "t/o.dat", "a pipe, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    ScriptDirectory t;
+    WriteInputs(t);
+    const std::string target = c.target[0] == '/' ? c.target : t.root() + "/" + c.target;
+    if (c.target[0] != '/') {
+      ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    }
+    t.Write("s.script", std::string(kMakeInputs) + c.statements);
+    ScriptRun run = t.Script("s.script");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't write file " + c.target + ": it is " + c.kind + "\n"), 1u)
+        << run.err;
+    EXPECT_EQ(std::filesystem::status(target).type(), c.target[0] == '/' ? std::filesystem::file_type::character
+                                                                         : std::filesystem::file_type::fifo);
+  }
+}
+
+// The editor's save refuses a pipe at work/dungeon.dat by its kind.
+TEST(VornakScripts, TheEditorsSaveRefusesAPipe) {
+  ScriptDirectory t;
+  std::filesystem::create_directory(t.root() + "/work");
+  ASSERT_EQ(mkfifo((t.root() + "/work/dungeon.dat").c_str(), 0600), 0);
+  const vtest::ProgramResult run = vtest::RunProgramWithInput(
+      VORNAK_EXE, {"-m", "cnsl"}, t.root(), "ui CreateBlank\nui CreateNewMap\nui SaveCurrentSK\n", 60,
+      {"SDL_VIDEODRIVER=dummy"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(vtest::StripAnsi(run.err), "ERROR:Can't write file work/dungeon.dat: it is a pipe, not a file\n");
+  EXPECT_NE(vtest::StripAnsi(run.out).find("VRK:>failed.\n"), std::string::npos) << run.out;
+}
+
+// A disk that is full: each statement that writes fails with the system's
+// reason, the file it was to replace keeps its bytes, and no file is left
+// empty.
+TEST(VornakScripts, AFullDiskKeepsTheOutputsThatWereThere) {
+  vtest::SmallDisk disk(300 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  ScriptDirectory t;
+  WriteInputs(t);
+  t.Write("first.script", std::string(kMakeInputs) + "convert dungeon t/dm1.dat " + disk / "out.dat" + " dm1 dm2\n");
+  ASSERT_EQ(t.Script("first.script").status, 0);
+  const std::string before = vtest::ReadWholeFile(disk / "out.dat");
+  ASSERT_FALSE(before.empty());
+  // A larger dungeon, which no longer fits.
+  t.Write("big.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(4, true)));
+  // The file block is written beside its script, on the full disk.
+  vtest::WriteWholeFile(disk / "f.script", "file create type x\nfile append w 1\nfile end block\n");
+  disk.Fill();
+
+  const struct {
+    std::string statements;
+    std::string output;
+  } cases[] = {
+      {"convert dungeon t/big.dat " + disk / "out.dat" + " dm1 dm2\n", disk / "out.dat"},
+      {"fastbuild gdat2 t/parts.script " + disk / "c.dat" + "\n", disk / "c.dat"},
+      {"use dng2 t/dm2.dat\nend dng2 " + disk / "d.dat" + "\n", disk / "d.dat"},
+      {"run script " + disk / "f.script" + "\n", disk / "block.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    t.Write("s.script", c.statements);
+    ScriptRun run = t.Script("s.script");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't write file " + c.output + ": No space left on device\n"), 1u)
+        << run.err;
+  }
+  EXPECT_EQ(vtest::ReadWholeFile(disk / "out.dat"), before);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(disk.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"f.script", "filler", "out.dat"}));
 }
