@@ -55,18 +55,15 @@ for ((k = 1; k <= kills; k++)); do
   wait "$pid" 2>/dev/null || true
   left=$(find "$run" -name '.*.tmp' | wc -l)
   left_total=$((left_total + left))
-  bad=0
-  checked=0
-  while IFS= read -r -d '' file; do
-    name=${file#"$run/out/"}
-    case $(basename "$name") in .*.tmp) continue ;; esac
-    checked=$((checked + 1))
-    sum=$(sha256sum "$file" | cut -c1-64)
-    if grep -qF "$sum  ./$name" "$work/clean.sums"; then continue; fi
-    if [ "$name" = _header.csv ] && [ "$(cat "$file")" = "$old_header" ]; then continue; fi
-    echo "kill_mid_write: kill $k after ${wait_us} us: out/$name is neither its old nor its new bytes" >&2
-    bad=$((bad + 1))
-  done < <(find "$run/out" -type f -print0)
+  # Every file but the temporary ones, by its sha256, against the clean run's;
+  # _header.csv may also hold its old bytes.
+  old_sum=$(printf '%s\n' "$old_header" | sha256sum | cut -c1-64)
+  (cd "$run/out" && find . -type f ! -name '.*.tmp' -print0 | xargs -0 -r sha256sum) >"$run.sums"
+  checked=$(wc -l <"$run.sums")
+  bad=$(awk -v old="$old_sum" 'NR == FNR { clean[$2] = $1; next }
+        !($2 in clean) || (clean[$2] != $1 && !($2 == "./_header.csv" && $1 == old)) {
+          print "kill_mid_write: out/" substr($2, 3) " is neither its old nor its new bytes" > "/dev/stderr"; n++ }
+        END { print n + 0 }' "$work/clean.sums" "$run.sums")
   [ "$bad" -eq 0 ] || status=1
   printf 'kill %2d after %7d us: %5d files checked, %d neither old nor new, %d temporary files left\n' \
     "$k" "$wait_us" "$checked" "$bad" "$left"

@@ -11,6 +11,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -114,12 +115,69 @@ bool WriteAll(int fd, const char* at, unsigned long n) {
   return true;
 }
 
+enum class tUnnamedWrite { kWritten, kFailed, kUnavailable };
+
+// A new file is written unnamed in its directory (O_TMPFILE) and given its
+// name once every byte is there: a kill or a failure leaves nothing behind,
+// and no temporary name is made and taken back, which an extraction of
+// thousands of files feels. kUnavailable when the file system has no unnamed
+// files, /proc is missing or a file took the name meanwhile: the named
+// temporary file does it then.
+tUnnamedWrite WriteUnnamed(const std::string& target, const char* bytes, unsigned long n, int* reason) {
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return tUnnamedWrite::kUnavailable;
+  if (!WriteAll(fd, bytes, n)) {
+    *reason = errno;
+    close(fd);
+    return tUnnamedWrite::kFailed;
+  }
+  // Linking the descriptor itself needs a privilege (CAP_DAC_READ_SEARCH);
+  // without it, the descriptor's name under /proc does the same.
+  static std::atomic<bool> linksDescriptors{true};
+  bool linked = linksDescriptors.load() && linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0;
+  if (!linked && linksDescriptors.load() && (errno == ENOENT || errno == EPERM)) linksDescriptors.store(false);
+  if (!linked && !linksDescriptors.load()) {
+    char self[48];
+    std::snprintf(self, sizeof(self), "/proc/self/fd/%d", fd);
+    linked = linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+  if (!linked) {
+    *reason = errno;
+    close(fd);
+    return *reason == EEXIST || *reason == ENOENT ? tUnnamedWrite::kUnavailable : tUnnamedWrite::kFailed;
+  }
+  // The file is new: when its close reports a failed write, its name goes
+  // again and nothing of the user's is lost.
+  if (close(fd) != 0) {
+    *reason = errno;
+    unlink(target.c_str());
+    return tUnnamedWrite::kFailed;
+  }
+  return tUnnamedWrite::kWritten;
+}
+
 }  // namespace
 
 bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error) {
   // A link is followed: the file it names is the one replaced, and the link
   // stays.
   std::string target(path);
+  if (!replaces) {
+    int reason = 0;
+    switch (WriteUnnamed(target, static_cast<const char*>(bytes), n, &reason)) {
+      case tUnnamedWrite::kWritten:
+        return true;
+      case tUnnamedWrite::kFailed:
+        *error = ErrnoText(reason);
+        return false;
+      case tUnnamedWrite::kUnavailable:
+        // Looked at again below: a file may have taken the name meanwhile.
+        replaces = true;
+        break;
+    }
+  }
   struct stat existing {};
   if (replaces) replaces = lstat(path, &existing) == 0;
   if (replaces && S_ISLNK(existing.st_mode)) {
