@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -115,14 +116,23 @@ void RunScriptFile() {
   RunScript(&script);
 }
 
+// A word that names no game opens nothing: one error line lists the words,
+// and the session counts a failure.
 void RunMapScript(const char* game) {
   const char* quickload = nullptr;
+  std::string words;
   for (const tMapScript& map : kMapScripts) {
     if (std::strcmp(game, map.game) == 0) quickload = map.quickload;
+    words += words.empty() ? map.game : std::string(", ") + map.game;
+  }
+  if (quickload == nullptr) {
+    ZConsole::Error("open map: no game is named \"%s\"; the words are %s\n", game, words.c_str());
+    ShellHooks::NoteFailedCommand();
+    return;
   }
   ZFile script;
   script.WriteString("use vornak\n");
-  if (quickload != nullptr) script.WriteString("quickload dungeon %s\n", quickload);
+  script.WriteString("quickload dungeon %s\n", quickload);
   script.WriteString("end vornak\n");
   script.EndWrite();
   RunScript(&script);

@@ -64,7 +64,7 @@ bool VRKApp_InstallUIHooks() {
   hooks.GetProjectTileset = ProjectTileset;
   hooks.RunScript = RunScript;
   hooks.GetCurrentScreen = VRKInterface::GetCurrentScreen;
-  hooks.SetDungeon = VRKInterface::SetDungeon;
+  hooks.ShowDungeon = VRKInterface::ShowDungeon;
   hooks.LoadSkullkeepDungeon = VRKInterface::LoadSkullkeepDungeon;
   hooks.CreateMasterDungeon = VRKInterface::CreateMasterDungeon;
   hooks.BuildFilepath = BuildFilepath;

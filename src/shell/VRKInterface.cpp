@@ -14,6 +14,7 @@
 #include "eob/LoreDungeon.h"
 #include "export/RTCDungeon.h"
 #include "mui/GraphicsDisplayer.h"
+#include "mui/SDLLock.h"
 #include "mui/UIAux_MapEditor.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
@@ -46,25 +47,45 @@ const char* Entry(const char* const (&table)[N], int index) {
 }
 
 std::atomic<UIScreen*> gCurrentScreen{nullptr};
-std::atomic<Dungeon*> gCurrentDungeon{nullptr};
+// The current dungeon, shared with the map elements that show it: a dungeon
+// replaced here lives on while an element shows it, and goes with the last
+// of them.
+std::mutex gDungeonLock;
+std::shared_ptr<Dungeon> gCurrentDungeon;
 // The console object is replaced by Init while other threads may start or stop
 // it.
 std::mutex gConsoleLock;
 std::unique_ptr<VRKConsole> gConsole;
 
 // Hands the dungeon to the map elements of the current screen and to its
-// "MAP" window, when there is one.
-void Announce(Dungeon* dungeon) {
+// "MAP" window, when there is one; each shares it.
+void Announce(const std::shared_ptr<Dungeon>& dungeon) {
   UIScreen* screen = gCurrentScreen.load();
   if (screen == nullptr) return;
-  screen->AssociateMapParameter("DUNGEON", dungeon);
+  screen->AssociateMapParameter("DUNGEON", std::shared_ptr<void>(dungeon));
   UIElement* window = screen->GetWindowByName("MAP");
-  if (window != nullptr) window->SetParam("DUNGEON", dungeon);
+  if (window != nullptr) window->SetSharedParam("DUNGEON", dungeon);
 }
 
-void MakeCurrent(Dungeon* dungeon) {
-  gCurrentDungeon.store(dungeon);
-  Announce(dungeon);
+// The dungeon becomes current; the one it replaces is destroyed unless an
+// element still shows it. The drawers and the event loop reach dungeons
+// only through the elements, under the drawing lock: the last share goes
+// under it too.
+void Replace(std::shared_ptr<Dungeon> dungeon, bool announce) {
+  std::shared_ptr<Dungeon> old;
+  {
+    std::lock_guard<std::mutex> guard(gDungeonLock);
+    old = std::move(gCurrentDungeon);
+    gCurrentDungeon = dungeon;
+  }
+  if (announce) Announce(dungeon);
+  SDLLock lock;
+  old.reset();
+}
+
+Dungeon* MakeCurrent(Dungeon* dungeon) {
+  Replace(std::shared_ptr<Dungeon>(dungeon), true);
+  return dungeon;
 }
 
 }  // namespace
@@ -165,43 +186,45 @@ const char* VRKInterface::BuildStandardDataFilename(tGameEngine engine, tSystemP
   return gStandardDataFilename;
 }
 
-Dungeon* VRKInterface::GetCurrentMasterDungeon() { return gCurrentDungeon.load(); }
+Dungeon* VRKInterface::GetCurrentMasterDungeon() {
+  std::lock_guard<std::mutex> guard(gDungeonLock);
+  return gCurrentDungeon.get();
+}
 
 bool VRKInterface::SetDungeon(Dungeon* dungeon) {
   if (dungeon == nullptr) return false;
-  gCurrentDungeon.store(dungeon);
+  Replace(std::shared_ptr<Dungeon>(dungeon), false);
   return true;
 }
 
-Dungeon* VRKInterface::CreateMasterDungeon() {
-  Dungeon* dungeon = new MasterDungeon();
+bool VRKInterface::ShowDungeon(Dungeon* dungeon) {
+  if (dungeon == nullptr) return false;
   MakeCurrent(dungeon);
-  return dungeon;
+  return true;
 }
+
+Dungeon* VRKInterface::CreateMasterDungeon() { return MakeCurrent(new MasterDungeon()); }
 
 Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
   Dungeon* dungeon = new MasterDungeon();
   ZFile file;
   file.ReadFile(path, true);
   dungeon->Load(&file, false);
-  MakeCurrent(dungeon);
-  return dungeon;
+  return MakeCurrent(dungeon);
 }
 
-Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame) {
+Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame, bool* loaded) {
   Dungeon* dungeon = new SkullkeepDungeon();
   ZFile file;
-  file.ReadFile(path, true);
+  bool ok = file.ReadFile(path, true);
   if (savegame) file.Jump(42);
-  dungeon->Load(&file, savegame);
-  MakeCurrent(dungeon);
-  return dungeon;
+  ok = ok && dungeon->Load(&file, savegame);
+  if (loaded != nullptr) *loaded = ok;
+  return MakeCurrent(dungeon);
 }
 
 bool VRKInterface::UnloadCurrentMasterDungeon() {
-  Announce(nullptr);
-  Dungeon* old = gCurrentDungeon.exchange(nullptr);
-  delete old;
+  Replace(nullptr, true);
   return true;
 }
 

@@ -231,8 +231,10 @@ TEST_F(DungeonFiles, TheCurrentDungeonIsReplacedOnlyByADungeon) {
 TEST_F(DungeonFiles, ASavegamesDungeonStartsAfterItsHeader) {
   const std::string bytes = dm2test::MakeSavegameBytes();
   const std::string path = Write("save.dat", bytes);
-  Dungeon* loaded = VRKInterface::LoadSkullkeepDungeon(path.c_str(), true);
+  bool read = false;
+  Dungeon* loaded = VRKInterface::LoadSkullkeepDungeon(path.c_str(), true, &read);
   ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(read);
   EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), loaded);
   EXPECT_EQ(static_cast<int>(loaded->kind), Dungeon::KIND_SKULLKEEP);
 
@@ -270,12 +272,11 @@ TEST_F(DungeonFiles, TheMapWindowIsToldOfEachNewCurrentDungeon) {
   EXPECT_TRUE(o.result);
   EXPECT_NE(o.err.find("ERROR:Can't open file "), std::string::npos);
   Dungeon* empty = VRKInterface::GetCurrentMasterDungeon();
+  EXPECT_NE(empty, loaded);
   EXPECT_EQ(window.GetParam("DUNGEON"), empty);
-  delete loaded;  // replaced, not destroyed, by the second load
 
   Dungeon* created = VRKInterface::CreateMasterDungeon();
   EXPECT_EQ(window.GetParam("DUNGEON"), created);
-  delete empty;
   EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
   EXPECT_EQ(window.GetParam("DUNGEON"), nullptr);
 
@@ -298,14 +299,16 @@ TEST_F(DungeonFiles, TheLoadersHandTheirDungeonToEveryMapElement) {
   VRKInterface::SetCurrentScreen(&screen);
   Dungeon* created = VRKInterface::CreateMasterDungeon();
   EXPECT_EQ(map->GetParam("DUNGEON"), created);
+  bool read = true;
   Outcome o = Capture([&] {
-    return VRKInterface::LoadSkullkeepDungeon((dir_ / "missing.dat").c_str(), false) != nullptr;
+    return VRKInterface::LoadSkullkeepDungeon((dir_ / "missing.dat").c_str(), false, &read) != nullptr;
   });
   EXPECT_TRUE(o.result);
+  EXPECT_FALSE(read);
   Dungeon* loaded = VRKInterface::GetCurrentMasterDungeon();
+  EXPECT_NE(loaded, created);
   EXPECT_EQ(map->GetParam("DUNGEON"), loaded);
   EXPECT_EQ(plain.GetParam("DUNGEON"), nullptr);
-  delete created;
   EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
   EXPECT_EQ(map->GetParam("DUNGEON"), nullptr);
   VRKInterface::SetCurrentScreen(before);
