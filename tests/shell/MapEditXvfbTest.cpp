@@ -210,6 +210,18 @@ UIElement* WaitForPanel(int kind) {
   return found;
 }
 
+// Starts the console of this process with its output mirrored to
+// logfile.txt and opens the three-map fixture ("open map csb"); the map
+// element once it shows it and the window is found, else null.
+UIElement* OpenThreeMaps(const vtest::XTools& tools, const std::string& display,
+                         ConsoleInThisProcess* console, std::string* window) {
+  console->Capture();
+  if (!console->Start(display) || !console->Answer("open map csb")) return nullptr;
+  UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
+  *window = vtest::FindVornakWindow(tools.xdotool, display);
+  return window->empty() ? nullptr : panel;
+}
+
 TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesThePanel) {
   vtest::ScopedChdir in(dir_.path());
   ConsoleInThisProcess console;
@@ -358,13 +370,11 @@ std::string FirstDifference(const std::vector<int>& got, const std::vector<int>&
 TEST_F(MapEditUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
   vtest::ScopedChdir in(dir_.path());
   ConsoleInThisProcess console;
-  ASSERT_TRUE(console.Start(server_.Display()));
-  ASSERT_TRUE(console.Write("open map csb\n"));
-  UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
+  std::string window;
+  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
   ASSERT_NE(panel, nullptr);
   Dungeon* d = vtest::DungeonOf(panel);
   ASSERT_EQ(d->GetMapWidth(0), 8);
-  ASSERT_FALSE(vtest::FindVornakWindow(tools_.xdotool, server_.Display()).empty());
   // Pairs of wall cells of map 0's border (8 x 6).
   const int kPairs[6][4] = {{1, 0, 6, 0}, {3, 0, 0, 4}, {5, 0, 7, 1},
                             {0, 2, 4, 5}, {7, 3, 0, 1}, {2, 5, 7, 4}};
@@ -399,12 +409,10 @@ TEST_F(MapEditUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
 TEST_F(MapEditUnderXvfb, KeysTypedWithTheRightButtonHeldChangeNoCell) {
   vtest::ScopedChdir in(dir_.path());
   ConsoleInThisProcess console;
-  ASSERT_TRUE(console.Start(server_.Display()));
-  ASSERT_TRUE(console.Write("open map csb\n"));
-  UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
+  std::string window;
+  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
   ASSERT_NE(panel, nullptr);
   Dungeon* d = vtest::DungeonOf(panel);
-  ASSERT_FALSE(vtest::FindVornakWindow(tools_.xdotool, server_.Display()).empty());
   const std::vector<int> before = Everything(*d);
   ASSERT_EQ(TileType(*d, 3, 0), DM_TILE_WALL);
   ASSERT_EQ(Xdotool(Joined({MoveToCell(3, 0), {"mousedown", "3"}})), "");
@@ -423,15 +431,11 @@ TEST_F(MapEditUnderXvfb, KeysTypedWithTheRightButtonHeldChangeNoCell) {
 TEST_F(MapEditUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
   vtest::ScopedChdir in(dir_.path());
   ConsoleInThisProcess console;
-  console.Capture();
-  ASSERT_TRUE(console.Start(server_.Display()));
-  ASSERT_TRUE(console.Answer("open map csb"));
-  UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
+  std::string window;
+  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
   ASSERT_NE(panel, nullptr);
   Dungeon* d = vtest::DungeonOf(panel);
   ASSERT_EQ(d->GetNumberOfMaps(), 3);
-  const std::string window = vtest::FindVornakWindow(tools_.xdotool, server_.Display());
-  ASSERT_FALSE(window.empty());
   // The pointer rests over the panel, beside the map picture.
   ASSERT_EQ(Xdotool({"mousemove", "20", "100"}), "");
   ASSERT_TRUE(CursorOn(panel, 0, 2));
@@ -466,14 +470,11 @@ TEST_F(MapEditUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
 TEST_F(MapEditUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
   vtest::ScopedChdir in(dir_.path());
   ConsoleInThisProcess console;
-  console.Capture();
-  ASSERT_TRUE(console.Start(server_.Display()));
-  ASSERT_TRUE(console.Answer("open map csb"));
-  UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
+  std::string window;
+  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
   ASSERT_NE(panel, nullptr);
   Dungeon* d = vtest::DungeonOf(panel);
   const int maps = d->GetNumberOfMaps();
-  ASSERT_FALSE(vtest::FindVornakWindow(tools_.xdotool, server_.Display()).empty());
   const std::vector<int> before = Everything(*d);
 
   std::mt19937 random(20261213);
