@@ -49,9 +49,13 @@ const char* Entry(const char* const (&table)[N], int index) {
 std::atomic<UIScreen*> gCurrentScreen{nullptr};
 // The current dungeon, shared with the map elements that show it: a dungeon
 // replaced here lives on while an element shows it, and goes with the last
-// of them.
+// of them. The share itself is never destroyed: a console thread may still
+// work on the dungeon while the process ends.
 std::mutex gDungeonLock;
-std::shared_ptr<Dungeon> gCurrentDungeon;
+std::shared_ptr<Dungeon>& CurrentShare() {
+  static auto* share = new std::shared_ptr<Dungeon>();
+  return *share;
+}
 // The console object is replaced by Init while other threads may start or stop
 // it.
 std::mutex gConsoleLock;
@@ -75,8 +79,8 @@ void Replace(std::shared_ptr<Dungeon> dungeon, bool announce) {
   std::shared_ptr<Dungeon> old;
   {
     std::lock_guard<std::mutex> guard(gDungeonLock);
-    old = std::move(gCurrentDungeon);
-    gCurrentDungeon = dungeon;
+    old = std::move(CurrentShare());
+    CurrentShare() = dungeon;
   }
   if (announce) Announce(dungeon);
   SDLLock lock;
@@ -188,7 +192,7 @@ const char* VRKInterface::BuildStandardDataFilename(tGameEngine engine, tSystemP
 
 Dungeon* VRKInterface::GetCurrentMasterDungeon() {
   std::lock_guard<std::mutex> guard(gDungeonLock);
-  return gCurrentDungeon.get();
+  return CurrentShare().get();
 }
 
 bool VRKInterface::SetDungeon(Dungeon* dungeon) {
