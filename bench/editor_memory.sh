@@ -11,13 +11,11 @@
 # a difference under 20 MB. A sanitizer build keeps freed blocks in its
 # quarantine: set ASAN_OPTIONS=quarantine_size_mb=0 to measure one.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
-vornak=$build/bin/vornak
-for needed in "$vornak" /usr/bin/time; do
-  [ -x "$needed" ] || { echo "editor_memory: $needed is missing (build first, run scripts/setup)" >&2; exit 1; }
-done
-
+vornak=$(cd "${1:-$(dirname "$0")/../build/release}" && pwd)/bin/vornak
+if [ ! -x "$vornak" ] || [ ! -x /usr/bin/time ]; then
+  echo "editor_memory: needs $vornak and /usr/bin/time (build first, run scripts/setup)" >&2
+  exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
