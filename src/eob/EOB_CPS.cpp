@@ -107,7 +107,7 @@ bool EOB_CPS::Decode(tEOBExtractMode mode) {
   }
   if (!reader.IsAtEnd()) {
     if (pPixels == nullptr && pSamples == nullptr)
-      ZConsole::Error("EOBCPS: %u bytes are neither a picture nor a sound\n", length);
+      ZConsole::Error("EOBCPS: %s: %u bytes are neither a picture nor a sound\n", NameForMessages(), length);
     return false;
   }
   return true;

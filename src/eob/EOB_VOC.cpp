@@ -39,7 +39,7 @@ bool EOB_VOC::Decode() {
   char signature[kSignatureLength];
   reader.GetSized(signature, kSignatureLength);
   if (std::memcmp(signature, kSignature, kSignatureLength) != 0) {
-    ZConsole::Error("EOBVOC: not a Creative voice file\n");
+    ZConsole::Error("EOBVOC: %s is not a Creative voice file\n", NameForMessages());
     return false;
   }
   reader.JumpAt(kBlockOffset);

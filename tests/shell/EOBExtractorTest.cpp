@@ -165,10 +165,11 @@ TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
   };
   const Case cases[] = {
       {"good files only", nullptr, "", nullptr},
-      {"a 7-byte picture", "BAD.CPS", "1234567", "ERROR:EOBCPS: 7 bytes are neither a picture nor a sound\n"},
+      {"a 7-byte picture", "BAD.CPS", "1234567", "ERROR:EOBCPS: BAD.CPS: 7 bytes are neither a picture nor a sound\n"},
       {"a 1-byte wall set", "X.VCN", "A", "ERROR:EOBVCN: X.VCN declares 34 bytes, has 1\n"},
       {"an empty picture", "E.CPS", "", "ERROR:E.CPS is empty: nothing to convert\n"},
       {"an empty archive", "E.PAK", "", "ERROR:E.PAK is empty: nothing to convert\n"},
+      {"a numbered sound of no voice file", "SOUND.12", "not a sound", "ERROR:EOBVOC: SOUND.12 is not a Creative voice file\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -186,6 +187,7 @@ TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << "\n" << run.err;
     EXPECT_NE(run.err.find("extract datapack failed\n"), std::string::npos) << c.what << "\n" << run.err;
     EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".BMP")) << c.what;
+    EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".wav")) << c.what;
     EXPECT_FALSE(vtest::FileExists(game + "/" + c.bad + ".BMP")) << c.what;
   }
 }
