@@ -118,14 +118,19 @@ TEST(ZSystem, DateIsPlausible) {
 }
 
 TEST(ZSystem, OperatingSystemNameIsSystemAndRelease) {
-  std::string name = ZSystem::GetOperatingSystemName();
+  // The product's label; "Windows" until one is given (null gives it back).
+  for (const char* label : {"MinGW32/Win", "Windows", static_cast<const char*>(nullptr)}) {
+    ZSystem::SetOperatingSystemLabel(label);
+    std::string name = ZSystem::GetOperatingSystemName();
 #ifdef _WIN32
-  // Win32: the program's label, the version numbers and the service pack.
-  EXPECT_TRUE(std::regex_match(name, std::regex("MinGW32/Win [0-9]+\\.[0-9]+\\.[0-9]+ .*"))) << name;
+    // Win32: the label, the version numbers and the service pack.
+    const std::string expected = label != nullptr ? label : "Windows";
+    EXPECT_TRUE(std::regex_match(name, std::regex(expected + " [0-9]+\\.[0-9]+\\.[0-9]+ .*"))) << name;
 #else
-  // POSIX: uname's system name and release.
-  EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
+    // POSIX: uname's system name and release, whatever the label.
+    EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
 #endif
+  }
 }
 
 TEST(ZSystem, CurrentDirectoryRoundTrip) {
