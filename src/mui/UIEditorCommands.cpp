@@ -194,6 +194,7 @@ bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true); }
 bool _UI_LoadDMScripted() {
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.CreateMasterDungeon != nullptr) hooks.CreateMasterDungeon();
+  ShowFirstMap();
   ZFile script;
   // A missing file is reported here and leaves the new dungeon empty.
   if (!script.ReadFile(kScriptFile, true)) return false;
@@ -226,7 +227,8 @@ bool _UI_SaveCurrentSK() {
 
 bool _UI_FlushCurrentMap() {
   tTarget target = Target();
-  if (target.dungeon == nullptr || target.map >= target.dungeon->GetNumberOfMaps()) {
+  if (target.dungeon == nullptr || target.map < 0 ||
+      target.map >= target.dungeon->GetNumberOfMaps()) {
     ZConsole::Error("FlushCurrentMap: no map is shown or loaded\n");
     return false;
   }

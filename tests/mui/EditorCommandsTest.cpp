@@ -377,6 +377,7 @@ TEST_F(EditorCommands, ADungeonDescriptionUnderVrkBecomesTheCurrentDungeon) {
   std::filesystem::create_directories("vrk");
   ASSERT_TRUE(text.WriteFile("vrk/master.script"));
   Dungeon* before = MakeCurrent(1);
+  SetMap(map_.get(), 3);
 
   vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });
   EXPECT_TRUE(load.result);
@@ -385,6 +386,7 @@ TEST_F(EditorCommands, ADungeonDescriptionUnderVrkBecomesTheCurrentDungeon) {
   ASSERT_NE(loaded, before);
   EXPECT_EQ(static_cast<int>(loaded->kind), Dungeon::KIND_MASTER);
   EXPECT_EQ(map_->GetParam("DUNGEON"), loaded);
+  EXPECT_EQ(MapOf(*map_), 0);
   ASSERT_EQ(loaded->GetNumberOfMaps(), sample->GetNumberOfMaps());
   for (int m = 0; m < sample->GetNumberOfMaps(); m++) {
     for (int x = 0; x < sample->GetMapWidth(m); x++) {
