@@ -10,6 +10,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "eob/EOB_DATA.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Console colour of the level-script dump.
 constexpr int kListAttr = 1, kListFg = 5, kListBg = 4;
+// The role of the level files as inputs of the job.
+const char* const kLevelRole = "a level file of an Eye of the Beholder dungeon";
 
 // Where the party starts: x 10, y 15, facing 1, map 0.
 constexpr int kStartX = 10, kStartY = 15, kStartFacing = 1;
@@ -240,6 +243,7 @@ bool BeholderDungeon::ReadMazeFile(const std::string& path, tMaze* maze) {
     }
     return false;
   }
+  ZJobInputs::Add(path.c_str(), kLevelRole);
   return ReadMaze(file.GetData(), file.GetLength(), path.c_str(), maze);
 }
 
@@ -248,6 +252,7 @@ void BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
   const std::string path = LevelPath(directory, ZFormat("level%d.inf", n));
   ZFile file;
   if (!file.ReadFile(path.c_str(), true)) return;
+  ZJobInputs::Add(path.c_str(), kLevelRole);
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "Reading EOB INF file (%s) ...\n", path.c_str());
   EOB_DATA raw(&file);
   raw.SetSourceName(file.GetFileNameX());

@@ -9,6 +9,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "eob/EOB_PAL.h"
 
@@ -112,6 +113,7 @@ uint32_t EOB_VCN::BlockColor(uint32_t block, uint8_t value, const EOB_PAL* palet
 bool EOB_VCN::Extract(const char* path) {
   ZFile source;
   if (path == nullptr || !source.ReadFile(path, true)) return false;
+  ZJobInputs::Add(path, "an Eye of the Beholder wall set read by this job");
   if (source.GetFileName() != nullptr && source.GetFileName()[0] != '\0') SetWallsetName(source.GetFileName());
 
   std::unique_ptr<EOB_PAL> palette = EOB_PAL::Load((std::string(sWallsetName) + ".PAL").c_str());

@@ -6,6 +6,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -202,7 +203,9 @@ bool LoreDungeon::Load(ZFile* file, bool) {
 
     std::string graphics;
     ZFile levelFile;
-    if (levelFile.ReadFile(LevelPath(directory, ZFormat("level%d.ini", n)).c_str(), true)) {
+    const std::string levelPath = LevelPath(directory, ZFormat("level%d.ini", n));
+    if (levelFile.ReadFile(levelPath.c_str(), true)) {
+      ZJobInputs::Add(levelPath.c_str(), "a level file of a Lands of Lore dungeon");
       graphics = ReadLevelFile(&levelFile);
     }
 

@@ -8,6 +8,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "eob/EOBPack.h"
@@ -55,6 +56,7 @@ class DirectoryScope {
 };
 
 const char kDune2Archives[] = "data\\dun2\\pak";
+const char* const kExtractRole = "a file of extract datapack";
 
 // The file kinds of a game directory, taken in this order; "sh?" is any
 // extension beginning with "sh".
@@ -98,6 +100,7 @@ bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
   const std::string out = "output\\" + name;
   ZFile file;
   const bool read = file.ReadFile(name.c_str(), true);
+  ZJobInputs::Add(name.c_str(), kExtractRole);
   EOB_DATA raw(&file);
   raw.SetSourceName(name.c_str());
   std::unique_ptr<EOB_DATA> object = MakeObject(kind, &raw);
@@ -183,6 +186,7 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
       ZConsole::Print("Decoding %s ... ", name.c_str());
       ZFile file;
       bool ok = file.ReadFile(name.c_str(), true);
+      ZJobInputs::Add(name.c_str(), kExtractRole);
       EOB_DATA raw(&file);
       raw.SetSourceName(name.c_str());
       EOB_VOC sound(&raw);
@@ -200,6 +204,7 @@ bool EOB_Unpacker(const char* archive, const char* outdir) {
   if (archive == nullptr || outdir == nullptr) return false;
   ZFile file;
   if (!file.ReadFile(archive, true)) return false;
+  ZJobInputs::Add(archive, "an archive unpacked by this job");
   EOBPack pack(eEOBExtractMode_EOB);
   if (!pack.Read(&file)) return false;
   ZConsole::CPrint(1, 7, 0, "Unpacking ");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "eob/BeholderDungeon.h"
@@ -20,6 +21,10 @@
 #include "shell/VRKConsole.h"
 
 namespace {
+
+// The role of a dungeon file as an input of the job, for loads whose caller
+// gave none more precise.
+const char* const kDungeonRole = "a dungeon read by this job";
 
 const char* const kDataDirectory = "gamedata";
 const char* const kGameEngines[] = {"dm1",  "dm1csb",  "dm1tq",   "dm2sk",
@@ -183,6 +188,7 @@ Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
   Dungeon* dungeon = new MasterDungeon();
   ZFile file;
   file.ReadFile(path, true);
+  ZJobInputs::Add(path, kDungeonRole);
   dungeon->Load(&file, false);
   MakeCurrent(dungeon);
   return dungeon;
@@ -216,6 +222,7 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
   }
   ZFile file;
   if (!file.ReadFile(path, true)) return nullptr;
+  ZJobInputs::Add(path, kDungeonRole);
   Dungeon* dungeon = nullptr;
   switch (engine) {
     case GAMEENGINE_DM1:

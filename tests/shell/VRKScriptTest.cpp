@@ -525,7 +525,12 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
   vtest::WriteWholeFile(dir / "shot.png", "\x89PNG");
   vtest::WriteWholeFile(dir / "bad.bmp", "BMxx");
   vtest::WriteWholeFile(dir / "noise.wav", "RIFF");
+  vtest::WriteWholeFile(dir / "empty.bin", "");
   vtest::WriteWholeFile(dir / "other.bin", "XY");
+  const std::string good =
+      "add entry category 2 index 5 type other internal 1 2 3 value other\n"
+      "add entry category ++ index 0x10 type c16 internal 0 0 0 value 77\n"
+      "add entry category .. index ?? type text internal 0 0 0 value \"MAGICAL_BOX\"\n";
   vtest::WriteWholeFile(dir / "in.script",
                         "set format pc9821\n"
                         "add entry category 2 index 0 type image internal 0 0 0 value photo\n"
@@ -533,17 +538,29 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
                         "add entry category 2 index 2 type image internal 0 0 0 value bad\n"
                         "add entry category 2 index 3 type sound internal 0 0 0 value noise\n"
                         "add entry category 2 index 4 type sound internal 0 0 0 value nothing\n"
-                        "add entry category 2 index 5 type other internal 1 2 3 value other\n"
-                        "add entry category ++ index 0x10 type c16 internal 0 0 0 value 77\n"
-                        "add entry category .. index ?? type text internal 0 0 0 value \"MAGICAL_BOX\"\n");
-  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") +
-                                            "\nexport gdat2 " + (dir / "in.dat") + " " + (dir / "x") + "\n");
-  EXPECT_TRUE(run.result) << run.err;
+                        "add entry category 2 index 6 type raw8 internal 0 0 0 value empty\n" +
+                            good);
+  // A container that lacks a part is not written.
+  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\n");
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "photo.")), 3);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "shot.")), 1);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "nothing.wav")), 1);
   for (const char* name : {"photo.jpg", "shot.png", "bad.bmp", "noise.wav"})
     EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / name) + " can't be used, no entry added\n"), 1) << name;
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / "empty.bin") + " is empty, no entry added\n"), 1);
+  EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "in.dat") + " not written: 6 statements of " + (dir / "in.script") +
+                         " failed\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.failed, 7);
+  EXPECT_FALSE(vtest::FileExists(dir / "in.dat"));
+
+  // The parts that are there make their entries.
+  vtest::WriteWholeFile(dir / "in.script", good);
+  run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\nexport gdat2 " +
+                               (dir / "in.dat") + " " + (dir / "x") + "\n");
+  EXPECT_TRUE(run.result) << run.err;
+  EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("Importing text = (MAGICAL BOX)\n"), std::string::npos);
   EXPECT_NE(run.out.find("Intercept!\n"), std::string::npos);
   const std::vector<std::string> entries = vtest::SplitLines(vtest::ReadWholeFile(dir / "x/data00000.ent1"));
@@ -597,8 +614,8 @@ TEST(VRKScriptContainer, AContainerAMergeFailedIntoIsNotWritten) {
 TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
   const struct {
     const char* format;
-    const char* coding;
-  } cases[] = {{"pc9821", "as IMG3"}, {"pcdos", "as IMG9"}, {"amiga", "as IMG9"}};
+    const char* coding;  // null: the format is refused and no container written
+  } cases[] = {{"pc9821", "as IMG3"}, {"pcdos", "as IMG9"}, {"amiga", nullptr}};
   for (const auto& c : cases) {
     vtest::TempDir dir;
     WriteParts(dir);
@@ -606,8 +623,14 @@ TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
                                                 "\nadd entry category 7 index 0 type image internal 0 0 0 value pic\n");
     ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "f.script") + " " + (dir / "f.dat") +
                                               "\nexport gdat2 " + (dir / "f.dat") + " " + (dir / "x") + "\n");
-    EXPECT_TRUE(run.result) << c.format;
-    EXPECT_NE(run.out.find(c.coding), std::string::npos) << c.format;
+    EXPECT_EQ(run.result, c.coding != nullptr) << c.format;
+    if (c.coding != nullptr) {
+      EXPECT_NE(run.out.find(c.coding), std::string::npos) << c.format;
+    } else {
+      EXPECT_NE(run.err.find("set format refused: the format is pcdos or pc9821, not amiga\n"), std::string::npos)
+          << run.err;
+      EXPECT_FALSE(vtest::FileExists(dir / "f.dat"));
+    }
   }
 }
 
@@ -635,9 +658,16 @@ TEST(VRKScriptRefusals, WordsLongerThanTheirBuffers) {
     ScriptOutput run = RunScriptText(dir, c.line.rfind("add", 0) == 0 ? "fastbuild gdat2 " + (dir / "parts.script") + " " +
                                                                           (dir / "out.dat") + "\n"
                                                                     : c.line + "\n");
-    const std::string script = c.line.rfind("add", 0) == 0 ? "parts.script" : "s.script";
-    EXPECT_EQ(run.err, c.error.empty() ? "" : "ERROR:Script " + (dir / script) + " line 1: " + c.error + "\n");
-    EXPECT_EQ(run.failed, c.error.empty() ? 0 : 1);
+    const bool parts = c.line.rfind("add", 0) == 0;
+    const std::string script = parts ? "parts.script" : "s.script";
+    // A container that lacks a part is not written, and its fastbuild fails.
+    const std::string unwritten = parts ? "ERROR:Script: " + (dir / "out.dat") + " not written: 1 statement of " +
+                                              (dir / "parts.script") + " failed\nERROR:Script " + (dir / "s.script") +
+                                              " line 1: fastbuild gdat2 failed\n"
+                                        : "";
+    EXPECT_EQ(run.err, c.error.empty() ? "" : "ERROR:Script " + (dir / script) + " line 1: " + c.error + "\n" + unwritten);
+    EXPECT_EQ(run.failed, c.error.empty() ? 0 : parts ? 2 : 1);
+    EXPECT_EQ(vtest::FileExists(dir / "out.dat"), parts && c.error.empty());
   }
 
   // In the executable block the field words are short.

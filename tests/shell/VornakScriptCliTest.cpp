@@ -306,10 +306,10 @@ TEST(VornakScripts, InputsAndWhatIsBesideTheScriptAreKept) {
   EXPECT_EQ(t.Read("sub/s.script"), script);
   const std::string line = "ERROR:Script t/sub/s.script line ";
   EXPECT_EQ(run.err,
-            line + "1: convert dungeon refused: t/a.dat is also its input, nothing written\n" + line +
-                "2: convert dungeon refused: t/./a.dat is also its input, nothing written\n" + line +
-                "3: fastbuild gdat2 refused: t/sub/s.script is also its input, nothing written\n" + line +
-                "6: file end refused: \"../x\" is no block name beside the script\n" + line +
+            "ERROR:t/a.dat is an input of this job (the dungeon of convert dungeon): not written\n"
+            "ERROR:t/./a.dat is an input of this job (the dungeon of convert dungeon): not written\n"
+            "ERROR:t/sub/s.script is an input of this job (the -sin script): not written\n" +
+                line + "6: file end refused: \"../x\" is no block name beside the script\n" + line +
                 "9: file end refused: \"/tmp/x\" is no block name beside the script\n" + line +
                 "12: file end refused: \"in/../../x\" is no block name beside the script\n");
   EXPECT_FALSE(t.Exists("x.bin"));
