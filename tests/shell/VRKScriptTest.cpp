@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "gdat/GDAT.h"
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullExe.h"
@@ -678,4 +679,60 @@ TEST(VRKScriptRefusals, WordsLongerThanTheirBuffers) {
   EXPECT_EQ(run.err, "ERROR:Script " + (dir / "s.script") +
                          " line 2: modify ai refused: word 4 is 32 characters long, the limit is 31\n");
   EXPECT_EQ(vtest::ReadWholeFile(dir / "exe2.bin"), ExeImage());
+}
+
+// What a statement read, or was told to read, is never its output nor a later
+// statement's: the write is refused with the role the file has, and the file
+// keeps its bytes. An output of the job is no input until a statement reads it.
+TEST(VRKScriptRefusals, NoStatementWritesOverAFileTheJobReads) {
+  const std::string build = "fastbuild gdat2 @/parts.script @/c.dat\n";
+  const struct {
+    std::string script;  // "@" stands for the test's directory
+    std::string output;  // the output refused, as the script spells it; empty: none
+    const char* role;
+  } cases[] = {
+      {"use dng2 @/d.dat\nend dng2 @/d.dat\n", "@/d.dat", "the dungeon of use dng2"},
+      {"use dng2 @/d.dat\nconvert dungeon @/dm1.dat @/d.dat dm1 dm2\n", "@/d.dat", "the dungeon of use dng2"},
+      {"convert dungeon @/dm1.dat @/./dm1.dat dm1 dm2\n", "@/./dm1.dat", "the dungeon of convert dungeon"},
+      {"use skull_exe @/exe.bin\nend skull_exe @/exe.bin\n", "@/exe.bin", "the executable of use skull_exe"},
+      {"use skull_exe @/exe.bin\nfile create type x\nfile append w 1\nfile end exe\n", "@/exe.bin",
+       "the executable of use skull_exe"},
+      {"create gdat2 @/c.dat\nmerge gdat2 @/c.dat\nend gdat2\n", "@/c.dat", "a container of merge gdat2"},
+      {"unmerge gdat2 @/c.dat @/u.dat cat7\nunmerge gdat2 @/u.dat @/c.dat cat7\n", "@/c.dat",
+       "the container of unmerge gdat2"},
+      {"run script @/n.script\nconvert dungeon @/dm1.dat @/n.script dm1 dm2\n", "@/n.script",
+       "the script of run script"},
+      {"fastbuild gdat2 @/parts.script @/pic.bmp\n", "@/pic.bmp", "a part of parts.script"},
+      {"fastbuild gdat2 @/parts.script @/parts.script\n", "@/parts.script", "the parts script of fastbuild gdat2"},
+      {build + "unmerge gdat2 @/c.dat @/u.dat cat7\nfastbuild gdat2 @/parts.script @/u.dat\n", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    auto here = [&](std::string text) {
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, dir.path());
+      return text;
+    };
+    SCOPED_TRACE(c.script);
+    WriteParts(dir);
+    vtest::WriteWholeFile(dir / "d.dat", dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));
+    vtest::WriteWholeFile(dir / "dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+    vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
+    vtest::WriteWholeFile(dir / "n.script", "BREAKPOINT\n");
+    ASSERT_EQ(RunScriptText(dir, here(build)).failed, 0);
+    // Each case is a job of its own.
+    ZJobInputs::Clear();
+    const std::string output = here(c.output);
+    const std::string before = c.role != nullptr ? vtest::ReadWholeFile(output) : "";
+    ScriptOutput run = RunScriptText(dir, here(c.script));
+    if (c.role == nullptr) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.failed, 0);
+      continue;
+    }
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:" + output + " is an input of this job (" + c.role + "): not written\n"),
+              1)
+        << run.err;
+    EXPECT_EQ(run.failed, 1) << run.err;
+    EXPECT_EQ(vtest::ReadWholeFile(output), before);
+  }
 }
