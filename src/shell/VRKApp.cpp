@@ -10,6 +10,8 @@
 #include "core/ZSystem.h"
 #include "export/ExportHooks.h"
 #include "gdat/GDAT.h"
+#include "platform/ZPlatform.h"
+#include "shell/VRKProduct.h"
 
 namespace {
 
@@ -59,6 +61,25 @@ int ShownFeatureCount(int coreMinor) {
   if (coreMinor == 91) return 7;
   return 5;
 }
+
+// What this product does differently (VRKProduct.h), from the start of an
+// entry call to its return.
+class ProductScope {
+ public:
+  ProductScope() : product_(VRKApp_Product()) {
+    ZSystem::SetOperatingSystemLabel(product_.sSystemLabel);
+    ZPlatform::EnableOpenGLProbe(product_.bOpenGLProbe);
+    if (product_.bRaiseTimerResolution) ZPlatform::RaiseTimerResolution();
+  }
+  ~ProductScope() {
+    if (product_.bRaiseTimerResolution) ZPlatform::RestoreTimerResolution();
+  }
+  ProductScope(const ProductScope&) = delete;
+  ProductScope& operator=(const ProductScope&) = delete;
+
+ private:
+  const tVRKProduct& product_;
+};
 
 }  // namespace
 
@@ -117,6 +138,7 @@ bool VRKApp_ProcessArgs(tApp_Param* param) {
 }
 
 bool VRKApp_Entry(tApp_Param* param) {
+  const ProductScope product;
   ZConsole::UseLogFile(false);
   // A job starts: the command line, or one console session.
   ZJobInputs::Clear();
