@@ -110,9 +110,8 @@ void PrintUser(const char* prompt) {
 }
 
 void RunScriptFile() {
-  ZFile script;
-  script.ReadFile(kRunScriptFile, true);
-  RunScript(&script);
+  tShellHooks hooks = ShellHooks::Get();
+  if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(kRunScriptFile);
 }
 
 void RunMapScript(const char* game) {

@@ -163,21 +163,10 @@ bool VRKScript::AddEntry(tRun& run, const tLine& line) {
 bool VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
   GDAT container;
   container.Prepare(0x1000);
-  ZFile script;
-  script.ReadFile(scriptPath.c_str(), true);
-  if (!IsReadable(&script)) {
-    ZConsole::Error(kInputFailed, output.c_str());
-    return false;
-  }
-  {
-    VRKScript nested;
-    nested.SetMode(kScriptNeedsContainer | kScriptRunner, true);
-    nested.AssociateGraphicsdat(&container);
-    nested.AssociateScript(&script);
-    const bool ran = nested.Execute();
-    failed_ += nested.GetFailedStatements();
-    if (!ran) return false;
-  }
+  bool read = false;
+  const bool ran = RunNested(scriptPath, kScriptNeedsContainer | kScriptRunner, &container, &read);
+  if (!read) ZConsole::Error(kInputFailed, output.c_str());
+  if (!ran) return false;
   return WriteContainer(&container, output);
 }
 

@@ -1,0 +1,114 @@
+#include "shell/ScriptSource.h"
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+
+ScriptSource::ScriptSource(size_t pieceSize) : piece_(pieceSize > 0 ? pieceSize : 1) {}
+
+ScriptSource::ScriptSource(ZFile* memory) : memory_(memory) {
+  if (memory == nullptr) return;
+  const std::string path = memory->GetReadPath();
+  if (!path.empty()) SetPath(path);
+  const char* directory = memory->GetPathName();
+  directory_ = directory != nullptr && directory[0] != '\0' ? directory : ".";
+  if (memory->GetData() != nullptr && !memory->IsAtEnd()) {
+    memoryBase_ = memory->GetCurrentPos();
+    memoryStart_ = memory->GetData() + memoryBase_;
+    next_ = memoryStart_;
+    end_ = memory->GetData() + memory->GetLength();
+  }
+}
+
+ScriptSource::~ScriptSource() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void ScriptSource::SetPath(const std::string& path) {
+  name_ = path;
+  for (char& c : name_) {
+    if (c == '\\') c = '/';
+  }
+  const size_t separator = name_.find_last_of('/');
+  if (separator == std::string::npos) directory_ = ".";
+  else if (separator == 0) directory_ = "/";
+  else directory_ = name_.substr(0, separator);
+}
+
+bool ScriptSource::Open(const char* path) {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  memory_ = nullptr;
+  next_ = end_ = nullptr;
+  stopped_ = readError_ = false;
+  ZFile::tReadFailure failure = ZFile::tReadFailure::kNone;
+  uint64_t size = 0;
+  file_ = ZFile::OpenForReading(path, true, &failure, &size);
+  if (file_ == nullptr) return false;
+  SetPath(path);
+  if (size == 0) {
+    ZConsole::Error("Script %s is empty, nothing run\n", name_.c_str());
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool ScriptSource::Fill() {
+  if (file_ == nullptr || readError_) return false;
+  const size_t n = std::fread(piece_.data(), 1, piece_.size(), file_);
+  if (n == 0) {
+    if (std::ferror(file_)) readError_ = true;
+    return false;
+  }
+  next_ = piece_.data();
+  end_ = next_ + n;
+  return true;
+}
+
+int ScriptSource::Take() {
+  if (next_ == end_ && !Fill()) return -1;
+  return *next_++;
+}
+
+int ScriptSource::Peek() {
+  if (next_ == end_ && !Fill()) return -1;
+  return *next_;
+}
+
+ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
+  line->clear();
+  if (stopped_) return readError_ ? tLine::kReadError : tLine::kEnd;
+  int c = Take();
+  bool tooLong = false;
+  size_t length = 0;
+  for (; c >= 0; c = Take()) {
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (Peek() == '\n') Take();
+      break;
+    }
+    length++;
+    if (c == '\0') {
+      // Nothing after a NUL byte is read: a file that holds one is no text.
+      nulColumn_ = length;
+      stopped_ = true;
+      break;
+    }
+    if (line->size() < maxLength) line->push_back(static_cast<char>(c));
+    else tooLong = true;
+  }
+  if (memory_ != nullptr && memoryStart_ != nullptr) {
+    memory_->SetPos(memoryBase_ + static_cast<uint32_t>(next_ - memoryStart_));
+  }
+  if (stopped_) return tLine::kNulByte;
+  if (c < 0 && readError_) {
+    stopped_ = true;
+    return tLine::kReadError;
+  }
+  if (c < 0 && length == 0) {
+    stopped_ = true;
+    return tLine::kEnd;
+  }
+  return tooLong ? tLine::kTooLong : tLine::kLine;
+}
