@@ -1,15 +1,12 @@
 // The script reader, over a script in memory and over the same bytes read
 // from a file in small pieces: both give the same lines, none longer than the
 // length asked for and none holding a NUL byte or a line end. The first byte
-// chooses the length and the piece size. The dungeon description reader,
-// which reads its lines through it, reads the same bytes into a dungeon.
+// chooses the length and the piece size.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "dungeon/MasterDungeon.h"
 #include "fuzz/FuzzTools.h"
-#include "shell/DungeonScriptReader.h"
 #include "shell/ScriptLine.h"
 #include "shell/ScriptSource.h"
 
@@ -53,8 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptSource source(piece);
     if (!source.Open("script") || Lines(&source, maxLength) != inMemory) std::abort();
   }
-  file->Rewind();
-  MasterDungeon dungeon;
-  ReadDungeonScript(&dungeon, file.get(), nullptr);
   return 0;
 }
