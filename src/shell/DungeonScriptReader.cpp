@@ -193,6 +193,5 @@ bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
 bool VRKInterface::ImportScript(ZFile* in) {
   Dungeon* dungeon = GetCurrentMasterDungeon();
   if (dungeon == nullptr) dungeon = CreateMasterDungeon();
-  ReadDungeonScript(dungeon, in, GetCurrentScreen());
-  return true;
+  return ReadDungeonScript(dungeon, in, GetCurrentScreen());
 }

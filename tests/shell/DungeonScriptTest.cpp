@@ -244,6 +244,12 @@ TEST(DungeonScriptImport, WithoutACurrentDungeonTheImportBecomesCurrent) {
   EXPECT_TRUE(VRKInterface::ImportScript(more.get()));
   EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), current);
   EXPECT_EQ(current->GetNumberOfMaps(), 5);
+  // One that is no text says so.
+  auto binary = vtest::FileOf("CHANGE MAP 6\n" + std::string(1, '\0'));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(VRKInterface::ImportScript(binary.get()));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2: a NUL byte"), std::string::npos);
+  EXPECT_EQ(current->GetNumberOfMaps(), 7);
   VRKInterface::UnloadCurrentMasterDungeon();
 }
 
