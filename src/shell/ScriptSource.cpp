@@ -40,6 +40,10 @@ bool ScriptSource::Open(const char* path) {
   memory_ = nullptr;
   next_ = end_ = nullptr;
   stopped_ = readError_ = false;
+  if (path == nullptr || path[0] == '\0') {
+    ZConsole::Error("Script: no file named, nothing run\n");
+    return false;
+  }
   ZFile::tReadFailure failure = ZFile::tReadFailure::kNone;
   uint64_t size = 0;
   file_ = ZFile::OpenForReading(path, true, &failure, &size);

@@ -37,8 +37,8 @@ class ScriptSource {
   ScriptSource(const ScriptSource&) = delete;
   ScriptSource& operator=(const ScriptSource&) = delete;
 
-  // Opens a script file. False, after saying why, for a name that is no
-  // readable regular file ("Can't open file ...") and for an empty one
+  // Opens a script file. False, after saying why, for no name, a name that
+  // is no readable regular file ("Can't open file ...") and an empty file
   // ("Script <path> is empty, nothing run").
   bool Open(const char* path);
 

@@ -105,6 +105,7 @@ TEST(ScriptSource, NamesAndTheFilesItRefuses) {
       {dir / "missing.script", false, "ERROR:Can't open file " + (dir / "missing.script") + "\n"},
       {dir / "sub.script", false, "ERROR:Can't open file " + (dir / "sub.script") + ": it is a directory\n"},
       {dir / "empty.script", false, "ERROR:Script " + (dir / "empty.script") + " is empty, nothing run\n"},
+      {"", false, "ERROR:Script: no file named, nothing run\n"},
   };
   for (const auto& c : cases) {
     ScriptSource source;
