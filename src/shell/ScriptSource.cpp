@@ -1,5 +1,7 @@
 #include "shell/ScriptSource.h"
 
+#include <algorithm>
+
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 
@@ -11,12 +13,6 @@ ScriptSource::ScriptSource(ZFile* memory) : memory_(memory) {
   if (!path.empty()) SetPath(path);
   const char* directory = memory->GetPathName();
   directory_ = directory != nullptr && directory[0] != '\0' ? directory : ".";
-  if (memory->GetData() != nullptr && !memory->IsAtEnd()) {
-    memoryBase_ = memory->GetCurrentPos();
-    memoryStart_ = memory->GetData() + memoryBase_;
-    next_ = memoryStart_;
-    end_ = memory->GetData() + memory->GetLength();
-  }
 }
 
 ScriptSource::~ScriptSource() {
@@ -83,6 +79,12 @@ int ScriptSource::Peek() {
 ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
   line->clear();
   if (stopped_) return readError_ ? tLine::kReadError : tLine::kEnd;
+  // A script in memory is read from wherever its cursor stands now.
+  const uint8_t* memoryData = memory_ != nullptr ? memory_->GetData() : nullptr;
+  if (memoryData != nullptr) {
+    next_ = memoryData + std::min(memory_->GetCurrentPos(), memory_->GetLength());
+    end_ = memoryData + memory_->GetLength();
+  }
   int c = Take();
   bool tooLong = false;
   size_t length = 0;
@@ -102,17 +104,12 @@ ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
     if (line->size() < maxLength) line->push_back(static_cast<char>(c));
     else tooLong = true;
   }
-  if (memory_ != nullptr && memoryStart_ != nullptr) {
-    memory_->SetPos(memoryBase_ + static_cast<uint32_t>(next_ - memoryStart_));
-  }
+  if (memoryData != nullptr) memory_->SetPos(static_cast<uint32_t>(next_ - memoryData));
   if (stopped_) return tLine::kNulByte;
   if (c < 0 && readError_) {
     stopped_ = true;
     return tLine::kReadError;
   }
-  if (c < 0 && length == 0) {
-    stopped_ = true;
-    return tLine::kEnd;
-  }
+  if (c < 0 && length == 0) return tLine::kEnd;
   return tooLong ? tLine::kTooLong : tLine::kLine;
 }

@@ -30,8 +30,9 @@ class ScriptSource {
   static constexpr size_t kPieceSize = 64 * 1024;
 
   explicit ScriptSource(size_t pieceSize = kPieceSize);
-  // The bytes of a ZFile from its cursor, which follows the lines taken. The
-  // name and directory are those of the path it was read from, if any.
+  // The bytes of a ZFile from its cursor, which follows the lines taken; the
+  // file stays the caller's. The name and directory are those of the path it
+  // was read from, if any.
   explicit ScriptSource(ZFile* memory);
   ~ScriptSource();
   ScriptSource(const ScriptSource&) = delete;
@@ -65,8 +66,6 @@ class ScriptSource {
   std::vector<uint8_t> piece_;
   const uint8_t* next_ = nullptr;
   const uint8_t* end_ = nullptr;
-  const uint8_t* memoryStart_ = nullptr;
-  uint32_t memoryBase_ = 0;  // the ZFile cursor that memoryStart_ stands for
   bool stopped_ = false;
   bool readError_ = false;
   size_t nulColumn_ = 0;

@@ -89,6 +89,10 @@ TEST(ScriptSource, TheCursorOfAScriptInMemoryFollowsTheLinesTaken) {
   EXPECT_EQ(line, "cd");
   EXPECT_TRUE(file->IsAtEnd());
   EXPECT_EQ(source.Next(&line, 100), tLine::kEnd);
+  // A cursor moved back is read from again.
+  file->Rewind();
+  EXPECT_EQ(source.Next(&line, 100), tLine::kLine);
+  EXPECT_EQ(line, "skip");
 }
 
 TEST(ScriptSource, NamesAndTheFilesItRefuses) {
