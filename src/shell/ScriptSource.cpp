@@ -101,8 +101,17 @@ ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
       stopped_ = true;
       break;
     }
-    if (line->size() < maxLength) line->push_back(static_cast<char>(c));
-    else tooLong = true;
+    if (line->size() < maxLength) {
+      line->push_back(static_cast<char>(c));
+      continue;
+    }
+    tooLong = true;
+    // The rest of a long line is only looked through for its end or a NUL
+    // byte, a piece at a time.
+    const uint8_t* p = next_;
+    while (p < end_ && *p != '\n' && *p != '\r' && *p != '\0') p++;
+    length += static_cast<size_t>(p - next_);
+    next_ = p;
   }
   if (memoryData != nullptr) memory_->SetPos(static_cast<uint32_t>(next_ - memoryData));
   if (stopped_) return tLine::kNulByte;
