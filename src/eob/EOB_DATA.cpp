@@ -39,6 +39,8 @@ bool EOB_DATA::LooksCut(uint32_t size, uint32_t compression, uint32_t unpacked, 
 
 EOB_DATA::EOB_DATA() = default;
 
+const char* EOB_DATA::NameForMessages() const { return sSourceName.empty() ? "the file" : sSourceName.c_str(); }
+
 EOB_DATA::EOB_DATA(const char* path) {
   ZFile file;
   if (path == nullptr) return;
@@ -126,7 +128,8 @@ bool EOB_DATA::Decompress() {
   const uint32_t paletteSize = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   if (LooksCut(size, compression, unpacked, paletteSize)) {
     bWasCompressed = 0;
-    ZConsole::Error(kCutFile, "the header announces more bytes than there are");
+    ZConsole::Error("EOBDATA: The packed data is cut: %s declares %llu bytes, has %u\n", NameForMessages(),
+                    static_cast<unsigned long long>(size) + 2, iSize);
     return false;
   }
   if (compression > LCW::kMaxCompression || static_cast<uint64_t>(size) + 2 != iSize) {
@@ -172,7 +175,8 @@ bool EOB_DATA::Decompress() {
     ZMem::FreeSimple(palette);
     bWasCompressed = 0;
     if (cut) {
-      ZConsole::Error(kCutFile, "the stream ends before the unpacked size");
+      ZConsole::Error("EOBDATA: The packed data is cut: %s declares %u unpacked bytes, its stream gives %zu\n",
+                      NameForMessages(), unpacked, r.written);
     } else {
       ZConsole::Error(kCantUnpack);
     }

@@ -11,6 +11,7 @@
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "eob/BeholderDungeon.h"
+#include "eob/EOBFileSize.h"
 #include "eob/LoreDungeon.h"
 #include "export/RTCDungeon.h"
 #include "mui/GraphicsDisplayer.h"
@@ -215,7 +216,10 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
     path = level.c_str();
   }
   ZFile file;
-  if (!file.ReadFile(path, true)) return nullptr;
+  // A first level is read only within the size its head declares.
+  const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
+  const bool read = levels ? EOBFileSize::Read(&file, path, EOBFileSize::kMaze) : file.ReadFile(path, true);
+  if (!read) return nullptr;
   Dungeon* dungeon = nullptr;
   switch (engine) {
     case GAMEENGINE_DM1:
@@ -237,12 +241,7 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
     default:
       return nullptr;
   }
-  const bool read = dungeon->Load(&file, false);
-  if (loaded != nullptr) {
-    // The level loaders read levels until one is missing and give false
-    // whatever they read: theirs has loaded when it read a first level.
-    const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
-    *loaded = levels ? dungeon->GetNumberOfMaps() > 0 : read;
-  }
+  const bool whole = dungeon->Load(&file, false);
+  if (loaded != nullptr) *loaded = whole;
   return dungeon;
 }
