@@ -8,6 +8,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -103,7 +104,10 @@ void ShowFirstMap() {
   for (UIElement* window : MapWindows()) SetIntParam(window, "MAP", 0);
 }
 
-bool LoadSkullkeepFile(const char* path, bool savegame) {
+// role: the file's role as an input of the job, or null for the editor's
+// own work file, which SaveCurrentSK writes back.
+bool LoadSkullkeepFile(const char* path, bool savegame, const char* role) {
+  if (role != nullptr) ZJobInputs::Add(path, role);
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.LoadSkullkeepDungeon == nullptr) return false;
   bool loaded = false;
@@ -180,16 +184,18 @@ bool _UI_ShowNextMap() {
 bool _UI_LoadSkullkeep() {
   tShellHooks hooks = ShellHooks::Get();
   const char* path = hooks.BuildFilepath != nullptr ? hooks.BuildFilepath(kSkullkeepFile) : "";
-  return LoadSkullkeepFile(path, false);
+  return LoadSkullkeepFile(path, false, "the dungeon of ui LoadSkullkeep");
 }
 
-bool _UI_LoadCurrentSK() { return LoadSkullkeepFile(kCurrentFile, false); }
+bool _UI_LoadCurrentSK() { return LoadSkullkeepFile(kCurrentFile, false, nullptr); }
 
-bool _UI_LoadMasterConvertedSK() { return LoadSkullkeepFile(kMasterConvertedFile, false); }
+bool _UI_LoadMasterConvertedSK() {
+  return LoadSkullkeepFile(kMasterConvertedFile, false, "the dungeon of ui LoadMasterConvertedSK");
+}
 
-bool _UI_LoadSKBeta() { return LoadSkullkeepFile(kBetaFile, false); }
+bool _UI_LoadSKBeta() { return LoadSkullkeepFile(kBetaFile, false, "the dungeon of ui LoadSKBeta"); }
 
-bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true); }
+bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true, "the savegame of ui LoadSaveGame"); }
 
 bool _UI_LoadDMScripted() {
   tShellHooks hooks = ShellHooks::Get();
@@ -197,6 +203,7 @@ bool _UI_LoadDMScripted() {
   ShowFirstMap();
   ZFile script;
   // A missing file is reported here and leaves the new dungeon empty.
+  ZJobInputs::Add(kScriptFile, "the dungeon description of ui LoadDMScripted");
   if (!script.ReadFile(kScriptFile, true)) return false;
   return hooks.ImportScript != nullptr && hooks.ImportScript(&script);
 }

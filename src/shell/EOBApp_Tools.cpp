@@ -8,6 +8,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "eob/EOBFileSize.h"
@@ -56,6 +57,7 @@ class DirectoryScope {
 };
 
 const char kDune2Archives[] = "data\\dun2\\pak";
+const char* const kExtractRole = "a file of extract datapack";
 
 // The file kinds of a game directory, taken in this order; "sh?" is any
 // extension beginning with "sh".
@@ -79,6 +81,7 @@ const EOBFileSize::tKind kSizeKinds[kKinds] = {
 // Reads an input of the extraction whole, within its declared size; an
 // empty file is named too (ZFile passes over it silently).
 bool ReadInput(ZFile* file, const std::string& name, EOBFileSize::tKind kind) {
+  ZJobInputs::Add(name.c_str(), kExtractRole);
   if (EOBFileSize::Read(file, name.c_str(), kind)) return true;
   if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: nothing to convert\n", name.c_str());
   return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "eob/BeholderDungeon.h"
@@ -22,6 +23,10 @@
 #include "shell/VRKConsole.h"
 
 namespace {
+
+// The role of a dungeon file as an input of the job, for loads whose caller
+// gave none more precise.
+const char* const kDungeonRole = "a dungeon read by this job";
 
 const char* const kDataDirectory = "gamedata";
 const char* const kGameEngines[] = {"dm1",  "dm1csb",  "dm1tq",   "dm2sk",
@@ -214,6 +219,7 @@ Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
   Dungeon* dungeon = new MasterDungeon();
   ZFile file;
   file.ReadFile(path, true);
+  ZJobInputs::Add(path, kDungeonRole);
   dungeon->Load(&file, false);
   return MakeCurrent(dungeon);
 }
@@ -247,6 +253,7 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
   const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
   const bool read = levels ? EOBFileSize::Read(&file, path, EOBFileSize::kMaze) : file.ReadFile(path, true);
   if (!read) return nullptr;
+  ZJobInputs::Add(path, kDungeonRole);
   Dungeon* dungeon = nullptr;
   switch (engine) {
     case GAMEENGINE_DM1:

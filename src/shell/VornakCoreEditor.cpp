@@ -6,6 +6,8 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
+#include "dungeon/XAnalyser.h"
 #include "dungeon/Dungeon.h"
 #include "eob/BeholderDungeon.h"
 #include "mui/GraphicsDisplayer.h"
@@ -126,9 +128,13 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   UIScreen* screen = GetStartupScreen();
   // Everything the element shows is made before the element: the event loop
   // and the drawers may meet it as soon as it is on the screen.
-  auto project = std::make_shared<VRKProject>();
+  ZJobInputs::Add(path, "the dungeon of quickload dungeon");
   bool loaded = false;
   std::shared_ptr<Dungeon> dungeon(VRKInterface::LoadDungeon(path, engine, &loaded));
+  // The map view writes its report when it first shows a dungeon: never
+  // over a file that the job reads, such as the dungeon itself.
+  if (ZJobInputs::RefuseOutput(XAnalyser::ReportPath())) return false;
+  auto project = std::make_shared<VRKProject>();
   // What a dungeon that did not load whole holds is shown all the same, but
   // the quick-load has failed.
   if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", path);
@@ -178,10 +184,8 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   ServerAudio::RunStart();
 
   if (param != nullptr && param->sScript != nullptr) {
-    ZFile script;
-    script.ReadFile(param->sScript, true);
     tShellHooks hooks = ShellHooks::Get();
-    if (hooks.RunScript != nullptr) hooks.RunScript(&script);
+    if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(param->sScript);
   }
 
   if (param != nullptr && !param->bNoLoop && (ServerGFX::IsRunning() || console)) {

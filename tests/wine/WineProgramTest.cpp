@@ -67,6 +67,31 @@ TEST(WineVornakw, TheDemoContainerExtractsToVornaksTree) {
   EXPECT_EQ(vtest::ReadWholeFile(windowsDir / "_palette.bmp"), vtest::ReadWholeFile(posixDir / "_palette.bmp"));
 }
 
+// The log is never written over the -fin file or the -sin script: the same
+// refusal as vornak's, and the file keeps its bytes.
+TEST(WineVornakw, TheLogIsNeverAnInputOfTheJob) {
+  VORNAK_REQUIRE_WINE();
+  const std::vector<std::vector<std::string>> cases = {
+      {"-m", "dm2x", "-fin", "logfile.txt", "-dout", "o", "-log"},
+      {"-m", "cnsl", "-soff", "-sin", "logfile.txt", "-log"},
+  };
+  const std::string old = "BREAKPOINT\r\nan older log\r\n";
+  for (const std::vector<std::string>& args : cases) {
+    const std::string label = testing::PrintToString(args);
+    vtest::TempDir posixDir, windowsDir;
+    for (const vtest::TempDir* dir : {&posixDir, &windowsDir}) vtest::WriteWholeFile(*dir / "logfile.txt", old);
+    const vtest::ProgramResult posix = vtest::RunProgram(VORNAK_EXE, args, posixDir.path());
+    const vtest::ProgramResult windows = vtest::RunWindows(kVornakw, args, windowsDir.path());
+    EXPECT_EQ(posix.exitStatus, 1) << label;
+    EXPECT_EQ(windows.exitStatus, 1) << label << windows.err;
+    EXPECT_NE(posix.err.find("ERROR:logfile.txt is an input of this job ("), std::string::npos) << label << posix.err;
+    EXPECT_EQ(vtest::WithoutCarriageReturns(windows.err), posix.err) << label;
+    EXPECT_EQ(vtest::ReadWholeFile(windowsDir / "logfile.txt"), old) << label;
+    EXPECT_EQ(vtest::ReadWholeFile(posixDir / "logfile.txt"), old) << label;
+    EXPECT_FALSE(fs::exists(windowsDir / "o")) << label;
+  }
+}
+
 // A drive-relative output name ("Z:rel": the directory rel in the current
 // directory of drive Z, wine's root) is made and written as vornak's "rel".
 TEST(WineVornakw, ADriveRelativeOutputGetsVornaksTree) {
