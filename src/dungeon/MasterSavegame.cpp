@@ -67,12 +67,12 @@ bool MasterSavegame::Load(ZFile* file) {
 bool MasterSavegame::Save(ZFile* file) {
   if (file == nullptr || !loaded) return false;
   const uint32_t block = static_cast<uint32_t>(gameState.size());
-  const bool littleEndian = dungeon->littleEndian != 0;
+  file->SetEndianess(dungeon->littleEndian != 0 ? ZFile::kLittleEndian : ZFile::kBigEndian);
   file->Rewind();
   if (!file->WriteFrom(gameState.data(), block)) return false;
-  if (!dungeon->Save(file, true, littleEndian)) return false;
+  if (!dungeon->Save(file, true)) return false;
   const uint16_t sum = static_cast<uint16_t>(file->GetCheckSum(block, file->GetCurrentPos()));
-  if (!WriteDungeonWord(file, sum, littleEndian)) return false;
+  if (!WriteDungeonWord(file, sum)) return false;
   dungeon->checksum = sum;
   file->EndWrite();
   return true;

@@ -182,7 +182,7 @@ Dungeon* VRKInterface::CreateMasterDungeon() {
 Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
   Dungeon* dungeon = new MasterDungeon();
   ZFile file;
-  file.ReadFile(path, true);
+  file.ReadFile(path, true, MasterDungeon::kSizeCheck);
   dungeon->Load(&file, false);
   MakeCurrent(dungeon);
   return dungeon;
@@ -191,7 +191,13 @@ Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
 Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame) {
   Dungeon* dungeon = new SkullkeepDungeon();
   ZFile file;
-  file.ReadFile(path, true);
+  // A savegame's dungeon follows a block and ends without the checksum: only
+  // a standalone file is measured from its header.
+  if (savegame) {
+    file.ReadFile(path, true);
+  } else {
+    file.ReadFile(path, true, SkullkeepDungeon::kSizeCheck);
+  }
   if (savegame) file.Jump(42);
   dungeon->Load(&file, savegame);
   MakeCurrent(dungeon);
@@ -215,7 +221,12 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
     path = level.c_str();
   }
   ZFile file;
-  if (!file.ReadFile(path, true)) return nullptr;
+  // The Dungeon Master files declare their size in their header and
+  // descriptors: checked before the rest is read.
+  const bool master = engine == GAMEENGINE_DM1 || engine == GAMEENGINE_DM1CSB;
+  const bool measured = master || engine == GAMEENGINE_DM2SK;
+  const ZFile::tHeadCheck& check = master ? MasterDungeon::kSizeCheck : SkullkeepDungeon::kSizeCheck;
+  if (!(measured ? file.ReadFile(path, true, check) : file.ReadFile(path, true))) return nullptr;
   Dungeon* dungeon = nullptr;
   switch (engine) {
     case GAMEENGINE_DM1:

@@ -180,7 +180,7 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
 bool VRKScript::ConvertDungeon(const std::string& input, const std::string& output) {
   ZFile file;
   auto master = std::make_unique<MasterDungeon>();
-  if (!file.ReadFile(input.c_str(), true) || !master->Load(&file, false)) {
+  if (!file.ReadFile(input.c_str(), true, MasterDungeon::kSizeCheck) || !master->Load(&file, false)) {
     ZConsole::Error(kInputFailed, output.c_str());
     return false;
   }
