@@ -135,7 +135,7 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
     if (w[2].empty()) return tOutcome::kDone;
     auto image = std::make_unique<SkullExe>();
     ZFile file;
-    const bool read = file.ReadFile(w[2].c_str(), true) && image->Load(&file);
+    const bool read = file.ReadFile(w[2].c_str(), true, SkullExe::kSizeCheck) && image->Load(&file);
     ownedExecutable_ = std::move(image);
     AssociateExe(ownedExecutable_.get());
     executableRead_ = read;
