@@ -326,30 +326,6 @@ bool IsCompressedDungeon(ZFile* file, bool report) {
   return true;
 }
 
-bool LooksLikeDungeonHeader(ZFile* file) {
-  tDMGlobalHeader header;
-  if (file == nullptr || file->HowManyRemainingToRead() < sizeof(header)) return false;
-  std::memcpy(&header, file->GetData() + file->GetCurrentPos(), sizeof(header));
-  if (header.numberOfMaps == 0) return false;
-  bool little = true, big = true;
-  for (uint16_t count : header.objectCounts) {
-    little = little && count <= Dungeon::kListCapacity;
-    big = big && SWAPWORD(&count) <= Dungeon::kListCapacity;
-  }
-  return little || big;
-}
-
-bool CheckObjectCounts(const Dungeon& dungeon) {
-  for (int c = 0; c < Dungeon::kCategories; ++c) {
-    if (dungeon.header.objectCounts[c] > Dungeon::kListCapacity) {
-      ZConsole::Error("File: category %d holds %d objects (max 1022)\n", c,
-                      dungeon.header.objectCounts[c]);
-      return false;
-    }
-  }
-  return true;
-}
-
 bool CheckObjectLists(const Dungeon& dungeon) {
   for (int c = 0; c < Dungeon::kCategories; ++c) {
     const tDMObjectList& list = dungeon.objectLists[c];

@@ -25,8 +25,8 @@ bool WritesLittleEndian(const ZFile* file);
 bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t count, uint16_t fill);
 bool WriteDungeonWord(ZFile* file, uint16_t word);
 // Big-endian files store every record as u16 words, except for byte pairs
-// that are two single bytes: swaps the words of bytes records of one
-// category (records of recordSize bytes) between the two orders.
+// that are two single bytes: swaps the words of the first bytes of a
+// category's records (recordSize bytes each) between the two orders.
 void SwapRecordWords(int category, uint8_t* records, uint32_t bytes, uint32_t recordSize);
 // A compressed dungeon begins with this word, in either byte order.
 constexpr uint16_t kCompressedDungeonSignature = 0x8104;
@@ -36,10 +36,6 @@ constexpr uint16_t kCompressedDungeonSignature = 0x8104;
 bool IsCompressedDungeon(ZFile* file, bool report = true);
 // The file's "name.ext" for messages, or "the dungeon" when it has no name.
 std::string DungeonFileName(ZFile* file);
-// True when the 44 bytes at the cursor can be a dungeon's global header:
-// 1 to 256 maps and every object count within a list, in one byte order.
-// The cursor stays where it was.
-bool LooksLikeDungeonHeader(ZFile* file);
 // The bytes of one map's data: its tiles and its four lists.
 uint32_t MapDataSize(const tDMMapDescriptor& d);
 // True when the file has been read to its end; otherwise prints
@@ -101,8 +97,6 @@ bool LinkGroundObjects(Dungeon& dungeon);
 // header's map-data size from the plain descriptors; false, with a message,
 // when the total does not fit in 16 bits.
 bool LayOutMapData(Dungeon& dungeon, tDMMapDescriptor* target);
-// False, with a message, when a header count exceeds a list's 1022 records.
-bool CheckObjectCounts(const Dungeon& dungeon);
 // False, with a message, when an object list can't hold what it counts.
 bool CheckObjectLists(const Dungeon& dungeon);
 // Writes the used records of the 16 lists in the file's byte order.
