@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
@@ -14,6 +15,7 @@ bool _zConsole_bLogInfo = true;
 bool _zConsole_bLogError = true;
 std::atomic<bool> _zConsole_bLogToFile{false};
 std::atomic<FILE*> _zCore_LogFile{nullptr};
+std::atomic<bool> _zConsole_bLogRefused{false};
 
 const char* const kLogFileName = "logfile.txt";
 
@@ -44,8 +46,18 @@ class BusyGuard {
 };
 
 // Opens the log lazily: the first message of a run truncates an older log.
+// A log that is an input of the job is never opened: the mirror goes off
+// first, so that the refusal itself is not mirrored, and only one thread
+// says it.
 void OpenLogIfMirroring() {
   if (_zCore_LogFile.load() == nullptr && _zConsole_bLogToFile.load()) {
+    if (!ZJobInputs::RoleOf(kLogFileName).empty()) {
+      if (_zConsole_bLogToFile.exchange(false)) {
+        _zConsole_bLogRefused.store(true);
+        ZJobInputs::RefuseOutput(kLogFileName);
+      }
+      return;
+    }
     FILE* f = std::fopen(kLogFileName, "w");
     FILE* expected = nullptr;
     if (f != nullptr && !_zCore_LogFile.compare_exchange_strong(expected, f)) std::fclose(f);
@@ -70,8 +82,11 @@ void ChangeConsoleColor(int attribute, int foreground, int background) {
 
 bool ZConsole::UseLogFile(bool use) {
   _zConsole_bLogToFile.store(use);
+  _zConsole_bLogRefused.store(false);
   return use;
 }
+
+bool ZConsole::IsLogFileRefused() { return _zConsole_bLogRefused.load(); }
 
 void ZConsole::SetInfo(bool enabled) { _zConsole_bLogInfo = enabled; }
 void ZConsole::SetError(bool enabled) { _zConsole_bLogError = enabled; }
@@ -145,9 +160,9 @@ void ZConsole::ResetColor() { ChangeConsoleColor(0, 7, 0); }
 void ZConsole::Flush() { std::fflush(stdout); }
 
 void ZConsole::DisplayCurrentDir() {
-  char path[1024];
-  std::snprintf(path, sizeof(path), "%s", ZSystem::ZSys_GetCurrentDirectory());
-  CPrint(1, 3, 2, "Current dir is %s\n", path);
+  // A copy: printing may ask for the directory once more.
+  const std::string path = ZSystem::ZSys_GetCurrentDirectory();
+  CPrint(1, 3, 2, "Current dir is %s\n", path.c_str());
 }
 
 void ZConsole::PrintDone(bool ok) {

@@ -15,6 +15,9 @@ class ZConsole {
   virtual ~ZConsole() = default;
 
   static bool UseLogFile(bool use);
+  // True when the log was asked for and refused because logfile.txt is an
+  // input of the job (the refusal has been printed); UseLogFile clears it.
+  static bool IsLogFileRefused();
   static void SetInfo(bool enabled);
   static void SetError(bool enabled);
 

@@ -9,6 +9,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
@@ -222,6 +223,7 @@ bool ZFile::WriteFile(const char* path) {
 }
 
 bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
+  if (ZJobInputs::RefuseOutput(path)) return false;
   InitTrace();
   if (path == nullptr || (n > 0 && bytes == nullptr)) return false;
   std::string corrected(path);

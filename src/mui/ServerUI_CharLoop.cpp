@@ -6,6 +6,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "mui/SDLLock.h"
 #include "mui/ServerGFX.h"
@@ -110,6 +111,7 @@ void PrintUser(const char* prompt) {
 }
 
 void RunScriptFile() {
+  ZJobInputs::Add(kRunScriptFile, "the script of run script");
   ZFile script;
   script.ReadFile(kRunScriptFile, true);
   RunScript(&script);

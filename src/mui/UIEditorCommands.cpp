@@ -7,6 +7,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -56,7 +57,10 @@ bool ShowMap(int map) {
 // The highest map number of a dungeon, 0 for a dungeon of no maps.
 int LastMap(const Dungeon* dungeon) { return std::max(dungeon->GetNumberOfMaps() - 1, 0); }
 
-bool LoadSkullkeepFile(const char* path, bool savegame) {
+// role: the file's role as an input of the job, or null for the editor's
+// own work file, which SaveCurrentSK writes back.
+bool LoadSkullkeepFile(const char* path, bool savegame, const char* role) {
+  if (role != nullptr) ZJobInputs::Add(path, role);
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.LoadSkullkeepDungeon != nullptr) hooks.LoadSkullkeepDungeon(path, savegame);
   return ShowMap(0);
@@ -132,22 +136,25 @@ bool _UI_ShowNextMap() {
 bool _UI_LoadSkullkeep() {
   tShellHooks hooks = ShellHooks::Get();
   const char* path = hooks.BuildFilepath != nullptr ? hooks.BuildFilepath(kSkullkeepFile) : "";
-  return LoadSkullkeepFile(path, false);
+  return LoadSkullkeepFile(path, false, "the dungeon of ui LoadSkullkeep");
 }
 
-bool _UI_LoadCurrentSK() { return LoadSkullkeepFile(kCurrentFile, false); }
+bool _UI_LoadCurrentSK() { return LoadSkullkeepFile(kCurrentFile, false, nullptr); }
 
-bool _UI_LoadMasterConvertedSK() { return LoadSkullkeepFile(kMasterConvertedFile, false); }
+bool _UI_LoadMasterConvertedSK() {
+  return LoadSkullkeepFile(kMasterConvertedFile, false, "the dungeon of ui LoadMasterConvertedSK");
+}
 
-bool _UI_LoadSKBeta() { return LoadSkullkeepFile(kBetaFile, false); }
+bool _UI_LoadSKBeta() { return LoadSkullkeepFile(kBetaFile, false, "the dungeon of ui LoadSKBeta"); }
 
-bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true); }
+bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true, "the savegame of ui LoadSaveGame"); }
 
 bool _UI_LoadDMScripted() {
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.CreateMasterDungeon != nullptr) hooks.CreateMasterDungeon();
   ZFile script;
   // A missing file is reported here and leaves the new dungeon empty.
+  ZJobInputs::Add(kScriptFile, "the dungeon description of ui LoadDMScripted");
   if (script.ReadFile(kScriptFile, true) && hooks.ImportScript != nullptr) {
     hooks.ImportScript(&script);
   }

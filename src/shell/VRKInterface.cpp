@@ -8,9 +8,11 @@
 #include <string>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "eob/BeholderDungeon.h"
+#include "eob/EOBFileSize.h"
 #include "eob/LoreDungeon.h"
 #include "export/RTCDungeon.h"
 #include "mui/GraphicsDisplayer.h"
@@ -20,6 +22,10 @@
 #include "shell/VRKConsole.h"
 
 namespace {
+
+// The role of a dungeon file as an input of the job, for loads whose caller
+// gave none more precise.
+const char* const kDungeonRole = "a dungeon read by this job";
 
 const char* const kDataDirectory = "gamedata";
 const char* const kGameEngines[] = {"dm1",  "dm1csb",  "dm1tq",   "dm2sk",
@@ -183,6 +189,7 @@ Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
   Dungeon* dungeon = new MasterDungeon();
   ZFile file;
   file.ReadFile(path, true, MasterDungeon::kSizeCheck);
+  ZJobInputs::Add(path, kDungeonRole);
   dungeon->Load(&file, false);
   MakeCurrent(dungeon);
   return dungeon;
@@ -221,12 +228,20 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
     path = level.c_str();
   }
   ZFile file;
-  // The Dungeon Master files declare their size in their header and
-  // descriptors: checked before the rest is read.
+  // A first level is read only within the size its head declares; the
+  // Dungeon Master files declare theirs in their header and descriptors.
+  const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
   const bool master = engine == GAMEENGINE_DM1 || engine == GAMEENGINE_DM1CSB;
-  const bool measured = master || engine == GAMEENGINE_DM2SK;
-  const ZFile::tHeadCheck& check = master ? MasterDungeon::kSizeCheck : SkullkeepDungeon::kSizeCheck;
-  if (!(measured ? file.ReadFile(path, true, check) : file.ReadFile(path, true))) return nullptr;
+  bool read = false;
+  if (levels) {
+    read = EOBFileSize::Read(&file, path, EOBFileSize::kMaze);
+  } else if (master || engine == GAMEENGINE_DM2SK) {
+    read = file.ReadFile(path, true, master ? MasterDungeon::kSizeCheck : SkullkeepDungeon::kSizeCheck);
+  } else {
+    read = file.ReadFile(path, true);
+  }
+  if (!read) return nullptr;
+  ZJobInputs::Add(path, kDungeonRole);
   Dungeon* dungeon = nullptr;
   switch (engine) {
     case GAMEENGINE_DM1:
@@ -248,12 +263,7 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
     default:
       return nullptr;
   }
-  const bool read = dungeon->Load(&file, false);
-  if (loaded != nullptr) {
-    // The level loaders read levels until one is missing and give false
-    // whatever they read: theirs has loaded when it read a first level.
-    const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
-    *loaded = levels ? dungeon->GetNumberOfMaps() > 0 : read;
-  }
+  const bool whole = dungeon->Load(&file, false);
+  if (loaded != nullptr) *loaded = whole;
   return dungeon;
 }

@@ -12,10 +12,12 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/SkullExe.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "gdat/ENT1.h"
 #include "mui/ServerGFX.h"
+#include "platform/ZPlatform.h"
 #include "shell/EOBApp_Tools.h"
 #include "shell/VRKApp.h"
 #include "shell/ScriptLine.h"
@@ -113,6 +115,27 @@ bool IsBlockName(const std::string& name) {
   }
 }
 
+// Where path leads once every link on it is followed, the last one too even
+// when what it points to does not exist yet (a write would follow it).
+std::filesystem::path Resolved(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path resolved = fs::weakly_canonical(fs::path(ZPlatform::NativePath(path.c_str())), error);
+  // Bounded as the system bounds a chain of links.
+  const int kMaxLinks = 40;
+  for (int i = 0; i < kMaxLinks && !error && fs::is_symlink(fs::symlink_status(resolved, error)); i++) {
+    const fs::path target = fs::read_symlink(resolved, error);
+    resolved = fs::weakly_canonical(target.is_absolute() ? target : resolved.parent_path() / target, error);
+  }
+  return resolved;
+}
+
+// True when path, links followed, stays inside directory.
+bool StaysInside(const std::string& path, const std::string& directory) {
+  const std::filesystem::path relative = Resolved(path).lexically_relative(Resolved(directory));
+  return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
 // A word as a message shows it: a long one is cut.
 std::string Shortened(const std::string& word) {
   const size_t kShown = 40;
@@ -124,17 +147,11 @@ std::string Shortened(const std::string& word) {
 namespace vrkscript {
 
 bool WriteOutput(ZFile* out, const std::string& path) {
+  // The refusal is its own message.
+  if (ZJobInputs::RefuseOutput(path.c_str())) return false;
   if (out->WriteFile(path.c_str())) return true;
   ZConsole::Error("Can't write file %s\n", path.c_str());
   return false;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::string first(a), second(b);
-  ZFile::CorrectPathname(&first[0]);
-  ZFile::CorrectPathname(&second[0]);
-  std::error_code error;
-  return !a.empty() && !b.empty() && std::filesystem::equivalent(first, second, error) && !error;
 }
 
 // A number field: ".." the previous number, "++" the previous plus one, else
@@ -265,6 +282,8 @@ bool VRKScript::Execute() {
   const char* directory = script_->GetPathName();
   directory_ = directory != nullptr && directory[0] != '\0' ? directory : ".";
   run.name = ScriptName(script_);
+  // Its runner may have named its role already.
+  if (script_->GetFileName() != nullptr) ZJobInputs::Add(run.name.c_str(), "a script of this job");
 
   char line[kLineBuffer];
   bool cut = false;
@@ -408,6 +427,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
   const std::string& w2 = w[1];
 
   if (w1 == "run" && w2 == "script") {
+    ZJobInputs::Add(w[2].c_str(), "the script of run script");
     ZFile nested;
     nested.ReadFile(w[2].c_str(), true);
     if (!IsReadable(&nested)) return tOutcome::kFailed;
@@ -424,6 +444,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     run.mapBlock = false;
     if (w[2].empty()) return tOutcome::kDone;
     dungeon_ = std::make_unique<SkullkeepDungeon>();
+    ZJobInputs::Add(w[2].c_str(), "the dungeon of use dng2");
     ZFile file;
     dungeonRead_ = file.ReadFile(w[2].c_str(), true, SkullkeepDungeon::kSizeCheck) && dungeon_->Load(&file, false);
     return dungeonRead_ ? tOutcome::kDone : tOutcome::kFailed;
@@ -451,6 +472,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
   if (w1 == "end" && w2 == "dng2") {
     if (w[2].empty()) return tOutcome::kDone;
     if (!dungeon_) return Refuse(run, line, "no dungeon loaded (use dng2 first), " + w[2] + " not written");
+    if (ZJobInputs::RefuseOutput(w[2].c_str())) return tOutcome::kRefused;
     if (!dungeonRead_) {
       ZConsole::Error(kInputFailed, w[2].c_str());
       return tOutcome::kFailed;
@@ -489,6 +511,11 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     const std::string name = CleanedCopy(w[2], CleanString);
     if (!IsBlockName(name)) return Refuse(run, line, "\"" + name + "\" is no block name beside the script");
     std::string path = directory_ + "/" + name + ".bin";
+    if (!StaysInside(path, directory_)) {
+      return Refuse(run, line,
+                    "\"" + name + "\" is no block name beside the script: it leads to " + Resolved(path).string());
+    }
+    if (ZJobInputs::RefuseOutput(path.c_str())) return tOutcome::kRefused;
     run.output->EndWrite();
     const bool written = WriteOutput(run.output.get(), path);
     run.output.reset();
@@ -508,7 +535,8 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
                     (selector.empty() ? std::string("no selector") : "unknown selector " + selector) +
                         " (cat<n> with n from 0 to 255, cat? or text), nothing written");
     }
-    if (SameFile(w[2], w[3])) return Refuse(run, line, w[3] + " is also its input, nothing written");
+    ZJobInputs::Add(w[2].c_str(), "the container of unmerge gdat2");
+    if (ZJobInputs::RefuseOutput(w[3].c_str())) return tOutcome::kRefused;
     return GDAT2_Unmerger(w[2].c_str(), w[3].c_str(), unmergeCategory, unmergeType, isStatic, false)
                ? tOutcome::kDone
                : tOutcome::kFailed;

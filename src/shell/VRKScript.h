@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "core/ZFile.h"
 #include "gdat/ENT1.h"
 
 class GDAT;
 class SkullExe;
 class SkullkeepDungeon;
-class ZFile;
 
 namespace vrkscript {
 enum class tOutcome;
@@ -124,7 +124,9 @@ class VRKScript {
   // The other statements.
   vrkscript::tOutcome RunOtherStatement(tRun& run, const tLine& line);
   bool AddEntry(tRun& run, const tLine& line);
-  bool FastBuild(const std::string& script, const std::string& output);
+  // Builds the container of a parts script and writes it whole; nothing is
+  // written when a statement of the parts script failed.
+  vrkscript::tOutcome FastBuild(const std::string& script, const std::string& output);
   bool ExportPages(const std::string& input, const std::string& directory);
   // Prints "Script <name> line <n>: <statement> refused: <why>".
   static vrkscript::tOutcome Refuse(const tRun& run, const tLine& line, const std::string& why);
@@ -137,6 +139,10 @@ class VRKScript {
   static std::string ScriptName(ZFile* script);
   // "<script directory>/<name>.<extension>".
   std::string BesideScript(const std::string& name, const char* extension) const;
+  // Reads a part beside the script through the size check of its kind
+  // (naming an empty one, which makes no entry) and remembers it as an
+  // input of the job.
+  bool ReadPart(ZFile* file, const std::string& path, const ZFile::tHeadCheck& check) const;
 
   GDAT* container_ = nullptr;
   ZFile* script_ = nullptr;

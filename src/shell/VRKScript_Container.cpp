@@ -9,6 +9,7 @@
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "export/HTMLProject.h"
 #include "gdat/DataPack.h"
 #include "gdat/GDAT.h"
@@ -82,6 +83,23 @@ std::string VRKScript::BesideScript(const std::string& name, const char* extensi
   return directory_ + "/" + name + "." + extension;
 }
 
+bool VRKScript::ReadPart(ZFile* file, const std::string& path, const ZFile::tHeadCheck& check) const {
+  if (!file->ReadFile(path.c_str(), true, check)) {
+    // The reader names every other cause.
+    if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) {
+      ZConsole::Error("Script: %s is empty, no entry added\n", path.c_str());
+    }
+    return false;
+  }
+  const char* name = script_ != nullptr ? script_->GetFileName() : nullptr;
+  const char* extension = script_ != nullptr ? script_->GetFileExtension() : nullptr;
+  std::string role = "a part of ";
+  if (name == nullptr) role += "a script in memory";
+  else role += std::string(name) + (extension != nullptr ? std::string(".") + extension : std::string());
+  ZJobInputs::Add(path.c_str(), role.c_str());
+  return true;
+}
+
 bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams params) {
   if (container_ == nullptr || name == nullptr) return false;
   static const char* const kExtensions[] = {"bmp", "png", "jpeg", "jpg"};
@@ -90,7 +108,7 @@ bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams pa
   const char* found = nullptr;
   for (const char* extension : kExtensions) {
     path = BesideScript(name, extension);
-    if (file.ReadFile(path.c_str(), true, kPicturePartCheck)) {
+    if (ReadPart(&file, path, kPicturePartCheck)) {
       found = extension;
       break;
     }
@@ -113,7 +131,7 @@ bool VRKScript::ImportSound(tEntryData entry, const char* name) {
   if (container_ == nullptr || name == nullptr) return false;
   const std::string path = BesideScript(name, "wav");
   ZFile file;
-  if (!file.ReadFile(path.c_str(), true, kSoundPartCheck)) return false;
+  if (!ReadPart(&file, path, kSoundPartCheck)) return false;
   ASound sound;
   if (!sound.Load(&file, SNDFORMAT_WAV)) {
     ZConsole::Error(kNotUsable, path.c_str());
@@ -125,7 +143,7 @@ bool VRKScript::ImportSound(tEntryData entry, const char* name) {
 bool VRKScript::ImportRawData(tEntryData entry, const char* name) {
   if (container_ == nullptr || name == nullptr) return false;
   ZFile file;
-  if (!file.ReadFile(BesideScript(name, "bin").c_str(), true, kRawPartCheck)) return false;
+  if (!ReadPart(&file, BesideScript(name, "bin"), kRawPartCheck)) return false;
   return container_->AddDataNeutral(file.GetData(), static_cast<int>(file.GetLength()), entry.category, entry.index,
                                     entry.type, entry.e1, entry.e2, entry.e3);
 }
@@ -189,25 +207,38 @@ bool VRKScript::AddEntry(tRun& run, const tLine& line) {
   return added;
 }
 
-bool VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
+tOutcome VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
+  ZJobInputs::Add(scriptPath.c_str(), "the parts script of fastbuild gdat2");
+  if (ZJobInputs::RefuseOutput(output.c_str())) return tOutcome::kRefused;
   GDAT container;
   container.Prepare(0x1000);
   ZFile script;
   script.ReadFile(scriptPath.c_str(), true);
   if (!IsReadable(&script)) {
     ZConsole::Error(kInputFailed, output.c_str());
-    return false;
+    return tOutcome::kFailed;
   }
+  int failedParts = 0;
   {
     VRKScript nested;
     nested.SetMode(kScriptNeedsContainer | kScriptRunner, true);
     nested.AssociateGraphicsdat(&container);
     nested.AssociateScript(&script);
     const bool ran = nested.Execute();
-    failed_ += nested.GetFailedStatements();
-    if (!ran) return false;
+    failedParts = nested.GetFailedStatements();
+    failed_ += failedParts;
+    if (!ran) return tOutcome::kFailed;
   }
-  return WriteContainer(&container, output);
+  // A container is written whole or not at all: one that lacks a part is not
+  // what its script asks for, and an older file of that name is kept.
+  if (failedParts > 0) {
+    ZConsole::Error("Script: %s not written: %d statement%s of %s failed\n", output.c_str(), failedParts,
+                    failedParts == 1 ? "" : "s", scriptPath.c_str());
+    return tOutcome::kFailed;
+  }
+  // The parts read meanwhile are inputs too.
+  if (ZJobInputs::RefuseOutput(output.c_str())) return tOutcome::kRefused;
+  return WriteContainer(&container, output) ? tOutcome::kDone : tOutcome::kFailed;
 }
 
 bool VRKScript::ExportPages(const std::string& input, const std::string& directory) {
@@ -225,27 +256,30 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
   if (w[0] == "add" && w[1] == "entry") {
     done = AddEntry(run, line);
   } else if (w[0] == "fastbuild" && w[1] == "gdat2") {
-    const std::string script = CleanedCopy(w[2], CleanFilename);
-    const std::string output = CleanedCopy(w[3], CleanFilename);
-    if (SameFile(script, output)) return Refuse(run, line, output + " is also its input, nothing written");
-    done = FastBuild(script, output);
+    return FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
   } else if (w[0] == "create" && w[1] == "gdat2") {
     run.created = std::make_unique<GDAT>();
     run.createdPath = CleanedCopy(w[2], CleanFilename);
     run.createdBroken = false;
   } else if (w[0] == "end" && w[1] == "gdat2") {
+    tOutcome outcome = tOutcome::kDone;
     if (run.created && run.createdBroken) {
       ZConsole::Error("Script: %s not written: a merge into it failed\n", run.createdPath.c_str());
-      done = false;
-    } else if (run.created) {
-      done = WriteContainer(run.created.get(), run.createdPath);
+      outcome = tOutcome::kFailed;
+    } else if (run.created && ZJobInputs::RefuseOutput(run.createdPath.c_str())) {
+      outcome = tOutcome::kRefused;
+    } else if (run.created && !WriteContainer(run.created.get(), run.createdPath)) {
+      outcome = tOutcome::kFailed;
     }
     run.created.reset();
     run.createdPath.clear();
     run.entryMode = false;
+    return outcome;
   } else if (w[0] == "merge" && w[1] == "gdat2") {
     if (!run.created) return Refuse(run, line, "no container to merge into (create gdat2 first)");
-    done = run.created->AddMerge(CleanedCopy(w[2], CleanFilename).c_str(), CleanedCopy(w[3], CleanString) == "static");
+    const std::string merged = CleanedCopy(w[2], CleanFilename);
+    ZJobInputs::Add(merged.c_str(), "a container of merge gdat2");
+    done = run.created->AddMerge(merged.c_str(), CleanedCopy(w[3], CleanString) == "static");
     // What it holds then is not what was asked for.
     if (!done) run.createdBroken = true;
   } else if (w[0] == "flush" && w[1] == "gdat2") {
@@ -259,6 +293,7 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
     if (container_ != nullptr) container_->SetTargetPlatform(platform);
   } else if (w[0] == "export" && w[1] == "gdat2") {
     *finished = true;
+    ZJobInputs::Add((w[4] == "html" ? CleanedCopy(w[2], CleanFilename) : w[2]).c_str(), "the container of export gdat2");
     if (w[4] == "html") *result = ExportPages(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
     else *result = Tester_LoadAndExportGraphicsdat(nullptr, w[2].c_str(), w[3].c_str());
     done = *result;

@@ -36,10 +36,9 @@ enum class tOutcome {
   kRefused,  // refused with a message that names the script line
 };
 
+// Writes a statement's output whole; false, after saying why, when it is an
+// input of the job or can't be written.
 bool WriteOutput(ZFile* out, const std::string& path);
-// True when both paths name one file that exists ('\\' read as '/'; links
-// and other spellings of the same path resolved).
-bool SameFile(const std::string& a, const std::string& b);
 // A number field: ".." the previous number, "++" the previous plus one, else
 // a number word.
 int NumberField(const std::string& field, int previous);

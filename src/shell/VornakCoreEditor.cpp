@@ -5,6 +5,8 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
+#include "dungeon/XAnalyser.h"
 #include "dungeon/Dungeon.h"
 #include "eob/BeholderDungeon.h"
 #include "mui/GraphicsDisplayer.h"
@@ -134,9 +136,16 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   UIScreen* screen = GetStartupScreen();
   // Everything the element shows is made before the element: the event loop
   // and the drawers may meet it as soon as it is on the screen.
-  VRKProject* project = new VRKProject();
+  ZJobInputs::Add(path, "the dungeon of quickload dungeon");
   bool loaded = false;
   Dungeon* dungeon = VRKInterface::LoadDungeon(path, engine, &loaded);
+  // The map view writes its report when it first shows a dungeon: never
+  // over a file that the job reads, such as the dungeon itself.
+  if (ZJobInputs::RefuseOutput(XAnalyser::ReportPath())) {
+    delete dungeon;
+    return false;
+  }
+  VRKProject* project = new VRKProject();
   // What a dungeon that did not load whole holds is shown all the same, but
   // the quick-load has failed.
   if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", path);

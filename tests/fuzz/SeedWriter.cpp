@@ -249,7 +249,18 @@ void EobMediaSeeds(Seeds& seeds) {
 
   vtest::VocSpec voc;
   voc.samples = {0x80, 0x90, 0xA0, 0x90, 0x80, 0x70};
-  seeds["eob_voc"] = {Str(vtest::VocFile(voc))};
+  vtest::VocSpec silence;  // 1000 silent samples: count - 1 and the time constant
+  silence.blockType = 3;
+  silence.blockLength = 3;
+  silence.timeConstant = 0xE7;
+  silence.packing = 0x03;
+  silence.tail = {0x83, 0};
+  seeds["eob_voc"] = {Str(vtest::VocFile(voc)), Str(vtest::VocFile(silence))};
+
+  // The size check reads the heads of every kind.
+  for (const char* kind : {"eob_vcn", "eob_shp", "eob_voc", "eob_cps", "eob_pal", "pak", "cmz", "inf"}) {
+    for (const std::string& seed : seeds[kind]) seeds["eob_file_size"].push_back(seed);
+  }
 }
 
 }  // namespace

@@ -184,6 +184,11 @@ TEST_F(EditorCommands, SavesTheCurrentDungeonToWorkAndLoadsItBack) {
   EXPECT_EQ(map_->GetParam("DUNGEON"), loaded);
   EXPECT_EQ(ServerUI::GetCurrentMap(), 0);
   EXPECT_EQ(MapOf(*map_), 0);
+  // The work file is the editor's own: loading it does not keep the next
+  // save from writing it again.
+  save = vtest::Capture([] { return _UI_SaveCurrentSK(); });
+  EXPECT_TRUE(save.result);
+  EXPECT_EQ(save.err, "");
   delete d;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "gdat/GDAT.h"
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullExe.h"
@@ -560,7 +561,12 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
   vtest::WriteWholeFile(dir / "shot.png", "\x89PNG");
   vtest::WriteWholeFile(dir / "bad.bmp", "BMxx");
   vtest::WriteWholeFile(dir / "noise.wav", "RIFF");
+  vtest::WriteWholeFile(dir / "empty.bin", "");
   vtest::WriteWholeFile(dir / "other.bin", "XY");
+  const std::string good =
+      "add entry category 2 index 5 type other internal 1 2 3 value other\n"
+      "add entry category ++ index 0x10 type c16 internal 0 0 0 value 77\n"
+      "add entry category .. index ?? type text internal 0 0 0 value \"MAGICAL_BOX\"\n";
   vtest::WriteWholeFile(dir / "in.script",
                         "set format pc9821\n"
                         "add entry category 2 index 0 type image internal 0 0 0 value photo\n"
@@ -568,17 +574,29 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
                         "add entry category 2 index 2 type image internal 0 0 0 value bad\n"
                         "add entry category 2 index 3 type sound internal 0 0 0 value noise\n"
                         "add entry category 2 index 4 type sound internal 0 0 0 value nothing\n"
-                        "add entry category 2 index 5 type other internal 1 2 3 value other\n"
-                        "add entry category ++ index 0x10 type c16 internal 0 0 0 value 77\n"
-                        "add entry category .. index ?? type text internal 0 0 0 value \"MAGICAL_BOX\"\n");
-  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") +
-                                            "\nexport gdat2 " + (dir / "in.dat") + " " + (dir / "x") + "\n");
-  EXPECT_TRUE(run.result) << run.err;
+                        "add entry category 2 index 6 type raw8 internal 0 0 0 value empty\n" +
+                            good);
+  // A container that lacks a part is not written.
+  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\n");
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "photo.")), 3);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "shot.")), 1);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "nothing.wav")), 1);
   for (const char* name : {"photo.jpg", "shot.png", "bad.bmp", "noise.wav"})
     EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / name) + " can't be used, no entry added\n"), 1) << name;
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / "empty.bin") + " is empty, no entry added\n"), 1);
+  EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "in.dat") + " not written: 6 statements of " + (dir / "in.script") +
+                         " failed\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.failed, 7);
+  EXPECT_FALSE(vtest::FileExists(dir / "in.dat"));
+
+  // The parts that are there make their entries.
+  vtest::WriteWholeFile(dir / "in.script", good);
+  run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\nexport gdat2 " +
+                               (dir / "in.dat") + " " + (dir / "x") + "\n");
+  EXPECT_TRUE(run.result) << run.err;
+  EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("Importing text = (MAGICAL BOX)\n"), std::string::npos);
   EXPECT_NE(run.out.find("Intercept!\n"), std::string::npos);
   const std::vector<std::string> entries = vtest::SplitLines(vtest::ReadWholeFile(dir / "x/data00000.ent1"));
@@ -665,8 +683,8 @@ TEST(VRKScriptContainer, AContainerAMergeFailedIntoIsNotWritten) {
 TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
   const struct {
     const char* format;
-    const char* coding;
-  } cases[] = {{"pc9821", "as IMG3"}, {"pcdos", "as IMG9"}, {"amiga", "as IMG9"}};
+    const char* coding;  // null: the format is refused and no container written
+  } cases[] = {{"pc9821", "as IMG3"}, {"pcdos", "as IMG9"}, {"amiga", nullptr}};
   for (const auto& c : cases) {
     vtest::TempDir dir;
     WriteParts(dir);
@@ -674,8 +692,14 @@ TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
                                                 "\nadd entry category 7 index 0 type image internal 0 0 0 value pic\n");
     ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "f.script") + " " + (dir / "f.dat") +
                                               "\nexport gdat2 " + (dir / "f.dat") + " " + (dir / "x") + "\n");
-    EXPECT_TRUE(run.result) << c.format;
-    EXPECT_NE(run.out.find(c.coding), std::string::npos) << c.format;
+    EXPECT_EQ(run.result, c.coding != nullptr) << c.format;
+    if (c.coding != nullptr) {
+      EXPECT_NE(run.out.find(c.coding), std::string::npos) << c.format;
+    } else {
+      EXPECT_NE(run.err.find("set format refused: the format is pcdos or pc9821, not amiga\n"), std::string::npos)
+          << run.err;
+      EXPECT_FALSE(vtest::FileExists(dir / "f.dat"));
+    }
   }
 }
 
@@ -703,9 +727,16 @@ TEST(VRKScriptRefusals, WordsLongerThanTheirBuffers) {
     ScriptOutput run = RunScriptText(dir, c.line.rfind("add", 0) == 0 ? "fastbuild gdat2 " + (dir / "parts.script") + " " +
                                                                           (dir / "out.dat") + "\n"
                                                                     : c.line + "\n");
-    const std::string script = c.line.rfind("add", 0) == 0 ? "parts.script" : "s.script";
-    EXPECT_EQ(run.err, c.error.empty() ? "" : "ERROR:Script " + (dir / script) + " line 1: " + c.error + "\n");
-    EXPECT_EQ(run.failed, c.error.empty() ? 0 : 1);
+    const bool parts = c.line.rfind("add", 0) == 0;
+    const std::string script = parts ? "parts.script" : "s.script";
+    // A container that lacks a part is not written, and its fastbuild fails.
+    const std::string unwritten = parts ? "ERROR:Script: " + (dir / "out.dat") + " not written: 1 statement of " +
+                                              (dir / "parts.script") + " failed\nERROR:Script " + (dir / "s.script") +
+                                              " line 1: fastbuild gdat2 failed\n"
+                                        : "";
+    EXPECT_EQ(run.err, c.error.empty() ? "" : "ERROR:Script " + (dir / script) + " line 1: " + c.error + "\n" + unwritten);
+    EXPECT_EQ(run.failed, c.error.empty() ? 0 : parts ? 2 : 1);
+    EXPECT_EQ(vtest::FileExists(dir / "out.dat"), parts && c.error.empty());
   }
 
   // In the executable block the field words are short.
@@ -716,4 +747,60 @@ TEST(VRKScriptRefusals, WordsLongerThanTheirBuffers) {
   EXPECT_EQ(run.err, "ERROR:Script " + (dir / "s.script") +
                          " line 2: modify ai refused: word 4 is 32 characters long, the limit is 31\n");
   EXPECT_EQ(vtest::ReadWholeFile(dir / "exe2.bin"), ExeImage());
+}
+
+// What a statement read, or was told to read, is never its output nor a later
+// statement's: the write is refused with the role the file has, and the file
+// keeps its bytes. An output of the job is no input until a statement reads it.
+TEST(VRKScriptRefusals, NoStatementWritesOverAFileTheJobReads) {
+  const std::string build = "fastbuild gdat2 @/parts.script @/c.dat\n";
+  const struct {
+    std::string script;  // "@" stands for the test's directory
+    std::string output;  // the output refused, as the script spells it; empty: none
+    const char* role;
+  } cases[] = {
+      {"use dng2 @/d.dat\nend dng2 @/d.dat\n", "@/d.dat", "the dungeon of use dng2"},
+      {"use dng2 @/d.dat\nconvert dungeon @/dm1.dat @/d.dat dm1 dm2\n", "@/d.dat", "the dungeon of use dng2"},
+      {"convert dungeon @/dm1.dat @/./dm1.dat dm1 dm2\n", "@/./dm1.dat", "the dungeon of convert dungeon"},
+      {"use skull_exe @/exe.bin\nend skull_exe @/exe.bin\n", "@/exe.bin", "the executable of use skull_exe"},
+      {"use skull_exe @/exe.bin\nfile create type x\nfile append w 1\nfile end exe\n", "@/exe.bin",
+       "the executable of use skull_exe"},
+      {"create gdat2 @/c.dat\nmerge gdat2 @/c.dat\nend gdat2\n", "@/c.dat", "a container of merge gdat2"},
+      {"unmerge gdat2 @/c.dat @/u.dat cat7\nunmerge gdat2 @/u.dat @/c.dat cat7\n", "@/c.dat",
+       "the container of unmerge gdat2"},
+      {"run script @/n.script\nconvert dungeon @/dm1.dat @/n.script dm1 dm2\n", "@/n.script",
+       "the script of run script"},
+      {"fastbuild gdat2 @/parts.script @/pic.bmp\n", "@/pic.bmp", "a part of parts.script"},
+      {"fastbuild gdat2 @/parts.script @/parts.script\n", "@/parts.script", "the parts script of fastbuild gdat2"},
+      {build + "unmerge gdat2 @/c.dat @/u.dat cat7\nfastbuild gdat2 @/parts.script @/u.dat\n", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    auto here = [&](std::string text) {
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, dir.path());
+      return text;
+    };
+    SCOPED_TRACE(c.script);
+    WriteParts(dir);
+    vtest::WriteWholeFile(dir / "d.dat", dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));
+    vtest::WriteWholeFile(dir / "dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+    vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
+    vtest::WriteWholeFile(dir / "n.script", "BREAKPOINT\n");
+    ASSERT_EQ(RunScriptText(dir, here(build)).failed, 0);
+    // Each case is a job of its own.
+    ZJobInputs::Clear();
+    const std::string output = here(c.output);
+    const std::string before = c.role != nullptr ? vtest::ReadWholeFile(output) : "";
+    ScriptOutput run = RunScriptText(dir, here(c.script));
+    if (c.role == nullptr) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.failed, 0);
+      continue;
+    }
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:" + output + " is an input of this job (" + c.role + "): not written\n"),
+              1)
+        << run.err;
+    EXPECT_EQ(run.failed, 1) << run.err;
+    EXPECT_EQ(vtest::ReadWholeFile(output), before);
+  }
 }
