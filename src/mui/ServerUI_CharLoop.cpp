@@ -63,12 +63,15 @@ int NextChar() {
 // Reads one line without its newline. Characters past the line's room are
 // dropped up to the end of the line. An escape character ends the line (and
 // stays in it), and so does any character read once the service has stopped.
-eLineEnd ReadLine(char* line) {
+// *nul tells whether the line held a NUL byte.
+eLineEnd ReadLine(char* line, bool* nul) {
   int length = 0;
+  *nul = false;
   for (;;) {
     int c = NextChar();
     if (c == EOF) return eLineEnd::kEndOfInput;
     if (c == '\n') return eLineEnd::kNewline;
+    if (c == '\0') *nul = true;
     if (length < kLineSize - 1) line[length++] = static_cast<char>(c);
     if (c == kEscape) return eLineEnd::kEscape;
     if (!ServerUI::IsRunning()) return eLineEnd::kStopped;
@@ -112,9 +115,8 @@ void PrintUser(const char* prompt) {
 
 void RunScriptFile() {
   ZJobInputs::Add(kRunScriptFile, "the script of run script");
-  ZFile script;
-  script.ReadFile(kRunScriptFile, true);
-  RunScript(&script);
+  tShellHooks hooks = ShellHooks::Get();
+  if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(kRunScriptFile);
 }
 
 void RunMapScript(const char* game) {
@@ -208,9 +210,17 @@ bool ServerUI::CharLoop() {
     std::memset(line, 0, sizeof(line));
     ZConsole::ResetColor();
     ZConsole::Flush();
-    eLineEnd end = ReadLine(line);
-    SplitWords(line, words);
-    bool handled = RunCommand(prompt, line, words, &stop);
+    bool nul = false;
+    eLineEnd end = ReadLine(line, &nul);
+    bool handled = true;
+    if (nul) {
+      // A word is never cut at a NUL byte to a shorter name: the line is no text.
+      ZConsole::Error("Console: a NUL byte in the line, not run\n");
+      ShellHooks::NoteFailedCommand();
+    } else {
+      SplitWords(line, words);
+      handled = RunCommand(prompt, line, words, &stop);
+    }
     if (end == eLineEnd::kEndOfInput) {
       // The stop line gets a line of its own.
       if (!handled) ZConsole::Print("\n");

@@ -37,6 +37,9 @@ struct tShellHooks {
   // Runs a command script held in the file, in the calling thread; the file
   // stays the caller's.
   bool (*RunScript)(ZFile* script);
+  // Runs the command script file at path, read line by line, in the calling
+  // thread; a file that can't be read is reported and fails.
+  bool (*RunScriptFile)(const char* path);
   // The 16 tile pictures of tileset i of a map project (the map element's
   // "PROJECT"), or null when it has none.
   GImage** (*GetProjectTileset)(void* project, unsigned int i);

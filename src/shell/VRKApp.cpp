@@ -151,10 +151,13 @@ bool VRKApp_Entry(tApp_Param* param) {
 
   int runMajor = core.iVersionMajor;
   int runMinor = core.iVersionMinor;
+  // An option whose value is missing leaves the command line unread from
+  // there: nothing is run on what was read before it.
+  bool argumentsRead = true;
   if (param->sMode == nullptr) {
     param->iVersionMajor = core.iVersionMajor;
     param->iVersionMinor = core.iVersionMinor;
-    VRKApp_ProcessArgs(param);
+    argumentsRead = VRKApp_ProcessArgs(param);
     runMajor = param->iVersionMajor < core.iVersionMajor ? param->iVersionMajor : core.iVersionMajor;
     runMinor = param->iVersionMinor < core.iVersionMinor ? param->iVersionMinor : core.iVersionMinor;
   }
@@ -195,14 +198,14 @@ bool VRKApp_Entry(tApp_Param* param) {
   CPRINT(kHeading, "%d.%d.%s.\n", runMajor, runMinor, core.sRevision);
   ZConsole::ResetColor();
 
-  // The result is the dispatched job's: false for no mode, an unknown mode,
-  // a mode that can't start, or a job that failed.
+  // The result is the dispatched job's: false for no mode, an option without
+  // its value, an unknown mode, a mode that can't start, or a job that failed.
   bool done = false;
   const char* prompt = VornakCore::GetPrompt();
   if (ZConsole::IsLogFileRefused()) {
     // The log asked for would have been written over an input: the job is
     // not run (the refusal has said why).
-  } else if (param->sMode == nullptr) {
+  } else if (param->sMode == nullptr || !argumentsRead) {
     CPRINT(kRefusal, "%sWrong parameters. Can't run the application.\n", prompt);
   } else {
     const char* mode = param->sMode;

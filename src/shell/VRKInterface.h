@@ -86,7 +86,8 @@ class VRKInterface {
   // be read or the engine has no class. Not made current: the caller owns it.
   static Dungeon* LoadDungeon(const char* path, tGameEngine engine, bool* loaded = nullptr);
   // Reads a dungeon description text from the file's cursor into the current
-  // dungeon; with none, a new empty one is made current first. True.
+  // dungeon; with none, a new empty one is made current first. False when a
+  // NUL byte ends the reading (the file is no text).
   static bool ImportScript(ZFile* in);
 };
 

@@ -21,6 +21,7 @@
 #include "shell/EOBApp_Tools.h"
 #include "shell/VRKApp.h"
 #include "shell/ScriptLine.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKInterface.h"
 #include "shell/VornakCore.h"
 
@@ -246,8 +247,15 @@ bool VRKScript::AssociateExe(SkullExe* executable) {
 }
 
 bool VRKScript::AssociateScript(ZFile* script) {
-  script_ = script;
+  memorySource_.reset(script != nullptr ? new ScriptSource(script) : nullptr);
+  source_ = memorySource_.get();
   return script != nullptr;
+}
+
+bool VRKScript::AssociateScriptSource(ScriptSource* source) {
+  memorySource_.reset();
+  source_ = source;
+  return source != nullptr;
 }
 
 bool VRKScript::IsReadable(ZFile* script) {
@@ -260,6 +268,20 @@ bool VRKScript::IsReadable(ZFile* script) {
   return false;
 }
 
+bool VRKScript::RunNested(const std::string& path, uint32_t mode, GDAT* container, bool* read) {
+  ScriptSource source;
+  const bool opened = source.Open(path.c_str());
+  if (read != nullptr) *read = opened;
+  if (!opened) return false;
+  VRKScript inner;
+  inner.SetMode(mode, true);
+  if (container != nullptr) inner.AssociateGraphicsdat(container);
+  inner.AssociateScriptSource(&source);
+  const bool ran = inner.Execute();
+  failed_ += inner.GetFailedStatements();
+  return ran;
+}
+
 bool VRKScript::AssociateScriptAndExecute(ZFile* script) {
   AssociateScript(script);
   Execute();
@@ -267,7 +289,7 @@ bool VRKScript::AssociateScriptAndExecute(ZFile* script) {
 }
 
 bool VRKScript::Execute() {
-  if (script_ == nullptr) return false;
+  if (source_ == nullptr) return false;
   if ((mode_ & kScriptNeedsContainer) != 0 && container_ == nullptr) return false;
   if ((mode_ & kScriptNeedsExecutable) != 0 && executable_ == nullptr) return false;
   failed_ = 0;
@@ -279,19 +301,30 @@ bool VRKScript::Execute() {
 
   tRun run;
   run.entryMode = container_ != nullptr;
-  const char* directory = script_->GetPathName();
-  directory_ = directory != nullptr && directory[0] != '\0' ? directory : ".";
-  run.name = ScriptName(script_);
-  // Its runner may have named its role already.
-  if (script_->GetFileName() != nullptr) ZJobInputs::Add(run.name.c_str(), "a script of this job");
+  directory_ = source_->GetDirectory();
+  run.name = source_->GetName();
 
-  char line[kLineBuffer];
-  bool cut = false;
-  while (ReadScriptLine(script_, line, sizeof(line), &cut)) {
+  std::string line;
+  for (;;) {
+    const ScriptSource::tLine got = source_->Next(&line, kLineLength);
+    if (got == ScriptSource::tLine::kEnd) break;
     run.line++;
+    // A NUL byte is no text: nothing from it on is taken as a statement.
+    if (got == ScriptSource::tLine::kNulByte) {
+      ZConsole::Error("Script %s line %d: a NUL byte at column %zu, the script is no text: the rest is not run\n",
+                      run.name.c_str(), run.line, source_->GetNulColumn());
+      failed_++;
+      break;
+    }
+    if (got == ScriptSource::tLine::kReadError) {
+      ZConsole::Error("Script %s line %d: the file can't be read further, the rest is not run\n", run.name.c_str(),
+                      run.line);
+      failed_++;
+      break;
+    }
     bool finished = false;
     bool result = true;
-    const tOutcome outcome = RunLine(run, line, cut, &finished, &result);
+    const tOutcome outcome = RunLine(run, line, got == ScriptSource::tLine::kTooLong, &finished, &result);
     if (outcome == tOutcome::kFailed || outcome == tOutcome::kRefused) failed_++;
     if (finished) return result;
   }
@@ -388,19 +421,20 @@ tOutcome VRKScript::Refuse(const tRun& run, const tLine& line, const std::string
   return tOutcome::kRefused;
 }
 
-tOutcome VRKScript::RunLine(tRun& run, char* text, bool cut, bool* finished, bool* result) {
+tOutcome VRKScript::RunLine(tRun& run, const std::string& text, bool cut, bool* finished, bool* result) {
   VRKScript__ResetImgParams(&run.imageOptions);
-  if (text[0] == '-' && text[1] == '-') return tOutcome::kDone;
-
-  tLine line;
-  ParseLine(run, text, &line);
-  if (line.words == 0) return tOutcome::kDone;
-  const tStatementForm* form = FindStatement(line.w[0], line.w[1]);
+  // Blanks count: a long line is refused whatever it starts with.
   if (cut) {
-    ZConsole::Error("Script %s line %d: the line is longer than %u characters, not run\n", run.name.c_str(),
-                    run.line, kLineBuffer - 1);
+    ZConsole::Error("Script %s line %d: the line is longer than %zu characters, not run\n", run.name.c_str(),
+                    run.line, kLineLength);
     return tOutcome::kRefused;
   }
+  if (text.compare(0, 2, "--") == 0) return tOutcome::kDone;
+
+  tLine line;
+  ParseLine(run, text.c_str(), &line);
+  if (line.words == 0) return tOutcome::kDone;
+  const tStatementForm* form = FindStatement(line.w[0], line.w[1]);
   if (form == nullptr) {
     ZConsole::Error("Script %s line %d: unknown statement %s\n", run.name.c_str(), run.line,
                     Shortened(line.w[0]).c_str());
@@ -428,15 +462,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
 
   if (w1 == "run" && w2 == "script") {
     ZJobInputs::Add(w[2].c_str(), "the script of run script");
-    ZFile nested;
-    nested.ReadFile(w[2].c_str(), true);
-    if (!IsReadable(&nested)) return tOutcome::kFailed;
-    VRKScript inner;
-    inner.SetMode(kScriptRunner, true);
-    inner.AssociateScript(&nested);
-    const bool ran = inner.Execute();
-    failed_ += inner.GetFailedStatements();
-    return ran ? tOutcome::kDone : tOutcome::kFailed;
+    return RunNested(w[2], kScriptRunner, nullptr) ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "use" && w2 == "dng2") {
     run.executableBlock = false;

@@ -16,6 +16,7 @@
 #include "gdat/IMG9.h"
 #include "gdat/SND6.h"
 #include "gdat/TXT3.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKApp.h"
 #include "shell/VRKScript.h"
 #include "shell/VRKScript_Internal.h"
@@ -91,11 +92,14 @@ bool VRKScript::ReadPart(ZFile* file, const std::string& path, const ZFile::tHea
     }
     return false;
   }
-  const char* name = script_ != nullptr ? script_->GetFileName() : nullptr;
-  const char* extension = script_ != nullptr ? script_->GetFileExtension() : nullptr;
   std::string role = "a part of ";
-  if (name == nullptr) role += "a script in memory";
-  else role += std::string(name) + (extension != nullptr ? std::string(".") + extension : std::string());
+  if (source_ == nullptr || !source_->HasPath()) {
+    role += "a script in memory";
+  } else {
+    const std::string& name = source_->GetName();
+    const size_t separator = name.find_last_of('/');
+    role += separator == std::string::npos ? name : name.substr(separator + 1);
+  }
   ZJobInputs::Add(path.c_str(), role.c_str());
   return true;
 }
@@ -212,23 +216,12 @@ tOutcome VRKScript::FastBuild(const std::string& scriptPath, const std::string& 
   if (ZJobInputs::RefuseOutput(output.c_str())) return tOutcome::kRefused;
   GDAT container;
   container.Prepare(0x1000);
-  ZFile script;
-  script.ReadFile(scriptPath.c_str(), true);
-  if (!IsReadable(&script)) {
-    ZConsole::Error(kInputFailed, output.c_str());
-    return tOutcome::kFailed;
-  }
-  int failedParts = 0;
-  {
-    VRKScript nested;
-    nested.SetMode(kScriptNeedsContainer | kScriptRunner, true);
-    nested.AssociateGraphicsdat(&container);
-    nested.AssociateScript(&script);
-    const bool ran = nested.Execute();
-    failedParts = nested.GetFailedStatements();
-    failed_ += failedParts;
-    if (!ran) return tOutcome::kFailed;
-  }
+  bool read = false;
+  const int failedBefore = failed_;
+  const bool ran = RunNested(scriptPath, kScriptNeedsContainer | kScriptRunner, &container, &read);
+  if (!read) ZConsole::Error(kInputFailed, output.c_str());
+  if (!ran) return tOutcome::kFailed;
+  const int failedParts = failed_ - failedBefore;
   // A container is written whole or not at all: one that lacks a part is not
   // what its script asks for, and an older file of that name is kept.
   if (failedParts > 0) {

@@ -15,7 +15,7 @@
 namespace vrkscript {
 
 // Capacities of the word buffers of one line, terminating zero not counted.
-constexpr uint32_t kLineBuffer = 1020;  // 1,019 characters of a line
+constexpr size_t kLineLength = 1019;  // characters of a line, its end not counted
 constexpr size_t kArgumentWord = 255;   // words 3 to 9
 constexpr size_t kValueWord = 127;
 constexpr size_t kNumberField = 7;  // category, index, e1, e2, e3

@@ -195,10 +195,8 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   ServerAudio::RunStart();
 
   if (param != nullptr && param->sScript != nullptr) {
-    ZFile script;
-    script.ReadFile(param->sScript, true);
     tShellHooks hooks = ShellHooks::Get();
-    if (hooks.RunScript != nullptr) hooks.RunScript(&script);
+    if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(param->sScript);
   }
 
   if (param != nullptr && !param->bNoLoop && (ServerGFX::IsRunning() || console)) {

@@ -139,6 +139,11 @@ void MediaSeeds(Seeds& seeds) {
   seeds["tileset"] = {vtest::MakeBmp(strip, vtest::BmpRows(24, rows))};
   seeds["wav"] = {vtest::MakeWav(11025, 8, std::string("\x80\x90\xA0\xB0", 4)),
                   vtest::MakeWav(22050, 16, std::string("\x00\x10\x00\x20\x00\x30\x00\x40", 8), 2)};
+  seeds["script_source"] = {std::string("\x20") + "-- a script\nuse dng2 d.dat\r\nend dng2 o.dat\rBREAKPOINT",
+                            std::string("\x48") + "file create\rfile append w 1\rfile end m\r",
+                            std::string("\xC0") + "x\nend dng2 o" + std::string(1, '\0') + ".dat\n"};
+  seeds["dungeon_script"] = {"REM\nSET STARTING_POINT X 1 Y 2 F 0 M 0\nCHANGE MAP 1\r\nTILE PIT X 2 Y 3\n"
+                             "ITEM CREATURE # 0 P 0 X 2 Y 3\nITEM DOOR\nLIST ADD CREATURE #4\n"};
   seeds["table"] = {"ID;Name;Value;\n1;first;10;\n2;;20;\n3;third;\n", "a;b\r\nc;d\r\n;;;\n"};
 }
 

@@ -164,6 +164,18 @@ TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
   }
 }
 
+// A NUL byte ends no word: the line that holds one runs nothing.
+TEST(ConsoleReader, ALineWithANulByteRunsNothing) {
+  const std::string nul(1, '\0');
+  ConsoleRun r = RunConsole("open map dm1" + nul + "x\n" + nul + "version\nversion\nopen map dm2\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Vornak 0.90"), 1u);
+  EXPECT_EQ(Scripts(r.out), (std::vector<std::string>{"use vornak\nquickload dungeon "
+                                                      "gamedata/dm2sk/pc/pcsk_skullkeep.dat sk\nend vornak\n"}));
+  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Console: a NUL byte in the line, not run\n"
+                                     "ERROR:Console: a NUL byte in the line, not run\n");
+}
+
 TEST(ConsoleReader, ALoopStoppedWhileTheReaderWaitsLetsTheProgramEnd) {
   vtest::ProgramRun program;
   vtest::ProgramRun::Options options;

@@ -135,6 +135,11 @@ TEST(VRKScriptLines, BreakpointsCommentsAndOverlongLines) {
       {" -- BREAKPOINT", false, "unknown statement --"},
       {"breakpoint", false, "unknown statement breakpoint"},
       {std::string(1019, 'x') + " BREAKPOINT", false, "the line is longer than 1019 characters, not run"},
+      // Leading blanks count, and so do the characters of a comment.
+      {std::string(1100, ' ') + "BREAKPOINT", false, "the line is longer than 1019 characters, not run"},
+      {std::string(1018, ' ') + "BREAKPOINT", false, "the line is longer than 1019 characters, not run"},
+      {std::string(1009, ' ') + "BREAKPOINT", true, ""},
+      {"--" + std::string(1100, '-'), false, "the line is longer than 1019 characters, not run"},
       {std::string(400, 'y') + " BREAKPOINT", false, "unknown statement " + std::string(40, 'y') + "..."},
       {"BREAKPOINT" + std::string(400, 'z'), false, "unknown statement BREAKPOINT" + std::string(30, 'z') + "..."},
   };
@@ -155,13 +160,41 @@ TEST(VRKScriptLines, TheRestOfAnOverlongLineIsNotAStatement) {
   EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 2);
 }
 
-TEST(VRKScriptLines, ALineIsJudgedLongByItsBytesNotByANulInside) {
+// A NUL byte is no text: its line is refused, and nothing after it runs,
+// however short or long the line and wherever the byte stands in it.
+TEST(VRKScriptLines, ANulByteEndsTheScriptAtItsLine) {
+  const std::string nul(1, '\0');
+  const struct {
+    std::string text;
+    int line;
+    int column;
+    int breakpoints;  // run before it
+  } cases[] = {
+      {nul + "BREAKPOINT\nBREAKPOINT\n", 1, 1, 0},
+      {"BREAKPOINT\nBREAKPOINT" + nul + "\nBREAKPOINT\n", 2, 11, 1},
+      {"BREAKPOINT\rfile create\rfile end o" + nul + ".dat\rBREAKPOINT", 3, 11, 1},
+      {"x" + nul + std::string(1500, 'y') + "\nBREAKPOINT\n", 1, 2, 0},
+      {std::string(1500, ' ') + nul + "\nBREAKPOINT\n", 1, 1501, 0},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    ScriptOutput run = RunScriptText(dir, c.text);
+    EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), c.breakpoints) << c.line;
+    EXPECT_EQ(run.err, "ERROR:Script " + (dir / "s.script") + " line " + std::to_string(c.line) + ": a NUL byte at column " +
+                           std::to_string(c.column) + ", the script is no text: the rest is not run\n");
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_TRUE(run.result);
+    // Nothing is written under a name cut at the NUL byte.
+    EXPECT_FALSE(vtest::FileExists(dir / "o.bin"));
+  }
+}
+
+TEST(VRKScriptLines, OldMacLineEndsEndLines) {
   vtest::TempDir dir;
-  // The line's first 1,019 bytes hold a NUL; what follows them is the rest
-  // of the same line.
-  ScriptOutput run =
-      RunScriptText(dir, "x" + std::string(1, '\0') + std::string(1017, 'y') + "BREAKPOINT\nBREAKPOINT\n");
-  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
+  ScriptOutput run = RunScriptText(dir, "file create\rfile append x 1\rfile end m\r");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.failed, 0);
+  EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "m.bin")), "01 00");
 }
 
 TEST(VRKScriptNesting, ASelfRunningScriptStopsAtSixteenRuns) {

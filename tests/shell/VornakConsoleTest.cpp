@@ -129,6 +129,28 @@ TEST(VornakConsole, TheEndOfTheInputEndsTheProgram) {
   ExpectInOrder(StripAnsi(result.out), {"UI Service stopped.\n", "VRK:>Cleaning up ... \n"});
 }
 
+// The console's "run script" reads its file line by line, as -sin does: old
+// Mac text runs, and a NUL byte stops the script and fails the run.
+TEST(VornakConsole, RunScriptReadsItsFileLineByLine) {
+  const struct {
+    std::string script;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"file create\rfile append x 1\rfile end m\r", 0, ""},
+      {"file create\nfile append x 1\nfile end m" + std::string(1, '\0') + "\n", 1,
+       "ERROR:Script eob_extract.script line 3: a NUL byte at column 11, the script is no text: the rest is not run\n"},
+  };
+  for (const auto& c : cases) {
+    vtest::PackagesDirectory run;
+    vtest::WriteWholeFile(run.dir / "eob_extract.script", c.script);
+    vtest::ProgramResult result = RunConsole(run, "run script\nquit\n");
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(StripAnsi(result.err), c.err);
+    EXPECT_EQ(vtest::FileExists(run.dir / "m.bin"), c.status == 0);
+  }
+}
+
 TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
   // No "work" directory: the save makes it.
   vtest::PackagesDirectory run;

@@ -267,6 +267,55 @@ TEST(VornakScripts, AFailedStatementMakesTheRunFail) {
   EXPECT_EQ(missing.err, "ERROR:Can't open file t/none.script\n");
 }
 
+// A line that is no text or too long runs nothing and fails the run with one
+// line naming the script; old Mac text runs line by line.
+TEST(VornakScripts, LinesThatAreNoTextOrTooLong) {
+  const std::string nul(1, '\0');
+  const std::string convert = "convert dungeon t/dm1.dat t/o.dat dm1 dm2";
+  const struct {
+    std::string text;
+    std::string error;  // the one line of stderr; empty for none
+  } cases[] = {
+      {nul + convert + "\n",
+       "ERROR:Script t/s.script line 1: a NUL byte at column 1, the script is no text: the rest is not run\n"},
+      {std::string(1100, ' ') + convert + "\n",
+       "ERROR:Script t/s.script line 1: the line is longer than 1019 characters, not run\n"},
+      {"convert dungeon t/dm1.dat t/dm2.dat dm1 dm2\nuse dng2 t/dm2.dat\nend dng2 t/o" + nul + ".dat\n",
+       "ERROR:Script t/s.script line 3: a NUL byte at column 13, the script is no text: the rest is not run\n"},
+      {"file create\rfile append x 1\rfile end o\r", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    ScriptDirectory t;
+    t.Write("dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+    t.Write("s.script", c.text);
+    ScriptRun run = t.Script("s.script");
+    EXPECT_EQ(run.status, c.error.empty() ? 0 : 1);
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(t.Exists("o.bin"), c.error.empty());
+    // Nothing under the name cut at the NUL byte, nor under the statement's.
+    EXPECT_FALSE(t.Exists("o"));
+    EXPECT_FALSE(t.Exists("o.dat"));
+  }
+}
+
+// A script of 2 GB of NUL bytes is refused at its first line, as the
+// start-up script and from a script, without being read whole.
+TEST(VornakScripts, AHugeScriptOfNulBytesIsRefusedAtItsFirstLine) {
+  ScriptDirectory t;
+  t.Write("big.dat", "");
+  std::filesystem::resize_file(t / "big.dat", 2ull << 30);
+  t.Write("s.script", "run script t/big.dat\nBREAKPOINT\n");
+  const std::string refusal = ": a NUL byte at column 1, the script is no text: the rest is not run\n";
+  ScriptRun run = t.Script("big.dat");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ERROR:Script t/big.dat line 1" + refusal);
+  run = t.Script("s.script");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ERROR:Script t/big.dat line 1" + refusal);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
+}
+
 // A word longer than its buffer is not cut to another name: the statement
 // does nothing.
 TEST(VornakScripts, AnOverlongPathOverwritesNothing) {
