@@ -80,6 +80,7 @@ class ZFile {
   std::string GetReadPath() const;
 
   void SetEndianess(int order) { endianness_ = order; }
+  int GetEndianess() const { return endianness_; }
   bool IsAtEnd() const { return cursor_ >= length_; }
   void Rewind() { cursor_ = 0; }
   void SetPos(uint32_t position) { cursor_ = position; }

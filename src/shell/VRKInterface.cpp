@@ -218,7 +218,7 @@ Dungeon* VRKInterface::CreateMasterDungeon() { return MakeCurrent(new MasterDung
 Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
   Dungeon* dungeon = new MasterDungeon();
   ZFile file;
-  file.ReadFile(path, true);
+  file.ReadFile(path, true, MasterDungeon::kSizeCheck);
   ZJobInputs::Add(path, kDungeonRole);
   dungeon->Load(&file, false);
   return MakeCurrent(dungeon);
@@ -227,7 +227,9 @@ Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
 Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame, bool* loaded) {
   Dungeon* dungeon = new SkullkeepDungeon();
   ZFile file;
-  bool ok = file.ReadFile(path, true);
+  // A savegame's dungeon follows a block and ends without the checksum: only
+  // a standalone file is measured from its header.
+  bool ok = savegame ? file.ReadFile(path, true) : file.ReadFile(path, true, SkullkeepDungeon::kSizeCheck);
   if (savegame) file.Jump(42);
   ok = ok && dungeon->Load(&file, savegame);
   if (loaded != nullptr) *loaded = ok;
@@ -249,9 +251,18 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
     path = level.c_str();
   }
   ZFile file;
-  // A first level is read only within the size its head declares.
+  // A first level is read only within the size its head declares; the
+  // Dungeon Master files declare theirs in their header and descriptors.
   const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
-  const bool read = levels ? EOBFileSize::Read(&file, path, EOBFileSize::kMaze) : file.ReadFile(path, true);
+  const bool master = engine == GAMEENGINE_DM1 || engine == GAMEENGINE_DM1CSB;
+  bool read = false;
+  if (levels) {
+    read = EOBFileSize::Read(&file, path, EOBFileSize::kMaze);
+  } else if (master || engine == GAMEENGINE_DM2SK) {
+    read = file.ReadFile(path, true, master ? MasterDungeon::kSizeCheck : SkullkeepDungeon::kSizeCheck);
+  } else {
+    read = file.ReadFile(path, true);
+  }
   if (!read) return nullptr;
   ZJobInputs::Add(path, kDungeonRole);
   Dungeon* dungeon = nullptr;

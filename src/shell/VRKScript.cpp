@@ -472,7 +472,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     dungeon_ = std::make_unique<SkullkeepDungeon>();
     ZJobInputs::Add(w[2].c_str(), "the dungeon of use dng2");
     ZFile file;
-    dungeonRead_ = file.ReadFile(w[2].c_str(), true) && dungeon_->Load(&file, false);
+    dungeonRead_ = file.ReadFile(w[2].c_str(), true, SkullkeepDungeon::kSizeCheck) && dungeon_->Load(&file, false);
     return dungeonRead_ ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "use" && w2 == "vornak") {

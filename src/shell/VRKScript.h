@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "core/ZFile.h"
 #include "gdat/ENT1.h"
 
 class GDAT;
 class ScriptSource;
 class SkullExe;
 class SkullkeepDungeon;
-class ZFile;
 
 namespace vrkscript {
 enum class tOutcome;
@@ -149,9 +149,10 @@ class VRKScript {
   static std::string ScriptName(ZFile* script);
   // "<script directory>/<name>.<extension>".
   std::string BesideScript(const std::string& name, const char* extension) const;
-  // Reads a part beside the script (naming an empty one, which makes no
-  // entry) and remembers it as an input of the job.
-  bool ReadPart(ZFile* file, const std::string& path) const;
+  // Reads a part beside the script through the size check of its kind
+  // (naming an empty one, which makes no entry) and remembers it as an
+  // input of the job.
+  bool ReadPart(ZFile* file, const std::string& path, const ZFile::tHeadCheck& check) const;
 
   GDAT* container_ = nullptr;
   ScriptSource* source_ = nullptr;

@@ -13,6 +13,8 @@
 #include "export/HTMLProject.h"
 #include "gdat/DataPack.h"
 #include "gdat/GDAT.h"
+#include "gdat/IMG9.h"
+#include "gdat/SND6.h"
 #include "gdat/TXT3.h"
 #include "shell/ScriptSource.h"
 #include "shell/VRKApp.h"
@@ -41,6 +43,31 @@ uint8_t EntryType(const std::string& word) {
   return kDefaultEntryType;
 }
 
+// The largest part files a container item can be made from, checked by
+// their size before they are read. A raw item is stored as it is, in an
+// element of at most GDAT::kMaxElementSize bytes. A picture is encoded at
+// most 511 x 511: a BMP of 32-bit pixels, with room for its headers and a
+// palette. A sound is resampled to 11127 Hz, one byte a sample, in an
+// element of at most GDAT::kMaxElementSize bytes: a WAV of 16-bit samples at
+// 192 kHz, the highest rate of common recordings, lasting that long.
+constexpr uint64_t kLargestRawPart = GDAT::kMaxElementSize;
+constexpr uint64_t kLargestPicturePart =
+    4ull * IMG9::kLargestEncodedEdge * IMG9::kLargestEncodedEdge + 2048;
+constexpr uint64_t kLargestSoundPart = 2ull * GDAT::kMaxElementSize * 192000 / SND6::kConvertedRate + 4096;
+
+template <uint64_t kLargest>
+bool PartFits(ZFile* head, uint64_t size) {
+  if (size <= kLargest) return true;
+  ZConsole::Error("Script: %s is %llu bytes, more than a container item can be made from (at most %llu)\n",
+                  head->GetReadPath().c_str(), static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(kLargest));
+  return false;
+}
+
+const ZFile::tHeadCheck kRawPartCheck = {1, &PartFits<kLargestRawPart>};
+const ZFile::tHeadCheck kPicturePartCheck = {1, &PartFits<kLargestPicturePart>};
+const ZFile::tHeadCheck kSoundPartCheck = {1, &PartFits<kLargestSoundPart>};
+
 // Finalises the container and writes it whole to path; nothing is written
 // when the container can't be laid out.
 bool WriteContainer(GDAT* container, const std::string& path) {
@@ -57,8 +84,8 @@ std::string VRKScript::BesideScript(const std::string& name, const char* extensi
   return directory_ + "/" + name + "." + extension;
 }
 
-bool VRKScript::ReadPart(ZFile* file, const std::string& path) const {
-  if (!file->ReadFile(path.c_str(), true)) {
+bool VRKScript::ReadPart(ZFile* file, const std::string& path, const ZFile::tHeadCheck& check) const {
+  if (!file->ReadFile(path.c_str(), true, check)) {
     // The reader names every other cause.
     if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) {
       ZConsole::Error("Script: %s is empty, no entry added\n", path.c_str());
@@ -85,10 +112,12 @@ bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams pa
   const char* found = nullptr;
   for (const char* extension : kExtensions) {
     path = BesideScript(name, extension);
-    if (ReadPart(&file, path)) {
+    if (ReadPart(&file, path, kPicturePartCheck)) {
       found = extension;
       break;
     }
+    // A file there that is refused ends the search: it was the picture.
+    if (file.GetReadFailure() == ZFile::tReadFailure::kRefused) return false;
   }
   if (found == nullptr) return false;
   // Only BMP pictures decode; any other found file would make an empty picture.
@@ -106,7 +135,7 @@ bool VRKScript::ImportSound(tEntryData entry, const char* name) {
   if (container_ == nullptr || name == nullptr) return false;
   const std::string path = BesideScript(name, "wav");
   ZFile file;
-  if (!ReadPart(&file, path)) return false;
+  if (!ReadPart(&file, path, kSoundPartCheck)) return false;
   ASound sound;
   if (!sound.Load(&file, SNDFORMAT_WAV)) {
     ZConsole::Error(kNotUsable, path.c_str());
@@ -118,7 +147,7 @@ bool VRKScript::ImportSound(tEntryData entry, const char* name) {
 bool VRKScript::ImportRawData(tEntryData entry, const char* name) {
   if (container_ == nullptr || name == nullptr) return false;
   ZFile file;
-  if (!ReadPart(&file, BesideScript(name, "bin"))) return false;
+  if (!ReadPart(&file, BesideScript(name, "bin"), kRawPartCheck)) return false;
   return container_->AddDataNeutral(file.GetData(), static_cast<int>(file.GetLength()), entry.category, entry.index,
                                     entry.type, entry.e1, entry.e2, entry.e3);
 }

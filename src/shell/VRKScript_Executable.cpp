@@ -137,7 +137,7 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
     auto image = std::make_unique<SkullExe>();
     ZJobInputs::Add(w[2].c_str(), "the executable of use skull_exe");
     ZFile file;
-    const bool read = file.ReadFile(w[2].c_str(), true) && image->Load(&file);
+    const bool read = file.ReadFile(w[2].c_str(), true, SkullExe::kSizeCheck) && image->Load(&file);
     ownedExecutable_ = std::move(image);
     AssociateExe(ownedExecutable_.get());
     executableRead_ = read;
@@ -184,7 +184,7 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
 bool VRKScript::ConvertDungeon(const std::string& input, const std::string& output) {
   ZFile file;
   auto master = std::make_unique<MasterDungeon>();
-  if (!file.ReadFile(input.c_str(), true) || !master->Load(&file, false)) {
+  if (!file.ReadFile(input.c_str(), true, MasterDungeon::kSizeCheck) || !master->Load(&file, false)) {
     ZConsole::Error(kInputFailed, output.c_str());
     return false;
   }

@@ -46,7 +46,8 @@ void DungeonSeeds(Seeds& seeds) {
   auto sample = vtest::BuildSampleDungeon();
   const std::string continued = vtest::SaveDungeonBytes(*sample, true);
   seeds["master_savegame"] = {vtest::SavegameOf(continued),
-                              vtest::SavegameOf(vtest::ToBigEndianDungeon(continued), 10160, false)};
+                              vtest::SavegameOf(vtest::ToBigEndianDungeon(continued), 10160, false),
+                              " Extended Features " + vtest::SavegameOf(continued)};
 
   auto layout = dm2test::MakeLayoutFixture();
   seeds["skullkeep_dungeon"] = {dm2test::SaveToBytes(*layout)};

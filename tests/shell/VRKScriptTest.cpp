@@ -14,6 +14,7 @@
 #include "dungeon/SkullExe.h"
 #include "support/ContainerBuilder.h"
 #include "support/DungeonBuilder.h"
+#include "support/HeadCheckRead.h"
 #include "support/MediaFiles.h"
 #include "mui/ShellHooks.h"
 #include "shell/VRKApp_UIHooks.h"
@@ -316,6 +317,40 @@ TEST(VRKScriptDungeon, ASecondGameDungeonRoundTrips) {
   EXPECT_EQ(vtest::ReadWholeFile(dir / "d3.dat"), bytes);
 }
 
+// A dungeon or an executable file larger than it can be is refused from its
+// first bytes by the statement that reads it: one line names it, and the
+// output of the block is not written.
+TEST(VRKScriptDungeon, LargeInputsAreRefusedFromTheirHead) {
+  const uint64_t kLarge = 64ull << 20;
+  const std::string dm1 = vtest::SampleDungeonBytes();
+  const std::string dm2 = dm2test::SaveToBytes(*dm2test::MakeLayoutFixture());
+  struct Case {
+    std::string head;
+    std::string statements;  // %s: the large file
+    std::string refusal;
+  } cases[] = {
+      {dm1, "convert dungeon big.dat o.dat dm1 dm2\n",
+       "ERROR:File: big.dat declares a dungeon of " + std::to_string(dm1.size()) + " bytes, but has 67108864\n"},
+      {"", "convert dungeon big.dat o.dat dm1 dm2\n",
+       "ERROR:File: big.dat declares a dungeon of 46 bytes, but has 67108864\n"},
+      {dm2, "use dng2 big.dat\nend dng2 o.dat\n",
+       "ERROR:File: big.dat declares a dungeon of " + std::to_string(dm2.size()) + " bytes, but has 67108864\n"},
+      {"MZ", "use skull_exe big.dat\nend skull_exe o.dat\n",
+       "ERROR:SkullExe: big.dat is 67108864 bytes, more than an executable holds (at most 16777216)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    vtest::TempDir dir;
+    vtest::ScopedChdir in(dir.path());
+    vtest::WriteSparseFile(dir / "big.dat", c.head, kLarge);
+    ScriptOutput run = RunScriptText(dir, c.statements);
+    EXPECT_GT(run.failed, 0);
+    EXPECT_EQ(vtest::Occurrences(run.err, c.refusal), 1) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "big.dat"), 1) << run.err;
+    EXPECT_FALSE(vtest::FileExists(dir / "o.dat"));
+  }
+}
+
 TEST(VRKScriptDungeon, ADungeonNotReadOrNotLoadedIsNotWritten) {
   vtest::TempDir dir;
   auto fixture = dm2test::MakeLayoutFixture();
@@ -602,6 +637,39 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
   for (const std::string& entry : entries) keys.push_back(entry.substr(7));
   EXPECT_EQ(keys, (std::vector<std::string>{"02;05;08;01;02;03;000003", "03;10;05;00;00;00;000004",
                                             "03;10;0c;00;00;00;000077"}));
+}
+
+// A part larger than any item the container can make of it is refused by
+// its size, before it is read: one line names it, its size and the limit,
+// and no entry is added. A raw part as large as an element is taken.
+TEST(VRKScriptContainer, PartsLargerThanAnItemAreRefusedByTheirSize) {
+  struct Case {
+    const char* type;
+    const char* file;
+    uint64_t largest;
+  } cases[] = {{"image", "big.bmp", 1046532}, {"sound", "big.wav", 2265751}, {"raw8", "big.bin", 65535}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    vtest::TempDir dir;
+    vtest::WriteSparseFile(dir / c.file, "", c.largest + 1);
+    vtest::WriteWholeFile(dir / "in.script", std::string("add entry category 2 index 0 type ") + c.type +
+                                                 " internal 0 0 0 value big\n");
+    ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\n");
+    EXPECT_GT(run.failed, 0);
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / c.file) + " is " + std::to_string(c.largest + 1) +
+                                              " bytes, more than a container item can be made from (at most " +
+                                              std::to_string(c.largest) + ")\n"),
+              1)
+        << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "big."), 1) << run.err;
+  }
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "big.bin", std::string(65535, '\x11'));
+  vtest::WriteWholeFile(dir / "in.script", "add entry category 2 index 0 type raw8 internal 0 0 0 value big\n");
+  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") +
+                                            "\nexport gdat2 " + (dir / "in.dat") + " " + (dir / "x") + "\n");
+  EXPECT_TRUE(run.result) << run.err;
+  EXPECT_EQ(vtest::Occurrences(vtest::ReadWholeFile(dir / "x/data00000.ent1"), "02;00;08;00;00;00;"), 1);
 }
 
 TEST(VRKScriptContainer, CreatedContainersMergeFlushAndWrite) {
