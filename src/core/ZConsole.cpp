@@ -19,6 +19,7 @@ bool _zConsole_bLogError = true;
 std::atomic<bool> _zConsole_bLogToFile{false};
 std::atomic<FILE*> _zCore_LogFile{nullptr};
 std::atomic<bool> _zConsole_bLogFailed{false};
+std::atomic<bool> _zConsole_bLogRefused{false};
 
 const char* const kLogFileName = "logfile.txt";
 
@@ -51,15 +52,18 @@ class BusyGuard {
 // Opens the log lazily: the first message of a run truncates an older log.
 // The log grows while the program runs, so it is the one file written in
 // place. A log that can't be made (an input of the job, a name that is no
-// file, a directory that can't be written) turns the mirror off and is told
-// once, by the thread that turned it off. Called before any print lock is
+// file, a directory that can't be written) turns the mirror off first, so
+// that the reason itself is not mirrored, and is told once, by the thread
+// that turned it off. Called before any print lock is
 // taken, so that telling it prints as any error does.
 void OpenLogIfMirroring() {
   if (_zCore_LogFile.load() != nullptr || !_zConsole_bLogToFile.load()) return;
+  // An empty reason: the log is an input of the job, and the job is not run.
   auto giveUp = [](const std::string& why) {
     if (!_zConsole_bLogToFile.exchange(false)) return;
     _zConsole_bLogFailed.store(true);
     if (why.empty()) {
+      _zConsole_bLogRefused.store(true);
       ZJobInputs::RefuseOutput(kLogFileName);
     } else {
       ZConsole::Error("Can't write file %s: %s\n", kLogFileName, why.c_str());
@@ -93,10 +97,13 @@ void ChangeConsoleColor(int attribute, int foreground, int background) {
 bool ZConsole::UseLogFile(bool use) {
   if (use) _zConsole_bLogFailed.store(false);
   _zConsole_bLogToFile.store(use);
+  _zConsole_bLogRefused.store(false);
   return use;
 }
 
 bool ZConsole::LogFileFailed() { return _zConsole_bLogFailed.load(); }
+
+bool ZConsole::IsLogFileRefused() { return _zConsole_bLogRefused.load(); }
 
 void ZConsole::SetInfo(bool enabled) { _zConsole_bLogInfo = enabled; }
 void ZConsole::SetError(bool enabled) { _zConsole_bLogError = enabled; }
@@ -170,9 +177,9 @@ void ZConsole::ResetColor() { ChangeConsoleColor(0, 7, 0); }
 void ZConsole::Flush() { std::fflush(stdout); }
 
 void ZConsole::DisplayCurrentDir() {
-  char path[1024];
-  std::snprintf(path, sizeof(path), "%s", ZSystem::ZSys_GetCurrentDirectory());
-  CPrint(1, 3, 2, "Current dir is %s\n", path);
+  // A copy: printing may ask for the directory once more.
+  const std::string path = ZSystem::ZSys_GetCurrentDirectory();
+  CPrint(1, 3, 2, "Current dir is %s\n", path.c_str());
 }
 
 void ZConsole::PrintDone(bool ok) {

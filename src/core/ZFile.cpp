@@ -158,6 +158,46 @@ std::string ZFile::GetReadPath() const {
   return path;
 }
 
+FILE* ZFile::OpenForReading(const char* path, bool report, tReadFailure* failure, uint64_t* size) {
+  *failure = tReadFailure::kCantOpen;
+  *size = 0;
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  std::string corrected(path);
+  CorrectPathname(&corrected[0]);
+  // why: a text after the name, or null for no message at all.
+  auto fail = [&](tReadFailure why, const char* text) -> FILE* {
+    *failure = why;
+    if (report && text != nullptr) ZConsole::Error("Can't open file %s%s\n", path, text);
+    return nullptr;
+  };
+  // What the name stands for is looked at before it is opened: opening a
+  // pipe waits for a writer, and a device has no end to read to.
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(fs::path(corrected), error);
+  if (error || !fs::exists(status)) return fail(tReadFailure::kCantOpen, "");
+  switch (status.type()) {
+    case fs::file_type::regular:
+      break;
+    case fs::file_type::directory:
+      return fail(tReadFailure::kNotAFile, ": it is a directory");
+    case fs::file_type::fifo:
+      return fail(tReadFailure::kNotAFile, ": it is a pipe, not a file");
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return fail(tReadFailure::kNotAFile, ": it is a device, not a file");
+    default:
+      return fail(tReadFailure::kNotAFile, ": it is not a regular file");
+  }
+  const uintmax_t length = fs::file_size(fs::path(corrected), error);
+  if (error) return fail(tReadFailure::kCantOpen, "");
+  FILE* handle = std::fopen(corrected.c_str(), "rb");
+  if (handle == nullptr) return fail(tReadFailure::kCantOpen, "");
+  *failure = tReadFailure::kNone;
+  *size = length;
+  return handle;
+}
+
 bool ZFile::ReadFile(const char* path, bool report) { return ReadWhole(path, report, nullptr); }
 
 bool ZFile::ReadFile(const char* path, bool report, const tHeadCheck& check) {
@@ -184,27 +224,10 @@ bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
     loaded_ = false;
     return false;
   };
-  // What the name stands for is looked at before it is opened: opening a
-  // pipe waits for a writer, and a device has no end to read to.
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(fs::path(corrected), error);
-  if (error || !fs::exists(status)) return fail(tReadFailure::kCantOpen, "");
-  switch (status.type()) {
-    case fs::file_type::regular:
-      break;
-    case fs::file_type::directory:
-      return fail(tReadFailure::kNotAFile, ": it is a directory");
-    case fs::file_type::fifo:
-      return fail(tReadFailure::kNotAFile, ": it is a pipe, not a file");
-    case fs::file_type::character:
-    case fs::file_type::block:
-      return fail(tReadFailure::kNotAFile, ": it is a device, not a file");
-    default:
-      return fail(tReadFailure::kNotAFile, ": it is not a regular file");
-  }
-  const uintmax_t size = fs::file_size(fs::path(corrected), error);
-  if (error) return fail(tReadFailure::kCantOpen, "");
+  tReadFailure failure = tReadFailure::kNone;
+  uint64_t size = 0;
+  handle_ = OpenForReading(path, report, &failure, &size);
+  if (handle_ == nullptr) return fail(failure, nullptr);
   if (size > std::numeric_limits<uint32_t>::max()) {
     if (report) {
       ZConsole::Error("File %s is too large to read: %llu bytes, at most %u\n", path,
@@ -214,8 +237,6 @@ bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
   }
   // Empty: nothing to read, and nothing to say.
   if (size == 0) return fail(tReadFailure::kEmpty, nullptr);
-  handle_ = std::fopen(corrected.c_str(), "rb");
-  if (handle_ == nullptr) return fail(tReadFailure::kCantOpen, "");
 
   if (check != nullptr) {
     const uint32_t head = static_cast<uint32_t>(std::min<uintmax_t>(size, check->bytes));
@@ -272,7 +293,6 @@ bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
 }
 
 const char* ZFile::NotAFile(const char* path) { return KindText(ZPlatform::FileKind(path)); }
-
 
 unsigned long ZFile::FailedWrites() { return tFailedWrites; }
 

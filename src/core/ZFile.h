@@ -53,6 +53,11 @@ class ZFile {
   // The same, with the head of the file checked before the rest is read.
   bool ReadFile(const char* path, bool report, const tHeadCheck& check);
   tReadFailure GetReadFailure() const { return readFailure_; }
+  // Opens a file to be read a piece at a time, after the same look at what
+  // the name stands for as ReadFile: the stream (the caller closes it) and
+  // *size, or null with *failure saying why (and, with report, the same
+  // message as ReadFile).
+  static FILE* OpenForReading(const char* path, bool report, tReadFailure* failure, uint64_t* size);
   // Writes GetLength() bytes from the start of the buffer (call EndWrite first).
   bool WriteFile(const char* path);
   // Writes n bytes from memory as the whole file, without a file buffer. The
@@ -88,6 +93,7 @@ class ZFile {
   std::string GetReadPath() const;
 
   void SetEndianess(int order) { endianness_ = order; }
+  int GetEndianess() const { return endianness_; }
   bool IsAtEnd() const { return cursor_ >= length_; }
   void Rewind() { cursor_ = 0; }
   void SetPos(uint32_t position) { cursor_ = position; }

@@ -14,8 +14,6 @@ bool IMG9::bFirstConversion = true;
 namespace {
 
 constexpr int kLargestDecodedEdge = 512;
-// Largest edge the header can hold: bit 8 sits in the marker byte.
-constexpr int kLargestEncodedEdge = 511;
 constexpr uint8_t kMarker = 0x7C;  // '|'; bit 0 is free
 constexpr uint8_t kMarkerMask = 0xFE;
 constexpr uint8_t kModeShort = 2;  // 4-bit length, 12-bit distance

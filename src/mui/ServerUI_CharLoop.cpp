@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "mui/SDLLock.h"
 #include "mui/ServerGFX.h"
@@ -62,12 +64,15 @@ int NextChar() {
 // Reads one line without its newline. Characters past the line's room are
 // dropped up to the end of the line. An escape character ends the line (and
 // stays in it), and so does any character read once the service has stopped.
-eLineEnd ReadLine(char* line) {
+// *nul tells whether the line held a NUL byte.
+eLineEnd ReadLine(char* line, bool* nul) {
   int length = 0;
+  *nul = false;
   for (;;) {
     int c = NextChar();
     if (c == EOF) return eLineEnd::kEndOfInput;
     if (c == '\n') return eLineEnd::kNewline;
+    if (c == '\0') *nul = true;
     if (length < kLineSize - 1) line[length++] = static_cast<char>(c);
     if (c == kEscape) return eLineEnd::kEscape;
     if (!ServerUI::IsRunning()) return eLineEnd::kStopped;
@@ -110,19 +115,28 @@ void PrintUser(const char* prompt) {
 }
 
 void RunScriptFile() {
-  ZFile script;
-  script.ReadFile(kRunScriptFile, true);
-  RunScript(&script);
+  ZJobInputs::Add(kRunScriptFile, "the script of run script");
+  tShellHooks hooks = ShellHooks::Get();
+  if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(kRunScriptFile);
 }
 
+// A word that names no game opens nothing: one error line lists the words,
+// and the session counts a failure.
 void RunMapScript(const char* game) {
   const char* quickload = nullptr;
+  std::string words;
   for (const tMapScript& map : kMapScripts) {
     if (std::strcmp(game, map.game) == 0) quickload = map.quickload;
+    words += words.empty() ? map.game : std::string(", ") + map.game;
+  }
+  if (quickload == nullptr) {
+    ZConsole::Error("open map: no game is named \"%s\"; the words are %s\n", game, words.c_str());
+    ShellHooks::NoteFailedCommand();
+    return;
   }
   ZFile script;
   script.WriteString("use vornak\n");
-  if (quickload != nullptr) script.WriteString("quickload dungeon %s\n", quickload);
+  script.WriteString("quickload dungeon %s\n", quickload);
   script.WriteString("end vornak\n");
   script.EndWrite();
   RunScript(&script);
@@ -206,9 +220,17 @@ bool ServerUI::CharLoop() {
     std::memset(line, 0, sizeof(line));
     ZConsole::ResetColor();
     ZConsole::Flush();
-    eLineEnd end = ReadLine(line);
-    SplitWords(line, words);
-    bool handled = RunCommand(prompt, line, words, &stop);
+    bool nul = false;
+    eLineEnd end = ReadLine(line, &nul);
+    bool handled = true;
+    if (nul) {
+      // A word is never cut at a NUL byte to a shorter name: the line is no text.
+      ZConsole::Error("Console: a NUL byte in the line, not run\n");
+      ShellHooks::NoteFailedCommand();
+    } else {
+      SplitWords(line, words);
+      handled = RunCommand(prompt, line, words, &stop);
+    }
     if (end == eLineEnd::kEndOfInput) {
       // The stop line gets a line of its own.
       if (!handled) ZConsole::Print("\n");

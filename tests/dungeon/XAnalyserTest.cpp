@@ -7,6 +7,7 @@
 
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullkeepDungeon.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/XAnalyser.h"
 #include "support/TempDir.h"
 
@@ -138,6 +139,26 @@ TEST(XAnalyser, ReportThatCannotBeWritten) {
     EXPECT_EQ(o.err, std::string("ERROR:Can't write file output/pcdm_master.rep: ") + c.reason + "\n");
     EXPECT_FALSE(Contains(o.out, "XAN>Report done."));
   }
+}
+
+// A report that is an input of the job (here the dungeon's own file) is
+// refused with one line, and the file keeps its bytes.
+TEST(XAnalyser, AReportThatIsAnInputOfTheJobIsNotWritten) {
+  auto d = MakeReportFixture();
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  std::filesystem::create_directory("output");
+  vtest::WriteWholeFile("output/pcdm_master.rep", "the dungeon");
+  ZJobInputs::Clear();
+  ZJobInputs::Add("output/pcdm_master.rep", "the dungeon of quickload dungeon");
+  XAnalyser analyser(d.get());
+  ASSERT_TRUE(analyser.Analyse());
+  Outcome o = Capture([&] { return analyser.Report(); });
+  ZJobInputs::Clear();
+  EXPECT_FALSE(o.result);
+  EXPECT_EQ(o.err,
+            "ERROR:output/pcdm_master.rep is an input of this job (the dungeon of quickload dungeon): not written\n");
+  EXPECT_EQ(vtest::ReadWholeFile("output/pcdm_master.rep"), "the dungeon");
 }
 
 TEST(XAnalyser, NoDungeon) {

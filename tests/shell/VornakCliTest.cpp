@@ -90,6 +90,13 @@ TEST(VornakCli, ModeDispatch) {
        {"Running VRK as version 0.0.epsilon.\n", "Vornak is unable to start Console.\n"}, {}},
       {{"-v", "0.95", "-m", "eobx"}, {"Running VRK as version 0.90.epsilon.\n"}, {}, 0},
       {{"-m"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"not existing"}},
+      // An option whose value is missing runs nothing of what came before it.
+      {{"-m", "cnsl", "-soff", "-sin"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Cleaning up"}},
+      {{"-m", "cnsl", "-soff", "-fin"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Cleaning up"}},
+      {{"-m", "cnsl", "-soff", "-dout"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Cleaning up"}},
+      {{"-soff", "-m", "cnsl", "-m"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Cleaning up"}},
+      {{"-m", "eobx", "-v"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Running EOB Extractor"}},
+      {{"-m", "eobx", "-bg"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Running EOB Extractor"}},
       {{"-m", "dm2x", "-m", "foo"}, {"The demanded mode is not existing.\n"}, {}},
   };
   for (const Case& c : cases) {

@@ -472,3 +472,32 @@ TEST(VornakExtract, AFullDiskStopsTheExtractionAtItsFirstFailedWrite) {
   EXPECT_EQ(vtest::ReadWholeFile(disk / "out/data/data00001.data"), items[1].bytes);
   EXPECT_FALSE(fs::exists(disk / "out/_graphics.map"));
 }
+
+// The input is never an output of its extraction: not the palette picture in
+// the current directory, nor a raw dump of an earlier extraction into the same
+// tree. The run fails and the input keeps its bytes.
+TEST(VornakExtract, TheInputIsNeverOneOfItsOutputs) {
+  vtest::TempDir dir;
+  const std::string creatures = vtest::BuildPack(PackLayout::C, CreatureContainer("Red Dragon"));
+  vtest::WriteWholeFile(dir / "_palette.bmp", creatures);
+  VornakRun palette = Vornak({"-m", "dm2x", "-fin", "_palette.bmp", "-dout", "o"}, dir.path());
+  EXPECT_EQ(palette.result.exitStatus, 1);
+  EXPECT_NE(palette.result.err.find("ERROR:_palette.bmp is an input of this job (the -fin file): not written\n"),
+            std::string::npos)
+      << palette.result.err;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "_palette.bmp"), creatures);
+
+  // A container whose first item is a container: its raw dump is then
+  // extracted into the same tree, where its own first dump would go.
+  const std::string inner = SmallContainer();
+  const std::string outer = vtest::BuildPack(PackLayout::C, {PackItem(inner), PackItem({1, 2})});
+  vtest::WriteWholeFile(dir / "c.dat", outer);
+  ASSERT_EQ(Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "t"}, dir.path()).result.exitStatus, 0);
+  ASSERT_EQ(vtest::ReadWholeFile(dir / "t/data/data00000.data"), inner);
+  VornakRun dump = Vornak({"-m", "dm2x", "-fin", "t/data/data00000.data", "-dout", "t"}, dir.path());
+  EXPECT_EQ(dump.result.exitStatus, 1);
+  EXPECT_NE(dump.result.err.find("ERROR:t/data/data00000.data is an input of this job (the -fin file): not written\n"),
+            std::string::npos)
+      << dump.result.err;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "t/data/data00000.data"), inner);
+}
