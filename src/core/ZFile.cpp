@@ -270,14 +270,25 @@ bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
   if (path == nullptr || path[0] == '\0') return CountFailedWrite();
   // Named as it is written (a name built with '\' has '/' on POSIX).
   const std::string native = ZPlatform::NativePath(path);
-  // One look at the name for a new file, the common case of an extraction of
-  // thousands: what is not there is no input and no pipe.
-  const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
-  if (kind != ZPlatform::tFileKind::kMissing && ZJobInputs::RefuseOutput(path)) return CountFailedWrite();
   if (n > 0 && bytes == nullptr) {
     ZConsole::Error("Can't write file %s: no bytes to write\n", path);
     return CountFailedWrite();
   }
+  // A new file, the common case of an extraction of thousands, is written
+  // without a look at its name first: what is not there is no input and no
+  // pipe. A name that is taken is looked at below.
+  std::string reason;
+  switch (ZPlatform::WriteNewFile(native.c_str(), bytes, n, &reason)) {
+    case ZPlatform::tNewFileWrite::kWritten:
+      return true;
+    case ZPlatform::tNewFileWrite::kFailed:
+      ZConsole::Error("Can't write file %s: %s\n", native.c_str(), reason.c_str());
+      return CountFailedWrite();
+    case ZPlatform::tNewFileWrite::kNotDone:
+      break;
+  }
+  const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
+  if (kind != ZPlatform::tFileKind::kMissing && ZJobInputs::RefuseOutput(path)) return CountFailedWrite();
   // What is no file is refused before anything is opened: opening a pipe
   // waits for a reader, and a rename would put a file in the place of a
   // device or a pipe.
@@ -286,7 +297,6 @@ bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
     ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
     return CountFailedWrite();
   }
-  std::string reason;
   if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, kind == ZPlatform::tFileKind::kRegular, &reason)) return true;
   ZConsole::Error("Can't write file %s: %s\n", native.c_str(), reason.c_str());
   return CountFailedWrite();

@@ -87,10 +87,17 @@ bool CreateDirectories(const std::string& path, std::string* error) {
     if (error != nullptr) *error = "no directory name";
     return false;
   }
-  for (const std::string& prefix : DirectoryPrefixes(path, UsesWindowsNames())) {
-    std::string why;
-    if (!MakeDirectory(prefix, &why)) {
-      if (error != nullptr) *error = prefix + ": " + why;
+  const std::vector<std::string> prefixes = DirectoryPrefixes(path, UsesWindowsNames());
+  // The whole name is tried first, then each parent up to the first that is
+  // there or could be made: most calls find their directory made already or
+  // make one in a parent that is there (an extraction asks for thousands).
+  std::string why;
+  size_t there = prefixes.size();
+  while (there > 0 && !MakeDirectory(prefixes[there - 1], &why)) there--;
+  // Those below it are made in turn; the first that fails is the one named.
+  for (size_t i = there; i < prefixes.size(); i++) {
+    if (!MakeDirectory(prefixes[i], &why)) {
+      if (error != nullptr) *error = prefixes[i] + ": " + why;
       return false;
     }
   }

@@ -65,6 +65,16 @@ long ReadStandardInput(void* buffer, unsigned long size);
 // system's reason.
 bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error);
 
+// Writes n bytes as a new file at path when nothing is there, without a look
+// at the name first: the file is written unnamed in its directory and linked
+// to the name once whole (POSIX with O_TMPFILE), so that a kill leaves nothing
+// behind. kNotDone, with nothing written and nothing said, when the name is
+// taken (a file to replace, a pipe, a link...), the directory is missing or
+// the system has no unnamed files (Win32): the caller looks at the name then
+// and writes with WriteWholeFile. kFailed with the system's reason in *error.
+enum class tNewFileWrite { kWritten, kFailed, kNotDone };
+tNewFileWrite WriteNewFile(const char* path, const void* bytes, unsigned long n, std::string* error);
+
 // A name for a new temporary file in the directory of target:
 // "<dir>/.<name>.<process>.<n>.tmp", another one at each call.
 std::string TemporaryNameBeside(const std::string& target, unsigned long process);

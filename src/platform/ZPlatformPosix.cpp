@@ -160,6 +160,20 @@ tUnnamedWrite WriteUnnamed(const std::string& target, const char* bytes, unsigne
 
 }  // namespace
 
+tNewFileWrite WriteNewFile(const char* path, const void* bytes, unsigned long n, std::string* error) {
+  int reason = 0;
+  switch (WriteUnnamed(path, static_cast<const char*>(bytes), n, &reason)) {
+    case tUnnamedWrite::kWritten:
+      return tNewFileWrite::kWritten;
+    case tUnnamedWrite::kFailed:
+      *error = ErrnoText(reason);
+      return tNewFileWrite::kFailed;
+    case tUnnamedWrite::kUnavailable:
+      break;
+  }
+  return tNewFileWrite::kNotDone;
+}
+
 bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error) {
   // A link is followed: the file it names is the one replaced, and the link
   // stays.

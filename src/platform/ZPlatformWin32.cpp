@@ -87,6 +87,9 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string* temporary) 
 
 }  // namespace
 
+// Windows has no unnamed files: every output goes by a temporary name.
+tNewFileWrite WriteNewFile(const char*, const void*, unsigned long, std::string*) { return tNewFileWrite::kNotDone; }
+
 bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error) {
   const DWORD attributes = replaces ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
   replaces = attributes != INVALID_FILE_ATTRIBUTES;
