@@ -38,7 +38,10 @@ const tMapScript kMapScripts[] = {
     {"lol", "gamedata/lol1toc/pc/level1.cmz.maz lol"},
 };
 
-enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput };
+enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput, kWoken };
+
+// What NextChar gives when the reader's wake was signalled.
+const int kWoken = -2;
 
 // Standard input is read through the operating system, never through stdio:
 // a reader blocked in the C library would hold the stream's lock, and the
@@ -48,10 +51,12 @@ char gInput[256];
 long gInputLength = 0;
 long gInputNext = 0;
 
-// The next byte of standard input; EOF at its end (and when it can't be read).
-int NextChar() {
+// The next byte of standard input; EOF at its end (and when it can't be
+// read), kWoken once the wake has been signalled.
+int NextChar(void* wake) {
   if (gInputNext >= gInputLength) {
-    long n = ZPlatform::ReadStandardInput(gInput, sizeof(gInput));
+    long n = ZPlatform::ReadStandardInput(gInput, sizeof(gInput), wake);
+    if (n == ZPlatform::kInputWoken) return kWoken;
     if (n <= 0) return EOF;
     gInputLength = n;
     gInputNext = 0;
@@ -62,10 +67,11 @@ int NextChar() {
 // Reads one line without its newline. Characters past the line's room are
 // dropped up to the end of the line. An escape character ends the line (and
 // stays in it), and so does any character read once the service has stopped.
-eLineEnd ReadLine(char* line) {
+eLineEnd ReadLine(char* line, void* wake) {
   int length = 0;
   for (;;) {
-    int c = NextChar();
+    int c = NextChar(wake);
+    if (c == kWoken) return eLineEnd::kWoken;
     if (c == EOF) return eLineEnd::kEndOfInput;
     if (c == '\n') return eLineEnd::kNewline;
     if (length < kLineSize - 1) line[length++] = static_cast<char>(c);
@@ -182,7 +188,7 @@ void Stop() {
   ZConsole::CPrint(1, 3, 0, "UI Service stopped.\n");
   ZConsole::ResetColor();
   ZConsole::Info("SRVUI: Stopped.\n");
-  ServerUI::RunStop();
+  ServerUI::AskStop();
   SDL_Event wake;
   std::memset(&wake, 0, sizeof(wake));
   wake.type = SDL_USEREVENT;
@@ -193,8 +199,9 @@ void Stop() {
 }  // namespace
 
 // The end of standard input is taken as "quit", after a last line without a
-// newline has run.
-bool ServerUI::CharLoop() {
+// newline has run. A wait for input ended by the wake ends the reader; what
+// was read of an unfinished line is dropped.
+bool ServerUI::CharLoop(void* wake) {
   const char* prompt = ShellHooks::Prompt();
   ZConsole::CPrint(1, 7, 0, "%sReady Master.\n", prompt);
   bool stop = false;
@@ -206,7 +213,12 @@ bool ServerUI::CharLoop() {
     std::memset(line, 0, sizeof(line));
     ZConsole::ResetColor();
     ZConsole::Flush();
-    eLineEnd end = ReadLine(line);
+    eLineEnd end = ReadLine(line, wake);
+    if (end == eLineEnd::kWoken) {
+      // The stop line gets a line of its own.
+      ZConsole::Print("\n");
+      break;
+    }
     SplitWords(line, words);
     bool handled = RunCommand(prompt, line, words, &stop);
     if (end == eLineEnd::kEndOfInput) {

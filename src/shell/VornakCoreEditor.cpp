@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -45,7 +46,8 @@ const char* const kLoreTilesets[] = {
     "packages/lore/ruin.tileset.bmp",    "packages/lore/cimmeria.tileset.bmp"};
 
 std::mutex gStartupLock;
-UIScreen* gStartupScreen = nullptr;
+// Made at the first start; it goes with the program or the library.
+std::unique_ptr<UIScreen> gStartupScreen;
 std::atomic<int> gFailedScripts{0};
 
 // The map element of the last quick-load with the project and dungeon it
@@ -122,12 +124,12 @@ void LoadEngineTilesets(VRKProject* project, tGameEngine engine) {
 UIScreen* VornakCore::GetStartupScreen() {
   std::lock_guard<std::mutex> guard(gStartupLock);
   if (gStartupScreen == nullptr) {
-    gStartupScreen = new UIScreen();
-    VRKInterface::SetCurrentScreen(gStartupScreen);
-    ServerGFX::SetUIScreen(gStartupScreen);
-    ServerUI::SetUIScreen(gStartupScreen);
+    gStartupScreen = std::make_unique<UIScreen>();
+    VRKInterface::SetCurrentScreen(gStartupScreen.get());
+    ServerGFX::SetUIScreen(gStartupScreen.get());
+    ServerUI::SetUIScreen(gStartupScreen.get());
   }
-  return gStartupScreen;
+  return gStartupScreen.get();
 }
 
 bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
@@ -172,7 +174,7 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   const bool console = param != nullptr && param->sMode != nullptr &&
                        std::strcmp(param->sMode, "cnsl") == 0;
   // The session of this run; it lives to the end of the process.
-  static VRKSession* session = new VRKSession();
+  static VRKSession session;
   (void)session;
 
   UIScreen* screen = GetStartupScreen();
