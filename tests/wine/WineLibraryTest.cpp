@@ -59,6 +59,53 @@ TEST(WineLibrary, TheEntryExtractsTheDemoContainerAsVornakDoesOnWindows) {
   EXPECT_EQ(out.find("Starting"), std::string::npos) << out;
 }
 
+// The console job of a host: no loop, and a start-up script that writes one
+// empty block beside it.
+const char kOneBlockScript[] = "file create\nfile end one\n";
+
+// LoadLibraryA, the entry and FreeLibrary, three times over: no thread of the
+// library runs on in the unloaded DLL.
+TEST(WineLibrary, ThreeRoundsOfLoadCallAndUnloadSurvive) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "start.script", kOneBlockScript);
+  const vtest::ProgramResult run = Host({"rounds", "3", "cnsl", "noloop", "script", "start.script"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::vector<std::string> out = vtest::SplitLines(vtest::WithoutCarriageReturns(run.out));
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "survived");
+  for (int round = 1; round <= 3; round++) {
+    EXPECT_TRUE(HasLine(run.err, "host: round " + std::to_string(round) +
+                                     " gives true, strings released, library unloaded"))
+        << run.err;
+  }
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "one.bin"), "");
+}
+
+// Twelve console calls with the DLL loaded the whole time: the host's
+// threads, counted in a toolhelp snapshot, are as many after them as before.
+TEST(WineLibrary, TwelveCallsLeaveTheHostsThreadCountAsItWas) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "start.script", kOneBlockScript);
+  const vtest::ProgramResult run = Host({"calls", "12", "cnsl", "noloop", "script", "start.script"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string err = vtest::WithoutCarriageReturns(run.err);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(err, m, std::regex("host: threads before ([0-9]+) after ([0-9]+)\n"))) << err;
+  EXPECT_GE(std::stoi(m[1]), 1);
+  EXPECT_EQ(m[1], m[2]);
+}
+
+TEST(WineLibrary, ANullRecordIsRefusedWithoutAWord) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  const vtest::ProgramResult run = Host({"null"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(HasLine(run.err, "host: null entry gives false")) << run.err;
+}
+
 TEST(WineLibrary, TheConsoleWithoutTheLoopRunsItsScriptWithNoWindow) {
   VORNAK_REQUIRE_WINE();
   vtest::TempDir dir;
