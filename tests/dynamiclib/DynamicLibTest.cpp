@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/ContainerBuilder.h"
+#include "support/HostChecks.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -168,26 +169,15 @@ TEST(DynamicLibHost, ConsoleLoopAnswersVersionAndQuits) {
   EXPECT_NE(out.find("Vornak 0.90.epsilon (Build 0005) on "), std::string::npos) << out;
 }
 
-// The console job of a host: no loop, and a start-up script that writes one
-// empty block beside it.
-const char kOneBlockScript[] = "file create\nfile end one\n";
-
-// Load, call and unload, three times over: every thread of the library has
-// ended when the entry returns, and nothing of it stays behind (the host is
-// built with the sanitizers, whose leak check runs at its exit).
+// Load, call (the console with no loop and a start-up script) and unload,
+// three times over: every thread of the library has ended when the entry
+// returns, and nothing of it stays behind (the host is built with the
+// sanitizers, whose leak check runs at its exit and fails it).
 TEST(DynamicLibHost, ThreeRoundsOfLoadCallAndUnloadSurvive) {
   vtest::TempDir dir;
-  vtest::WriteWholeFile(dir / "start.script", kOneBlockScript);
+  vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
   const vtest::ProgramResult run = Host({"rounds", "3", "cnsl", "noloop", "script", "start.script"}, dir.path());
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  const std::vector<std::string> out = vtest::SplitLines(vtest::StripAnsi(run.out));
-  ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), "survived");
-  for (int round = 1; round <= 3; round++) {
-    EXPECT_TRUE(HasLine(run.err, "host: round " + std::to_string(round) +
-                                     " gives true, strings released, library unloaded"))
-        << run.err;
-  }
+  vtest::ExpectRoundsSurvived(run, 3);
   EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
   EXPECT_EQ(vtest::ReadWholeFile(dir / "one.bin"), "");
 }
@@ -196,14 +186,8 @@ TEST(DynamicLibHost, ThreeRoundsOfLoadCallAndUnloadSurvive) {
 // as many threads after them as before the first.
 TEST(DynamicLibHost, TwelveCallsLeaveTheHostsThreadCountAsItWas) {
   vtest::TempDir dir;
-  vtest::WriteWholeFile(dir / "start.script", kOneBlockScript);
-  const vtest::ProgramResult run = Host({"calls", "12", "cnsl", "noloop", "script", "start.script"}, dir.path());
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(run.err, m, std::regex("host: threads before ([0-9]+) after ([0-9]+)\n")))
-      << run.err;
-  EXPECT_GE(std::stoi(m[1]), 1);
-  EXPECT_EQ(m[1], m[2]);
+  vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
+  vtest::ExpectThreadCountKept(Host({"calls", "12", "cnsl", "noloop", "script", "start.script"}, dir.path()));
 }
 
 // The loop's console reader is a thread of the library too: its "quit" ends
@@ -212,11 +196,8 @@ TEST(DynamicLibHost, TheConsoleLoopEndsItsReaderBeforeTheEntryReturns) {
   vtest::TempDir dir;
   const vtest::ProgramResult run = vtest::RunProgramWithInput(
       VRK_HOST, {VRK_LIBRARY, "rounds", "2", "cnsl"}, dir.path(), "version\nquit\n");
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  const std::string out = vtest::StripAnsi(run.out);
-  EXPECT_EQ(vtest::Occurrences(out, "UI Service stopped."), 2u) << out;
-  EXPECT_TRUE(HasLine(run.err, "host: round 2 gives true, strings released, library unloaded")) << run.err;
-  EXPECT_EQ(vtest::SplitLines(out).back(), "survived");
+  vtest::ExpectRoundsSurvived(run, 2);
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(run.out), "UI Service stopped."), 2u) << run.out;
 }
 
 TEST(DynamicLibHost, ANullRecordIsRefusedWithoutAWord) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HostChecks.h"
 #include "wine/WineRunner.h"
 
 namespace {
@@ -59,26 +60,14 @@ TEST(WineLibrary, TheEntryExtractsTheDemoContainerAsVornakDoesOnWindows) {
   EXPECT_EQ(out.find("Starting"), std::string::npos) << out;
 }
 
-// The console job of a host: no loop, and a start-up script that writes one
-// empty block beside it.
-const char kOneBlockScript[] = "file create\nfile end one\n";
-
-// LoadLibraryA, the entry and FreeLibrary, three times over: no thread of the
-// library runs on in the unloaded DLL.
+// LoadLibraryA, the entry (the console with no loop and a start-up script)
+// and FreeLibrary, three times over: no thread of the library runs on in the
+// unloaded DLL.
 TEST(WineLibrary, ThreeRoundsOfLoadCallAndUnloadSurvive) {
   VORNAK_REQUIRE_WINE();
   vtest::TempDir dir;
-  vtest::WriteWholeFile(dir / "start.script", kOneBlockScript);
-  const vtest::ProgramResult run = Host({"rounds", "3", "cnsl", "noloop", "script", "start.script"}, dir.path());
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  const std::vector<std::string> out = vtest::SplitLines(vtest::WithoutCarriageReturns(run.out));
-  ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), "survived");
-  for (int round = 1; round <= 3; round++) {
-    EXPECT_TRUE(HasLine(run.err, "host: round " + std::to_string(round) +
-                                     " gives true, strings released, library unloaded"))
-        << run.err;
-  }
+  vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
+  vtest::ExpectRoundsSurvived(Host({"rounds", "3", "cnsl", "noloop", "script", "start.script"}, dir.path()), 3);
   EXPECT_EQ(vtest::ReadWholeFile(dir / "one.bin"), "");
 }
 
@@ -87,14 +76,8 @@ TEST(WineLibrary, ThreeRoundsOfLoadCallAndUnloadSurvive) {
 TEST(WineLibrary, TwelveCallsLeaveTheHostsThreadCountAsItWas) {
   VORNAK_REQUIRE_WINE();
   vtest::TempDir dir;
-  vtest::WriteWholeFile(dir / "start.script", kOneBlockScript);
-  const vtest::ProgramResult run = Host({"calls", "12", "cnsl", "noloop", "script", "start.script"}, dir.path());
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  const std::string err = vtest::WithoutCarriageReturns(run.err);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(err, m, std::regex("host: threads before ([0-9]+) after ([0-9]+)\n"))) << err;
-  EXPECT_GE(std::stoi(m[1]), 1);
-  EXPECT_EQ(m[1], m[2]);
+  vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
+  vtest::ExpectThreadCountKept(Host({"calls", "12", "cnsl", "noloop", "script", "start.script"}, dir.path()));
 }
 
 TEST(WineLibrary, ANullRecordIsRefusedWithoutAWord) {
