@@ -37,6 +37,8 @@ ZStopSignal gLoopStop;
 // held up by a join at its exit.
 std::mutex gThreadLock;
 ZThread* pLoopThread = nullptr;
+// Under gThreadLock: set while the loop thread runs, until it has decided to end.
+bool bLoopThreadRunning = false;
 ZThread* pReader = nullptr;
 void* pReaderWake = nullptr;
 // Under gThreadLock: set while the reader runs, until it has decided to end.
@@ -52,9 +54,18 @@ enum { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3, kWheelUp = 4, kWhee
 
 bool EventLoop();
 
+// Runs until the service stops. A RunStartContinue that came while this
+// thread was ending found it still there and started none: it carries on then.
 void* LoopThread(void*) {
-  EventLoop();
-  return nullptr;
+  for (;;) {
+    EventLoop();
+    std::lock_guard<std::mutex> guard(gThreadLock);
+    if (!bRunning.load()) {
+      bLoopThreadRunning = false;
+      return nullptr;
+    }
+    iLoopsRunning++;
+  }
 }
 
 // Reads until the service stops. A loop that started while this reader was
@@ -84,10 +95,12 @@ void StartReader() {
     ended.reset(pReader);
     endedWake = pReaderWake;
     pReader = nullptr;
+    // Without a wake the reader could not be stopped while it waits, nor
+    // joined: none is started then.
     pReaderWake = ZPlatform::OpenInputWake();
-    bReaderRunning = true;
-    pReader = ZSystem::StartThread(ConsoleThread, pReaderWake).release();
-    if (pReader == nullptr) bReaderRunning = false;
+    if (pReaderWake != nullptr) pReader = ZSystem::StartThread(ConsoleThread, pReaderWake).release();
+    bReaderRunning = pReader != nullptr;
+    if (pReaderWake == nullptr) ZConsole::Error("SRVUI: Can't start the console reader\n");
   }
   if (ended) ended->Join();
   ZPlatform::CloseInputWake(endedWake);
@@ -304,10 +317,12 @@ bool ServerUI::RunStartContinue() {
     std::lock_guard<std::mutex> guard(gThreadLock);
     gLoopStop.Reset();
     bRunning.store(true);
-    iLoopsRunning++;
+    if (bLoopThreadRunning) return true;
     // A loop thread of an earlier run that stopped by itself is joined.
     ended.reset(pLoopThread);
+    iLoopsRunning++;
     pLoopThread = ZSystem::StartThread(LoopThread, nullptr).release();
+    bLoopThreadRunning = pLoopThread != nullptr;
     if (pLoopThread == nullptr) iLoopsRunning--;
   }
   if (ended) ended->Join();
