@@ -1,6 +1,5 @@
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -46,8 +45,9 @@ const char* const kLoreTilesets[] = {
     "packages/lore/ruin.tileset.bmp",    "packages/lore/cimmeria.tileset.bmp"};
 
 std::mutex gStartupLock;
-// Made at the first start; it goes with the program or the library.
-std::unique_ptr<UIScreen> gStartupScreen;
+// Made at the first start, in static storage: it lasts as long as the
+// program or the library does, nothing of it on the heap.
+UIScreen* gStartupScreen = nullptr;
 std::atomic<int> gFailedScripts{0};
 
 // The map element of the last quick-load with the project and dungeon it
@@ -124,12 +124,13 @@ void LoadEngineTilesets(VRKProject* project, tGameEngine engine) {
 UIScreen* VornakCore::GetStartupScreen() {
   std::lock_guard<std::mutex> guard(gStartupLock);
   if (gStartupScreen == nullptr) {
-    gStartupScreen = std::make_unique<UIScreen>();
-    VRKInterface::SetCurrentScreen(gStartupScreen.get());
-    ServerGFX::SetUIScreen(gStartupScreen.get());
-    ServerUI::SetUIScreen(gStartupScreen.get());
+    static UIScreen screen;
+    gStartupScreen = &screen;
+    VRKInterface::SetCurrentScreen(gStartupScreen);
+    ServerGFX::SetUIScreen(gStartupScreen);
+    ServerUI::SetUIScreen(gStartupScreen);
   }
-  return gStartupScreen.get();
+  return gStartupScreen;
 }
 
 bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
