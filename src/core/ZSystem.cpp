@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
