@@ -77,10 +77,24 @@ namespace {
 // again: a pipe handle can't be waited on, the wake still ends the wait at once.
 const DWORD kPipeLookMillis = 20;
 
+// True when the console's first input event is a key press; the events
+// before one (focus, mouse, buffer size, menu), which a line read ignores, are
+// taken out of the way.
+bool KeyPressWaits(HANDLE in) {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD n = 0;
+    if (!::PeekConsoleInputA(in, &record, 1, &n) || n == 0) return false;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return true;
+    if (!::ReadConsoleInputA(in, &record, 1, &n)) return false;
+  }
+}
+
 // Waits until standard input has something to read (or its end, or an error,
 // which ReadFile then reports) or the wake is set; false for the wake. A pipe
 // is read for no more than it holds, so that ReadFile does not wait. A console
-// is waited on with the wake; in line mode ReadFile then waits for the line.
+// is waited on with the wake until a key is pressed; in line mode ReadFile
+// then waits for the end of the line that the user has begun.
 bool WaitForInput(HANDLE in, HANDLE wake, unsigned long* size) {
   DWORD mode = 0;
   const bool console = ::GetConsoleMode(in, &mode) != 0;
@@ -89,7 +103,10 @@ bool WaitForInput(HANDLE in, HANDLE wake, unsigned long* size) {
     if (::WaitForSingleObject(wake, 0) == WAIT_OBJECT_0) return false;
     if (console) {
       HANDLE both[2] = {wake, in};
-      return ::WaitForMultipleObjects(2, both, FALSE, INFINITE) != WAIT_OBJECT_0;
+      const DWORD which = ::WaitForMultipleObjects(2, both, FALSE, INFINITE);
+      if (which == WAIT_OBJECT_0) return false;
+      if (which != WAIT_OBJECT_0 + 1 || KeyPressWaits(in)) return true;
+      continue;
     }
     if (!pipe) return true;
     DWORD available = 0;
