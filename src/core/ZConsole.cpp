@@ -145,9 +145,9 @@ void ZConsole::ResetColor() { ChangeConsoleColor(0, 7, 0); }
 void ZConsole::Flush() { std::fflush(stdout); }
 
 void ZConsole::DisplayCurrentDir() {
-  char path[1024];
-  std::snprintf(path, sizeof(path), "%s", ZSystem::ZSys_GetCurrentDirectory());
-  CPrint(1, 3, 2, "Current dir is %s\n", path);
+  // A copy: printing may ask for the directory once more.
+  const std::string path = ZSystem::ZSys_GetCurrentDirectory();
+  CPrint(1, 3, 2, "Current dir is %s\n", path.c_str());
 }
 
 void ZConsole::PrintDone(bool ok) {

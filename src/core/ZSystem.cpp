@@ -17,9 +17,11 @@ long long _ZCore_Timer_iOriginSeconds = 0;
 int _ZCore_Timer_iOriginMillis = 0;
 uint32_t ldiff = 0;
 char sOSName[256];
+const char* sOSLabel = "Windows";
 char sDebugTimeString[32];
 uint32_t iCumulatedDelay = 0;
-char sCurrentDirPath[4096];
+// The current directory as the system gives it, whatever its length.
+std::string sCurrentDirPath;
 
 uint32_t MillisSince(long long seconds, int millis) {
   long long now_s = 0;
@@ -37,7 +39,6 @@ bool Report(bool ok, const char* what, const std::string& path, const std::strin
 }  // namespace
 
 void ZSystem::Init() {
-  ZPlatform::RaiseTimerResolution();
   ZPlatform::Now(&_zcore_origin_time_seconds, &_zcore_origin_time_millis);
   ZFile::InitTrace();
   std::atexit(Shutdown);
@@ -49,7 +50,6 @@ void ZSystem::Init() {
 void ZSystem::Shutdown() {
   ZFile::CloseTrace();
   ZConsole::ResetColor();
-  ZPlatform::RestoreTimerResolution();
 }
 
 uint32_t ZSystem::GetExecutionTime() {
@@ -103,16 +103,16 @@ uint32_t ZSystem::GlobelTimerGetElapsedMillis() {
   return elapsed;
 }
 
+void ZSystem::SetOperatingSystemLabel(const char* label) { sOSLabel = label != nullptr ? label : "Windows"; }
+
 char* ZSystem::GetOperatingSystemName() {
-  std::snprintf(sOSName, sizeof(sOSName), "%s", ZPlatform::OperatingSystemName().c_str());
+  std::snprintf(sOSName, sizeof(sOSName), "%s", ZPlatform::OperatingSystemName(sOSLabel).c_str());
   return sOSName;
 }
 
 char* ZSystem::ZSys_GetCurrentDirectory() {
-  std::string path;
-  ZPlatform::GetCurrentDir(&path);
-  std::snprintf(sCurrentDirPath, sizeof(sCurrentDirPath), "%s", path.c_str());
-  return sCurrentDirPath;
+  ZPlatform::GetCurrentDir(&sCurrentDirPath);
+  return sCurrentDirPath.data();
 }
 
 bool ZSystem::ZSys_SetCurrentDirectory(const char* path) {

@@ -33,7 +33,11 @@ class ZSystem {
   static void GlobalTimerInit();
   static uint32_t GlobelTimerGetElapsedMillis();
 
+  // "<system> <release>" on POSIX; on Windows "<label> <version> <service
+  // pack>", the label being the product's (SetOperatingSystemLabel; "Windows"
+  // until one is given).
   static char* GetOperatingSystemName();
+  static void SetOperatingSystemLabel(const char* label);
   static char* ZSys_GetCurrentDirectory();
   static bool ZSys_SetCurrentDirectory(const char* path);
 

@@ -184,7 +184,7 @@ bool HTMLProject::MakeDirectory(const std::string& path) {
 
 bool HTMLProject::SaveText(const std::string& text, const std::string& path) {
   ZFile file;
-  file.WriteRawString("%s", text.c_str());
+  file.WriteString("%s", text.c_str());
   file.EndWrite();
   if (file.WriteFile(path.c_str())) return true;
   ZConsole::Error("Can't write file %s\n", path.c_str());
@@ -470,7 +470,7 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   }
 
   ZFile file;
-  file.WriteRawString("%s", page.c_str());
+  file.WriteString("%s", page.c_str());
   file.IncludeFile(ZFormat("%sclink.html", sPrefix).c_str());
   tExportCoreInfo info = Export_GetCoreInfo();
   tZDate date = ZSystem::GetDate();
@@ -480,7 +480,7 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
                   HtmlText(info.sAuthor != nullptr ? info.sAuthor : "").c_str());
   tail += ZFormat("<p class=\"update\">Last update : %04d-%02d-%02d</p><br></div>\n", date.year, date.month, date.day);
   tail += "</body>\n</html>\n";
-  file.WriteRawString("%s", tail.c_str());
+  file.WriteString("%s", tail.c_str());
   file.EndWrite();
   std::string path = ZFormat("%screatures/creature%03d.html", sPrefix, creature);
   if (!file.WriteFile(path.c_str())) {

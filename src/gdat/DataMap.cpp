@@ -158,7 +158,8 @@ bool DataMap::Export(ZFile* file) {
     std::vector<char> text(static_cast<size_t>(n) + 1);
     std::snprintf(text.data(), text.size(), "%04d,%4.4s,%4.4s,%s,%s,\n", static_cast<int>(e.iNumber),
                   e.sCode, e.sSecondCode, description, second);
-    if (!file->WriteFrom(text.data(), static_cast<uint32_t>(n))) {
+    // Each line ends as the platform's text files do.
+    if (!file->WriteString("%s", text.data())) {
       ZConsole::Error("Can't write the item map text.\n");
       file->EndWrite();
       return false;

@@ -1,5 +1,6 @@
-// The SDL calls of the editor front end, bound to SDL 1.2 (libSDL-1.2.so.0, on
-// Windows SDL.dll) at the first call.
+// The SDL calls of the editor front end, bound to SDL 1.2 (the platform
+// layer's SDLLibraryName: libSDL-1.2.so.0, on Windows SDL.dll) at the first
+// call.
 //
 // SDL and the libraries it pulls in (X11, sound servers, terminal graphics:
 // forty shared objects) take longer to map and relocate than the program
@@ -12,18 +13,16 @@
 #include <SDL.h>
 
 #include "platform/ZBoundLibrary.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
 // The tests build this file once more with a name that does not exist.
-#ifndef VORNAK_SDL_LIBRARY
-#ifdef _WIN32
-#define VORNAK_SDL_LIBRARY "SDL.dll"
-#else
-#define VORNAK_SDL_LIBRARY "libSDL-1.2.so.0"
-#endif
-#endif
+#ifdef VORNAK_SDL_LIBRARY
 ZPlatform::BoundLibrary gSDL(VORNAK_SDL_LIBRARY);
+#else
+ZPlatform::BoundLibrary gSDL(ZPlatform::SDLLibraryName);
+#endif
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The Lua calls of the system, for the Windows programs: Lua 5.1 is bound to
-// lua51.dll at the first call (there is no Windows Lua to link here, and a
-// user without it still gets every job but the Lua probe). Without the
-// library, a new state can't be made, so the probe reports no runtime.
+// its library (LuaLibraryName: lua51.dll) at the first call (there is no
+// Windows Lua to link here, and a user without it still gets every job but
+// the Lua probe). Without the library, a new state can't be made, so the
+// probe reports no runtime.
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,9 +11,10 @@ extern "C" {
 }
 
 #include "platform/ZBoundLibrary.h"
+#include "platform/ZPlatform.h"
 
 namespace {
-ZPlatform::BoundLibrary gLua("lua51.dll");
+ZPlatform::BoundLibrary gLua(ZPlatform::LuaLibraryName);
 }  // namespace
 
 VORNAK_BOUND_CALL(gLua, , lua_State*, luaL_newstate, (void), (), nullptr)

@@ -10,8 +10,9 @@ namespace ZPlatform {
 void* BoundLibrary::Handle() {
   std::call_once(once_, [this] {
     std::string why;
-    handle_ = OpenSharedLibrary(name_, &why);
-    if (handle_ == nullptr) std::snprintf(error_, sizeof(error_), "%s", why.empty() ? name_ : why.c_str());
+    const char* name = Name();
+    handle_ = OpenSharedLibrary(name, &why);
+    if (handle_ == nullptr) std::snprintf(error_, sizeof(error_), "%s", why.empty() ? name : why.c_str());
   });
   return handle_;
 }
@@ -19,6 +20,13 @@ void* BoundLibrary::Handle() {
 void* BoundLibrary::Function(const char* name) {
   void* handle = Handle();
   return handle != nullptr ? SharedLibraryFunction(handle, name) : nullptr;
+}
+
+bool BoundLibrary::Provides(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (Function(name) == nullptr) return false;
+  }
+  return true;
 }
 
 }  // namespace ZPlatform

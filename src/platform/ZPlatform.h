@@ -3,9 +3,11 @@
 
 // What differs between operating systems. The POSIX forms
 // (ZPlatformPosix.cpp) are built on Linux, the Win32 forms
-// (ZPlatformWin32.cpp) by the Windows build, where the shared library compiles
-// them once more with VRK_DYNAMIC_LIB. Nothing outside this folder includes a
-// system header of one platform.
+// (ZPlatformWin32.cpp) by the Windows build; what the console program and the
+// shared library do differently is theirs to ask for (the system's label, the
+// timer resolution, the OpenGL probe), so that both link the same build of
+// this layer. Nothing outside this folder includes a system header of one
+// platform.
 
 #include <string>
 #include <vector>
@@ -28,17 +30,21 @@ void SleepMillis(unsigned int ms);
 // so that a difference of two readings is 0 there.
 unsigned long TickCount();
 
-// The shared library on Windows raises the timer resolution while it runs;
-// every other build does nothing.
+// Win32: raises the system's timer resolution to the smallest period the
+// timer reports, until RestoreTimerResolution; a second raise before the
+// restore does nothing. POSIX: nothing to do. The shared library raises it for
+// the length of each entry call.
 void RaiseTimerResolution();
 void RestoreTimerResolution();
 
-// The OpenGL version probe: in the Windows program, the version of the
+// The OpenGL version probe, for a product that asks for it
+// (EnableOpenGLProbe; none does by default): on Win32, the version of the
 // context of a GLUT test window, with "<version> <vendor> (<renderer>)" cut to
-// the 128 bytes of text; 0 with the text untouched when no window can be
-// opened (GLUT, freeglut.dll, is bound at the first probe) and in every other
-// build.
+// the 128 bytes of text. 0 with the text untouched when no window can be
+// opened (GLUT, freeglut.dll, is bound at the first probe), when the probe is
+// not asked for, and on POSIX.
 inline constexpr int kOpenGLTextSize = 128;
+void EnableOpenGLProbe(bool on);
 float OpenGLVersion(char* text);
 
 // A wake for a thread that waits for standard input, so that the thread can
@@ -70,8 +76,10 @@ void Now(long long* seconds, int* millis);
 bool GetCurrentDir(std::string* out);
 bool SetCurrentDir(const char* path);
 
-// "<system> <release>" on POSIX, "<label> <major>.<minor>.<build> <sp>" on Win32.
-std::string OperatingSystemName();
+// "<system> <release>" on POSIX; "<label> <major>.<minor>.<build> <sp>" on
+// Win32, where the label is the caller's (each product names Windows its own
+// way).
+std::string OperatingSystemName(const char* label);
 
 typedef void* (*tThreadFunc)(void*);
 // Starts a thread running function(argument): its handle, or nullptr when the
@@ -86,7 +94,24 @@ bool IsCurrentThread(void* thread);
 
 // File commands, straight through the operating system. Each returns its real
 // result and, on failure, fills *error with the system's reason.
+//
+// CreateDirectories makes each directory of the name in turn, from the first
+// one below its root (DirectoryPrefixes); one that is there already is kept.
+// Its error names the directory that could not be made: "<prefix>: <reason>".
 bool CreateDirectories(const std::string& path, std::string* error);
+// One directory, whose parent is there: true when it was made or is a
+// directory already.
+bool MakeDirectory(const std::string& path, std::string* error);
+// The directories that make up a name, each with those above it, in the order
+// they are made. The root of the name is never one of them: '/' with POSIX
+// names; with Windows names (either separator) a drive ("C:\", or "C:" of a
+// drive-relative name such as "C:rel\sub"), a share ("\\server\share\"), a
+// leading separator, or a "\\?\" name's prefix with its volume ("\\?\C:\",
+// "\\?\UNC\server\share\"). The system takes a "\\?\" name as it is, '\'
+// its only separator: a '/' in one is turned into '\' here.
+std::vector<std::string> DirectoryPrefixes(const std::string& path, bool windowsNames);
+// Whether this platform's names are Windows names.
+bool UsesWindowsNames();
 bool RemoveDirectory(const std::string& path, std::string* error);
 bool DeleteFile(const std::string& path, std::string* error);
 bool RenameFile(const std::string& from, const std::string& to, std::string* error);
@@ -115,6 +140,12 @@ const char* NativeLineEnd();
 // links on its way: device and inode on POSIX, volume serial and file index on
 // Win32. False when nothing is there or the system can't tell.
 bool FileIdentity(const char* path, unsigned long long* volume, unsigned long long* index);
+
+// The file names of the libraries that the programs bind at their first call
+// (BoundLibrary), as this platform's loader searches for them.
+const char* SDLLibraryName();   // SDL 1.2
+const char* LuaLibraryName();   // Lua 5.1
+const char* GlutLibraryName();  // freeglut, for the OpenGL probe
 
 // A shared library of the system by its file name (dlopen on POSIX,
 // LoadLibraryA on Win32): its handle, or nullptr with the reason, which names

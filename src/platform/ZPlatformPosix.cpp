@@ -154,7 +154,7 @@ bool SetCurrentDir(const char* path) {
   return path != nullptr && chdir(NativePath(path).c_str()) == 0;
 }
 
-std::string OperatingSystemName() {
+std::string OperatingSystemName(const char* /*label*/) {
   utsname info{};
   if (uname(&info) != 0) return "Unknown";
   return std::string(info.sysname) + " " + info.release;
@@ -185,6 +185,12 @@ bool IsCurrentThread(void* thread) {
 }
 
 const char* NativeLineEnd() { return "\n"; }
+
+bool UsesWindowsNames() { return false; }
+
+const char* SDLLibraryName() { return "libSDL-1.2.so.0"; }
+const char* LuaLibraryName() { return "liblua5.1.so.0"; }
+const char* GlutLibraryName() { return "libglut.so.3.12"; }
 
 bool FileIdentity(const char* path, unsigned long long* volume, unsigned long long* index) {
   struct stat info {};
@@ -220,15 +226,15 @@ bool Fail(std::string* error, const std::error_code& ec) {
 }
 }  // namespace
 
-bool CreateDirectories(const std::string& path, std::string* error) {
-  std::error_code ec;
-  if (path.empty()) return Fail(error, std::make_error_code(std::errc::invalid_argument));
-  fs::create_directories(fs::path(path), ec);
-  if (ec) return Fail(error, ec);
-  if (!fs::is_directory(fs::path(path), ec)) {
+bool MakeDirectory(const std::string& path, std::string* error) {
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  const int code = errno;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
     return Fail(error, std::make_error_code(std::errc::not_a_directory));
   }
-  return true;
+  return Fail(error, std::error_code(code, std::generic_category()));
 }
 
 bool RemoveDirectory(const std::string& path, std::string* error) {

@@ -9,9 +9,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#ifdef VRK_DYNAMIC_LIB
 #include <mmsystem.h>
-#endif
 // windows.h maps these names to their ANSI or wide functions; here they are
 // the names of our own operations.
 #undef CreateDirectory
@@ -21,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -40,7 +39,6 @@ void SleepMillis(unsigned int ms) { ::Sleep(ms); }
 
 unsigned long TickCount() { return ::GetTickCount(); }
 
-#ifdef VRK_DYNAMIC_LIB
 namespace {
 UINT gTimerPeriod = 0;
 }  // namespace
@@ -56,10 +54,6 @@ void RestoreTimerResolution() {
   timeEndPeriod(gTimerPeriod);
   gTimerPeriod = 0;
 }
-#else
-void RaiseTimerResolution() {}
-void RestoreTimerResolution() {}
-#endif
 
 // The wake is a manual-reset event: once set, it stays set.
 void* OpenInputWake() { return ::CreateEventA(nullptr, TRUE, FALSE, nullptr); }
@@ -149,30 +143,57 @@ void Now(long long* seconds, int* millis) {
   *millis = static_cast<int>(ms % 1000ull);
 }
 
+namespace {
+// A name in the system's ANSI code page, as the ...A functions read it, for
+// the wide function of the same work: only those take a name past MAX_PATH
+// (a "\\?\" name, or a current directory that deep).
+std::wstring Wide(const char* text) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+  wide.resize(static_cast<size_t>(n - 1));
+  return wide;
+}
+
+// The text of a wide name in the ANSI code page, as the ...A functions give it.
+std::string Narrow(const wchar_t* text, int length) {
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string narrow(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, length, &narrow[0], n, nullptr, nullptr);
+  return narrow;
+}
+}  // namespace
+
 bool GetCurrentDir(std::string* out) {
-  char buffer[MAX_PATH + 1] = {0};
-  DWORD n = GetCurrentDirectoryA(MAX_PATH, buffer);
-  if (n == 0 || n > MAX_PATH) {
-    out->clear();
-    return false;
+  // The wide function, which gives a directory past MAX_PATH whole, with the
+  // length it reports. That length (terminating zero included) may grow
+  // between the two calls when another thread changes the directory: ask
+  // again then.
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  for (int attempt = 0; attempt < 4; attempt++) {
+    const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) break;
+    if (n < buffer.size()) {
+      *out = Narrow(buffer.data(), static_cast<int>(n));
+      return !out->empty();
+    }
+    buffer.resize(static_cast<size_t>(n) + 1);
   }
-  *out = buffer;
-  return true;
+  out->clear();
+  return false;
 }
 
 bool SetCurrentDir(const char* path) {
-  return path != nullptr && SetCurrentDirectoryA(path) != 0;
+  return path != nullptr && SetCurrentDirectoryW(Wide(path).c_str()) != 0;
 }
 
-std::string OperatingSystemName() {
+std::string OperatingSystemName(const char* label) {
+  if (label == nullptr) label = "Windows";
   OSVERSIONINFOA info;
   ZeroMemory(&info, sizeof(info));
   info.dwOSVersionInfoSize = sizeof(info);
-#ifdef VRK_DYNAMIC_LIB
-  const char* label = "Windows";
-#else
-  const char* label = "MinGW32/Win";
-#endif
   if (!GetVersionExA(&info)) return label;
   char text[256];
   std::snprintf(text, sizeof(text), "%s %lu.%lu.%lu %s", label, info.dwMajorVersion,
@@ -239,6 +260,12 @@ std::string NativePath(const char* path) { return path != nullptr ? path : ""; }
 
 const char* NativeLineEnd() { return "\r\n"; }
 
+bool UsesWindowsNames() { return true; }
+
+const char* SDLLibraryName() { return "SDL.dll"; }
+const char* LuaLibraryName() { return "lua51.dll"; }
+const char* GlutLibraryName() { return "freeglut.dll"; }
+
 bool FileIdentity(const char* path, unsigned long long* volume, unsigned long long* index) {
   if (path == nullptr) return false;
   // No access asked: the identity of a file another program holds open is
@@ -265,15 +292,17 @@ void* SharedLibraryFunction(void* library, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
-bool CreateDirectories(const std::string& path, std::string* error) {
-  std::error_code ec;
-  if (path.empty()) return Fail(error, std::make_error_code(std::errc::invalid_argument));
-  fs::create_directories(fs::path(path), ec);
-  if (ec) return Fail(error, ec);
-  if (!fs::is_directory(fs::path(path), ec)) {
+bool MakeDirectory(const std::string& path, std::string* error) {
+  const std::wstring name = Wide(path.c_str());
+  if (CreateDirectoryW(name.c_str(), nullptr)) return true;
+  const DWORD code = GetLastError();
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
     return Fail(error, std::make_error_code(std::errc::not_a_directory));
   }
-  return true;
+  if (error != nullptr) *error = SystemMessage(code);
+  return false;
 }
 
 bool RemoveDirectory(const std::string& path, std::string* error) {

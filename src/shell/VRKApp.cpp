@@ -9,6 +9,8 @@
 #include "core/ZSystem.h"
 #include "export/ExportHooks.h"
 #include "gdat/GDAT.h"
+#include "platform/ZPlatform.h"
+#include "shell/VRKProduct.h"
 
 namespace {
 
@@ -58,6 +60,25 @@ int ShownFeatureCount(int coreMinor) {
   if (coreMinor == 91) return 7;
   return 5;
 }
+
+// What this product does differently (VRKProduct.h), from the start of an
+// entry call to its return.
+class ProductScope {
+ public:
+  ProductScope() : product_(VRKApp_Product()) {
+    ZSystem::SetOperatingSystemLabel(product_.sSystemLabel);
+    ZPlatform::EnableOpenGLProbe(product_.bOpenGLProbe);
+    if (product_.bRaiseTimerResolution) ZPlatform::RaiseTimerResolution();
+  }
+  ~ProductScope() {
+    if (product_.bRaiseTimerResolution) ZPlatform::RestoreTimerResolution();
+  }
+  ProductScope(const ProductScope&) = delete;
+  ProductScope& operator=(const ProductScope&) = delete;
+
+ private:
+  const tVRKProduct& product_;
+};
 
 }  // namespace
 
@@ -116,6 +137,7 @@ bool VRKApp_ProcessArgs(tApp_Param* param) {
 }
 
 bool VRKApp_Entry(tApp_Param* param) {
+  const ProductScope product;
   ZConsole::UseLogFile(false);
   VornakCore::Init();
   tCoreInfo core = VornakCore::GetCoreInfo();

@@ -8,7 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "core/ZConsole.h"
 #include "core/ZSystem.h"
+#include "support/Capture.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -174,22 +176,46 @@ TEST(ZSystem, DateIsPlausible) {
 }
 
 TEST(ZSystem, OperatingSystemNameIsSystemAndRelease) {
-  std::string name = ZSystem::GetOperatingSystemName();
+  // The product's label; "Windows" until one is given (null gives it back).
+  for (const char* label : {"MinGW32/Win", "Windows", static_cast<const char*>(nullptr)}) {
+    ZSystem::SetOperatingSystemLabel(label);
+    std::string name = ZSystem::GetOperatingSystemName();
 #ifdef _WIN32
-  // Win32: the program's label, the version numbers and the service pack.
-  EXPECT_TRUE(std::regex_match(name, std::regex("MinGW32/Win [0-9]+\\.[0-9]+\\.[0-9]+ .*"))) << name;
+    // Win32: the label, the version numbers and the service pack.
+    const std::string expected = label != nullptr ? label : "Windows";
+    EXPECT_TRUE(std::regex_match(name, std::regex(expected + " [0-9]+\\.[0-9]+\\.[0-9]+ .*"))) << name;
 #else
-  // POSIX: uname's system name and release.
-  EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
+    // POSIX: uname's system name and release, whatever the label.
+    EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
 #endif
+  }
 }
 
+// The current directory is given whole, however long: past Windows' old 260
+// characters and past the console's former 1024.
 TEST(ZSystem, CurrentDirectoryRoundTrip) {
   vtest::TempDir dir;
-  std::string before = ZSystem::ZSys_GetCurrentDirectory();
-  EXPECT_TRUE(ZSystem::ZSys_SetCurrentDirectory(dir.path().c_str()));
-  EXPECT_EQ(fs::path(ZSystem::ZSys_GetCurrentDirectory()), fs::canonical(dir.path()));
-  EXPECT_TRUE(ZSystem::ZSys_SetCurrentDirectory(before.c_str()));
+  std::string deep = dir.path();
+  while (deep.size() <= 1100) deep += "/a-directory-name-of-some-length";
+#ifdef _WIN32
+  // Win32: only a "\\?\" name is made past the old limit.
+  ASSERT_TRUE(ZSystem::CreateDirectory(("\\\\?\\" + deep).c_str()));
+#else
+  ASSERT_TRUE(ZSystem::CreateDirectory(deep.c_str()));
+#endif
+  const std::string before = ZSystem::ZSys_GetCurrentDirectory();
+  for (const std::string& target : {dir.path(), deep}) {
+    ASSERT_TRUE(ZSystem::ZSys_SetCurrentDirectory(target.c_str())) << target;
+    const std::string current = ZSystem::ZSys_GetCurrentDirectory();
+    const vtest::Outcome shown = vtest::Capture([] {
+      ZConsole::DisplayCurrentDir();
+      return true;
+    });
+    EXPECT_TRUE(ZSystem::ZSys_SetCurrentDirectory(before.c_str()));
+    EXPECT_TRUE(fs::equivalent(current, target)) << current;
+    EXPECT_EQ(vtest::WithoutCarriageReturns(shown.out), "Current dir is " + current + "\n");
+  }
+  EXPECT_EQ(ZSystem::ZSys_GetCurrentDirectory(), before);
 }
 
 class ZSystemFiles : public testing::Test {

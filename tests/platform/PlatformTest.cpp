@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,108 @@ TEST(PlatformDirectory, TheListingMatchesWithoutCaseAndDropsTheDotEntries) {
   EXPECT_FALSE(ZPlatform::ListMatchingNames("*.*", &names, &error, dir / "nodir"));
   EXPECT_FALSE(error.empty());
 }
+
+// The directories of a name, in the order they are made: its root is no
+// directory of ours, with POSIX or Windows names on either platform.
+TEST(PlatformDirectory, TheDirectoriesOfANameBelowItsRoot) {
+  struct Case {
+    bool windows;
+    const char* path;
+    std::vector<std::string> prefixes;
+  } cases[] = {
+      {false, "a b/c/d", {"a b", "a b/c", "a b/c/d"}},
+      {false, "/tmp//x/", {"/tmp", "/tmp//x"}},
+      {false, "/", {}},
+      {false, "C:rel\\sub", {"C:rel\\sub"}},
+      {true, "rel/sub\\x", {"rel", "rel/sub", "rel/sub\\x"}},
+      {true, "Z:rel", {"Z:rel"}},
+      {true, "C:rel\\sub/", {"C:rel", "C:rel\\sub"}},
+      {true, "C:\\out/data\\", {"C:\\out", "C:\\out/data"}},
+      {true, "C:", {}},
+      {true, "\\top\\d", {"\\top", "\\top\\d"}},
+      {true, "\\\\server\\share\\a/b", {"\\\\server\\share\\a", "\\\\server\\share\\a/b"}},
+      {true, "\\\\?\\C:\\long\\name/x", {"\\\\?\\C:\\long", "\\\\?\\C:\\long\\name", "\\\\?\\C:\\long\\name\\x"}},
+      {true, "\\\\?\\UNC\\server\\share\\d", {"\\\\?\\UNC\\server\\share\\d"}},
+      {true, "\\\\?\\C:\\", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZPlatform::DirectoryPrefixes(c.path, c.windows), c.prefixes) << c.path << " windows " << c.windows;
+  }
+}
+
+TEST(PlatformDirectory, EachDirectoryIsMadeInTurnAndAFailureNamesIt) {
+  vtest::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ZPlatform::CreateDirectories(dir / "a b/c/d", &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "a b/c/d"));
+  EXPECT_TRUE(ZPlatform::CreateDirectories(dir / "a b/c/d/", &error)) << error;  // already there
+  vtest::WriteWholeFile(dir / "plain", "x");
+  struct Case {
+    std::string path, failing;
+  } cases[] = {
+      {dir / "plain", dir / "plain"},
+      {dir / "plain/sub/deeper", dir / "plain"},
+      {dir / "a b/plain2/x", ""},
+  };
+  vtest::WriteWholeFile(dir / "a b/plain2", "y");
+  cases[2].failing = dir / "a b/plain2";
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(ZPlatform::CreateDirectories(c.path, &error)) << c.path;
+    EXPECT_EQ(error.rfind(c.failing + ": ", 0), 0u) << error;
+    EXPECT_GT(error.size(), c.failing.size() + 2) << error;
+  }
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "plain"), "x");
+}
+
+// A directory name longer than the 260 characters of Windows' old limit is
+// the current directory as it is, not an empty one.
+TEST(PlatformDirectory, ALongCurrentDirectoryIsGivenWhole) {
+  vtest::TempDir dir;
+  std::string deep = dir.path();
+  for (int i = 0; deep.size() <= 300; i++) deep += "/directory" + std::to_string(i);
+  std::string error;
+#ifdef _WIN32
+  // Win32: only a "\\?\" name is made past the old limit.
+  ASSERT_TRUE(ZPlatform::CreateDirectories("\\\\?\\" + deep, &error)) << error;
+#else
+  ASSERT_TRUE(ZPlatform::CreateDirectories(deep, &error)) << error;
+#endif
+  std::string before;
+  ASSERT_TRUE(ZPlatform::GetCurrentDir(&before));
+  ASSERT_TRUE(ZPlatform::SetCurrentDir(deep.c_str()));
+  std::string current;
+  const bool got = ZPlatform::GetCurrentDir(&current);
+  ASSERT_TRUE(ZPlatform::SetCurrentDir(before.c_str()));
+  ASSERT_TRUE(got);
+  EXPECT_GT(current.size(), 260u);
+  EXPECT_TRUE(std::filesystem::equivalent(current, deep)) << current;
+}
+
+#ifdef _WIN32
+// Win32: a drive-relative name ("C:rel", the drive's current directory) and a
+// "\\?\" name are made as the system reads them.
+TEST(PlatformDirectory, DriveRelativeAndVerbatimNamesAreMade) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here(dir.path());
+  std::string cwd, error;
+  ASSERT_TRUE(ZPlatform::GetCurrentDir(&cwd));
+  ASSERT_GT(cwd.size(), 2u);
+  ASSERT_EQ(cwd[1], ':') << cwd;
+  const std::string drive = cwd.substr(0, 2);
+  struct Case {
+    std::string name, made;
+  } cases[] = {
+      {drive + "rel", "rel"},
+      {drive + "rel\\sub/deeper", "rel/sub/deeper"},
+      {"\\\\?\\" + cwd + "\\long/name\\x", "long/name/x"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ZPlatform::CreateDirectories(c.name, &error)) << c.name << ": " << error;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / c.made)) << c.name;
+  }
+}
+#endif
 
 TEST(PlatformFiles, CommandsFailWithTheSystemsReason) {
   vtest::TempDir dir;
@@ -274,21 +377,23 @@ TEST(PlatformTime, SleepAndTheTickCounter) {
 }
 
 TEST(PlatformSystem, TheOperatingSystemsName) {
-  const std::string name = ZPlatform::OperatingSystemName();
+  for (const char* label : {"MinGW32/Win", "Windows"}) {
+    const std::string name = ZPlatform::OperatingSystemName(label);
 #ifdef _WIN32
-  // Win32: the program's label and GetVersionExA's numbers and service pack.
-  OSVERSIONINFOA info;
-  std::memset(&info, 0, sizeof(info));
-  info.dwOSVersionInfoSize = sizeof(info);
-  ASSERT_TRUE(GetVersionExA(&info));
-  char expected[256];
-  std::snprintf(expected, sizeof(expected), "MinGW32/Win %lu.%lu.%lu %s", info.dwMajorVersion,
-                info.dwMinorVersion, info.dwBuildNumber, info.szCSDVersion);
-  EXPECT_EQ(name, expected);
+    // Win32: the caller's label and GetVersionExA's numbers and service pack.
+    OSVERSIONINFOA info;
+    std::memset(&info, 0, sizeof(info));
+    info.dwOSVersionInfoSize = sizeof(info);
+    ASSERT_TRUE(GetVersionExA(&info));
+    char expected[256];
+    std::snprintf(expected, sizeof(expected), "%s %lu.%lu.%lu %s", label, info.dwMajorVersion, info.dwMinorVersion,
+                  info.dwBuildNumber, info.szCSDVersion);
+    EXPECT_EQ(name, expected);
 #else
-  // POSIX: uname's system name and release.
-  EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
+    // POSIX: uname's system name and release; the label is Windows' alone.
+    EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
 #endif
+  }
 }
 
 TEST(PlatformLibraries, ALibraryOpensAndAMissingOneIsNamed) {
@@ -315,15 +420,46 @@ TEST(PlatformLibraries, ALibraryOpensAndAMissingOneIsNamed) {
   EXPECT_NE(std::string(bound.Error()).find(missing), std::string::npos) << bound.Error();
   ZPlatform::BoundLibrary found(present);
   EXPECT_NE(found.Function(function), nullptr);
+  EXPECT_TRUE(found.Provides({function}));
+  EXPECT_FALSE(found.Provides({function, "vornak_no_such_function"}));
   EXPECT_STREQ(found.Error(), "");
+}
+
+// The file names of the libraries bound at their first call are the
+// platform's, and a bound library takes its name from them.
+TEST(PlatformLibraries, TheBoundLibrariesNames) {
+  struct Case {
+    const char* (*nameOf)();
+    const char* win32;
+    const char* posix;
+  } cases[] = {
+      {ZPlatform::SDLLibraryName, "SDL.dll", "libSDL-1.2.so.0"},
+      {ZPlatform::LuaLibraryName, "lua51.dll", "liblua5.1.so.0"},
+      {ZPlatform::GlutLibraryName, "freeglut.dll", "libglut.so.3.12"},
+  };
+  for (const Case& c : cases) {
+#ifdef _WIN32
+    const char* expected = c.win32;
+#else
+    const char* expected = c.posix;
+#endif
+    EXPECT_STREQ(c.nameOf(), expected);
+    ZPlatform::BoundLibrary bound(c.nameOf);
+    EXPECT_STREQ(bound.Name(), expected);
+  }
 }
 
 TEST(PlatformLibraries, WithoutFreeglutTheOpenGLProbeGivesZeroAndLeavesTheText) {
   // Win32: freeglut.dll is not there (nothing installs it); POSIX: no probe.
-  char text[ZPlatform::kOpenGLTextSize] = "untouched";
-  EXPECT_EQ(ZPlatform::OpenGLVersion(text), 0.0f);
-  EXPECT_STREQ(text, "untouched");
-  EXPECT_EQ(ZPlatform::OpenGLVersion(text), 0.0f);
+  // Not asked for, the probe does not even look.
+  for (bool enabled : {false, true}) {
+    ZPlatform::EnableOpenGLProbe(enabled);
+    char text[ZPlatform::kOpenGLTextSize] = "untouched";
+    EXPECT_EQ(ZPlatform::OpenGLVersion(text), 0.0f) << enabled;
+    EXPECT_STREQ(text, "untouched") << enabled;
+    EXPECT_EQ(ZPlatform::OpenGLVersion(text), 0.0f) << enabled;
+  }
+  ZPlatform::EnableOpenGLProbe(false);
 }
 
 #ifdef _WIN32

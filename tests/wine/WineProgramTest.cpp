@@ -67,6 +67,61 @@ TEST(WineVornakw, TheDemoContainerExtractsToVornaksTree) {
   EXPECT_EQ(vtest::ReadWholeFile(windowsDir / "_palette.bmp"), vtest::ReadWholeFile(posixDir / "_palette.bmp"));
 }
 
+// A drive-relative output name ("Z:rel": the directory rel in the current
+// directory of drive Z, wine's root) is made and written as vornak's "rel".
+TEST(WineVornakw, ADriveRelativeOutputGetsVornaksTree) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir posixDir, windowsDir;
+  ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
+  const vtest::ProgramResult posix =
+      vtest::RunProgram(VORNAK_EXE, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "rel"}, posixDir.path(), 120);
+  const vtest::ProgramResult windows =
+      vtest::RunWindows(kVornakw, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "Z:rel"}, windowsDir.path(), 300);
+  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+  EXPECT_EQ(windows.exitStatus, 0) << windows.err;
+  EXPECT_EQ(windows.err, "");
+  EXPECT_GT(vtest::ExpectSameTree(posixDir / "rel", windowsDir / "rel"), 10u);
+}
+
+// The HTML pages of a container are text files of the platform: on Windows
+// every line ends "\r\n", and the text is vornak's.
+TEST(WineVornakw, TheHtmlPagesEndTheirLinesAsWindowsDoes) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir posixDir, windowsDir;
+  ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
+  for (const vtest::TempDir* dir : {&posixDir, &windowsDir}) {
+    vtest::WriteWholeFile(*dir / "pages.script", "export gdat2 demo.dat out html\n");
+  }
+  const std::vector<std::string> args = {"-m", "cnsl", "-soff", "-sin", "pages.script"};
+  const vtest::ProgramResult posix = vtest::RunProgram(VORNAK_EXE, args, posixDir.path(), 120);
+  const vtest::ProgramResult windows = vtest::RunWindows(kVornakw, args, windowsDir.path(), 300);
+  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+  EXPECT_EQ(windows.exitStatus, 0) << windows.err;
+  const std::vector<std::string> files = vtest::FilesUnder(posixDir / "out");
+  EXPECT_EQ(vtest::FilesUnder(windowsDir / "out"), files);
+  size_t pages = 0;
+  for (const std::string& name : files) {
+    const std::string a = vtest::ReadWholeFile(posixDir / "out/" + name);
+    const std::string b = vtest::ReadWholeFile(windowsDir / "out/" + name);
+    if (fs::path(name).extension() != ".html") {
+      EXPECT_EQ(a, b) << name;
+      continue;
+    }
+    pages++;
+    EXPECT_EQ(a.find('\r'), std::string::npos) << name;
+    EXPECT_EQ(vtest::WithoutCarriageReturns(b), a) << name;
+    size_t lines = 0, bare = 0;
+    for (size_t at = b.find('\n'); at != std::string::npos; at = b.find('\n', at + 1), lines++) {
+      if (at == 0 || b[at - 1] != '\r') bare++;
+    }
+    EXPECT_GT(lines, 0u) << name;
+    EXPECT_EQ(bare, 0u) << name << ": lines that end without \"\\r\\n\"";
+    EXPECT_TRUE(!b.empty() && b.back() == '\n') << name;
+  }
+  // index, creatures, clink and a page for each of the demo's creatures.
+  EXPECT_GE(pages, 6u);
+}
+
 // The Windows version of the system under wine ("cmd /c ver"): its
 // "<major>.<minor>.<build>".
 std::string WindowsVersionNumbers() {
