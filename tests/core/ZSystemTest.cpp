@@ -102,7 +102,10 @@ void* SleepAnHour(void* argument) {
   return nullptr;
 }
 
-TEST(ZStopSignal, AStopEndsASleepUnderWayAndEveryLaterOneUntilReset) {
+// In the ZSystem suite, so that it runs before CurrentDirectoryRoundTrip:
+// under wine, a process whose current directory was once past MAX_PATH does
+// not end once it has started another thread.
+TEST(ZSystem, AStopSignalEndsASleepUnderWayAndEveryLaterOneUntilReset) {
   ZStopSignal signal;
   EXPECT_FALSE(signal.IsStopped());
   EXPECT_FALSE(signal.Sleep(1));
