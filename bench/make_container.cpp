@@ -169,7 +169,7 @@ const uint32_t kFewestLargeElements = 30;
 const uint32_t kMostLargeElements = 60000;
 
 std::string Large(Container& c, uint32_t kElements) {
-  const uint32_t kPictures = kElements * 12 / 25, kSounds = kElements / 10, kTexts = kElements / 10;
+  const uint32_t kPictures = kElements * 12 / 25, kSounds = kElements / 10;
   // For 5000 elements: 800 captioned directories (categories 15 to 22,
   // indexes 0 to 99), then 450 more in categories without captions (indexes
   // 0 to 49).
@@ -190,6 +190,9 @@ std::string Large(Container& c, uint32_t kElements) {
   for (Pair& p : captioned) all.push_back(&p);
   for (Pair& p : plain) all.push_back(&p);
 
+  // One caption a captioned directory at most (2048 directories, reached
+  // above 20,480 elements); the elements it leaves over become raw ones.
+  const uint32_t kTexts = std::min<uint32_t>(kElements / 10, static_cast<uint32_t>(captioned.size()));
   Random random;
   char caption[32];
   for (uint32_t i = 0; i < kTexts; i++) {

@@ -1,9 +1,13 @@
 #include "core/ZConsole.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
+#include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
@@ -14,6 +18,8 @@ bool _zConsole_bLogInfo = true;
 bool _zConsole_bLogError = true;
 std::atomic<bool> _zConsole_bLogToFile{false};
 std::atomic<FILE*> _zCore_LogFile{nullptr};
+std::atomic<bool> _zConsole_bLogFailed{false};
+std::atomic<bool> _zConsole_bLogRefused{false};
 
 const char* const kLogFileName = "logfile.txt";
 
@@ -44,12 +50,32 @@ class BusyGuard {
 };
 
 // Opens the log lazily: the first message of a run truncates an older log.
+// The log grows while the program runs, so it is the one file written in
+// place. A log that can't be made (an input of the job, a name that is no
+// file, a directory that can't be written) turns the mirror off first, so
+// that the reason itself is not mirrored, and is told once, by the thread
+// that turned it off. Called before any print lock is
+// taken, so that telling it prints as any error does.
 void OpenLogIfMirroring() {
-  if (_zCore_LogFile.load() == nullptr && _zConsole_bLogToFile.load()) {
-    FILE* f = std::fopen(kLogFileName, "w");
-    FILE* expected = nullptr;
-    if (f != nullptr && !_zCore_LogFile.compare_exchange_strong(expected, f)) std::fclose(f);
-  }
+  if (_zCore_LogFile.load() != nullptr || !_zConsole_bLogToFile.load()) return;
+  // An empty reason: the log is an input of the job, and the job is not run.
+  auto giveUp = [](const std::string& why) {
+    if (!_zConsole_bLogToFile.exchange(false)) return;
+    _zConsole_bLogFailed.store(true);
+    if (why.empty()) {
+      _zConsole_bLogRefused.store(true);
+      ZJobInputs::RefuseOutput(kLogFileName);
+    } else {
+      ZConsole::Error("Can't write file %s: %s\n", kLogFileName, why.c_str());
+    }
+  };
+  if (!ZJobInputs::RoleOf(kLogFileName).empty()) return giveUp(std::string());
+  const char* notAFile = ZFile::NotAFile(kLogFileName);
+  if (notAFile != nullptr) return giveUp(std::string("it is ") + notAFile);
+  FILE* f = std::fopen(kLogFileName, "w");
+  if (f == nullptr) return giveUp(std::error_code(errno, std::generic_category()).message());
+  FILE* expected = nullptr;
+  if (!_zCore_LogFile.compare_exchange_strong(expected, f)) std::fclose(f);
 }
 
 void WriteLog(const std::string& text) {
@@ -69,9 +95,15 @@ void ChangeConsoleColor(int attribute, int foreground, int background) {
 }
 
 bool ZConsole::UseLogFile(bool use) {
+  if (use) _zConsole_bLogFailed.store(false);
   _zConsole_bLogToFile.store(use);
+  _zConsole_bLogRefused.store(false);
   return use;
 }
+
+bool ZConsole::LogFileFailed() { return _zConsole_bLogFailed.load(); }
+
+bool ZConsole::IsLogFileRefused() { return _zConsole_bLogRefused.load(); }
 
 void ZConsole::SetInfo(bool enabled) { _zConsole_bLogInfo = enabled; }
 void ZConsole::SetError(bool enabled) { _zConsole_bLogError = enabled; }
@@ -83,9 +115,9 @@ void ZConsole::Print(const char* format, ...) {
   va_start(args, format);
   std::string text = ZVFormat(format, args);
   va_end(args);
-  BusyGuard guard(bLockPrint);
   OpenLogIfMirroring();
-  WriteLog(text);
+  BusyGuard guard(bLockPrint);
+    WriteLog(text);
   WriteOut(text);
 }
 
@@ -94,9 +126,9 @@ void ZConsole::CPrint(int attribute, int foreground, int background, const char*
   va_start(args, format);
   std::string text = ZVFormat(format, args);
   va_end(args);
+  OpenLogIfMirroring();
   BusyGuard guard(bLockCPrint);
   ChangeConsoleColor(attribute, foreground, background);
-  OpenLogIfMirroring();
   WriteLog(text);
   WriteOut(text);
 }
@@ -107,9 +139,9 @@ void ZConsole::Info(const char* format, ...) {
   va_start(args, format);
   std::string text = ZVFormat(format, args);
   va_end(args);
-  BusyGuard guard(bLockInfo);
   OpenLogIfMirroring();
-  WriteLog(text);
+  BusyGuard guard(bLockInfo);
+    WriteLog(text);
   WriteOut(text);
 }
 
@@ -119,9 +151,9 @@ void ZConsole::Error(const char* format, ...) {
   va_start(args, format);
   std::string text = ZVFormat(format, args);
   va_end(args);
-  BusyGuard guard(bLockError);
   OpenLogIfMirroring();
-  ChangeConsoleColor(1, 3, 1);
+  BusyGuard guard(bLockError);
+    ChangeConsoleColor(1, 3, 1);
   WriteLog(text);
   std::fflush(stdout);
   std::fputs("ERROR:", stderr);
@@ -135,9 +167,9 @@ void ZConsole::Log(const char* format, ...) {
   va_start(args, format);
   std::string text = ZVFormat(format, args);
   va_end(args);
-  BusyGuard guard(bLockLog);
   OpenLogIfMirroring();
-  WriteLog(text);
+  BusyGuard guard(bLockLog);
+    WriteLog(text);
 }
 
 void ZConsole::ResetColor() { ChangeConsoleColor(0, 7, 0); }

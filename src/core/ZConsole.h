@@ -14,7 +14,16 @@ class ZConsole {
   ZConsole() = default;
   virtual ~ZConsole() = default;
 
+  // Mirrors every message to "logfile.txt" in the current directory, made at
+  // the first message from here on.
   static bool UseLogFile(bool use);
+  // True when the mirror asked for since the last UseLogFile(true) could not
+  // be made (it was told as an error, and the mirror is off): the job failed.
+  static bool LogFileFailed();
+  // True when the log was asked for and refused because logfile.txt is an
+  // input of the job (the refusal has been printed): the job is not run.
+  // UseLogFile clears it.
+  static bool IsLogFileRefused();
   static void SetInfo(bool enabled);
   static void SetError(bool enabled);
 

@@ -9,6 +9,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
@@ -25,6 +26,8 @@ bool _ZCore_ZFile_bInitialized = false;
 FILE* _ZCore_ZFile_fLogFile = nullptr;
 uint32_t _ZCore_ZFile_iTotalBytesRead = 0;
 std::string sFilenameX;
+// The writes of this thread that failed (see FailedWrites).
+thread_local unsigned long tFailedWrites = 0;
 
 const char* const kTracePath = "trace\\zfile.log";
 const char* const kTraceFallback = "zfile.log";
@@ -64,6 +67,26 @@ bool ReadOrdered(ZFile* file, void* destination, bool swap) {
   if (swap) Swap(&value);
   std::memcpy(destination, &value, sizeof(value));
   return true;
+}
+
+// What a kind of name that is no file is called in messages; null for a
+// regular file or nothing.
+const char* KindText(ZPlatform::tFileKind kind) {
+  switch (kind) {
+    case ZPlatform::tFileKind::kMissing:
+    case ZPlatform::tFileKind::kRegular:
+      return nullptr;
+    case ZPlatform::tFileKind::kDirectory:
+      return "a directory";
+    case ZPlatform::tFileKind::kPipe:
+      return "a pipe, not a file";
+    case ZPlatform::tFileKind::kDevice:
+      return "a device, not a file";
+    case ZPlatform::tFileKind::kSocket:
+      return "a socket, not a file";
+    default:
+      return "not a regular file";
+  }
 }
 
 }  // namespace
@@ -135,6 +158,46 @@ std::string ZFile::GetReadPath() const {
   return path;
 }
 
+FILE* ZFile::OpenForReading(const char* path, bool report, tReadFailure* failure, uint64_t* size) {
+  *failure = tReadFailure::kCantOpen;
+  *size = 0;
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  std::string corrected(path);
+  CorrectPathname(&corrected[0]);
+  // why: a text after the name, or null for no message at all.
+  auto fail = [&](tReadFailure why, const char* text) -> FILE* {
+    *failure = why;
+    if (report && text != nullptr) ZConsole::Error("Can't open file %s%s\n", path, text);
+    return nullptr;
+  };
+  // What the name stands for is looked at before it is opened: opening a
+  // pipe waits for a writer, and a device has no end to read to.
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(fs::path(corrected), error);
+  if (error || !fs::exists(status)) return fail(tReadFailure::kCantOpen, "");
+  switch (status.type()) {
+    case fs::file_type::regular:
+      break;
+    case fs::file_type::directory:
+      return fail(tReadFailure::kNotAFile, ": it is a directory");
+    case fs::file_type::fifo:
+      return fail(tReadFailure::kNotAFile, ": it is a pipe, not a file");
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return fail(tReadFailure::kNotAFile, ": it is a device, not a file");
+    default:
+      return fail(tReadFailure::kNotAFile, ": it is not a regular file");
+  }
+  const uintmax_t length = fs::file_size(fs::path(corrected), error);
+  if (error) return fail(tReadFailure::kCantOpen, "");
+  FILE* handle = std::fopen(corrected.c_str(), "rb");
+  if (handle == nullptr) return fail(tReadFailure::kCantOpen, "");
+  *failure = tReadFailure::kNone;
+  *size = length;
+  return handle;
+}
+
 bool ZFile::ReadFile(const char* path, bool report) { return ReadWhole(path, report, nullptr); }
 
 bool ZFile::ReadFile(const char* path, bool report, const tHeadCheck& check) {
@@ -161,27 +224,10 @@ bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
     loaded_ = false;
     return false;
   };
-  // What the name stands for is looked at before it is opened: opening a
-  // pipe waits for a writer, and a device has no end to read to.
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(fs::path(corrected), error);
-  if (error || !fs::exists(status)) return fail(tReadFailure::kCantOpen, "");
-  switch (status.type()) {
-    case fs::file_type::regular:
-      break;
-    case fs::file_type::directory:
-      return fail(tReadFailure::kNotAFile, ": it is a directory");
-    case fs::file_type::fifo:
-      return fail(tReadFailure::kNotAFile, ": it is a pipe, not a file");
-    case fs::file_type::character:
-    case fs::file_type::block:
-      return fail(tReadFailure::kNotAFile, ": it is a device, not a file");
-    default:
-      return fail(tReadFailure::kNotAFile, ": it is not a regular file");
-  }
-  const uintmax_t size = fs::file_size(fs::path(corrected), error);
-  if (error) return fail(tReadFailure::kCantOpen, "");
+  tReadFailure failure = tReadFailure::kNone;
+  uint64_t size = 0;
+  handle_ = OpenForReading(path, report, &failure, &size);
+  if (handle_ == nullptr) return fail(failure, nullptr);
   if (size > std::numeric_limits<uint32_t>::max()) {
     if (report) {
       ZConsole::Error("File %s is too large to read: %llu bytes, at most %u\n", path,
@@ -191,8 +237,6 @@ bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
   }
   // Empty: nothing to read, and nothing to say.
   if (size == 0) return fail(tReadFailure::kEmpty, nullptr);
-  handle_ = std::fopen(corrected.c_str(), "rb");
-  if (handle_ == nullptr) return fail(tReadFailure::kCantOpen, "");
 
   if (check != nullptr) {
     const uint32_t head = static_cast<uint32_t>(std::min<uintmax_t>(size, check->bytes));
@@ -223,16 +267,38 @@ bool ZFile::WriteFile(const char* path) {
 
 bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
   InitTrace();
-  if (path == nullptr || (n > 0 && bytes == nullptr)) return false;
-  std::string corrected(path);
-  CorrectPathname(&corrected[0]);
-  // A file that can't be made fails quietly (callers say which); one that
-  // doesn't take every byte says so here.
-  bool opened = false;
-  const bool ok = ZPlatform::WriteWholeFile(corrected.c_str(), bytes, n, &opened);
-  if (!opened) return false;
-  if (!ok) ZConsole::Error("Can't write file %s\n", path);
-  return ok;
+  if (path == nullptr || path[0] == '\0') return CountFailedWrite();
+  // Named as it is written (a name built with '\' has '/' on POSIX).
+  const std::string native = ZPlatform::NativePath(path);
+  // One look at the name for a new file, the common case of an extraction of
+  // thousands: what is not there is no input and no pipe.
+  const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
+  if (kind != ZPlatform::tFileKind::kMissing && ZJobInputs::RefuseOutput(path)) return CountFailedWrite();
+  if (n > 0 && bytes == nullptr) {
+    ZConsole::Error("Can't write file %s: no bytes to write\n", path);
+    return CountFailedWrite();
+  }
+  // What is no file is refused before anything is opened: opening a pipe
+  // waits for a reader, and a rename would put a file in the place of a
+  // device or a pipe.
+  const char* notAFile = KindText(kind);
+  if (notAFile != nullptr) {
+    ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
+    return CountFailedWrite();
+  }
+  std::string reason;
+  if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, kind == ZPlatform::tFileKind::kRegular, &reason)) return true;
+  ZConsole::Error("Can't write file %s: %s\n", native.c_str(), reason.c_str());
+  return CountFailedWrite();
+}
+
+const char* ZFile::NotAFile(const char* path) { return KindText(ZPlatform::FileKind(path)); }
+
+unsigned long ZFile::FailedWrites() { return tFailedWrites; }
+
+bool ZFile::CountFailedWrite() {
+  tFailedWrites++;
+  return false;
 }
 
 void ZFile::Jump(int n) {
@@ -481,10 +547,14 @@ bool ZFile::Logging(bool on) {
 void ZFile::InitTrace() {
   if (!_ZCore_ZFile_bLogging || _ZCore_ZFile_bInitialized) return;
   if (_ZCore_ZFile_fLogFile != nullptr) std::fclose(_ZCore_ZFile_fLogFile);
+  // The trace grows while the program runs, so it is written in place; a
+  // name that is no file (a pipe would block) is not opened.
   std::string path(kTracePath);
   CorrectPathname(&path[0]);
-  _ZCore_ZFile_fLogFile = std::fopen(path.c_str(), "wt");
-  if (_ZCore_ZFile_fLogFile == nullptr) _ZCore_ZFile_fLogFile = std::fopen(kTraceFallback, "wt");
+  if (NotAFile(path.c_str()) == nullptr) _ZCore_ZFile_fLogFile = std::fopen(path.c_str(), "wt");
+  if (_ZCore_ZFile_fLogFile == nullptr && NotAFile(kTraceFallback) == nullptr) {
+    _ZCore_ZFile_fLogFile = std::fopen(kTraceFallback, "wt");
+  }
   _ZCore_ZFile_bInitialized = true;
 }
 

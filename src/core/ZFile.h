@@ -53,10 +53,28 @@ class ZFile {
   // The same, with the head of the file checked before the rest is read.
   bool ReadFile(const char* path, bool report, const tHeadCheck& check);
   tReadFailure GetReadFailure() const { return readFailure_; }
+  // Opens a file to be read a piece at a time, after the same look at what
+  // the name stands for as ReadFile: the stream (the caller closes it) and
+  // *size, or null with *failure saying why (and, with report, the same
+  // message as ReadFile).
+  static FILE* OpenForReading(const char* path, bool report, tReadFailure* failure, uint64_t* size);
   // Writes GetLength() bytes from the start of the buffer (call EndWrite first).
   bool WriteFile(const char* path);
-  // Writes n bytes from memory as the whole file, without a file buffer.
+  // Writes n bytes from memory as the whole file, without a file buffer. The
+  // one way every output is written: whole or not at all (into a temporary
+  // file beside it, renamed onto it; see ZPlatform::WriteWholeFile), never
+  // over an input of the running job, never into what is no file (a pipe, a
+  // device, a socket, a directory). A failure prints one "ERROR:" line
+  // naming the file and the reason, and leaves the file as it was.
   static bool WriteBytes(const char* path, const void* bytes, uint32_t n);
+  // The writes of the calling thread that failed so far: a caller that
+  // writes many files compares it before and after a step to stop at the
+  // first failure.
+  static unsigned long FailedWrites();
+  // What a name stands for when it is no file ("a pipe, not a file", "a
+  // device, not a file", "a socket, not a file", "a directory"), or null for
+  // a regular file or nothing at all. Nothing is opened.
+  static const char* NotAFile(const char* path);
 
   bool IsValidForRead() const { return loaded_; }
   uint8_t* GetData() const { return data_; }
@@ -75,6 +93,7 @@ class ZFile {
   std::string GetReadPath() const;
 
   void SetEndianess(int order) { endianness_ = order; }
+  int GetEndianess() const { return endianness_; }
   bool IsAtEnd() const { return cursor_ >= length_; }
   void Rewind() { cursor_ = 0; }
   void SetPos(uint32_t position) { cursor_ = position; }
@@ -137,6 +156,7 @@ class ZFile {
 
  private:
   void Release();
+  static bool CountFailedWrite();
   bool ReadWhole(const char* path, bool report, const tHeadCheck* check);
   // True when a value in this byte order is stored as the host holds it.
   bool StoredOrder(int order) const;

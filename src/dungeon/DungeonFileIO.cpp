@@ -7,7 +7,9 @@
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
+#include "core/ZText.h"
 #include "dungeon/Dungeon.h"
+#include "dungeon/DungeonNames.h"
 
 namespace {
 
@@ -16,13 +18,127 @@ const int kGridSide = 32;
 const int kTileColumn = 256;  // tiles are held x major: (x, y) at x * 256 + y
 const uint32_t kMaxMapData = 65535;
 
+const char* const kUnexpectedEnd = "unexpected end of file";
+
 bool HasBytes(ZFile* file, uint64_t n) {
   if (file->HowManyRemainingToRead() >= n) return true;
-  ZConsole::Error("File: unexpected end of file\n");
+  ZConsole::Error("File: %s\n", kUnexpectedEnd);
+  return false;
+}
+
+// The second game's extended descriptors count wall and floor ornaments in
+// whole bytes, but their lists hold 15.
+const int kMaxOrnaments = 15;
+
+// Copies n bytes at the cursor and advances it; false, copying nothing, when
+// fewer remain. Quiet: the walker's callers say why.
+bool TakeBytes(ZFile* file, void* destination, uint32_t n) {
+  if (file->HowManyRemainingToRead() < n) return false;
+  std::memcpy(destination, file->GetData() + file->GetCurrentPos(), n);
+  file->Jump(static_cast<int>(n));
+  return true;
+}
+
+bool Fail(std::string* why, const std::string& reason) {
+  if (why != nullptr) *why = reason;
   return false;
 }
 
 }  // namespace
+
+void SwapDungeonHeaderWords(tDMGlobalHeader& h) {
+  SWAPWORD(&h.randomSeed);
+  SWAPWORD(&h.mapDataSize);
+  SWAPWORD(&h.textWords);
+  SWAPWORD(&h.startPosition);
+  SWAPWORD(&h.groundObjects);
+  for (uint16_t& count : h.objectCounts) SWAPWORD(&count);
+}
+
+void SwapDescriptorWords(tDMMapDescriptor& d) {
+  SWAPWORD(&d.dataOffset);
+  SWAPWORD(&d.layout);
+  std::swap(d.walls, d.floors);
+  std::swap(d.doorsCreatures, d.experience);
+  std::swap(d.byte14, d.doorTypes);
+}
+
+bool WalkDungeonLayout(ZFile* file, tDungeonForm form, tDMGlobalHeader& header, tDMMapDescriptor* descriptors,
+                       tDMMapDescriptor* extended, tDungeonLayout* layout, std::string* why) {
+  *layout = tDungeonLayout();
+  if (!TakeBytes(file, &header, sizeof(header))) return Fail(why, kUnexpectedEnd);
+  // The first game's files are little-endian unless a count read so is above
+  // a list's capacity; the second game's are always little-endian.
+  if (form == tDungeonForm::kMaster) {
+    for (uint16_t count : header.objectCounts) {
+      if (count > Dungeon::kListCapacity) {
+        SwapDungeonHeaderWords(header);
+        layout->littleEndian = false;
+        break;
+      }
+    }
+  }
+  uint64_t records = 0;
+  for (int c = 0; c < Dungeon::kCategories; ++c) {
+    if (header.objectCounts[c] > Dungeon::kListCapacity) {
+      return Fail(why, ZFormat("category %d holds %d objects (max 1022)", c, header.objectCounts[c]));
+    }
+    records += static_cast<uint64_t>(header.objectCounts[c]) * Get_DMS_ItemRawSize()[c];
+  }
+  uint64_t mapData = 0;
+  layout->maps = header.numberOfMaps;
+  for (int m = 0; m < header.numberOfMaps; ++m) {
+    tDMMapDescriptor& d = descriptors[m];
+    if (!TakeBytes(file, &d, sizeof(d))) return Fail(why, kUnexpectedEnd);
+    if (form == tDungeonForm::kSkullkeep) {
+      if (d.walls > kMaxOrnaments || d.floors > kMaxOrnaments) {
+        return Fail(why, ZFormat("map %d has %d ornaments (max 15)", m, d.walls > kMaxOrnaments ? d.walls : d.floors));
+      }
+      if (extended != nullptr) extended[m] = d;
+    } else if (!layout->littleEndian) {
+      SwapDescriptorWords(d);
+    }
+    layout->columns += ((d.layout >> 6) & 0x1F) + 1;
+    mapData += MapDataSize(d);
+  }
+  const uint64_t words = static_cast<uint64_t>(layout->columns) + header.groundObjects + header.textWords;
+  layout->length = sizeof(header) + static_cast<uint64_t>(header.numberOfMaps) * sizeof(tDMMapDescriptor) +
+                   2 * words + records + mapData;
+  return true;
+}
+
+bool MeasureDungeonLayout(ZFile* file, tDungeonForm form, tDungeonLayout* layout, std::string* why) {
+  if (file == nullptr || layout == nullptr) return false;
+  const uint32_t start = file->GetCurrentPos();
+  tDMGlobalHeader header;
+  tDMMapDescriptor descriptors[Dungeon::kMaxMaps];
+  const bool walked = WalkDungeonLayout(file, form, header, descriptors, nullptr, layout, why);
+  file->SetPos(start);
+  return walked;
+}
+
+bool DungeonHeadFitsSize(ZFile* head, uint64_t size, tDungeonForm form) {
+  // A compressed dungeon's size can't be told from its first bytes.
+  if (IsCompressedDungeon(head, true)) return false;
+  const std::string name = DungeonFileName(head);
+  tDungeonLayout layout;
+  std::string why;
+  if (!MeasureDungeonLayout(head, form, &layout, &why)) {
+    // A file the head holds whole costs nothing to read: the loader says
+    // what is wrong with it, as for any file.
+    if (size <= head->GetLength()) return true;
+    ZConsole::Error("File: %s is not a dungeon (%llu bytes): %s\n", name.c_str(),
+                    static_cast<unsigned long long>(size), why.c_str());
+    return false;
+  }
+  // With its closing checksum word. A shorter file costs no more than its
+  // header declares, and the loader refuses it at the point where it ends.
+  const uint64_t declared = layout.length + 2;
+  if (size <= declared) return true;
+  ZConsole::Error("File: %s declares a dungeon of %llu bytes, but has %llu\n", name.c_str(),
+                  static_cast<unsigned long long>(declared), static_cast<unsigned long long>(size));
+  return false;
+}
 
 uint32_t MapDataSize(const tDMMapDescriptor& d) {
   const uint32_t width = ((d.layout >> 6) & 0x1F) + 1;
@@ -48,8 +164,10 @@ bool ReadDungeonWords(ZFile* file, std::vector<uint16_t>& words, uint32_t count,
   return true;
 }
 
-bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t count,
-                       uint16_t fill, bool littleEndian) {
+bool WritesLittleEndian(const ZFile* file) { return file->GetEndianess() == ZFile::kLittleEndian; }
+
+bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t count, uint16_t fill) {
+  const bool littleEndian = WritesLittleEndian(file);
   std::vector<uint8_t> bytes(2ull * count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t word = i < words.size() ? words[i] : fill;
@@ -62,8 +180,30 @@ bool WriteDungeonWords(ZFile* file, const std::vector<uint16_t>& words, uint32_t
   return file->WriteFrom(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-bool WriteDungeonWord(ZFile* file, uint16_t word, bool littleEndian) {
-  return WriteDungeonWords(file, {word}, 1, 0, littleEndian);
+bool WriteDungeonWord(ZFile* file, uint16_t word) { return WriteDungeonWords(file, {word}, 1, 0); }
+
+namespace {
+
+// The byte pairs of big-endian records: creature type and cells
+// (creatures), the two bytes at 4 of missiles, and the two at 6 of chests.
+bool IsBytePair(int category, int offset) {
+  switch (category) {
+    case 4:
+    case 14:
+      return offset == 4;
+    case 9:
+      return offset == 6;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void SwapRecordWords(int category, uint8_t* records, uint32_t bytes, uint32_t recordSize) {
+  for (uint32_t at = 0; at + 1 < bytes; at += 2) {
+    if (!IsBytePair(category, at % recordSize)) std::swap(records[at], records[at + 1]);
+  }
 }
 
 bool AtEndOfDungeonFile(ZFile* file) {
@@ -186,30 +326,6 @@ bool IsCompressedDungeon(ZFile* file, bool report) {
   return true;
 }
 
-bool LooksLikeDungeonHeader(ZFile* file) {
-  tDMGlobalHeader header;
-  if (file == nullptr || file->HowManyRemainingToRead() < sizeof(header)) return false;
-  std::memcpy(&header, file->GetData() + file->GetCurrentPos(), sizeof(header));
-  if (header.numberOfMaps == 0) return false;
-  bool little = true, big = true;
-  for (uint16_t count : header.objectCounts) {
-    little = little && count <= Dungeon::kListCapacity;
-    big = big && SWAPWORD(&count) <= Dungeon::kListCapacity;
-  }
-  return little || big;
-}
-
-bool CheckObjectCounts(const Dungeon& dungeon) {
-  for (int c = 0; c < Dungeon::kCategories; ++c) {
-    if (dungeon.header.objectCounts[c] > Dungeon::kListCapacity) {
-      ZConsole::Error("File: category %d holds %d objects (max 1022)\n", c,
-                      dungeon.header.objectCounts[c]);
-      return false;
-    }
-  }
-  return true;
-}
-
 bool CheckObjectLists(const Dungeon& dungeon) {
   for (int c = 0; c < Dungeon::kCategories; ++c) {
     const tDMObjectList& list = dungeon.objectLists[c];
@@ -224,8 +340,17 @@ bool CheckObjectLists(const Dungeon& dungeon) {
 }
 
 bool WriteObjectLists(ZFile* file, const Dungeon& dungeon) {
-  for (const tDMObjectList& list : dungeon.objectLists) {
-    if (!file->WriteFrom(list.records.data(), list.used * list.recordSize)) return false;
+  const bool littleEndian = WritesLittleEndian(file);
+  for (int c = 0; c < Dungeon::kCategories; ++c) {
+    const tDMObjectList& list = dungeon.objectLists[c];
+    const uint32_t bytes = list.used * list.recordSize;
+    if (littleEndian) {
+      if (!file->WriteFrom(list.records.data(), bytes)) return false;
+      continue;
+    }
+    std::vector<uint8_t> swapped(list.records.begin(), list.records.begin() + bytes);
+    SwapRecordWords(c, swapped.data(), bytes, list.recordSize);
+    if (!file->WriteFrom(swapped.data(), bytes)) return false;
   }
   return true;
 }

@@ -1,9 +1,11 @@
 #include "dungeon/MasterDungeon.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "dungeon/DungeonFileIO.h"
@@ -22,60 +24,6 @@ const int kStartRuleMaps = 11;
 // A start word that reads map 12, X 10 in an 11-map dungeon stands for map 10, X 0.
 const uint16_t kStartRuleFrom = (12 << 12) | 10;
 const uint16_t kStartRuleTo = 10 << 12;
-
-// Big-endian files store every record as u16 words, except for byte pairs
-// that are two single bytes: creature type and cells (creatures), the two
-// bytes at 4 of missiles, and the two at 6 of chests.
-bool IsBytePair(int category, int offset) {
-  switch (category) {
-    case 4:
-    case 14:
-      return offset == 4;
-    case 9:
-      return offset == 6;
-    default:
-      return false;
-  }
-}
-
-// Big-endian record bytes to the model's order and back: every u16 word of
-// the records swapped but the byte pairs.
-void SwapRecordWords(int category, uint8_t* records, uint32_t bytes, uint32_t recordSize) {
-  for (uint32_t at = 0; at + 1 < bytes; at += 2) {
-    if (!IsBytePair(category, at % recordSize)) std::swap(records[at], records[at + 1]);
-  }
-}
-
-void SwapHeaderWords(tDMGlobalHeader& h) {
-  SWAPWORD(&h.randomSeed);
-  SWAPWORD(&h.mapDataSize);
-  SWAPWORD(&h.textWords);
-  SWAPWORD(&h.startPosition);
-  SWAPWORD(&h.groundObjects);
-  for (uint16_t& count : h.objectCounts) SWAPWORD(&count);
-}
-
-// Bytes 2-7 of a descriptor are single bytes; the words at 0, 8, 10, 12 and
-// 14 are swapped between the two byte orders.
-void SwapDescriptorWords(tDMMapDescriptor& d) {
-  SWAPWORD(&d.dataOffset);
-  SWAPWORD(&d.layout);
-  std::swap(d.walls, d.floors);
-  std::swap(d.doorsCreatures, d.experience);
-  std::swap(d.byte14, d.doorTypes);
-}
-
-// The order of the header at the cursor: little-endian unless a count read so
-// is above a list's capacity. The header is turned into the model's order.
-bool HeaderIsLittleEndian(tDMGlobalHeader& h) {
-  for (uint16_t count : h.objectCounts) {
-    if (count > Dungeon::kListCapacity) {
-      SwapHeaderWords(h);
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -104,13 +52,16 @@ int MasterDungeon::Init() {
 }
 
 int MasterDungeon::SwapGlobalHeader() {
-  SwapHeaderWords(header);
+  SwapDungeonHeaderWords(header);
   return 1;
 }
 
+const ZFile::tHeadCheck MasterDungeon::kSizeCheck = {
+    kDungeonHeadBytes, [](ZFile* head, uint64_t size) { return DungeonHeadFitsSize(head, size, tDungeonForm::kMaster); }};
+
 bool MasterDungeon::LoadFromFile(const char* path) {
   ZFile file;
-  if (!file.ReadFile(path, true)) return false;
+  if (!file.ReadFile(path, true, kSizeCheck)) return false;
   return Load(&file, false);
 }
 
@@ -129,21 +80,17 @@ bool MasterDungeon::Load(ZFile* file, bool continued) {
   // are taken for a header.
   if (IsCompressedDungeon(file)) return false;
 
-  if (!ReadDungeonBytes(file, &header, sizeof(header))) return false;
-  littleEndian = HeaderIsLittleEndian(header) ? 1 : 0;
-  if (!CheckObjectCounts(*this)) return false;
+  tDungeonLayout layout;
+  std::string why;
+  if (!WalkDungeonLayout(file, tDungeonForm::kMaster, header, descriptors, nullptr, &layout, &why)) {
+    ZConsole::Error("File: %s\n", why.c_str());
+    return false;
+  }
+  littleEndian = layout.littleEndian ? 1 : 0;
   if (header.numberOfMaps == kStartRuleMaps && header.startPosition == kStartRuleFrom) {
     header.startPosition = kStartRuleTo;
   }
-
-  const int mapCount = header.numberOfMaps;
-  if (!ReadDungeonBytes(file, descriptors, mapCount * sizeof(tDMMapDescriptor))) return false;
-  uint32_t columns = 0;
-  for (int m = 0; m < mapCount; ++m) {
-    if (!littleEndian) SwapDescriptorWords(descriptors[m]);
-    columns += GetMapWidth(m);
-  }
-  if (!ReadDungeonWords(file, columnIndex, columns, littleEndian)) return false;
+  if (!ReadDungeonWords(file, columnIndex, layout.columns, littleEndian)) return false;
   if (!ReadDungeonWords(file, groundObjects, header.groundObjects, littleEndian)) return false;
   if (!ReadDungeonWords(file, textWords, header.textWords, littleEndian)) return false;
   if (!ReadObjectLists(file) || !ReadMapData(file, *this) || !LinkGroundObjects(*this)) return false;
@@ -168,29 +115,10 @@ bool MasterDungeon::ReadObjectLists(ZFile* file) {
 
 bool MasterDungeon::MeasureFile(ZFile* file, uint64_t* length) {
   if (file == nullptr || length == nullptr) return false;
-  const uint32_t start = file->GetCurrentPos();
-  uint32_t remaining = file->HowManyRemainingToRead();
-  tDMGlobalHeader h;
-  if (remaining < sizeof(h)) return false;
-  std::memcpy(&h, file->GetData() + start, sizeof(h));
-  const bool little = HeaderIsLittleEndian(h);
-  if (h.numberOfMaps == 0) return false;
-  for (uint16_t count : h.objectCounts) {
-    if (count > kListCapacity) return false;
-  }
-  uint64_t total = sizeof(h) + static_cast<uint64_t>(h.numberOfMaps) * sizeof(tDMMapDescriptor);
-  if (remaining < total) return false;
-  uint64_t words = static_cast<uint64_t>(h.groundObjects) + h.textWords;
-  for (int m = 0; m < h.numberOfMaps; ++m) {
-    tDMMapDescriptor d;
-    std::memcpy(&d, file->GetData() + start + sizeof(h) + m * sizeof(d), sizeof(d));
-    if (!little) SwapDescriptorWords(d);
-    words += ((d.layout >> 6) & 0x1F) + 1;  // the map's columns
-    total += MapDataSize(d);
-  }
-  total += 2 * words;
-  for (int c = 0; c < kCategories; ++c) total += static_cast<uint64_t>(h.objectCounts[c]) * Get_DMS_ItemRawSize()[c];
-  *length = total + 2;  // and the closing word
+  tDungeonLayout layout;
+  // No map is no dungeon here: a savegame's block is told by what follows it.
+  if (!MeasureDungeonLayout(file, tDungeonForm::kMaster, &layout, nullptr) || layout.maps == 0) return false;
+  *length = layout.length + 2;  // and the closing word
   return true;
 }
 
@@ -214,7 +142,7 @@ bool MasterDungeon::PrepareForSave() {
   return true;
 }
 
-bool MasterDungeon::Save(ZFile* file, bool continued, bool littleEndianOut) {
+bool MasterDungeon::Save(ZFile* file, bool continued) {
   if (file == nullptr) return false;
   if (!continued) file->Rewind();
   if (!PrepareForSave()) return false;
@@ -222,33 +150,22 @@ bool MasterDungeon::Save(ZFile* file, bool continued, bool littleEndianOut) {
   const int mapCount = header.numberOfMaps;
   tDMGlobalHeader stored = header;
   std::vector<tDMMapDescriptor> storedDescriptors(descriptors, descriptors + mapCount);
-  if (!littleEndianOut) {
-    SwapHeaderWords(stored);
+  if (!WritesLittleEndian(file)) {
+    SwapDungeonHeaderWords(stored);
     for (tDMMapDescriptor& d : storedDescriptors) SwapDescriptorWords(d);
   }
   if (!file->WriteFrom(&stored, sizeof(stored)) ||
       !file->WriteFrom(storedDescriptors.data(), mapCount * sizeof(tDMMapDescriptor)) ||
-      !WriteDungeonWords(file, columnIndex, static_cast<uint32_t>(columnIndex.size()), 0, littleEndianOut) ||
-      !WriteDungeonWords(file, groundObjects, header.groundObjects, kErasedReference, littleEndianOut) ||
-      !WriteDungeonWords(file, textWords, header.textWords, 0, littleEndianOut)) {
+      !WriteDungeonWords(file, columnIndex, static_cast<uint32_t>(columnIndex.size()), 0) ||
+      !WriteDungeonWords(file, groundObjects, header.groundObjects, kErasedReference) ||
+      !WriteDungeonWords(file, textWords, header.textWords, 0)) {
     return false;
   }
-  if (!WriteRecords(file, littleEndianOut) || !WriteMapData(file, *this)) return false;
+  if (!WriteObjectLists(file, *this) || !WriteMapData(file, *this)) return false;
   if (!continued) {
     checksum = static_cast<uint16_t>(file->GetNaturalCheckSum());
-    if (!WriteDungeonWord(file, checksum, littleEndianOut)) return false;
+    if (!WriteDungeonWord(file, checksum)) return false;
     file->EndWrite();
-  }
-  return true;
-}
-
-bool MasterDungeon::WriteRecords(ZFile* file, bool littleEndianOut) {
-  if (littleEndianOut) return WriteObjectLists(file, *this);
-  for (int c = 0; c < kCategories; ++c) {
-    const tDMObjectList& list = objectLists[c];
-    std::vector<uint8_t> bytes(list.records.begin(), list.records.begin() + list.used * list.recordSize);
-    SwapRecordWords(c, bytes.data(), static_cast<uint32_t>(bytes.size()), list.recordSize);
-    if (!file->WriteFrom(bytes.data(), static_cast<uint32_t>(bytes.size()))) return false;
   }
   return true;
 }

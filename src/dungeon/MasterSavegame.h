@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZFile.h"
 #include "dungeon/MasterDungeon.h"
 
-class ZFile;
 
 // A Dungeon Master or Chaos Strikes Back savegame: a game-state block kept
 // unread, the dungeon in its dungeon.dat form without checksum, and a u16 sum
@@ -25,6 +25,14 @@ class MasterSavegame {
   MasterSavegame& operator=(const MasterSavegame&) = delete;
 
   bool Load(ZFile* file);
+  // Reads the file whole, after its size check, and loads it.
+  bool LoadFromFile(const char* path);
+  // For ZFile::ReadFile: the file's size checked against what its block and
+  // its dungeon's header and descriptors declare before the rest is read. A
+  // file whose size is not the one they declare, and a large one that is no
+  // savegame of these layouts, is refused with one line naming it and the
+  // sizes; so is another program's extended format, by its name.
+  static const ZFile::tHeadCheck kSizeCheck;
   // Writes the savegame back as it was read: the same block, the dungeon in
   // the same byte order; false before a successful load.
   bool Save(ZFile* file);
@@ -37,8 +45,11 @@ class MasterSavegame {
   std::unique_ptr<MasterDungeon> dungeon;
 
  private:
-  // The block size whose dungeon ends exactly at the end of the file, or 0.
-  static uint32_t FindLayout(ZFile* file);
+  // The block size whose dungeon ends exactly at size bytes (the file's
+  // length unless given), or 0; declared gets the length the first block
+  // whose dungeon can be measured declares, or 0.
+  static uint32_t FindLayout(ZFile* file, uint64_t size, uint64_t* declared = nullptr);
+  static bool HeadFitsSize(ZFile* head, uint64_t size);
 
   bool loaded;
 };

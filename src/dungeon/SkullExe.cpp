@@ -180,6 +180,20 @@ void WriteSpells(ZFile* out, const uint8_t* table, ZTableData* potions, ZTableDa
 
 }  // namespace
 
+namespace {
+
+bool RefuseTooLarge(ZFile* file, uint64_t size) {
+  const char* name = file->GetFileName() != nullptr ? file->GetFileNameX() : "the executable";
+  ZConsole::Error("SkullExe: %s is %llu bytes, more than an executable holds (at most %u)\n", name,
+                  static_cast<unsigned long long>(size), SkullExe::kMaximumSize);
+  return false;
+}
+
+}  // namespace
+
+const ZFile::tHeadCheck SkullExe::kSizeCheck = {
+    1, [](ZFile* head, uint64_t size) { return size <= kMaximumSize || RefuseTooLarge(head, size); }};
+
 SkullExe::SkullExe() = default;
 SkullExe::~SkullExe() = default;
 
@@ -191,6 +205,7 @@ bool SkullExe::Load(ZFile* file) {
                       static_cast<int>(kMinimumSize));
       return false;
     }
+    if (size > kMaximumSize) return RefuseTooLarge(file, size);
     image_.assign(file->GetData(), file->GetData() + size);
   }
   return Control();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-class ZFile;
+#include "core/ZFile.h"
 
 // A copy of the Dungeon Master II PC executable with three game tables inside
 // it at fixed file offsets: the creature behaviour records, the rune table and
@@ -25,6 +25,11 @@ class SkullExe {
   static constexpr int kSpellCount = 34;
   static constexpr uint32_t kSpellSize = 8;
   static constexpr uint32_t kMinimumSize = kSpellOffset + kSpellCount * kSpellSize;  // 485154
+  // The real executables are far smaller; a larger file is no executable.
+  static constexpr uint32_t kMaximumSize = 16u << 20;
+  // For ZFile::ReadFile: a file over kMaximumSize is refused by its size
+  // before it is read, with one line naming it and its size.
+  static const ZFile::tHeadCheck kSizeCheck;
 
   // ExportDataCSV tables.
   enum { TABLE_CREATURES = 0, TABLE_RUNES = 1, TABLE_SPELLS = 2 };
@@ -36,7 +41,8 @@ class SkullExe {
 
   // Copies the whole file into the image, which the object owns (a second
   // load replaces the first image). A file too short to hold the tables is
-  // refused with a message and the object keeps what it had. With a null
+  // refused with a message and the object keeps what it had; so is one
+  // larger than kMaximumSize. With a null
   // file nothing is read. Result: whether an image is held.
   bool Load(ZFile* file);
   // Writes the whole image into file and ends the write; false for a null

@@ -1,6 +1,7 @@
 #include "dungeon/SkullkeepDungeon.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -15,13 +16,13 @@
 
 namespace {
 
-// The ornament lists hold 15 entries, and the lists are read with the low
-// nibble of the count while the map-data size counts the whole byte.
-const int kMaxOrnaments = 15;
 // Bits 6-15 of descriptor word 8: width - 1 and height - 1.
 const uint16_t kLayoutSizeBits = 0xFFC0;
 
 }  // namespace
+
+const ZFile::tHeadCheck SkullkeepDungeon::kSizeCheck = {
+    kDungeonHeadBytes, [](ZFile* head, uint64_t size) { return DungeonHeadFitsSize(head, size, tDungeonForm::kSkullkeep); }};
 
 SkullkeepDungeon::SkullkeepDungeon() {
   Reset();
@@ -51,24 +52,14 @@ bool SkullkeepDungeon::Load(ZFile* file, bool continued) {
   // A second load starts from an empty model and reads as the first.
   Reset();
 
-  // No byte-order detection: a count above the capacity is a broken (or
-  // big-endian) file, refused before anything is allocated for it.
-  if (!ReadDungeonBytes(file, &header, sizeof(header)) || !CheckObjectCounts(*this)) return false;
-
-  uint32_t columns = 0;
-  for (int m = 0; m < header.numberOfMaps; ++m) {
-    tDMMapDescriptor& ext = extDescriptors[m];
-    if (!ReadDungeonBytes(file, &ext, sizeof(ext))) return false;
-    if (ext.walls > kMaxOrnaments || ext.floors > kMaxOrnaments) {
-      ZConsole::Error("File: map %d has %d ornaments (max 15)\n", m,
-                      ext.walls > kMaxOrnaments ? ext.walls : ext.floors);
-      return false;
-    }
-    descriptors[m] = ext;
-    columns += static_cast<uint32_t>(GetMapWidth(m));
+  tDungeonLayout layout;
+  std::string why;
+  if (!WalkDungeonLayout(file, tDungeonForm::kSkullkeep, header, descriptors, extDescriptors, &layout, &why)) {
+    ZConsole::Error("File: %s\n", why.c_str());
+    return false;
   }
 
-  if (!ReadDungeonWords(file, columnIndex, columns, true) ||
+  if (!ReadDungeonWords(file, columnIndex, layout.columns, true) ||
       !ReadDungeonWords(file, groundObjects, header.groundObjects, true) ||
       !ReadDungeonWords(file, textWords, header.textWords, true)) {
     return false;

@@ -1,11 +1,11 @@
 #ifndef VORNAK_DUNGEON_SKULLKEEPDUNGEON_H
 #define VORNAK_DUNGEON_SKULLKEEPDUNGEON_H
 
+#include "core/ZFile.h"
 #include "dungeon/Dungeon.h"
 
 class LoreDungeon;
 class MasterDungeon;
-class ZFile;
 
 // The dungeon.dat of Dungeon Master II, standalone or as the dungeon part of
 // a savegame. It shares the container of the first game's file, with these
@@ -23,6 +23,9 @@ class SkullkeepDungeon : public Dungeon {
   // Writes the dungeon from the start of the file, or at the cursor when
   // continued (then without checksum, and the write is left open).
   bool Save(ZFile* file, bool continued);
+  // For ZFile::ReadFile: a standalone file's size checked against what its
+  // header and descriptors declare before the rest is read.
+  static const ZFile::tHeadCheck kSizeCheck;
 
   // Fills this freshly constructed dungeon from a loaded Dungeon Master or
   // Chaos Strikes Back dungeon and rewrites what differs between the games:

@@ -4,6 +4,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/Dungeon.h"
 #include "platform/ZPlatform.h"
 
@@ -110,8 +111,11 @@ bool XAnalyser::Analyse() {
   return true;
 }
 
+const char* XAnalyser::ReportPath() { return kReportPath; }
+
 bool XAnalyser::Report() {
   if (dungeon_ == nullptr) return false;
+  if (ZJobInputs::RefuseOutput(kReportPath)) return false;
   int maps = dungeon_->GetNumberOfMaps();
   if (maps > kMaxMaps) maps = kMaxMaps;
   ZFile report;
@@ -144,14 +148,15 @@ bool XAnalyser::Report() {
     }
   }
   report.EndWrite();
+  if (!ok) {
+    ZConsole::Error("XAN>Can't make the report %s\n", kReportPath);
+    return false;
+  }
   // A missing directory is made quietly: when it can't be, the write below
   // fails and says so.
   std::string ignored;
   ZPlatform::CreateDirectories(kReportDir, &ignored);
-  if (!ok || !report.WriteFile(kReportPath)) {
-    ZConsole::Error("XAN>Can't write %s\n", kReportPath);
-    return false;
-  }
+  if (!report.WriteFile(kReportPath)) return false;
   ZConsole::CPrint(1, 5, 0, "XAN>Report done.\n");
   return true;
 }

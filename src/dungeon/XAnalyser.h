@@ -34,8 +34,11 @@ class XAnalyser {
   // tile counts are taken afresh. 0 without a dungeon.
   bool Analyse();
   // Writes "output/pcdm_master.rep" (making "output" when needed). 0 without
-  // a dungeon or when the file can't be written.
+  // a dungeon, when the report is an input of the job, or when the file
+  // can't be written.
   bool Report();
+  // "output/pcdm_master.rep".
+  static const char* ReportPath();
 
   const tMapStats& GetMapStats(int map) const;
   static const char* GetWeaponName(int type);

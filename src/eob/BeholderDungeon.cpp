@@ -1,5 +1,6 @@
 #include "eob/BeholderDungeon.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "core/ZFile.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
+#include "eob/EOBFileSize.h"
 #include "eob/EOB_DATA.h"
 #include "eob/EOB_INF.h"
 #include "eob/FaceRules.h"
@@ -191,6 +193,11 @@ std::string BeholderDungeon::LevelPath(const std::string& directory, const std::
   return directory.empty() ? name : directory + "/" + name;
 }
 
+bool BeholderDungeon::LevelExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(ZPlatform::NativePath(path.c_str()), error);
+}
+
 std::string BeholderDungeon::FindLevelFile(const char* path, bool packedToo) {
   if (path == nullptr) return "";
   const std::string whole = path;
@@ -221,23 +228,24 @@ bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* 
     ZConsole::Error("Bad maze file %s\n", path);
     return false;
   }
+  const size_t layout = static_cast<size_t>(width) * height * kFacesPerTile;
+  // A layout cut short is refused, not taken as floor.
+  if (size - 6 < layout) {
+    ZConsole::Error("Bad maze file %s: it declares %llu bytes, has %u\n", path,
+                    static_cast<unsigned long long>(layout) + 6, size);
+    return false;
+  }
   maze->width = width;
   maze->height = height;
-  maze->layout.assign(static_cast<size_t>(width) * height * kFacesPerTile, 0);
-  // A layout cut short leaves the rest zero (floor without faces).
-  const size_t present = std::min<size_t>(maze->layout.size(), size - 6);
-  if (present > 0) std::memcpy(maze->layout.data(), bytes + 6, present);
+  maze->layout.assign(bytes + 6, bytes + 6 + layout);
   return true;
 }
 
 bool BeholderDungeon::ReadMazeFile(const std::string& path, tMaze* maze) {
   ZFile file;
-  if (!file.ReadFile(path.c_str(), true)) {
-    // An empty file reads as none without a word.
-    std::error_code error;
-    if (std::filesystem::is_regular_file(ZPlatform::NativePath(path.c_str()), error)) {
-      ZConsole::Error("Bad maze file %s\n", path.c_str());
-    }
+  if (!EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kMaze)) {
+    // An empty file is no maze; the other failures have said why.
+    if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", path.c_str());
     return false;
   }
   return ReadMaze(file.GetData(), file.GetLength(), path.c_str(), maze);
@@ -247,11 +255,19 @@ void BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
                                  std::vector<std::vector<uint8_t>>* creatures, std::string* wallSet) {
   const std::string path = LevelPath(directory, ZFormat("level%d.inf", n));
   ZFile file;
-  if (!file.ReadFile(path.c_str(), true)) return;
+  if (!EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kScript)) return;
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "Reading EOB INF file (%s) ...\n", path.c_str());
   EOB_DATA raw(&file);
   raw.SetSourceName(file.GetFileNameX());
   raw.Decompress();
+  // The second game's scripts have a layout of their own: the level is read
+  // without the creatures and the wall set they hold, which is no error.
+  if (EOB_INF::IsSecondGameScript(raw.GetData(), std::min(raw.GetLength(), raw.GetAllocatedSize()))) {
+    ZConsole::ResetColor();
+    ZConsole::Print("%s is an Eye of the Beholder II level script: its creatures and wall set are not read\n",
+                    file.GetFileNameX());
+    return;
+  }
   EOB_INF script(&raw);
   script.ReadListing();
   ZConsole::ResetColor();
@@ -274,11 +290,16 @@ void BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
 bool BeholderDungeon::Load(ZFile* file, bool) {
   MakeFaceBuffer();
   const std::string directory = LevelDirectory(file);
+  bool first = false;
   for (int n = 1; n <= kLevels; ++n) {
     const int m = n - 1;
     const std::string mazePath = LevelPath(directory, ZFormat("level%d.maz", n));
+    // The levels end with the first one missing; only a missing first level
+    // is an error.
+    if (n > 1 && !LevelExists(mazePath)) break;
     tMaze maze;
     if (!ReadMazeFile(mazePath, &maze)) break;
+    first = first || n == 1;
     PrepareMap(m, maze.width, maze.height);
     SetWallSet(m, 0);
 
@@ -308,5 +329,5 @@ bool BeholderDungeon::Load(ZFile* file, bool) {
     }
   }
   header.startPosition = static_cast<uint16_t>(kStartX | (kStartY << 5) | (kStartFacing << 10));
-  return false;
+  return first;
 }

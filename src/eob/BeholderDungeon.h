@@ -32,8 +32,9 @@ class BeholderDungeon : public Dungeon {
   ~BeholderDungeon() override;
 
   // Reads levels 1, 2, ... from the directory of file (the current directory
-  // when it has none) until a maze is missing or bad. Returns false: the
-  // result tells nothing (callers look at the model).
+  // when it has none) until a maze is missing or bad. A missing level after
+  // the first ends the list without a word. True when the first level was
+  // read.
   bool Load(ZFile* file, bool unused) override;
 
   // Empties the model for reuse; the first-object grids and the face buffer
@@ -73,7 +74,7 @@ class BeholderDungeon : public Dungeon {
   struct tMaze {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> layout;  // width * height * 4 bytes, zero where the file ends early
+    std::vector<uint8_t> layout;  // width * height * 4 bytes
     // The four faces of tile (x, y).
     const uint8_t* Faces(int x, int y) const { return &layout[static_cast<size_t>(y * width + x) * 4]; }
   };
@@ -85,12 +86,16 @@ class BeholderDungeon : public Dungeon {
   // opened).
   static std::string LevelPath(const std::string& directory, const std::string& name);
   // Reads a maze from a file's bytes; "Bad maze file" and false for a header
-  // that can't be read whole, faces per tile other than 4, or a width or
-  // height of 0 or above 32.
+  // that can't be read whole, faces per tile other than 4, a width or
+  // height of 0 or above 32, or a layout shorter than the header declares
+  // (named with both sizes).
   static bool ReadMaze(const uint8_t* bytes, uint32_t size, const char* path, tMaze* maze);
   // The same from the file at path; false when there is none ("Can't open
-  // file") or it is empty or bad ("Bad maze file").
+  // file"), it is larger than its header declares, or it is empty or bad
+  // ("Bad maze file").
   static bool ReadMazeFile(const std::string& path, tMaze* maze);
+  // True when something of that name is there (a level to read).
+  static bool LevelExists(const std::string& path);
   void SetWallSet(int map, int number);
   // Gives the model its face buffer when it has none.
   void MakeFaceBuffer();

@@ -334,10 +334,7 @@ bool EOBPack::ExtractAll(const char* dir) {
   }
   list.EndWrite();
   const std::string listPath = base + "_header.csv";
-  if (!list.WriteFile(listPath.c_str())) {
-    ZConsole::Error("EOBPACK: Can't write %s\n", listPath.c_str());
-    ok = false;
-  }
+  if (!list.WriteFile(listPath.c_str())) ok = false;
 
   for (uint32_t i = 0; i < iEntryCount; i++) {
     const std::string name = ZSafeFileName(aNames[i].data());

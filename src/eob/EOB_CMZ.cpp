@@ -106,9 +106,5 @@ bool EOB_CMZ::Extract(const char* path) {
   if (layoutSize < kStandardLayoutSize) file.WritePadding(0, static_cast<uint32_t>(kStandardLayoutSize - layoutSize));
   file.EndWrite();
   const std::string name = std::string(path) + ".maz";
-  if (!file.WriteFile(name.c_str())) {
-    ZConsole::Error("EOBCMZ: Can't write %s\n", name.c_str());
-    return false;
-  }
-  return true;
+  return file.WriteFile(name.c_str());
 }

@@ -11,6 +11,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
+#include "eob/EOBFileSize.h"
 #include "eob/EOB_PAL.h"
 
 namespace {
@@ -106,7 +107,7 @@ bool EOB_CPS::Decode(tEOBExtractMode mode) {
   }
   if (!reader.IsAtEnd()) {
     if (pPixels == nullptr && pSamples == nullptr)
-      ZConsole::Error("EOBCPS: %u bytes are neither a picture nor a sound\n", length);
+      ZConsole::Error("EOBCPS: %s: %u bytes are neither a picture nor a sound\n", NameForMessages(), length);
     return false;
   }
   return true;
@@ -131,21 +132,21 @@ bool EOB_CPS::DecodeSound(ZDataReader& reader) {
     return false;
   }
   ReleaseSamples();
-  const uint32_t present = std::min(count, reader.HowManyRemaining());
-  if (present > 0) {
-    pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(present));
+  // A sound cut short is refused, not padded.
+  if (count > reader.HowManyRemaining()) {
+    const uint64_t declared = static_cast<uint64_t>(reader.GetPosition()) + count;
+    return EOBFileSize::RefuseShort("EOBCPS", sSourceName, declared, std::min(iLength, GetAllocatedSize()));
+  }
+  if (count > 0) {
+    pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(count));
     if (pSamples == nullptr) {
-      ZConsole::Error("EOBCPS: Can't hold %u samples\n", present);
+      ZConsole::Error("EOBCPS: Can't hold %u samples\n", count);
       return false;
     }
-    reader.GetSized(pSamples, present);
+    reader.GetSized(pSamples, count);
   }
-  iSoundLength = present;
+  iSoundLength = count;
   iType = kTypeSound;
-  if (present < count) {
-    ZConsole::Error("EOBCPS: %u of %u samples in file\n", present, count);
-    return false;
-  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "eob/LCW.h"
 
@@ -39,12 +40,15 @@ bool EOB_DATA::LooksCut(uint32_t size, uint32_t compression, uint32_t unpacked, 
 
 EOB_DATA::EOB_DATA() = default;
 
+const char* EOB_DATA::NameForMessages() const { return sSourceName.empty() ? "the file" : sSourceName.c_str(); }
+
 EOB_DATA::EOB_DATA(const char* path) {
   ZFile file;
   if (path == nullptr) return;
   const char* slash = std::strrchr(path, '/');
   SetSourceName(slash != nullptr ? slash + 1 : path);
   if (!file.ReadFile(path, true)) return;
+  ZJobInputs::Add(path, "an Eye of the Beholder or Lands of Lore file read by this job");
   const uint32_t n = file.GetLength();
   unsigned char* block = NewBlock(n);
   if (block == nullptr) {
@@ -109,11 +113,7 @@ bool EOB_DATA::Extract(const char* path) {
   const uint32_t n = std::min(iLength, GetAllocatedSize());
   if (n > 0) file.WriteFrom(pData, n);
   file.EndWrite();
-  if (!file.WriteFile(path)) {
-    ZConsole::Error("EOBDATA: Can't write %s\n", path != nullptr ? path : "(null)");
-    return false;
-  }
-  return true;
+  return file.WriteFile(path);
 }
 
 bool EOB_DATA::Decompress() {
@@ -126,7 +126,8 @@ bool EOB_DATA::Decompress() {
   const uint32_t paletteSize = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   if (LooksCut(size, compression, unpacked, paletteSize)) {
     bWasCompressed = 0;
-    ZConsole::Error(kCutFile, "the header announces more bytes than there are");
+    ZConsole::Error("EOBDATA: The packed data is cut: %s declares %llu bytes, has %u\n", NameForMessages(),
+                    static_cast<unsigned long long>(size) + 2, iSize);
     return false;
   }
   if (compression > LCW::kMaxCompression || static_cast<uint64_t>(size) + 2 != iSize) {
@@ -172,7 +173,8 @@ bool EOB_DATA::Decompress() {
     ZMem::FreeSimple(palette);
     bWasCompressed = 0;
     if (cut) {
-      ZConsole::Error(kCutFile, "the stream ends before the unpacked size");
+      ZConsole::Error("EOBDATA: The packed data is cut: %s declares %u unpacked bytes, its stream gives %zu\n",
+                      NameForMessages(), unpacked, r.written);
     } else {
       ZConsole::Error(kCantUnpack);
     }

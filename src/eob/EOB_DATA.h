@@ -92,6 +92,8 @@ class EOB_DATA : public DATA {
   // set; a copy of another EOB_DATA takes its name. Empty when unknown.
   const char* GetSourceName() const { return sSourceName.c_str(); }
   void SetSourceName(const char* name) { sSourceName = name != nullptr ? name : ""; }
+  // The name, or "the file" when it is unknown.
+  const char* NameForMessages() const;
 
   bool WasCompressed() const { return bWasCompressed != 0; }
   // The palette bytes that followed the header; null when it had none.

@@ -483,7 +483,6 @@ bool EOB_INF::Extract(const char* path) {
   dec.WriteFrom(pData, std::min(iLength, GetAllocatedSize()));
   dec.EndWrite();
   bool ok = dec.WriteFile(decodedPath.c_str());
-  if (!ok) ZConsole::Error("EOBINF: Can't write %s\n", decodedPath.c_str());
 
   ZFile summary;
   summary.WriteString("[GENERAL]\n");
@@ -510,9 +509,6 @@ bool EOB_INF::Extract(const char* path) {
   summary.WriteFrom(pCommands, iCommandCount);
   summary.WriteString("\n");
   summary.EndWrite();
-  if (!summary.WriteFile(path)) {
-    ZConsole::Error("EOBINF: Can't write %s\n", path);
-    ok = false;
-  }
+  if (!summary.WriteFile(path)) ok = false;
   return ok;
 }

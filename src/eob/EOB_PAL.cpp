@@ -7,6 +7,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
+#include "eob/EOBFileSize.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ void EOB_PAL::ReleaseColors() {
 }
 
 std::unique_ptr<EOB_PAL> EOB_PAL::Load(const char* path) {
-  DATA raw(path);
+  ZFile file;
+  if (path != nullptr) EOBFileSize::Read(&file, path, EOBFileSize::kPalette);
+  DATA raw(&file);
   auto palette = std::make_unique<EOB_PAL>(&raw);
   palette->Decode();
   return palette;

@@ -11,6 +11,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
+#include "eob/EOBFileSize.h"
 #include "eob/EOB_PAL.h"
 
 namespace {
@@ -113,6 +114,11 @@ bool EOB_SHP::Decode() {
   offsets.resize(count);
   for (uint32_t& offset : offsets) offset = readOffset();
   iEndOffset = readOffset();
+  if (reader.HasOverrun()) {
+    const uint64_t table = 2 + (shortOffsets ? 2ull : 4ull) * (count + 1ull);
+    offsets.clear();
+    return EOBFileSize::RefuseShort("EOBSHP", sSourceName, table, length);
+  }
   frames.resize(count);
 
   uint64_t pixels = 0;
@@ -123,6 +129,14 @@ bool EOB_SHP::Decode() {
     ReadFrameHeader(reader, frame);
     frame.bValid = frame.iDataSize >= frame.iWidth && frame.iDataSize >= frame.iHeight &&
                    frame.iWidth <= kMaxWidth && frame.iHeight <= kMaxHeight;
+    // A frame cut short is refused with the file, not padded.
+    if (reader.HasOverrun() || (frame.bValid && reader.HowManyRemaining() < frame.iDataSize)) {
+      const uint64_t declared = reader.HasOverrun() ? static_cast<uint64_t>(offsets[i]) + kFrameHeaderSize
+                                                    : static_cast<uint64_t>(reader.GetPosition()) + frame.iDataSize;
+      frames.clear();
+      offsets.clear();
+      return EOBFileSize::RefuseShort("EOBSHP", sSourceName, declared, length);
+    }
     if (!frame.bValid) continue;
     pixels += static_cast<uint64_t>(frame.iWidth) * frame.iHeight;
     const uint64_t most = static_cast<uint64_t>(kPixelsPerFileByte) * length;
@@ -133,7 +147,6 @@ bool EOB_SHP::Decode() {
       offsets.clear();
       return false;
     }
-    // Bytes past the end of the file read as 0xFF.
     frame.data.resize(frame.iDataSize);
     reader.GetSized(frame.data.data(), frame.iDataSize);
   }

@@ -49,6 +49,8 @@ class EOB_SHP : public EOB_DATA {
   static constexpr uint32_t kTypeShort = 11;  // 16-bit offsets
   static constexpr uint32_t kTypeLong = 12;   // 32-bit offsets
   static constexpr uint32_t kMaxFrames = 255;
+  // The shorter of the two frame headers.
+  static constexpr uint32_t kFrameHeaderSize = 12;
   static constexpr uint32_t kMaxWidth = 320;
   static constexpr uint32_t kMaxHeight = 240;
   // A valid frame holds at least max(width, height) bytes, so frames that
@@ -69,9 +71,11 @@ class EOB_SHP : public EOB_DATA {
   ~EOB_SHP() override;
 
   // Reads the offsets and the frames. False without data, for more than
-  // 255 frames, or when the valid frames hold more than 256 pixels a byte of
-  // the file; frames whose offset lies past the data or whose header fails
-  // the size checks are not valid and get no pixels.
+  // 255 frames, when the valid frames hold more than 256 pixels a byte of
+  // the file, or when the offset table or a frame runs past the end of the
+  // file (named with the size it declares and the size it has); frames
+  // whose offset lies past the data or whose header fails the size checks
+  // are not valid and get no pixels.
   bool Decode() override;
   bool Encode() override;  // true
   // Writes each frame to its own BMP (the first 16 named after a creature's

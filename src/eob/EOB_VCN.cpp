@@ -10,6 +10,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
+#include "eob/EOBFileSize.h"
 #include "eob/EOB_PAL.h"
 
 namespace {
@@ -42,13 +43,28 @@ bool EOB_VCN::SetWallsetName(const char* name) {
   return true;
 }
 
+uint64_t EOB_VCN::DeclaredSize(uint16_t blocks, bool vga) {
+  const uint64_t n = blocks;
+  return vga ? kVgaBlocksAt + n + n * kBlockBytes : kEgaBlocksAt + n * kBlockBytes;
+}
+
 bool EOB_VCN::Decode() {
   ReleaseBlocks();
+  const uint32_t length = std::min(iLength, GetAllocatedSize());
   ZDataReader reader;
-  reader.Set(pData, std::min(iLength, GetAllocatedSize()));
+  reader.Set(pData, length);
   reader.Rewind();
-  iBlockCount = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  // The count and the mark byte are all a file shorter than its blocks must
+  // have; what it declares then is checked before anything is allocated.
+  if (length < kEgaBlocksAt && (length < 3 || pData[2] != kVgaMark)) {
+    return EOBFileSize::RefuseShort("EOBVCN", sSourceName, kEgaBlocksAt, length);
+  }
+  iBlockCount = 0;
+  const uint16_t blocks = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   const int mark = reader.GetByte();
+  const uint64_t declared = DeclaredSize(blocks, mark == kVgaMark);
+  if (length < declared) return EOBFileSize::RefuseShort("EOBVCN", sSourceName, declared, length);
+  iBlockCount = blocks;
   if (mark == kVgaMark) {
     iType = kTypeVga;
     if (iBlockCount == 0) {
@@ -83,8 +99,7 @@ bool EOB_VCN::Decode() {
   for (size_t i = 0; i < values; i += 2) {
     const int high = reader.GetNibble();
     pBlocks[i] = static_cast<unsigned char>(high);
-    // Past the end both halves read as 255.
-    pBlocks[i + 1] = static_cast<unsigned char>(high == ZDataReader::kPastEnd ? high : reader.GetNibble());
+    pBlocks[i + 1] = static_cast<unsigned char>(reader.GetNibble());
   }
   if (!reader.IsAtEnd()) {
     ZConsole::Error("EOBVCN: %u bytes behind the last of %u blocks\n", reader.HowManyRemaining(), iBlockCount);
@@ -111,7 +126,7 @@ uint32_t EOB_VCN::BlockColor(uint32_t block, uint8_t value, const EOB_PAL* palet
 
 bool EOB_VCN::Extract(const char* path) {
   ZFile source;
-  if (path == nullptr || !source.ReadFile(path, true)) return false;
+  if (path == nullptr || !EOBFileSize::Read(&source, path, EOBFileSize::kWallSet)) return false;
   if (source.GetFileName() != nullptr && source.GetFileName()[0] != '\0') SetWallsetName(source.GetFileName());
 
   std::unique_ptr<EOB_PAL> palette = EOB_PAL::Load((std::string(sWallsetName) + ".PAL").c_str());

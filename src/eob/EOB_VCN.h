@@ -35,16 +35,21 @@ class EOB_VCN : public EOB_DATA {
   static constexpr uint32_t kBlockPixels = kBlockSide * kBlockSide;
   static constexpr uint32_t kBlocksARow = 64;
   static constexpr uint32_t kNameSize = 32;  // 31 characters
-  // A block value read past the end of the data.
-  static constexpr uint8_t kPastEnd = 255;
+  static constexpr uint32_t kBlockBytes = kBlockPixels / 2;
+  static constexpr uint32_t kEgaBlocksAt = 34;
+  static constexpr uint32_t kVgaBlocksAt = 514;  // plus one byte a block
+
+  // The size of a wall-set file of n blocks.
+  static uint64_t DeclaredSize(uint16_t blocks, bool vga);
 
   explicit EOB_VCN(DATA* source);
   ~EOB_VCN() override;
 
   // Reads the variant, its tables and the blocks. True when the data ends
-  // with the last block; a shorter file still gives its blocks (the missing
-  // values read as 255). False for more data than the blocks take, and for a
-  // VGA file of 0 blocks (its mark byte is block 0's own).
+  // with the last block. False, before anything is allocated, for a file
+  // shorter than its count declares (the message names the file and both
+  // sizes); false for more data than the blocks take, and for a VGA file of
+  // 0 blocks (its mark byte is block 0's own).
   bool Decode() override;
   bool Encode() override;  // true
   // path names the wall-set file itself: writes the picture of all blocks,

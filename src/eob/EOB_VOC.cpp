@@ -8,6 +8,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
+#include "eob/EOBFileSize.h"
 
 namespace {
 
@@ -38,13 +39,14 @@ bool EOB_VOC::Decode() {
   char signature[kSignatureLength];
   reader.GetSized(signature, kSignatureLength);
   if (std::memcmp(signature, kSignature, kSignatureLength) != 0) {
-    ZConsole::Error("EOBVOC: not a Creative voice file\n");
+    ZConsole::Error("EOBVOC: %s is not a Creative voice file\n", NameForMessages());
     return false;
   }
   reader.JumpAt(kBlockOffset);
   const int blockType = reader.GetByte();
   const uint32_t blockLength = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian)) +
                                (static_cast<uint32_t>(reader.GetByte()) << 16);
+  if (blockType == kSilenceBlock) return DecodeSilence(reader, blockLength);
   const int timeConstant = reader.GetByte();
   const int packing = reader.GetByte();
   if (reader.HasOverrun()) {
@@ -58,22 +60,51 @@ bool EOB_VOC::Decode() {
   }
 
   ReleaseSamples();
-  iSampleRate = kRateBase / static_cast<uint32_t>(256 - timeConstant);
+  iSampleRate = RateOf(timeConstant);
   const uint32_t count = blockLength - kBlockHeaderBytes;
-  const uint32_t present = std::min(count, reader.HowManyRemaining());
-  if (present > 0) {
-    pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(present));
+  // A block cut short is refused, not padded.
+  if (count > reader.HowManyRemaining()) {
+    const uint64_t declared = static_cast<uint64_t>(reader.GetPosition()) + count;
+    return EOBFileSize::RefuseShort("EOBVOC", sSourceName, declared, ReadableSize());
+  }
+  if (count > 0) {
+    pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(count));
     if (pSamples == nullptr) {
-      ZConsole::Error("EOBVOC: Can't hold %u samples\n", present);
+      ZConsole::Error("EOBVOC: Can't hold %u samples\n", count);
       return false;
     }
-    reader.GetSized(pSamples, present);
+    reader.GetSized(pSamples, count);
   }
-  iSampleCount = present;
-  if (present < count) {
-    ZConsole::Error("EOBVOC: %u of %u samples in file\n", present, count);
+  iSampleCount = count;
+  return EndsAfterFirstBlock(reader);
+}
+
+uint32_t EOB_VOC::RateOf(int timeConstant) { return kRateBase / static_cast<uint32_t>(256 - timeConstant); }
+
+bool EOB_VOC::DecodeSilence(ZDataReader& reader, uint32_t blockLength) {
+  const uint32_t count = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian)) + 1;
+  const int timeConstant = reader.GetByte();
+  if (reader.HasOverrun()) {
+    return EOBFileSize::RefuseShort("EOBVOC", sSourceName, kBlockOffset + 4ull + kSilenceBlockLength,
+                                    ReadableSize());
+  }
+  if (blockLength != kSilenceBlockLength) {
+    ZConsole::Error("EOBVOC: a silence block of length %u, not %u\n", blockLength, kSilenceBlockLength);
     return false;
   }
+  ReleaseSamples();
+  pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(count));
+  if (pSamples == nullptr) {
+    ZConsole::Error("EOBVOC: Can't hold %u samples\n", count);
+    return false;
+  }
+  std::memset(pSamples, kSilentSample, count);
+  iSampleCount = count;
+  iSampleRate = RateOf(timeConstant);
+  return EndsAfterFirstBlock(reader);
+}
+
+bool EOB_VOC::EndsAfterFirstBlock(ZDataReader& reader) {
   if (!reader.IsAtEnd() && reader.GetByte() != kTerminator) {
     ZConsole::Error("EOBVOC: blocks behind the first are not read\n");
     return false;

@@ -18,6 +18,9 @@
 //   32      L - 2  samples
 //   32 + L - 2  1  terminator block 0
 //
+// A silence block (type 3, length 3) holds instead a u16 count - 1 and the
+// time constant: it reads as that many silent samples (128).
+//
 // Only the first block is read.
 class EOB_VOC : public EOB_DATA {
  public:
@@ -25,14 +28,19 @@ class EOB_VOC : public EOB_DATA {
   static constexpr uint32_t kBlockOffset = 26;
   static constexpr int kSoundBlock = 1;
   static constexpr int kUnpacked8Bit = 0;
+  static constexpr int kSilenceBlock = 3;
+  static constexpr uint32_t kSilenceBlockLength = 3;
+  static constexpr uint8_t kSilentSample = 128;
   static constexpr uint32_t kRateBase = 1000000;
   static constexpr uint32_t kDefaultRate = 11025;
 
   explicit EOB_VOC(DATA* source);
   ~EOB_VOC() override;
 
-  // Reads the first sound block; true when all its samples are there and
-  // nothing but the terminator follows them.
+  // Reads the first sound or silence block; true when all its samples are
+  // there and nothing but the terminator follows them. A block shorter than
+  // its length declares is refused (the message names the file and both
+  // sizes) and gives no samples.
   bool Decode() override;
   bool Encode() override;  // true
   // Writes what was read as "<path>.wav"; false when it can't be written.
@@ -44,6 +52,9 @@ class EOB_VOC : public EOB_DATA {
 
  private:
   void ReleaseSamples();
+  static uint32_t RateOf(int timeConstant);
+  bool DecodeSilence(class ZDataReader& reader, uint32_t blockLength);
+  bool EndsAfterFirstBlock(class ZDataReader& reader);
 
   uint32_t iSampleCount = 0;
   uint32_t iSampleRate = kDefaultRate;

@@ -9,6 +9,7 @@
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "dungeon/SkullkeepDungeon.h"
+#include "eob/EOBFileSize.h"
 #include "eob/EOB_CMZ.h"
 #include "eob/FaceRules.h"
 
@@ -53,6 +54,10 @@ constexpr int kCreatureHealth = 100;
 
 const char* const kGraphics[] = {"KEEP",   "FOREST1", "CAVE1",  "MANOR",   "SWAMP", "URBISH",
                                  "MINE1",  "TOWER1",  "YVEL1",  "CATWALK", "RUIN",  "CIMMERIA"};
+
+// The level file's header: "FORM", its length, "LEVLTYPE", four words,
+// "INFO" and the block size.
+constexpr uint32_t kLevelHeaderSize = 4 + 4 + 8 + 4 * 2 + 4 + 4;
 
 // Level-file header words are big-endian.
 uint32_t ReadBig32(ZFile* file) {
@@ -126,6 +131,14 @@ std::string LoreDungeon::ReadLevelFile(ZFile* file) {
   ZConsole::Print("V4 = %d\n", ReadBig16(file));
   ZConsole::Print("%4.4s\n", ReadChars(file, 4).c_str());
   const uint32_t blockSize = ReadBig32(file);
+  // The block of offset words and strings must be there whole: a file cut
+  // inside it is refused, not read as empty strings.
+  const uint64_t declared = static_cast<uint64_t>(kLevelHeaderSize) + blockSize;
+  if (declared > file->GetLength()) {
+    ZConsole::Error("Bad level file %s: it declares %llu bytes, has %u\n", file->GetReadPath().c_str(),
+                    static_cast<unsigned long long>(declared), file->GetLength());
+    return "";
+  }
 
   // The run of offset words ends with the first word not below the block
   // size (counted, and the start of the strings) or at the end of the file.
@@ -142,7 +155,6 @@ std::string LoreDungeon::ReadLevelFile(ZFile* file) {
   }
 
   // Each string runs to its terminator; at most 64 characters are kept.
-  // Strings past the end of the file are empty.
   const uint8_t* data = file->GetData();
   uint32_t at = file->GetCurrentPos();
   const uint32_t length = file->GetLength();
@@ -170,6 +182,12 @@ std::string LoreDungeon::ReadLevelFile(ZFile* file) {
   return graphics;
 }
 
+bool LoreDungeon::LevelMazeExists(const std::string& directory, int n) {
+  std::string found;
+  return ZDirEntry::FindName(directory.c_str(), ZFormat("level%d.cmz.maz", n).c_str(), &found) ||
+         ZDirEntry::FindName(directory.c_str(), ZFormat("level%d.cmz", n).c_str(), &found);
+}
+
 bool LoreDungeon::ReadLevelMaze(const std::string& directory, int n, tMaze* maze) {
   const std::string mazeName = ZFormat("level%d.cmz.maz", n);
   std::string found;
@@ -177,7 +195,13 @@ bool LoreDungeon::ReadLevelMaze(const std::string& directory, int n, tMaze* maze
     // No unpacked maze: the packed one, unpacked here.
     const std::string packedName = ZFormat("level%d.cmz", n);
     if (ZDirEntry::FindName(directory.c_str(), packedName.c_str(), &found)) {
-      EOB_DATA raw(found.c_str());
+      ZFile file;
+      if (!EOBFileSize::Read(&file, found.c_str(), EOBFileSize::kMaze)) {
+        if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", found.c_str());
+        return false;
+      }
+      EOB_DATA raw(&file);
+      raw.SetSourceName(file.GetFileNameX());
       EOB_CMZ packed(&raw);
       if (!packed.Decode()) {
         ZConsole::Error("Bad maze file %s\n", found.c_str());
@@ -195,14 +219,20 @@ bool LoreDungeon::ReadLevelMaze(const std::string& directory, int n, tMaze* maze
 
 bool LoreDungeon::Load(ZFile* file, bool) {
   const std::string directory = LevelDirectory(file);
+  bool first = false;
   for (int n = 1; n <= kLevels; ++n) {
     const int m = n - 1;
+    // The levels end with the first one missing; only a missing first level
+    // is an error.
+    if (n > 1 && !LevelMazeExists(directory, n)) break;
     tMaze maze;
     if (!ReadLevelMaze(directory, n, &maze)) break;
+    first = first || n == 1;
 
     std::string graphics;
     ZFile levelFile;
-    if (levelFile.ReadFile(LevelPath(directory, ZFormat("level%d.ini", n)).c_str(), true)) {
+    if (EOBFileSize::Read(&levelFile, LevelPath(directory, ZFormat("level%d.ini", n)).c_str(),
+                          EOBFileSize::kLoreLevel)) {
       graphics = ReadLevelFile(&levelFile);
     }
 
@@ -222,7 +252,7 @@ bool LoreDungeon::Load(ZFile* file, bool) {
     }
   }
   header.startPosition = static_cast<uint16_t>(kStartX | (kStartY << 5) | (kStartFacing << 10));
-  return false;
+  return first;
 }
 
 // The conversion's rules work on the model; the dungeon library knows no

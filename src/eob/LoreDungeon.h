@@ -33,6 +33,9 @@ class LoreDungeon : public BeholderDungeon {
   LoreDungeon();
   ~LoreDungeon() override;
 
+  // Reads levels 1, 2, ... beside file until a maze is missing or bad; a
+  // missing level after the first ends the list without a word. True when
+  // the first level was read.
   bool Load(ZFile* file, bool unused) override;
 
   // What the rule table of the Lands of Lore codes makes of four faces.
@@ -47,13 +50,16 @@ class LoreDungeon : public BeholderDungeon {
   // spelled exactly so), 0 for any other.
   static int WallSetNumber(const char* name);
   // Reads a level file, printing its header and strings; the graphics name
-  // it gives (cut to 15 characters), "" for none.
+  // it gives (cut to 15 characters), "" for none. A file shorter than its
+  // header and block size declare is refused ("Bad level file", both sizes).
   static std::string ReadLevelFile(ZFile* file);
 
  private:
   // Reads maze "level<n>.cmz.maz" (or "level<n>.cmz"); false when there is
   // none or it is bad.
   bool ReadLevelMaze(const std::string& directory, int n, tMaze* maze);
+  // True when level n has a maze, unpacked or packed.
+  static bool LevelMazeExists(const std::string& directory, int n);
 };
 
 #endif

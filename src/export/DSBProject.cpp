@@ -83,8 +83,8 @@ std::unique_ptr<ZTableData> LoadTable(const char* path) {
 
 bool SaveFile(ZFile& file, const char* path) {
   file.EndWrite();
-  if (path != nullptr && file.WriteFile(path)) return true;
-  ZConsole::Error("Can't write file %s\n", path != nullptr ? path : "(no path)");
+  if (path != nullptr) return file.WriteFile(path);
+  ZConsole::Error("Can't write file (no path)\n");
   return false;
 }
 

@@ -187,7 +187,6 @@ bool HTMLProject::SaveText(const std::string& text, const std::string& path) {
   file.WriteString("%s", text.c_str());
   file.EndWrite();
   if (file.WriteFile(path.c_str())) return true;
-  ZConsole::Error("Can't write file %s\n", path.c_str());
   bWriteFailed = true;
   return false;
 }
@@ -483,9 +482,6 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   file.WriteString("%s", tail.c_str());
   file.EndWrite();
   std::string path = ZFormat("%screatures/creature%03d.html", sPrefix, creature);
-  if (!file.WriteFile(path.c_str())) {
-    ZConsole::Error("Can't write file %s\n", path.c_str());
-    bWriteFailed = true;
-  }
+  if (!file.WriteFile(path.c_str())) bWriteFailed = true;
   return true;
 }

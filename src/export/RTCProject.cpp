@@ -192,9 +192,9 @@ bool RTCProject::ExportDungeon(const char* path) {
     EndSection();
   }
   xOutput->EndWrite();
-  if (path == nullptr || !xOutput->WriteFile(path)) {
-    ZConsole::Error("RTC: can't write %s\n", path != nullptr ? path : "(no path)");
+  if (path == nullptr) {
+    ZConsole::Error("RTC: no file to write\n");
     return false;
   }
-  return true;
+  return xOutput->WriteFile(path);
 }

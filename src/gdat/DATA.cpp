@@ -153,9 +153,5 @@ bool DATA::WriteOutput(ZFile& built, const char* path, const char* extension) {
 bool DATA::WriteOutput(const unsigned char* bytes, uint32_t n, const char* path, const char* extension) {
   if (path == nullptr) return false;
   std::string name = std::string(path) + extension;
-  if (!ZFile::WriteBytes(name.c_str(), bytes, n)) {
-    ZConsole::Error("Can't write file %s\n", name.c_str());
-    return false;
-  }
-  return true;
+  return ZFile::WriteBytes(name.c_str(), bytes, n);
 }

@@ -64,19 +64,11 @@ const tItemGroup& GroupOf(uint32_t type) {
 }
 
 
-// Closes the write and saves the file whole; says why when it can't.
+// Closes the write and saves the file whole; the writer says why when it
+// can't.
 bool SaveFile(ZFile& file, const std::string& path) {
   file.EndWrite();
-  if (file.WriteFile(path.c_str())) return true;
-  ZConsole::Error("Can't write file %s\n", path.c_str());
-  return false;
-}
-
-// The same for bytes in memory.
-bool SaveBytes(const unsigned char* bytes, uint32_t n, const std::string& path) {
-  if (ZFile::WriteBytes(path.c_str(), bytes, n)) return true;
-  ZConsole::Error("Can't write file %s\n", path.c_str());
-  return false;
+  return file.WriteFile(path.c_str());
 }
 
 // Makes a directory, printing "Creating <name> directory ... done.".
@@ -267,6 +259,10 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   const uint32_t count = GetItemCount();
   if (count == 0 || dir == nullptr) return false;
   bool ok = true;
+  // The first write that fails ends the extraction: its message is the last
+  // one, and nothing more is written.
+  const unsigned long failedBefore = ZFile::FailedWrites();
+  auto writeFailed = [failedBefore] { return ZFile::FailedWrites() != failedBefore; };
 
   // The lists give each item's unpacked size and its size in the file; the
   // raw dumps below are the unpacked bytes.
@@ -281,6 +277,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   }
   bool saved = SaveFile(header, ZFormat("%s_header.csv", dir));
   ZConsole::PrintDone(saved);
+  if (writeFailed()) return false;
   ok = saved && ok;
 
   Analyse();
@@ -295,6 +292,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   }
   saved = SaveFile(uncategorized, ZFormat("%s_uncategorized.csv", dir));
   ZConsole::PrintDone(saved);
+  if (writeFailed()) return false;
   ok = saved && ok;
 
   ZConsole::Print("Saving usage item list ... ");
@@ -309,6 +307,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   }
   saved = SaveFile(usage, ZFormat("%s_usage.csv", dir));
   ZConsole::PrintDone(saved);
+  if (writeFailed()) return false;
   ok = saved && ok;
 
   if (listsOnly) return ok;
@@ -318,7 +317,8 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   for (uint32_t i = 0; i < count; i++) {
     DATA* item = vItems[i];
     if (item == nullptr || (item->GetLength() == 0 && !dumpAll)) continue;
-    ok = SaveBytes(item->GetBytes(), item->ReadableSize(), ZFormat("%sdata/data%05u.data", dir, i)) && ok;
+    if (!ZFile::WriteBytes(ZFormat("%sdata/data%05u.data", dir, i).c_str(), item->GetBytes(), item->ReadableSize()))
+      return false;
 
     if (!item->IsDecoded()) continue;
     const tItemGroup& group = GroupOf(item->GetType());
@@ -335,6 +335,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     bool extracted = (!released || item->Decode()) && item->Extract(ExtractionName(dir, i).c_str());
     if (released) item->ReleaseDecoded();
     ZConsole::PrintDone(extracted);
+    if (writeFailed()) return false;
     ok = extracted && ok;
   }
 
@@ -380,7 +381,8 @@ bool DataPack::MergeIntermediateImages(const char* dir) {
   bool ok = true;
   // The first pass wrote every decoded picture. A target is written again
   // only once its pair has merged, and only once: the other pairs naming it
-  // tell the result of that write.
+  // tell the result of that write. A write that fails ends the pass.
+  const unsigned long failedBefore = ZFile::FailedWrites();
   std::unordered_map<uint32_t, bool> rewritten;
   for (uint32_t j = 0; j < n; j++) {
     const uint32_t target = list->GetTarget(j);
@@ -404,6 +406,7 @@ bool DataPack::MergeIntermediateImages(const char* dir) {
       }
     }
     ZConsole::PrintDone(extracted);
+    if (ZFile::FailedWrites() != failedBefore) return false;
     ok = extracted && ok;
   }
   return ok;

@@ -14,8 +14,6 @@ bool IMG9::bFirstConversion = true;
 namespace {
 
 constexpr int kLargestDecodedEdge = 512;
-// Largest edge the header can hold: bit 8 sits in the marker byte.
-constexpr int kLargestEncodedEdge = 511;
 constexpr uint8_t kMarker = 0x7C;  // '|'; bit 0 is free
 constexpr uint8_t kMarkerMask = 0xFE;
 constexpr uint8_t kModeShort = 2;  // 4-bit length, 12-bit distance
@@ -137,7 +135,8 @@ bool IMG9::Encode() {
 bool IMG9::Extract(const char* prefix) {
   if (!HasPixelsToExtract(width, height, pixels, prefix)) return false;
   // The palette picture is tried once a run: one that can't be written is
-  // reported once, and fails the extraction that wrote it.
+  // reported once, and fails the extraction that wrote it, before the
+  // picture itself is written.
   bool paletteWritten = true;
   if (bOnce) {
     bOnce = false;
@@ -154,12 +153,13 @@ bool IMG9::Extract(const char* prefix) {
       paletteWritten = WriteBitmap(palette, "_palette.bmp");
     }
   }
+  if (!paletteWritten) return false;
   // cDM2Palette rows hold blue, green, red: the byte order of a BMP pixel.
   uint8_t colours[kDM2PaletteSize][3];
   for (int i = 0; i < kDM2PaletteSize; i++) {
     for (int c = 0; c < 3; c++) colours[i][c] = static_cast<uint8_t>(cDM2Palette[i][c]);
   }
-  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str()) && paletteWritten;
+  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str());
 }
 
 bool IMG9::ReleaseDecoded() {

@@ -15,6 +15,9 @@ class GImage;
 // set bit a literal byte, a clear bit a two-byte back-reference.
 class IMG9 : public IMGX {
  public:
+  // The largest edge an item's header holds: bit 8 sits in the marker byte.
+  static constexpr int kLargestEncodedEdge = 511;
+
   IMG9() = default;
   explicit IMG9(DATA* source) : IMGX(source) {}
 

@@ -158,17 +158,14 @@ std::string IMGX::MakeName(const char* prefix, const char* suffix) {
 
 namespace {
 
-// Writes the bytes a picture encoder built; prints the reasons.
+// Writes the bytes a picture encoder built; the encoder's failure is told
+// here, the write's by the writer.
 bool WriteBitmapBytes(bool built, const uint8_t* bytes, uint32_t n, const char* path) {
   if (!built) {
     ZConsole::Error("Can't make the BMP picture of %s\n", path);
     return false;
   }
-  if (!ZFile::WriteBytes(path, bytes, n)) {
-    ZConsole::Error("Can't write %s\n", path);
-    return false;
-  }
-  return true;
+  return ZFile::WriteBytes(path, bytes, n);
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ class GraphicsDisplayer {
   static bool DisplayMapLayout(void* element);
   // Display callback of the map element: header, map picture with the cursor
   // cell, map list, tile inspector, objects of the cursor cell and one bar per
-  // object category. True.
+  // object category. The first time an element shows a dungeon, the map
+  // report of that dungeon is written (the element's "REPORTED" remembers
+  // it). True.
   static bool DisplayPanelMap(void* element);
   // Display callback that reads "DUNGEON" and draws nothing; true.
   static bool PanelMap_UI(void* element);

@@ -146,12 +146,12 @@ void DrawCellObjects(const Dungeon* d, int map, int cx, int cy) {
   });
 }
 
-void DrawCategoryBars(Dungeon* d) {
-  // The report of the first dungeon shown, made once. The analyser goes with
-  // it: a later "open map" releases the dungeon it was made on.
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
+void DrawCategoryBars(UIElement* e, Dungeon* d) {
+  // The report of the first dungeon the element shows, made once for the
+  // element; the element keeps the flag ("REPORTED"). The analyser goes when
+  // it is done: the element's dungeon may be replaced.
+  if (GetIntParam(e, "REPORTED") == 0) {
+    SetIntParam(e, "REPORTED", 1);
     std::unique_ptr<XAnalyser> analyser = std::make_unique<XAnalyser>(d);
     analyser->Analyse();
     analyser->Report();
@@ -199,6 +199,6 @@ bool GraphicsDisplayer::DisplayPanelMap(void* element) {
     DrawInspector(d, map, cx, cy);
     DrawCellObjects(d, map, cx, cy);
   }
-  DrawCategoryBars(d);
+  DrawCategoryBars(e, d);
   return true;
 }

@@ -22,8 +22,6 @@ namespace {
 std::atomic<bool> bRunning{false};
 std::atomic<UIScreen*> pScreen{nullptr};
 std::atomic<KTNEngine*> pEngine{nullptr};
-// Read and written only by the editor commands.
-std::atomic<int> iCurrentMap{0};
 std::atomic<unsigned int> iLoopPeriod{100};
 // Loops under way in any thread, until each has returned.
 std::atomic<int> iLoopsRunning{0};
@@ -44,12 +42,18 @@ void* pReaderWake = nullptr;
 // Under gThreadLock: set while the reader runs, until it has decided to end.
 bool bReaderRunning = false;
 
-// Written by the event loop only.
+// Written by the event loop only. The position is that of the last mouse
+// event; the buttons and keys down are those the events handled so far
+// pressed and did not release. SDL's own snapshots (SDL_GetMouseState,
+// SDL_GetKeyState) tell the state after every event queued so far, not the
+// state of the event being handled, so they are not read.
 int xUI_KeysStatus[ServerUI::kKeyCount];
+bool bKeyDown[ServerUI::kKeyCount];
 int iMouseX = 0;
 int iMouseY = 0;
+unsigned int uButtonsDown = 0;
 
-// Mouse-button numbers as the third byte of a button event carries them.
+// The button numbers of a button event.
 enum { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3, kWheelUp = 4, kWheelDown = 5 };
 
 bool EventLoop();
@@ -106,31 +110,50 @@ void StartReader() {
   ZPlatform::CloseInputWake(endedWake);
 }
 
-// The third byte of an event: a button event's button number, a key event's
-// pressed state, a motion event's mask of held buttons, an activation
-// event's state.
-Uint8 ThirdByte(const SDL_Event& event) { return reinterpret_cast<const Uint8*>(&event)[2]; }
+// The bit of a button number in the mask of buttons down (SDL_BUTTON).
+unsigned int ButtonBit(Uint8 button) {
+  return button >= 1 && button <= 8 ? 1u << (button - 1) : 0u;
+}
 
-// Held carries over from earlier events; every other flag is this event's.
+// The position of a mouse event is the event's own: with events queued, the
+// pointer has moved on by the time one is handled.
+void TakePosition(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    iMouseX = event.button.x;
+    iMouseY = event.button.y;
+  } else if (event.type == SDL_MOUSEMOTION) {
+    iMouseX = event.motion.x;
+    iMouseY = event.motion.y;
+  }
+}
+
+// The flags of one event, from the event alone. A button event gives its own
+// button; a motion event the buttons its mask holds down; any other event
+// (a key, the window's activation) no button at all. Held tells whether a
+// button pressed by an earlier button event is still down, and carries over
+// from event to event.
 void DeriveMouseFlags(const SDL_Event& event, tMouseState* mouse) {
   mouse->bButtonDown = mouse->bButtonUp = 0;
   mouse->bLeft = mouse->bMiddle = mouse->bRight = 0;
   mouse->bWheelUp = mouse->bWheelDown = 0;
-  if (event.type == SDL_MOUSEBUTTONDOWN) {
-    mouse->bButtonDown = 1;
-    mouse->bHeld = 1;
-  } else if (event.type == SDL_MOUSEBUTTONUP) {
-    mouse->bButtonUp = 1;
-    mouse->bHeld = 0;
-  }
-  Uint8 b = ThirdByte(event);
   if (event.type == SDL_MOUSEMOTION) {
-    mouse->bLeft = (b & SDL_BUTTON_LMASK) ? 1 : 0;
-    mouse->bMiddle = (b & SDL_BUTTON_MMASK) ? 1 : 0;
-    mouse->bRight = (b & SDL_BUTTON_RMASK) ? 1 : 0;
+    const Uint8 mask = event.motion.state;
+    mouse->bLeft = (mask & SDL_BUTTON_LMASK) ? 1 : 0;
+    mouse->bMiddle = (mask & SDL_BUTTON_MMASK) ? 1 : 0;
+    mouse->bRight = (mask & SDL_BUTTON_RMASK) ? 1 : 0;
     return;
   }
-  switch (b) {
+  if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return;
+  const Uint8 button = event.button.button;
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    mouse->bButtonDown = 1;
+    uButtonsDown |= ButtonBit(button);
+  } else {
+    mouse->bButtonUp = 1;
+    uButtonsDown &= ~ButtonBit(button);
+  }
+  mouse->bHeld = uButtonsDown != 0 ? 1 : 0;
+  switch (button) {
     case kButtonLeft:
       mouse->bLeft = 1;
       break;
@@ -151,14 +174,23 @@ void DeriveMouseFlags(const SDL_Event& event, tMouseState* mouse) {
   }
 }
 
-// Rebuilds the key table from SDL's snapshot and echoes newly pressed letters.
-void UpdateKeys() {
-  int count = 0;
-  const Uint8* down = SDL_GetKeyState(&count);
+// Moves the key table on by one event: a key event's own key goes down or
+// up, every other key keeps its place, and the states step from pressed to
+// held and from released to up. Newly pressed letters are echoed. A window
+// that loses the input focus hears of no key released meanwhile: every key
+// is taken as released then.
+void UpdateKeys(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    const int key = static_cast<int>(event.key.keysym.sym);
+    if (key >= 0 && key < ServerUI::kKeyCount) bKeyDown[key] = event.type == SDL_KEYDOWN;
+  } else if (event.type == SDL_ACTIVEEVENT && event.active.gain == 0 &&
+             (event.active.state & SDL_APPINPUTFOCUS) != 0) {
+    std::memset(bKeyDown, 0, sizeof(bKeyDown));
+  }
   for (int k = 0; k < ServerUI::kKeyCount; k++) {
     int& state = xUI_KeysStatus[k];
     bool wasDown = state == ServerUI::kKeyPressed || state == ServerUI::kKeyHeld;
-    if (down != nullptr && k < count && down[k]) {
+    if (bKeyDown[k]) {
       state = wasDown ? ServerUI::kKeyHeld : ServerUI::kKeyPressed;
     } else {
       state = wasDown ? ServerUI::kKeyReleased : ServerUI::kKeyUp;
@@ -227,9 +259,9 @@ bool HandleEvent(const SDL_Event& event, tMouseState* mouse) {
     ServerUI::AskStop();
     return false;
   }
-  SDL_GetMouseState(&iMouseX, &iMouseY);
+  TakePosition(event);
   DeriveMouseFlags(event, mouse);
-  UpdateKeys();
+  UpdateKeys(event);
   if (xUI_KeysStatus[ServerUI::kKeyEscape] == ServerUI::kKeyPressed) {
     ServerUI::AskStop();
     return false;
@@ -246,8 +278,10 @@ bool HandleEvent(const SDL_Event& event, tMouseState* mouse) {
 // SDL is polled under the drawing lock, so that a thread opening or drawing
 // the window never meets the loop inside SDL. The video service stays paused
 // while the loop waits for an event and draws only while it handles one or
-// sleeps after one. The running flag is read again under the lock: once a
-// caller that cleared it has held the lock, the loop takes no more events.
+// sleeps. The running flag is read again under the lock: once a caller that
+// cleared it has held the lock, the loop takes no more events. Queued events
+// are taken one after the other, and the loop sleeps only once the queue is
+// empty: SDL drops what its queue has no room for.
 // The console reader is started unless one still reads. The caller has
 // counted the loop as running.
 bool EventLoop() {
@@ -267,6 +301,7 @@ bool EventLoop() {
   std::memset(&mouse, 0, sizeof(mouse));
   while (bRunning.load()) {
     bool goOn = true;
+    bool handled = false;
     {
       SDLLock lock;
       if (!bRunning.load()) break;
@@ -275,11 +310,12 @@ bool EventLoop() {
       std::memset(&event, 0, sizeof(event));
       if (SDL_PollEvent(&event) == 1) {
         ServerGFX::SetPause(false);
+        handled = true;
         goOn = HandleEvent(event, &mouse);
       }
     }
     if (!goOn) break;
-    if (gLoopStop.Sleep(iLoopPeriod.load())) break;
+    if (!handled && gLoopStop.Sleep(iLoopPeriod.load())) break;
   }
   ServerGFX::SetPause(false);
   iLoopsRunning--;
@@ -294,10 +330,11 @@ bool ServerUI::Init() {
   {
     SDLLock lock;
     iMouseX = iMouseY = 0;
+    uButtonsDown = 0;
     std::memset(xUI_KeysStatus, 0, sizeof(xUI_KeysStatus));
+    std::memset(bKeyDown, 0, sizeof(bKeyDown));
   }
   pScreen.store(nullptr);
-  iCurrentMap.store(0);
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.InitGUI != nullptr) hooks.InitGUI();
   ZConsole::Info("SRVUI: Init done.\n");
@@ -387,7 +424,3 @@ bool ServerUI::RunLoop() {
   iLoopsRunning++;
   return EventLoop();
 }
-
-int ServerUI::GetCurrentMap() { return iCurrentMap.load(); }
-
-void ServerUI::SetCurrentMap(int map) { iCurrentMap.store(map); }

@@ -41,9 +41,6 @@ class ServerUI {
   static UIScreen* GetScreen();
   static bool SetKTNEngine(KTNEngine* engine);
   static KTNEngine* GetKTNEngine();
-  // The editor commands' current map number, 0 after Init.
-  static int GetCurrentMap();
-  static void SetCurrentMap(int map);
   // The key-state table, indexed by key code.
   static int* GetKeyStates();
 

@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "mui/SDLLock.h"
 #include "mui/ServerGFX.h"
@@ -67,13 +69,16 @@ int NextChar(void* wake) {
 // Reads one line without its newline. Characters past the line's room are
 // dropped up to the end of the line. An escape character ends the line (and
 // stays in it), and so does any character read once the service has stopped.
-eLineEnd ReadLine(char* line, void* wake) {
+// *nul tells whether the line held a NUL byte.
+eLineEnd ReadLine(char* line, void* wake, bool* nul) {
   int length = 0;
+  *nul = false;
   for (;;) {
     int c = NextChar(wake);
     if (c == kWoken) return eLineEnd::kWoken;
     if (c == EOF) return eLineEnd::kEndOfInput;
     if (c == '\n') return eLineEnd::kNewline;
+    if (c == '\0') *nul = true;
     if (length < kLineSize - 1) line[length++] = static_cast<char>(c);
     if (c == kEscape) return eLineEnd::kEscape;
     if (!ServerUI::IsRunning()) return eLineEnd::kStopped;
@@ -116,19 +121,28 @@ void PrintUser(const char* prompt) {
 }
 
 void RunScriptFile() {
-  ZFile script;
-  script.ReadFile(kRunScriptFile, true);
-  RunScript(&script);
+  ZJobInputs::Add(kRunScriptFile, "the script of run script");
+  tShellHooks hooks = ShellHooks::Get();
+  if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(kRunScriptFile);
 }
 
+// A word that names no game opens nothing: one error line lists the words,
+// and the session counts a failure.
 void RunMapScript(const char* game) {
   const char* quickload = nullptr;
+  std::string words;
   for (const tMapScript& map : kMapScripts) {
     if (std::strcmp(game, map.game) == 0) quickload = map.quickload;
+    words += words.empty() ? map.game : std::string(", ") + map.game;
+  }
+  if (quickload == nullptr) {
+    ZConsole::Error("open map: no game is named \"%s\"; the words are %s\n", game, words.c_str());
+    ShellHooks::NoteFailedCommand();
+    return;
   }
   ZFile script;
   script.WriteString("use vornak\n");
-  if (quickload != nullptr) script.WriteString("quickload dungeon %s\n", quickload);
+  script.WriteString("quickload dungeon %s\n", quickload);
   script.WriteString("end vornak\n");
   script.EndWrite();
   RunScript(&script);
@@ -213,14 +227,22 @@ bool ServerUI::CharLoop(void* wake) {
     std::memset(line, 0, sizeof(line));
     ZConsole::ResetColor();
     ZConsole::Flush();
-    eLineEnd end = ReadLine(line, wake);
+    bool nul = false;
+    eLineEnd end = ReadLine(line, wake, &nul);
     if (end == eLineEnd::kWoken) {
       // The stop line gets a line of its own.
       ZConsole::Print("\n");
       break;
     }
-    SplitWords(line, words);
-    bool handled = RunCommand(prompt, line, words, &stop);
+    bool handled = true;
+    if (nul) {
+      // A word is never cut at a NUL byte to a shorter name: the line is no text.
+      ZConsole::Error("Console: a NUL byte in the line, not run\n");
+      ShellHooks::NoteFailedCommand();
+    } else {
+      SplitWords(line, words);
+      handled = RunCommand(prompt, line, words, &stop);
+    }
     if (end == eLineEnd::kEndOfInput) {
       // The stop line gets a line of its own.
       if (!handled) ZConsole::Print("\n");

@@ -37,17 +37,23 @@ struct tShellHooks {
   // Runs a command script held in the file, in the calling thread; the file
   // stays the caller's.
   bool (*RunScript)(ZFile* script);
+  // Runs the command script file at path, read line by line, in the calling
+  // thread; a file that can't be read is reported and fails.
+  bool (*RunScriptFile)(const char* path);
   // The 16 tile pictures of tileset i of a map project (the map element's
   // "PROJECT"), or null when it has none.
   GImage** (*GetProjectTileset)(void* project, unsigned int i);
   // The current screen, or null.
   UIScreen* (*GetCurrentScreen)();
-  // A non-null dungeon becomes the current one; false for null.
-  bool (*SetDungeon)(Dungeon* dungeon);
+  // A new dungeon becomes the current one and the map elements show it; the
+  // shell owns it from then on, and destroys it once it is replaced and no
+  // map element shows it. False for null.
+  bool (*ShowDungeon)(Dungeon* dungeon);
   // Read a Dungeon Master II dungeon file (a savegame with the flag), or make
   // an empty Dungeon Master dungeon, make it current and hand it to the map
-  // elements; the dungeon, also when the file could not be read.
-  Dungeon* (*LoadSkullkeepDungeon)(const char* path, bool savegame);
+  // elements; the dungeon, also when the file could not be read. *loaded,
+  // when given, tells whether the file was read and loaded whole.
+  Dungeon* (*LoadSkullkeepDungeon)(const char* path, bool savegame, bool* loaded);
   Dungeon* (*CreateMasterDungeon)();
   // Reads a dungeon description text from the file's cursor into the current
   // dungeon.

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
-#include "mui/ServerUI.h"
 #include "mui/ShellHooks.h"
+#include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "platform/ZPlatform.h"
 
@@ -38,28 +40,80 @@ bool IsSkullkeep(const Dungeon* dungeon) {
   return dungeon != nullptr && dungeon->kind == Dungeon::KIND_SKULLKEEP;
 }
 
-// Gives the parameter to every map element of the current screen.
-void TellMapWindow(const char* name, void* value) {
+UIScreen* CurrentScreen() {
   tShellHooks hooks = ShellHooks::Get();
-  UIScreen* screen = hooks.GetCurrentScreen != nullptr ? hooks.GetCurrentScreen() : nullptr;
-  if (screen != nullptr) screen->AssociateMapParameter(name, value);
+  return hooks.GetCurrentScreen != nullptr ? hooks.GetCurrentScreen() : nullptr;
 }
 
-// The map number becomes current and goes to the map window.
-bool ShowMap(int map) {
-  map = std::max(map, 0);
-  ServerUI::SetCurrentMap(map);
-  TellMapWindow("MAP", reinterpret_cast<void*>(static_cast<intptr_t>(map)));
-  return true;
+Dungeon* ShownDungeon(const UIElement* element) {
+  return static_cast<Dungeon*>(element->GetParam("DUNGEON"));
+}
+
+// The map elements of the current screen that show a dungeon.
+std::vector<UIElement*> MapWindows() {
+  std::vector<UIElement*> windows;
+  UIScreen* screen = CurrentScreen();
+  if (screen == nullptr) return windows;
+  for (int i = 0; i < UIScreen::kMaxElements; i++) {
+    UIElement* element = screen->GetElement(i);
+    if (UIScreen::IsMapElement(element) && ShownDungeon(element) != nullptr) {
+      windows.push_back(element);
+    }
+  }
+  return windows;
+}
+
+// What a command acts on: the dungeon and map that the map window shows, or
+// without one the shell's current dungeon at map 0.
+struct tTarget {
+  Dungeon* dungeon = nullptr;
+  int map = 0;
+};
+
+tTarget Target() {
+  std::vector<UIElement*> windows = MapWindows();
+  if (windows.empty()) return tTarget{CurrentDungeon(), 0};
+  return tTarget{ShownDungeon(windows[0]), GetIntParam(windows[0], "MAP")};
 }
 
 // The highest map number of a dungeon, 0 for a dungeon of no maps.
-int LastMap(const Dungeon* dungeon) { return std::max(dungeon->GetNumberOfMaps() - 1, 0); }
+int LastMap(const Dungeon* dungeon) {
+  return std::min(std::max(dungeon->GetNumberOfMaps() - 1, 0), kLastMapNumber);
+}
 
-bool LoadSkullkeepFile(const char* path, bool savegame) {
+// Gives each map window the map that step makes of its own, within the maps
+// of the dungeon it shows. False, with an error line, when no window shows
+// a dungeon.
+template <typename Step>
+bool StepMaps(const char* command, Step step) {
+  std::vector<UIElement*> windows = MapWindows();
+  if (windows.empty()) {
+    ZConsole::Error("%s: the map window shows no dungeon\n", command);
+    return false;
+  }
+  for (UIElement* window : windows) {
+    const int last = LastMap(ShownDungeon(window));
+    const int map = step(GetIntParam(window, "MAP"), last);
+    SetIntParam(window, "MAP", std::min(std::max(map, 0), last));
+  }
+  return true;
+}
+
+// The map windows go back to map 0 after a dungeon was loaded or made.
+void ShowFirstMap() {
+  for (UIElement* window : MapWindows()) SetIntParam(window, "MAP", 0);
+}
+
+// role: the file's role as an input of the job, or null for the editor's
+// own work file, which SaveCurrentSK writes back.
+bool LoadSkullkeepFile(const char* path, bool savegame, const char* role) {
+  if (role != nullptr) ZJobInputs::Add(path, role);
   tShellHooks hooks = ShellHooks::Get();
-  if (hooks.LoadSkullkeepDungeon != nullptr) hooks.LoadSkullkeepDungeon(path, savegame);
-  return ShowMap(0);
+  if (hooks.LoadSkullkeepDungeon == nullptr) return false;
+  bool loaded = false;
+  hooks.LoadSkullkeepDungeon(path, savegame, &loaded);
+  ShowFirstMap();
+  return loaded;
 }
 
 struct tNamedCommand {
@@ -89,24 +143,26 @@ const tNamedCommand kCommands[] = {
 }  // namespace
 
 bool _UI_CreateBlank() {
+  tShellHooks hooks = ShellHooks::Get();
+  if (hooks.ShowDungeon == nullptr) {
+    ZConsole::Error("CreateBlank: no shell to keep the dungeon\n");
+    return false;
+  }
   Dungeon* dungeon = new SkullkeepDungeon();
   dungeon->CreateNewMap(kNewMapSize, kNewMapSize);
-  tShellHooks hooks = ShellHooks::Get();
-  if (hooks.SetDungeon != nullptr) hooks.SetDungeon(dungeon);
-  ShowMap(0);
-  TellMapWindow("DUNGEON", dungeon);
-  // Nothing else holds it without a shell to take it.
-  if (hooks.SetDungeon == nullptr) {
-    TellMapWindow("DUNGEON", nullptr);
-    delete dungeon;
-  }
+  hooks.ShowDungeon(dungeon);
+  ShowFirstMap();
   return true;
 }
 
 bool _UI_ShiftTileset() {
-  Dungeon* dungeon = CurrentDungeon();
-  int map = ServerUI::GetCurrentMap();
-  if (!IsSkullkeep(dungeon) || map < 0 || map >= dungeon->GetNumberOfMaps()) return true;
+  tTarget target = Target();
+  Dungeon* dungeon = target.dungeon;
+  const int map = target.map;
+  if (!IsSkullkeep(dungeon) || map < 0 || map >= dungeon->GetNumberOfMaps()) {
+    ZConsole::Error("ShiftTileset: no map of a Dungeon Master II dungeon is shown\n");
+    return false;
+  }
   uint8_t& wallSet = dungeon->extDescriptors[map].byte14;
   int tileset = ((wallSet >> 4) + 1) % kTilesets;
   wallSet = static_cast<uint8_t>((tileset << 4) | (wallSet & 0x0F));
@@ -114,58 +170,54 @@ bool _UI_ShiftTileset() {
 }
 
 bool _UI_ControlMapViewer() {
-  Dungeon* dungeon = CurrentDungeon();
-  int map = ServerUI::GetCurrentMap();
-  if (dungeon != nullptr && map >= dungeon->GetNumberOfMaps()) map = LastMap(dungeon);
-  return ShowMap(map);
+  return StepMaps("ControlMapViewer", [](int map, int) { return map; });
 }
 
-bool _UI_ShowPreviousMap() { return ShowMap(ServerUI::GetCurrentMap() - 1); }
+bool _UI_ShowPreviousMap() {
+  return StepMaps("ShowPreviousMap", [](int map, int) { return map - 1; });
+}
 
 bool _UI_ShowNextMap() {
-  Dungeon* dungeon = CurrentDungeon();
-  int map = std::min(ServerUI::GetCurrentMap() + 1, kLastMapNumber);
-  if (dungeon != nullptr) map = std::min(map, LastMap(dungeon));
-  return ShowMap(map);
+  return StepMaps("ShowNextMap", [](int map, int) { return map + 1; });
 }
 
 bool _UI_LoadSkullkeep() {
   tShellHooks hooks = ShellHooks::Get();
   const char* path = hooks.BuildFilepath != nullptr ? hooks.BuildFilepath(kSkullkeepFile) : "";
-  return LoadSkullkeepFile(path, false);
+  return LoadSkullkeepFile(path, false, "the dungeon of ui LoadSkullkeep");
 }
 
-bool _UI_LoadCurrentSK() { return LoadSkullkeepFile(kCurrentFile, false); }
+bool _UI_LoadCurrentSK() { return LoadSkullkeepFile(kCurrentFile, false, nullptr); }
 
-bool _UI_LoadMasterConvertedSK() { return LoadSkullkeepFile(kMasterConvertedFile, false); }
+bool _UI_LoadMasterConvertedSK() {
+  return LoadSkullkeepFile(kMasterConvertedFile, false, "the dungeon of ui LoadMasterConvertedSK");
+}
 
-bool _UI_LoadSKBeta() { return LoadSkullkeepFile(kBetaFile, false); }
+bool _UI_LoadSKBeta() { return LoadSkullkeepFile(kBetaFile, false, "the dungeon of ui LoadSKBeta"); }
 
-bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true); }
+bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true, "the savegame of ui LoadSaveGame"); }
 
 bool _UI_LoadDMScripted() {
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.CreateMasterDungeon != nullptr) hooks.CreateMasterDungeon();
+  ShowFirstMap();
   ZFile script;
   // A missing file is reported here and leaves the new dungeon empty.
-  if (script.ReadFile(kScriptFile, true) && hooks.ImportScript != nullptr) {
-    hooks.ImportScript(&script);
-  }
-  return true;
+  ZJobInputs::Add(kScriptFile, "the dungeon description of ui LoadDMScripted");
+  if (!script.ReadFile(kScriptFile, true)) return false;
+  return hooks.ImportScript != nullptr && hooks.ImportScript(&script);
 }
 
 bool _UI_SaveCurrentSK() {
   const std::string path = ZPlatform::NativePath(kCurrentFile);
-  Dungeon* current = CurrentDungeon();
-  // A dungeon that "open map" shows belongs to its map element, not to the
-  // editor commands: there may be none to save.
+  Dungeon* current = Target().dungeon;
   if (current == nullptr) {
-    ZConsole::Error("%s not written: the editor commands have no dungeon loaded\n", path.c_str());
+    ZConsole::Error("%s not written: no dungeon is shown or loaded\n", path.c_str());
     return false;
   }
   SkullkeepDungeon* dungeon = dynamic_cast<SkullkeepDungeon*>(current);
   if (!IsSkullkeep(current) || dungeon == nullptr) {
-    ZConsole::Error("%s not written: the current dungeon is not a Dungeon Master II dungeon\n",
+    ZConsole::Error("%s not written: the dungeon is not a Dungeon Master II dungeon\n",
                     path.c_str());
     return false;
   }
@@ -175,29 +227,39 @@ bool _UI_SaveCurrentSK() {
   file.EndWrite();
   // The directory is made when missing; a failure is reported there.
   if (!ZSystem::CreateDirectory(kWorkDirectory)) return false;
-  if (file.WriteFile(kCurrentFile)) return true;
-  ZConsole::Error("Can't write file %s\n", path.c_str());
-  return false;
+  return file.WriteFile(kCurrentFile);
 }
 
 bool _UI_FlushCurrentMap() {
-  Dungeon* dungeon = CurrentDungeon();
-  if (dungeon != nullptr) dungeon->FlushMap(ServerUI::GetCurrentMap(), true);
+  tTarget target = Target();
+  if (target.dungeon == nullptr || target.map < 0 ||
+      target.map >= target.dungeon->GetNumberOfMaps()) {
+    ZConsole::Error("FlushCurrentMap: no map is shown or loaded\n");
+    return false;
+  }
+  target.dungeon->FlushMap(target.map, true);
   return true;
 }
 
 bool _UI_CreateNewMap() {
-  Dungeon* dungeon = CurrentDungeon();
-  if (dungeon != nullptr) dungeon->CreateNewMap(kNewMapSize, kNewMapSize);
-  return true;
+  Dungeon* dungeon = Target().dungeon;
+  if (dungeon == nullptr) {
+    ZConsole::Error("CreateNewMap: no dungeon is shown or loaded\n");
+    return false;
+  }
+  if (dungeon->CreateNewMap(kNewMapSize, kNewMapSize) != 0) return true;
+  ZConsole::Error("CreateNewMap: the dungeon holds %d maps, the most it can\n",
+                  dungeon->GetNumberOfMaps());
+  return false;
 }
 
 bool _UI_JumpToLastMap() {
-  Dungeon* dungeon = CurrentDungeon();
-  return ShowMap(dungeon != nullptr ? LastMap(dungeon) : ServerUI::GetCurrentMap());
+  return StepMaps("JumpToLastMap", [](int, int last) { return last; });
 }
 
-bool _UI_JumpToFirstMap() { return ShowMap(0); }
+bool _UI_JumpToFirstMap() {
+  return StepMaps("JumpToFirstMap", [](int, int) { return 0; });
+}
 
 tUIEditorCommand UI_FindEditorCommand(const char* name) {
   if (name == nullptr) return nullptr;

@@ -22,6 +22,14 @@ const tFrameColour kFrameDragging = {32, 144, 255};
 // The far corner of the frame, one pixel beyond the element's own area.
 int FrameEdge(int size) { return static_cast<int>(std::min<long long>(size + 1LL, INT_MAX)); }
 
+// Lets go of a share under the drawing lock: drawers and the event loop
+// walk the elements and use their parameters under it.
+void ReleaseShare(std::shared_ptr<void> share) {
+  if (!share) return;
+  SDLLock lock;
+  share.reset();
+}
+
 void CopyName(char* target, const char* source) {
   std::memset(target, 0, UIElement::kNameSize);
   if (source != nullptr) std::strncpy(target, source, UIElement::kNameSize - 1);
@@ -36,6 +44,7 @@ UIElement::~UIElement() {
     ZMem::FreeSimple(paramNames_[i]);
     paramNames_[i] = nullptr;
     paramValues_[i] = nullptr;
+    ReleaseShare(std::move(paramShares_[i]));
   }
   delete displayer_;
 }
@@ -96,21 +105,37 @@ int UIElement::FindParam(const char* name) const {
   return -1;
 }
 
-bool UIElement::SetParam(const char* name, void* value) {
+bool UIElement::StoreParam(const char* name, void* value, std::shared_ptr<void> share) {
   if (name == nullptr) return false;
-  std::lock_guard<std::mutex> guard(paramLock_);
-  int slot = FindParam(name);
-  if (slot < 0) {
-    for (int i = 0; i < kMaxParams && slot < 0; i++) {
-      if (paramNames_[i] == nullptr) slot = i;
+  std::shared_ptr<void> old;
+  {
+    std::lock_guard<std::mutex> guard(paramLock_);
+    int slot = FindParam(name);
+    if (slot < 0) {
+      for (int i = 0; i < kMaxParams && slot < 0; i++) {
+        if (paramNames_[i] == nullptr) slot = i;
+      }
+      if (slot < 0) return false;
+      char* copy = ZMem::CopyText(name);
+      if (copy == nullptr) return false;
+      paramNames_[slot] = copy;
     }
-    if (slot < 0) return false;
-    char* copy = ZMem::CopyText(name);
-    if (copy == nullptr) return false;
-    paramNames_[slot] = copy;
+    if (share || paramShares_[slot].get() != value) {
+      old = std::move(paramShares_[slot]);
+      paramShares_[slot] = std::move(share);
+    }
+    paramValues_[slot] = value;
   }
-  paramValues_[slot] = value;
+  // Never under the parameter lock: drawers take the drawing lock first.
+  ReleaseShare(std::move(old));
   return true;
+}
+
+bool UIElement::SetParam(const char* name, void* value) { return StoreParam(name, value, nullptr); }
+
+bool UIElement::SetSharedParam(const char* name, std::shared_ptr<void> value) {
+  void* raw = value.get();
+  return StoreParam(name, raw, std::move(value));
 }
 
 bool UIElement::AssociateParameter(const char* name, void* value) {

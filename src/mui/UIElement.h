@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 class GraphicsDisplayer;
@@ -28,8 +29,8 @@ typedef bool (*tUIInputFunction)(void* element, int* keys, tMouseState mouse);
 
 // A rectangle of the screen with a display callback (carried by its
 // GraphicsDisplayer), an input callback and up to 16 named parameters through
-// which the rest of the system hands it data. Parameter values are untyped and
-// never owned by the element.
+// which the rest of the system hands it data. Parameter values are untyped;
+// the element shares the ownership of those given with SetSharedParam.
 class UIElement {
  public:
   static constexpr int kMaxParams = 16;
@@ -59,6 +60,12 @@ class UIElement {
   // Replaces the value of a known name, or takes a free slot for a new one;
   // false when the name is new and all 16 slots are taken.
   bool SetParam(const char* name, void* value);
+  // SetParam with a value that the element keeps alive: it shares its
+  // ownership until the parameter takes another value or the element goes.
+  // A share is let go while holding the drawing lock, so that no drawer or
+  // input callback is inside the object when its last owner destroys it.
+  // False, with nothing kept, as SetParam.
+  bool SetSharedParam(const char* name, std::shared_ptr<void> value);
   // SetParam that always reports success.
   bool AssociateParameter(const char* name, void* value);
   // The value of a name; null for an unknown name (and for a value of 0).
@@ -94,6 +101,9 @@ class UIElement {
  private:
   // The slot holding name, or -1. Call with paramLock_ held.
   int FindParam(const char* name) const;
+  // Stores the value with the share kept for it (empty for a plain value).
+  // A plain value equal to the shared one keeps the share.
+  bool StoreParam(const char* name, void* value, std::shared_ptr<void> share);
 
   GraphicsDisplayer* displayer_ = nullptr;
   tUIInputFunction input_ = nullptr;
@@ -103,6 +113,7 @@ class UIElement {
   mutable std::mutex paramLock_;
   char* paramNames_[kMaxParams] = {};
   void* paramValues_[kMaxParams] = {};
+  std::shared_ptr<void> paramShares_[kMaxParams];
   // The event loop moves, focuses and drags elements while other threads add
   // them and draw them: each field is read and written whole, so a reader may
   // see x from one move and y from the next, never a torn value.

@@ -61,16 +61,29 @@ bool UIScreen::AssociateParameter(const char* name, void* value, bool all) {
   return true;
 }
 
-int UIScreen::AssociateMapParameter(const char* name, void* value) {
+template <typename Set>
+int UIScreen::ForEachMapElement(Set set) {
   int count = 0;
   for (int i = 0; i < kMaxElements; i++) {
     UIElement* element = GetElement(i);
-    if (element != nullptr && element->GetDisplayFunction() == GraphicsDisplayer::DisplayPanelMap) {
-      element->SetParam(name, value);
+    if (IsMapElement(element)) {
+      set(element);
       count++;
     }
   }
   return count;
+}
+
+int UIScreen::AssociateMapParameter(const char* name, void* value) {
+  return ForEachMapElement([&](UIElement* e) { e->SetParam(name, value); });
+}
+
+int UIScreen::AssociateMapParameter(const char* name, const std::shared_ptr<void>& value) {
+  return ForEachMapElement([&](UIElement* e) { e->SetSharedParam(name, value); });
+}
+
+bool UIScreen::IsMapElement(const UIElement* element) {
+  return element != nullptr && element->GetDisplayFunction() == GraphicsDisplayer::DisplayPanelMap;
 }
 
 bool UIScreen::Display() {

@@ -2,6 +2,7 @@
 #define VORNAK_MUI_UISCREEN_H
 
 #include <atomic>
+#include <memory>
 
 class UIElement;
 
@@ -38,6 +39,10 @@ class UIScreen {
   // Gives the parameter to every map element: each element, hidden or not,
   // drawn by the map panel's display callback. The number of elements.
   int AssociateMapParameter(const char* name, void* value);
+  // The same with a value that each map element shares (SetSharedParam).
+  int AssociateMapParameter(const char* name, const std::shared_ptr<void>& value);
+  // An element drawn by the map panel's display callback.
+  static bool IsMapElement(const UIElement* element);
   // Draws every element that is not hidden, slot 0 first.
   bool Display();
 
@@ -48,6 +53,10 @@ class UIScreen {
   const char* GetName() const { return name_; }
 
  private:
+  // Calls set on every map element; the number of them.
+  template <typename Set>
+  int ForEachMapElement(Set set);
+
   int width_ = 640;
   int height_ = 480;
   std::atomic<UIElement*> elements_[kMaxElements];

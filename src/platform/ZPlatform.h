@@ -64,11 +64,27 @@ inline constexpr long kInputWoken = -2;
 // (when one is given) has been signalled.
 long ReadStandardInput(void* buffer, unsigned long size, void* wake = nullptr);
 
-// Writes n bytes as the whole content of a file, made or emptied first, with
-// as few system calls as the system allows (no stream buffer between).
-// False when the file can't be opened (then *opened is false) or not every
-// byte could be written.
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool* opened);
+// Writes n bytes as the whole content of the file at path, whole or not at
+// all: into a new temporary file in the same directory, closed, then renamed
+// onto path (rename on POSIX, MoveFileExA replacing on Win32). The caller
+// checks first that path names a regular file (replaces) or nothing. A file
+// replaced is not replaced when it may not be written; the temporary file is
+// flushed to disk (fsync, FlushFileBuffers) before the rename and takes over
+// its permissions, and a link to it is followed (the file it names is
+// replaced). A new file needs no flush: there is nothing to lose. On failure
+// the temporary file is removed, path is as it was, and *error holds the
+// system's reason.
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error);
+
+// A name for a new temporary file in the directory of target:
+// "<dir>/.<name>.<process>.<n>.tmp", another one at each call.
+std::string TemporaryNameBeside(const std::string& target, unsigned long process);
+
+// What a name stands for, looked at without opening it (opening a pipe
+// waits for its other end); a link is followed. kMissing also when the system
+// can't tell.
+enum class tFileKind { kMissing, kRegular, kDirectory, kPipe, kDevice, kSocket, kOther };
+tFileKind FileKind(const char* path);
 
 // Wall-clock time split into whole seconds and milliseconds.
 void Now(long long* seconds, int* millis);

@@ -12,8 +12,10 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -110,24 +112,162 @@ long ReadStandardInput(void* buffer, unsigned long size, void* wake) {
   }
 }
 
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool* opened) {
-  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  *opened = fd >= 0;
-  if (fd < 0) return false;
-  const char* at = static_cast<const char*>(bytes);
-  bool ok = true;
+namespace {
+
+// The reason of the last failed system call, as the system words it.
+std::string ErrnoText(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+// Tries this many names before it gives up.
+const int kTemporaryAttempts = 64;
+
+// Creates a new temporary file beside target, open for writing; -1 with
+// errno set when none can be made.
+int CreateTemporaryBeside(const std::string& target, std::string* temporary) {
+  // Asked once: a child forked later shares it, and its names are then
+  // skipped as taken.
+  static const unsigned long process = static_cast<unsigned long>(getpid());
+  for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
+    *temporary = TemporaryNameBeside(target, process);
+    // 0666 as any new file: the process's umask decides.
+    const int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, const char* at, unsigned long n) {
   while (n > 0) {
     const ssize_t written = write(fd, at, n);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      ok = false;
-      break;
+    if (written < 0) return false;
+    // A write that takes nothing and reports no error would loop for ever.
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
     }
     at += written;
     n -= static_cast<unsigned long>(written);
   }
+  return true;
+}
+
+enum class tUnnamedWrite { kWritten, kFailed, kUnavailable };
+
+// A new file is written unnamed in its directory (O_TMPFILE) and given its
+// name once every byte is there: a kill or a failure leaves nothing behind,
+// and no temporary name is made and taken back, which an extraction of
+// thousands of files feels. kUnavailable when the file system has no unnamed
+// files, /proc is missing or a file took the name meanwhile: the named
+// temporary file does it then.
+tUnnamedWrite WriteUnnamed(const std::string& target, const char* bytes, unsigned long n, int* reason) {
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return tUnnamedWrite::kUnavailable;
+  if (!WriteAll(fd, bytes, n)) {
+    *reason = errno;
+    close(fd);
+    return tUnnamedWrite::kFailed;
+  }
+  // Linking the descriptor itself needs a privilege (CAP_DAC_READ_SEARCH);
+  // without it, the descriptor's name under /proc does the same.
+  static std::atomic<bool> linksDescriptors{true};
+  bool linked = linksDescriptors.load() && linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0;
+  if (!linked && linksDescriptors.load() && (errno == ENOENT || errno == EPERM)) linksDescriptors.store(false);
+  if (!linked && !linksDescriptors.load()) {
+    char self[48];
+    std::snprintf(self, sizeof(self), "/proc/self/fd/%d", fd);
+    linked = linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+  if (!linked) {
+    *reason = errno;
+    close(fd);
+    return *reason == EEXIST || *reason == ENOENT ? tUnnamedWrite::kUnavailable : tUnnamedWrite::kFailed;
+  }
+  // The file is new: when its close reports a failed write, its name goes
+  // again and nothing of the user's is lost.
+  if (close(fd) != 0) {
+    *reason = errno;
+    unlink(target.c_str());
+    return tUnnamedWrite::kFailed;
+  }
+  return tUnnamedWrite::kWritten;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error) {
+  // A link is followed: the file it names is the one replaced, and the link
+  // stays.
+  std::string target(path);
+  if (!replaces) {
+    int reason = 0;
+    switch (WriteUnnamed(target, static_cast<const char*>(bytes), n, &reason)) {
+      case tUnnamedWrite::kWritten:
+        return true;
+      case tUnnamedWrite::kFailed:
+        *error = ErrnoText(reason);
+        return false;
+      case tUnnamedWrite::kUnavailable:
+        // Looked at again below: a file may have taken the name meanwhile.
+        replaces = true;
+        break;
+    }
+  }
+  struct stat existing {};
+  if (replaces) replaces = lstat(path, &existing) == 0;
+  if (replaces && S_ISLNK(existing.st_mode)) {
+    char* resolved = realpath(path, nullptr);
+    if (resolved != nullptr) {
+      target = resolved;
+      std::free(resolved);
+    }
+    replaces = stat(target.c_str(), &existing) == 0;
+  }
+  // A file that may not be written is not replaced either, though its
+  // directory would let the rename through.
+  if (replaces && access(target.c_str(), W_OK) != 0) {
+    *error = ErrnoText(errno);
+    return false;
+  }
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(target, &temporary);
+  if (fd < 0) {
+    *error = ErrnoText(errno);
+    return false;
+  }
+  bool ok = WriteAll(fd, static_cast<const char*>(bytes), n);
+  // The replacing file keeps the permissions of the one it replaces, and is
+  // on the disk before the name moves to it: a crash right after the rename
+  // never leaves an empty file where the old one was.
+  if (ok && replaces) ok = fchmod(fd, existing.st_mode & 07777) == 0 && fsync(fd) == 0;
+  int reason = ok ? 0 : errno;
   // A file system may report a failed write only when the file is closed.
-  return close(fd) == 0 && ok;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    reason = errno;
+  }
+  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = false;
+    reason = errno;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
+    *error = ErrnoText(reason);
+  }
+  return ok;
+}
+
+tFileKind FileKind(const char* path) {
+  struct stat status {};
+  if (path == nullptr || stat(path, &status) != 0) return tFileKind::kMissing;
+  if (S_ISREG(status.st_mode)) return tFileKind::kRegular;
+  if (S_ISDIR(status.st_mode)) return tFileKind::kDirectory;
+  if (S_ISFIFO(status.st_mode)) return tFileKind::kPipe;
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return tFileKind::kDevice;
+  if (S_ISSOCK(status.st_mode)) return tFileKind::kSocket;
+  return tFileKind::kOther;
 }
 
 void Now(long long* seconds, int* millis) {

@@ -125,12 +125,95 @@ long ReadStandardInput(void* buffer, unsigned long size, void* wake) {
   return static_cast<long>(n);
 }
 
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool* opened) {
-  FILE* handle = std::fopen(path, "wb");
-  *opened = handle != nullptr;
-  if (handle == nullptr) return false;
-  bool ok = n == 0 || std::fwrite(bytes, 1, n, handle) == n;
-  return std::fclose(handle) == 0 && ok;
+namespace {
+
+std::string SystemMessage(DWORD code);
+
+// Tries this many names before it gives up.
+const int kTemporaryAttempts = 64;
+// WriteFile takes at most a DWORD of bytes at once.
+const unsigned long kWriteChunk = 1ul << 30;
+
+// Creates a new temporary file beside target, open for writing; the system's
+// error is the last one when none can be made.
+HANDLE CreateTemporaryBeside(const std::string& target, std::string* temporary) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
+    *temporary = TemporaryNameBeside(target, static_cast<unsigned long>(GetCurrentProcessId()));
+    HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error) {
+  const DWORD attributes = replaces ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+  replaces = attributes != INVALID_FILE_ATTRIBUTES;
+  // A read-only file is not replaced, though its directory would let the
+  // move through.
+  if (replaces && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    *error = SystemMessage(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  std::string temporary;
+  HANDLE file = CreateTemporaryBeside(path, &temporary);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = SystemMessage(GetLastError());
+    return false;
+  }
+  const char* at = static_cast<const char*>(bytes);
+  DWORD code = 0;
+  while (n > 0 && code == 0) {
+    DWORD written = 0;
+    if (!::WriteFile(file, at, static_cast<DWORD>(n < kWriteChunk ? n : kWriteChunk), &written, nullptr)) {
+      code = GetLastError();
+    } else if (written == 0) {
+      code = ERROR_DISK_FULL;
+    }
+    at += written;
+    n -= written;
+  }
+  // The replacing file is on the disk before the name moves to it: a crash
+  // right after the move never leaves an empty file where the old one was.
+  if (code == 0 && replaces && !FlushFileBuffers(file)) code = GetLastError();
+  if (!CloseHandle(file) && code == 0) code = GetLastError();
+  if (code == 0 && !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) code = GetLastError();
+  if (code != 0) {
+    DeleteFileA(temporary.c_str());
+    *error = SystemMessage(code);
+    return false;
+  }
+  return true;
+}
+
+tFileKind FileKind(const char* path) {
+  if (path == nullptr || path[0] == '\0') return tFileKind::kMissing;
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return tFileKind::kDirectory;
+  }
+  // A device name (NUL, CON, COM1, ...) or a pipe shows what it is only to a
+  // handle; one opened with no access asked reads nothing and waits for
+  // nothing.
+  HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return attributes != INVALID_FILE_ATTRIBUTES ? tFileKind::kRegular : tFileKind::kMissing;
+  }
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  switch (type) {
+    case FILE_TYPE_DISK:
+      return tFileKind::kRegular;
+    case FILE_TYPE_CHAR:
+      return tFileKind::kDevice;
+    case FILE_TYPE_PIPE:
+      return tFileKind::kPipe;
+    default:
+      return tFileKind::kOther;
+  }
 }
 
 void Now(long long* seconds, int* millis) {

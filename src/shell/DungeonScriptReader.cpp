@@ -3,21 +3,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/DungeonNames.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "shell/ScriptLine.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKInterface.h"
 
 namespace {
 
-constexpr uint32_t kLineBuffer = 1024;  // 1,023 characters of a line
+constexpr size_t kLineLength = 1023;
 constexpr size_t kMaxWords = 32;
 constexpr size_t kWordCapacity = 63;
 constexpr int kGridSize = 32;
@@ -25,11 +26,8 @@ constexpr int kMaxListEntries = 15;  // a four-bit count
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == ';'; }
 
-// Words at the separators. The line end is not part of the last word.
-std::vector<std::string> SplitWords(char* line) {
-  size_t n = std::strlen(line);
-  while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-  return SplitScriptWords(line, IsSeparator, kMaxWords, kWordCapacity);
+std::vector<std::string> SplitWords(const std::string& line) {
+  return SplitScriptWords(line.c_str(), IsSeparator, kMaxWords, kWordCapacity);
 }
 
 int IndexIn(const char* const* table, int count, const std::string& word) {
@@ -167,8 +165,18 @@ struct tReader {
 bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
   if (dungeon == nullptr || in == nullptr) return false;
   tReader reader{dungeon, screen};
-  char line[kLineBuffer];
-  while (ReadScriptLine(in, line, sizeof(line))) {
+  ScriptSource source(in);
+  std::string line;
+  for (int number = 1;; number++) {
+    const ScriptSource::tLine got = source.Next(&line, kLineLength);
+    if (got == ScriptSource::tLine::kEnd) break;
+    if (got == ScriptSource::tLine::kNulByte) {
+      ZConsole::Error("Dungeon description %s line %d: a NUL byte, the rest is not read\n", source.GetName().c_str(),
+                      number);
+      return false;
+    }
+    // Of a longer line, its first 1,023 characters are read.
+    if (got == ScriptSource::tLine::kReadError) return false;
     std::vector<std::string> w = SplitWords(line);
     if (w.empty() || w[0] == "REM") continue;
     w.resize(kMaxWords, "0");  // a word the line does not give reads "0"
@@ -185,6 +193,5 @@ bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
 bool VRKInterface::ImportScript(ZFile* in) {
   Dungeon* dungeon = GetCurrentMasterDungeon();
   if (dungeon == nullptr) dungeon = CreateMasterDungeon();
-  ReadDungeonScript(dungeon, in, GetCurrentScreen());
-  return true;
+  return ReadDungeonScript(dungeon, in, GetCurrentScreen());
 }

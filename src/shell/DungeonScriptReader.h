@@ -8,8 +8,9 @@ class ZFile;
 // Reads a dungeon description text from the cursor of `in` to its end into
 // the dungeon: map changes, tiles, objects with default fields, map lists and
 // the starting position. Lines it does not know are skipped. A screen, when
-// given, hears of every map change through its "MAP" window. False only for a
-// null dungeon or file.
+// given, hears of every map change through its "MAP" window. A NUL byte ends
+// the reading with a message: the file is no text. False for a null dungeon
+// or file and for a NUL byte.
 bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen);
 
 #endif

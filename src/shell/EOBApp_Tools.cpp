@@ -8,8 +8,10 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
+#include "eob/EOBFileSize.h"
 #include "eob/EOBPack.h"
 #include "eob/EOB_CPS.h"
 #include "eob/EOB_INF.h"
@@ -55,6 +57,7 @@ class DirectoryScope {
 };
 
 const char kDune2Archives[] = "data\\dun2\\pak";
+const char* const kExtractRole = "a file of extract datapack";
 
 // The file kinds of a game directory, taken in this order; "sh?" is any
 // extension beginning with "sh".
@@ -67,6 +70,22 @@ const int kSoundColour = 6;
 const char kDefaultPalette[] = "eobpal.col";
 // This picture is left out of every extraction.
 const char kSkippedPicture[] = "output\\BIGPIPE3A.CPS";
+
+// How a file of each kind is checked against its declared size before it is
+// read whole.
+const EOBFileSize::tKind kSizeKinds[kKinds] = {
+    EOBFileSize::kPalette, EOBFileSize::kPalette, EOBFileSize::kPicture, EOBFileSize::kPicture,
+    EOBFileSize::kWallSet, EOBFileSize::kShapes,  EOBFileSize::kVoice,   EOBFileSize::kScript,
+};
+
+// Reads an input of the extraction whole, within its declared size; an
+// empty file is named too (ZFile passes over it silently).
+bool ReadInput(ZFile* file, const std::string& name, EOBFileSize::tKind kind) {
+  ZJobInputs::Add(name.c_str(), kExtractRole);
+  if (EOBFileSize::Read(file, name.c_str(), kind)) return true;
+  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: nothing to convert\n", name.c_str());
+  return false;
+}
 
 // A decoded wall set extracts beside its source, where its palette is.
 bool IsWallSet(uint32_t type) { return type == EOB_VCN::kTypeEga || type == EOB_VCN::kTypeVga; }
@@ -97,14 +116,10 @@ std::unique_ptr<EOB_DATA> MakeObject(eKind kind, EOB_DATA* raw) {
 bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
   const std::string out = "output\\" + name;
   ZFile file;
-  const bool read = file.ReadFile(name.c_str(), true);
+  const bool read = ReadInput(&file, name, kSizeKinds[kind]);
   EOB_DATA raw(&file);
   raw.SetSourceName(name.c_str());
   std::unique_ptr<EOB_DATA> object = MakeObject(kind, &raw);
-  if (out == kSkippedPicture) {
-    ZConsole::Print("BREAK\n");
-    return false;
-  }
   bool ok = false;
   if (read && object->Decompress()) {
     if (kind == kCps || kind == kCmp) {
@@ -158,11 +173,17 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   // Archives first: each is unpacked into PAK/<name>/ and converted there. An
   // archive that doesn't unpack has said why and is neither entered nor counted.
   ZConsole::Print("Filtering : %s/*.%s\n", directory, "pak");
+  // Every file that fails to convert, or whose output can't be written,
+  // fails the whole extraction; the others are still converted.
+  bool ok = true;
   int archives = 0;
   for (const std::string& name : SortedNames("*.pak")) {
     const std::string sub = "PAK\\" + name;
-    if (!EOB_Unpacker(name.c_str(), sub.c_str())) continue;
-    EOBApp_FullDataExtractor(sub.c_str(), mode);
+    if (!EOB_Unpacker(name.c_str(), sub.c_str())) {
+      ok = false;
+      continue;
+    }
+    ok = EOBApp_FullDataExtractor(sub.c_str(), mode) && ok;
     ++archives;
   }
   ZConsole::Print("Processed %d files for PAK.\n", archives);
@@ -171,8 +192,16 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
     ZConsole::Print("Filtering : %s/*.%s\n", directory, kExtensions[k]);
     int files = 0;
     for (const std::string& name : SortedNames(ZFormat("*.%s", kExtensions[k]).c_str())) {
-      ZConsole::PrintDone(ConvertFile(static_cast<eKind>(k), name, mode));
       ++files;
+      // Left out on purpose: said so, and no failure.
+      if ("output\\" + name == kSkippedPicture) {
+        ZConsole::Print("BREAK\n");
+        ZConsole::PrintDone(false);
+        continue;
+      }
+      const bool converted = ConvertFile(static_cast<eKind>(k), name, mode);
+      ZConsole::PrintDone(converted);
+      ok = converted && ok;
     }
     ZConsole::Print("Processed %d files.\n", files);
   }
@@ -182,24 +211,25 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
     for (const std::string& name : SortedNames(ZFormat("*.%02d", n).c_str())) {
       ZConsole::Print("Decoding %s ... ", name.c_str());
       ZFile file;
-      bool ok = file.ReadFile(name.c_str(), true);
+      bool converted = ReadInput(&file, name, EOBFileSize::kVoice);
       EOB_DATA raw(&file);
       raw.SetSourceName(name.c_str());
       EOB_VOC sound(&raw);
-      ok = ok && sound.Decompress() && sound.Decode() && sound.Extract(("output\\" + name).c_str());
-      ZConsole::PrintDone(ok);
+      converted = converted && sound.Decompress() && sound.Decode() && sound.Extract(("output\\" + name).c_str());
+      ZConsole::PrintDone(converted);
+      ok = converted && ok;
     }
   }
 
   scope.Leave();
   ZConsole::Print("returned to %s\n", scope.Start().c_str());
-  return true;
+  return ok;
 }
 
 bool EOB_Unpacker(const char* archive, const char* outdir) {
   if (archive == nullptr || outdir == nullptr) return false;
   ZFile file;
-  if (!file.ReadFile(archive, true)) return false;
+  if (!ReadInput(&file, archive, EOBFileSize::kArchive)) return false;
   EOBPack pack(eEOBExtractMode_EOB);
   if (!pack.Read(&file)) return false;
   ZConsole::CPrint(1, 7, 0, "Unpacking ");
@@ -256,9 +286,8 @@ bool GDAT2_Unmerger(const char* input, const char* output, int category, int typ
   }
   target.Finalize();
   ZFile out;
-  if (!target.Write(&out) || !out.WriteFile(output)) {
-    ZConsole::Error("Can't write file %s\n", output);
-    return false;
-  }
+  // Write says why it can't build the container, the writer why it can't
+  // write it.
+  if (!target.Write(&out) || !out.WriteFile(output)) return false;
   return true;
 }

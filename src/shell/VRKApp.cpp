@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ZConsole.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "core/ZSystem.h"
 #include "export/ExportHooks.h"
@@ -139,6 +140,8 @@ bool VRKApp_ProcessArgs(tApp_Param* param) {
 bool VRKApp_Entry(tApp_Param* param) {
   const ProductScope product;
   ZConsole::UseLogFile(false);
+  // A job starts: the command line, or one console session.
+  ZJobInputs::Clear();
   VornakCore::Init();
   tCoreInfo core = VornakCore::GetCoreInfo();
   // The version text that containers built by this run carry.
@@ -149,13 +152,20 @@ bool VRKApp_Entry(tApp_Param* param) {
 
   int runMajor = core.iVersionMajor;
   int runMinor = core.iVersionMinor;
+  // An option whose value is missing leaves the command line unread from
+  // there: nothing is run on what was read before it.
+  bool argumentsRead = true;
   if (param->sMode == nullptr) {
     param->iVersionMajor = core.iVersionMajor;
     param->iVersionMinor = core.iVersionMinor;
-    VRKApp_ProcessArgs(param);
+    argumentsRead = VRKApp_ProcessArgs(param);
     runMajor = param->iVersionMajor < core.iVersionMajor ? param->iVersionMajor : core.iVersionMajor;
     runMinor = param->iVersionMinor < core.iVersionMinor ? param->iVersionMinor : core.iVersionMinor;
   }
+  // The files named on the command line are inputs before anything is
+  // printed: the first message opens the log, which must not be one of them.
+  ZJobInputs::Add(param->sInputFile, "the -fin file");
+  ZJobInputs::Add(param->sScript, "the -sin script");
 
   CPRINT(kBanner, "Application Core %d (%s) Kernel %d.%02d.%s\n", core.iCoreCode, core.sCodeName,
          core.iVersionMajor, core.iVersionMinor, core.sRevision);
@@ -189,11 +199,14 @@ bool VRKApp_Entry(tApp_Param* param) {
   CPRINT(kHeading, "%d.%d.%s.\n", runMajor, runMinor, core.sRevision);
   ZConsole::ResetColor();
 
-  // The result is the dispatched job's: false for no mode, an unknown mode,
-  // a mode that can't start, or a job that failed.
+  // The result is the dispatched job's: false for no mode, an option without
+  // its value, an unknown mode, a mode that can't start, or a job that failed.
   bool done = false;
   const char* prompt = VornakCore::GetPrompt();
-  if (param->sMode == nullptr) {
+  if (ZConsole::IsLogFileRefused()) {
+    // The log asked for would have been written over an input: the job is
+    // not run (the refusal has said why).
+  } else if (param->sMode == nullptr || !argumentsRead) {
     CPRINT(kRefusal, "%sWrong parameters. Can't run the application.\n", prompt);
   } else {
     const char* mode = param->sMode;
@@ -227,6 +240,8 @@ bool VRKApp_Entry(tApp_Param* param) {
   }
 
   ZConsole::ResetColor();
+  // A log asked for and not made is a job not done, whatever the mode did.
+  if (ZConsole::LogFileFailed()) done = false;
   ReleaseString(&param->sOutputDir);
   ReleaseString(&param->sMode);
   ReleaseString(&param->sInputFile);

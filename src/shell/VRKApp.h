@@ -9,6 +9,8 @@
 // Fills the record with the defaults main starts from.
 void VRKApp_InitParam(tApp_Param* param, int argc, char** argv);
 
+// Reads the command line into the record; false when an option that takes a
+// value ends the line (what came before it stays read).
 bool VRKApp_ProcessArgs(tApp_Param* param);
 bool VRKApp_MainLoop(tApp_Param* param);
 // The modes "dm1x" and "dm2x"; false for missing arguments or a failed

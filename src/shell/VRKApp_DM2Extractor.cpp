@@ -61,15 +61,17 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
     pack.bForceBackground = true;
     pack.iBackgroundColor = param->uBackgroundColor;
   }
+  const unsigned long failedBefore = ZFile::FailedWrites();
   bool ok = pack.ExtractAll(base.c_str(), false, false);
 
+  // A write that failed ended the extraction: nothing more is written.
   DataMap* map = pack.GetDataMap();
-  if (map != nullptr) {
+  if (map != nullptr && ZFile::FailedWrites() == failedBefore) {
     ZFile text;
     const std::string name = base + "_graphics.map";
-    bool saved = map->Export(&text) && text.WriteFile(name.c_str());
-    if (!saved) ZConsole::Error("Can't write file %s\n", name.c_str());
-    ok = saved && ok;
+    // Export says why it can't make the text, the writer why it can't
+    // write it.
+    ok = map->Export(&text) && text.WriteFile(name.c_str()) && ok;
   }
   return ok;
 }

@@ -7,6 +7,7 @@
 #include "mui/ShellHooks.h"
 #include "mui/VRKX_Strings.h"
 #include "shell/VRKInterface.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKProject.h"
 #include "shell/VRKScript.h"
 #include "shell/VornakCore.h"
@@ -23,17 +24,29 @@ tUICoreInfo CoreInfo() {
 const char* UserName() { return VornakCore::GetUserName(); }
 
 // "-sin" and the console run their scripts through here, in the calling
-// thread. A script file that could not be read or a statement that failed
-// counts against the session.
-bool RunScript(ZFile* script) {
-  if (script == nullptr) return false;
-  const bool read = VRKScript::IsReadable(script);
-  VRKScript interpreter;
-  interpreter.SetMode(kScriptRunner, true);
-  interpreter.AssociateScriptAndExecute(script);
-  const bool ok = read && interpreter.GetFailedStatements() == 0;
+// thread: the scripts the console writes in memory, and script files, read
+// line by line. A script file that could not be read or a statement that
+// failed counts against the session.
+bool RunLoadedScript(VRKScript* interpreter, bool read) {
+  interpreter->SetMode(kScriptRunner, true);
+  if (read) interpreter->Execute();
+  const bool ok = read && interpreter->GetFailedStatements() == 0;
   if (!ok) VornakCore::NoteFailedScript();
   return ok;
+}
+
+bool RunScript(ZFile* script) {
+  if (script == nullptr) return false;
+  VRKScript interpreter;
+  interpreter.AssociateScript(script);
+  return RunLoadedScript(&interpreter, VRKScript::IsReadable(script));
+}
+
+bool RunScriptFile(const char* path) {
+  ScriptSource source;
+  VRKScript interpreter;
+  interpreter.AssociateScriptSource(&source);
+  return RunLoadedScript(&interpreter, source.Open(path));
 }
 
 // The map element's "PROJECT" is a VRKProject.
@@ -63,8 +76,9 @@ bool VRKApp_InstallUIHooks() {
   hooks.GetCurrentDungeon = VRKInterface::GetCurrentMasterDungeon;
   hooks.GetProjectTileset = ProjectTileset;
   hooks.RunScript = RunScript;
+  hooks.RunScriptFile = RunScriptFile;
   hooks.GetCurrentScreen = VRKInterface::GetCurrentScreen;
-  hooks.SetDungeon = VRKInterface::SetDungeon;
+  hooks.ShowDungeon = VRKInterface::ShowDungeon;
   hooks.LoadSkullkeepDungeon = VRKInterface::LoadSkullkeepDungeon;
   hooks.CreateMasterDungeon = VRKInterface::CreateMasterDungeon;
   hooks.BuildFilepath = BuildFilepath;

@@ -8,18 +8,25 @@
 #include <string>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "eob/BeholderDungeon.h"
+#include "eob/EOBFileSize.h"
 #include "eob/LoreDungeon.h"
 #include "export/RTCDungeon.h"
 #include "mui/GraphicsDisplayer.h"
+#include "mui/SDLLock.h"
 #include "mui/UIAux_MapEditor.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "shell/VRKConsole.h"
 
 namespace {
+
+// The role of a dungeon file as an input of the job, for loads whose caller
+// gave none more precise.
+const char* const kDungeonRole = "a dungeon read by this job";
 
 const char* const kDataDirectory = "gamedata";
 const char* const kGameEngines[] = {"dm1",  "dm1csb",  "dm1tq",   "dm2sk",
@@ -46,25 +53,49 @@ const char* Entry(const char* const (&table)[N], int index) {
 }
 
 std::atomic<UIScreen*> gCurrentScreen{nullptr};
-std::atomic<Dungeon*> gCurrentDungeon{nullptr};
+// The current dungeon, shared with the map elements that show it: a dungeon
+// replaced here lives on while an element shows it, and goes with the last
+// of them. The share itself is never destroyed: a console thread may still
+// work on the dungeon while the process ends.
+std::mutex gDungeonLock;
+std::shared_ptr<Dungeon>& CurrentShare() {
+  static auto* share = new std::shared_ptr<Dungeon>();
+  return *share;
+}
 // The console object is replaced by Init while other threads may start or stop
 // it.
 std::mutex gConsoleLock;
 std::unique_ptr<VRKConsole> gConsole;
 
 // Hands the dungeon to the map elements of the current screen and to its
-// "MAP" window, when there is one.
-void Announce(Dungeon* dungeon) {
+// "MAP" window, when there is one; each shares it.
+void Announce(const std::shared_ptr<Dungeon>& dungeon) {
   UIScreen* screen = gCurrentScreen.load();
   if (screen == nullptr) return;
-  screen->AssociateMapParameter("DUNGEON", dungeon);
+  screen->AssociateMapParameter("DUNGEON", std::shared_ptr<void>(dungeon));
   UIElement* window = screen->GetWindowByName("MAP");
-  if (window != nullptr) window->SetParam("DUNGEON", dungeon);
+  if (window != nullptr) window->SetSharedParam("DUNGEON", dungeon);
 }
 
-void MakeCurrent(Dungeon* dungeon) {
-  gCurrentDungeon.store(dungeon);
-  Announce(dungeon);
+// The dungeon becomes current; the one it replaces is destroyed unless an
+// element still shows it. The drawers and the event loop reach dungeons
+// only through the elements, under the drawing lock: the last share goes
+// under it too.
+void Replace(std::shared_ptr<Dungeon> dungeon, bool announce) {
+  std::shared_ptr<Dungeon> old;
+  {
+    std::lock_guard<std::mutex> guard(gDungeonLock);
+    old = std::move(CurrentShare());
+    CurrentShare() = dungeon;
+  }
+  if (announce) Announce(dungeon);
+  SDLLock lock;
+  old.reset();
+}
+
+Dungeon* MakeCurrent(Dungeon* dungeon) {
+  Replace(std::shared_ptr<Dungeon>(dungeon), true);
+  return dungeon;
 }
 
 }  // namespace
@@ -165,43 +196,48 @@ const char* VRKInterface::BuildStandardDataFilename(tGameEngine engine, tSystemP
   return gStandardDataFilename;
 }
 
-Dungeon* VRKInterface::GetCurrentMasterDungeon() { return gCurrentDungeon.load(); }
+Dungeon* VRKInterface::GetCurrentMasterDungeon() {
+  std::lock_guard<std::mutex> guard(gDungeonLock);
+  return CurrentShare().get();
+}
 
 bool VRKInterface::SetDungeon(Dungeon* dungeon) {
   if (dungeon == nullptr) return false;
-  gCurrentDungeon.store(dungeon);
+  Replace(std::shared_ptr<Dungeon>(dungeon), false);
   return true;
 }
 
-Dungeon* VRKInterface::CreateMasterDungeon() {
-  Dungeon* dungeon = new MasterDungeon();
+bool VRKInterface::ShowDungeon(Dungeon* dungeon) {
+  if (dungeon == nullptr) return false;
   MakeCurrent(dungeon);
-  return dungeon;
+  return true;
 }
+
+Dungeon* VRKInterface::CreateMasterDungeon() { return MakeCurrent(new MasterDungeon()); }
 
 Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
   Dungeon* dungeon = new MasterDungeon();
   ZFile file;
-  file.ReadFile(path, true);
+  file.ReadFile(path, true, MasterDungeon::kSizeCheck);
+  ZJobInputs::Add(path, kDungeonRole);
   dungeon->Load(&file, false);
-  MakeCurrent(dungeon);
-  return dungeon;
+  return MakeCurrent(dungeon);
 }
 
-Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame) {
+Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame, bool* loaded) {
   Dungeon* dungeon = new SkullkeepDungeon();
   ZFile file;
-  file.ReadFile(path, true);
+  // A savegame's dungeon follows a block and ends without the checksum: only
+  // a standalone file is measured from its header.
+  bool ok = savegame ? file.ReadFile(path, true) : file.ReadFile(path, true, SkullkeepDungeon::kSizeCheck);
   if (savegame) file.Jump(42);
-  dungeon->Load(&file, savegame);
-  MakeCurrent(dungeon);
-  return dungeon;
+  ok = ok && dungeon->Load(&file, savegame);
+  if (loaded != nullptr) *loaded = ok;
+  return MakeCurrent(dungeon);
 }
 
 bool VRKInterface::UnloadCurrentMasterDungeon() {
-  Announce(nullptr);
-  Dungeon* old = gCurrentDungeon.exchange(nullptr);
-  delete old;
+  Replace(nullptr, true);
   return true;
 }
 
@@ -215,7 +251,20 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
     path = level.c_str();
   }
   ZFile file;
-  if (!file.ReadFile(path, true)) return nullptr;
+  // A first level is read only within the size its head declares; the
+  // Dungeon Master files declare theirs in their header and descriptors.
+  const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
+  const bool master = engine == GAMEENGINE_DM1 || engine == GAMEENGINE_DM1CSB;
+  bool read = false;
+  if (levels) {
+    read = EOBFileSize::Read(&file, path, EOBFileSize::kMaze);
+  } else if (master || engine == GAMEENGINE_DM2SK) {
+    read = file.ReadFile(path, true, master ? MasterDungeon::kSizeCheck : SkullkeepDungeon::kSizeCheck);
+  } else {
+    read = file.ReadFile(path, true);
+  }
+  if (!read) return nullptr;
+  ZJobInputs::Add(path, kDungeonRole);
   Dungeon* dungeon = nullptr;
   switch (engine) {
     case GAMEENGINE_DM1:
@@ -237,12 +286,7 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
     default:
       return nullptr;
   }
-  const bool read = dungeon->Load(&file, false);
-  if (loaded != nullptr) {
-    // The level loaders read levels until one is missing and give false
-    // whatever they read: theirs has loaded when it read a first level.
-    const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
-    *loaded = levels ? dungeon->GetNumberOfMaps() > 0 : read;
-  }
+  const bool whole = dungeon->Load(&file, false);
+  if (loaded != nullptr) *loaded = whole;
   return dungeon;
 }

@@ -70,23 +70,32 @@ class VRKInterface {
   static const char* BuildStandardDataFilename(tGameEngine engine, tSystemPlatform platform,
                                                tStandardData data, const char* suffix);
 
+  // The current dungeon belongs to the interface, which shares it with the
+  // map elements it hands it to: a dungeon that the current one replaces is
+  // destroyed then, or when the last element that shows it lets it go.
   static Dungeon* GetCurrentMasterDungeon();
-  // A non-null dungeon becomes current; null changes nothing and gives false.
+  // A new dungeon becomes current and the interface's own; null changes
+  // nothing and gives false.
   static bool SetDungeon(Dungeon* dungeon);
-  // These make their dungeon current (the previous one stays alive) and hand
-  // it to the map window, even when the file could not be read.
+  // SetDungeon that also hands the dungeon to the map window.
+  static bool ShowDungeon(Dungeon* dungeon);
+  // These make their dungeon current and hand it to the map window, even
+  // when the file could not be read.
   static Dungeon* CreateMasterDungeon();
   static Dungeon* LoadMasterDungeon(const char* path);
-  // A savegame's dungeon part starts after its 42-byte header.
-  static Dungeon* LoadSkullkeepDungeon(const char* path, bool savegame);
-  // Takes the current dungeon from the map window and destroys it.
+  // A savegame's dungeon part starts after its 42-byte header. *loaded, when
+  // given, tells whether the file was read and loaded.
+  static Dungeon* LoadSkullkeepDungeon(const char* path, bool savegame, bool* loaded = nullptr);
+  // Takes the current dungeon from the map window; it is destroyed unless
+  // another element shows it.
   static bool UnloadCurrentMasterDungeon();
   // A dungeon of the engine's class loaded from the file, whatever its Load
   // gave (*loaded, when given, tells what it gave); null when the file can't
   // be read or the engine has no class. Not made current: the caller owns it.
   static Dungeon* LoadDungeon(const char* path, tGameEngine engine, bool* loaded = nullptr);
   // Reads a dungeon description text from the file's cursor into the current
-  // dungeon; with none, a new empty one is made current first. True.
+  // dungeon; with none, a new empty one is made current first. False when a
+  // NUL byte ends the reading (the file is no text).
   static bool ImportScript(ZFile* in);
 };
 

@@ -6,8 +6,14 @@
 VRKProject::~VRKProject() { ReleaseTilesets(); }
 
 bool VRKProject::AssociateDungeon(Dungeon* dungeon) {
-  dungeon_ = dungeon;
+  // Shares no ownership: an empty owner with the pointer.
+  dungeon_ = std::shared_ptr<Dungeon>(std::shared_ptr<Dungeon>(), dungeon);
   return dungeon != nullptr;
+}
+
+bool VRKProject::AssociateDungeon(std::shared_ptr<Dungeon> dungeon) {
+  dungeon_ = std::move(dungeon);
+  return dungeon_ != nullptr;
 }
 
 void VRKProject::ReleaseTilesets() {

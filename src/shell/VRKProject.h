@@ -2,6 +2,7 @@
 #define VORNAK_SHELL_VRKPROJECT_H
 
 #include <cstdint>
+#include <memory>
 
 class Dungeon;
 class GImage;
@@ -16,14 +17,17 @@ class VRKProject {
   static constexpr int kTileSize = 16;
 
   VRKProject() = default;
-  // Releases the tilesets; the dungeon is not the project's.
+  // Releases the tilesets and its share of the dungeon.
   virtual ~VRKProject();
   VRKProject(const VRKProject&) = delete;
   VRKProject& operator=(const VRKProject&) = delete;
 
-  // Stores the dungeon (null too); true for a non-null one.
+  // Stores the dungeon (null too), which stays the caller's; true for a
+  // non-null one.
   bool AssociateDungeon(Dungeon* dungeon);
-  Dungeon* GetDungeon() const { return dungeon_; }
+  // The same, sharing its ownership: the project keeps it alive.
+  bool AssociateDungeon(std::shared_ptr<Dungeon> dungeon);
+  Dungeon* GetDungeon() const { return dungeon_.get(); }
   // Discards every tileset and makes n empty slots.
   bool PrepareTilesets(unsigned int n);
   // Cuts the BMP picture the whole file holds into the slot's 16 tiles. False, with
@@ -37,7 +41,7 @@ class VRKProject {
  private:
   void ReleaseTilesets();
 
-  Dungeon* dungeon_ = nullptr;
+  std::shared_ptr<Dungeon> dungeon_;
   unsigned int count_ = 0;
   GImage*** tilesets_ = nullptr;
 };

@@ -12,13 +12,16 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/SkullExe.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "gdat/ENT1.h"
 #include "mui/ServerGFX.h"
+#include "platform/ZPlatform.h"
 #include "shell/EOBApp_Tools.h"
 #include "shell/VRKApp.h"
 #include "shell/ScriptLine.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKInterface.h"
 #include "shell/VornakCore.h"
 
@@ -113,6 +116,27 @@ bool IsBlockName(const std::string& name) {
   }
 }
 
+// Where path leads once every link on it is followed, the last one too even
+// when what it points to does not exist yet (a write would follow it).
+std::filesystem::path Resolved(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path resolved = fs::weakly_canonical(fs::path(ZPlatform::NativePath(path.c_str())), error);
+  // Bounded as the system bounds a chain of links.
+  const int kMaxLinks = 40;
+  for (int i = 0; i < kMaxLinks && !error && fs::is_symlink(fs::symlink_status(resolved, error)); i++) {
+    const fs::path target = fs::read_symlink(resolved, error);
+    resolved = fs::weakly_canonical(target.is_absolute() ? target : resolved.parent_path() / target, error);
+  }
+  return resolved;
+}
+
+// True when path, links followed, stays inside directory.
+bool StaysInside(const std::string& path, const std::string& directory) {
+  const std::filesystem::path relative = Resolved(path).lexically_relative(Resolved(directory));
+  return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
 // A word as a message shows it: a long one is cut.
 std::string Shortened(const std::string& word) {
   const size_t kShown = 40;
@@ -124,17 +148,8 @@ std::string Shortened(const std::string& word) {
 namespace vrkscript {
 
 bool WriteOutput(ZFile* out, const std::string& path) {
-  if (out->WriteFile(path.c_str())) return true;
-  ZConsole::Error("Can't write file %s\n", path.c_str());
-  return false;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::string first(a), second(b);
-  ZFile::CorrectPathname(&first[0]);
-  ZFile::CorrectPathname(&second[0]);
-  std::error_code error;
-  return !a.empty() && !b.empty() && std::filesystem::equivalent(first, second, error) && !error;
+  // The writer refuses an input of the job and says why it can't write.
+  return out->WriteFile(path.c_str());
 }
 
 // A number field: ".." the previous number, "++" the previous plus one, else
@@ -229,8 +244,15 @@ bool VRKScript::AssociateExe(SkullExe* executable) {
 }
 
 bool VRKScript::AssociateScript(ZFile* script) {
-  script_ = script;
+  memorySource_.reset(script != nullptr ? new ScriptSource(script) : nullptr);
+  source_ = memorySource_.get();
   return script != nullptr;
+}
+
+bool VRKScript::AssociateScriptSource(ScriptSource* source) {
+  memorySource_.reset();
+  source_ = source;
+  return source != nullptr;
 }
 
 bool VRKScript::IsReadable(ZFile* script) {
@@ -243,6 +265,20 @@ bool VRKScript::IsReadable(ZFile* script) {
   return false;
 }
 
+bool VRKScript::RunNested(const std::string& path, uint32_t mode, GDAT* container, bool* read) {
+  ScriptSource source;
+  const bool opened = source.Open(path.c_str());
+  if (read != nullptr) *read = opened;
+  if (!opened) return false;
+  VRKScript inner;
+  inner.SetMode(mode, true);
+  if (container != nullptr) inner.AssociateGraphicsdat(container);
+  inner.AssociateScriptSource(&source);
+  const bool ran = inner.Execute();
+  failed_ += inner.GetFailedStatements();
+  return ran;
+}
+
 bool VRKScript::AssociateScriptAndExecute(ZFile* script) {
   AssociateScript(script);
   Execute();
@@ -250,7 +286,7 @@ bool VRKScript::AssociateScriptAndExecute(ZFile* script) {
 }
 
 bool VRKScript::Execute() {
-  if (script_ == nullptr) return false;
+  if (source_ == nullptr) return false;
   if ((mode_ & kScriptNeedsContainer) != 0 && container_ == nullptr) return false;
   if ((mode_ & kScriptNeedsExecutable) != 0 && executable_ == nullptr) return false;
   failed_ = 0;
@@ -262,17 +298,30 @@ bool VRKScript::Execute() {
 
   tRun run;
   run.entryMode = container_ != nullptr;
-  const char* directory = script_->GetPathName();
-  directory_ = directory != nullptr && directory[0] != '\0' ? directory : ".";
-  run.name = ScriptName(script_);
+  directory_ = source_->GetDirectory();
+  run.name = source_->GetName();
 
-  char line[kLineBuffer];
-  bool cut = false;
-  while (ReadScriptLine(script_, line, sizeof(line), &cut)) {
+  std::string line;
+  for (;;) {
+    const ScriptSource::tLine got = source_->Next(&line, kLineLength);
+    if (got == ScriptSource::tLine::kEnd) break;
     run.line++;
+    // A NUL byte is no text: nothing from it on is taken as a statement.
+    if (got == ScriptSource::tLine::kNulByte) {
+      ZConsole::Error("Script %s line %d: a NUL byte at column %zu, the script is no text: the rest is not run\n",
+                      run.name.c_str(), run.line, source_->GetNulColumn());
+      failed_++;
+      break;
+    }
+    if (got == ScriptSource::tLine::kReadError) {
+      ZConsole::Error("Script %s line %d: the file can't be read further, the rest is not run\n", run.name.c_str(),
+                      run.line);
+      failed_++;
+      break;
+    }
     bool finished = false;
     bool result = true;
-    const tOutcome outcome = RunLine(run, line, cut, &finished, &result);
+    const tOutcome outcome = RunLine(run, line, got == ScriptSource::tLine::kTooLong, &finished, &result);
     if (outcome == tOutcome::kFailed || outcome == tOutcome::kRefused) failed_++;
     if (finished) return result;
   }
@@ -369,19 +418,20 @@ tOutcome VRKScript::Refuse(const tRun& run, const tLine& line, const std::string
   return tOutcome::kRefused;
 }
 
-tOutcome VRKScript::RunLine(tRun& run, char* text, bool cut, bool* finished, bool* result) {
+tOutcome VRKScript::RunLine(tRun& run, const std::string& text, bool cut, bool* finished, bool* result) {
   VRKScript__ResetImgParams(&run.imageOptions);
-  if (text[0] == '-' && text[1] == '-') return tOutcome::kDone;
-
-  tLine line;
-  ParseLine(run, text, &line);
-  if (line.words == 0) return tOutcome::kDone;
-  const tStatementForm* form = FindStatement(line.w[0], line.w[1]);
+  // Blanks count: a long line is refused whatever it starts with.
   if (cut) {
-    ZConsole::Error("Script %s line %d: the line is longer than %u characters, not run\n", run.name.c_str(),
-                    run.line, kLineBuffer - 1);
+    ZConsole::Error("Script %s line %d: the line is longer than %zu characters, not run\n", run.name.c_str(),
+                    run.line, kLineLength);
     return tOutcome::kRefused;
   }
+  if (text.compare(0, 2, "--") == 0) return tOutcome::kDone;
+
+  tLine line;
+  ParseLine(run, text.c_str(), &line);
+  if (line.words == 0) return tOutcome::kDone;
+  const tStatementForm* form = FindStatement(line.w[0], line.w[1]);
   if (form == nullptr) {
     ZConsole::Error("Script %s line %d: unknown statement %s\n", run.name.c_str(), run.line,
                     Shortened(line.w[0]).c_str());
@@ -408,15 +458,8 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
   const std::string& w2 = w[1];
 
   if (w1 == "run" && w2 == "script") {
-    ZFile nested;
-    nested.ReadFile(w[2].c_str(), true);
-    if (!IsReadable(&nested)) return tOutcome::kFailed;
-    VRKScript inner;
-    inner.SetMode(kScriptRunner, true);
-    inner.AssociateScript(&nested);
-    const bool ran = inner.Execute();
-    failed_ += inner.GetFailedStatements();
-    return ran ? tOutcome::kDone : tOutcome::kFailed;
+    ZJobInputs::Add(w[2].c_str(), "the script of run script");
+    return RunNested(w[2], kScriptRunner, nullptr) ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "use" && w2 == "dng2") {
     run.executableBlock = false;
@@ -424,8 +467,9 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     run.mapBlock = false;
     if (w[2].empty()) return tOutcome::kDone;
     dungeon_ = std::make_unique<SkullkeepDungeon>();
+    ZJobInputs::Add(w[2].c_str(), "the dungeon of use dng2");
     ZFile file;
-    dungeonRead_ = file.ReadFile(w[2].c_str(), true) && dungeon_->Load(&file, false);
+    dungeonRead_ = file.ReadFile(w[2].c_str(), true, SkullkeepDungeon::kSizeCheck) && dungeon_->Load(&file, false);
     return dungeonRead_ ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "use" && w2 == "vornak") {
@@ -451,6 +495,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
   if (w1 == "end" && w2 == "dng2") {
     if (w[2].empty()) return tOutcome::kDone;
     if (!dungeon_) return Refuse(run, line, "no dungeon loaded (use dng2 first), " + w[2] + " not written");
+    if (ZJobInputs::RefuseOutput(w[2].c_str())) return tOutcome::kRefused;
     if (!dungeonRead_) {
       ZConsole::Error(kInputFailed, w[2].c_str());
       return tOutcome::kFailed;
@@ -489,6 +534,11 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     const std::string name = CleanedCopy(w[2], CleanString);
     if (!IsBlockName(name)) return Refuse(run, line, "\"" + name + "\" is no block name beside the script");
     std::string path = directory_ + "/" + name + ".bin";
+    if (!StaysInside(path, directory_)) {
+      return Refuse(run, line,
+                    "\"" + name + "\" is no block name beside the script: it leads to " + Resolved(path).string());
+    }
+    if (ZJobInputs::RefuseOutput(path.c_str())) return tOutcome::kRefused;
     run.output->EndWrite();
     const bool written = WriteOutput(run.output.get(), path);
     run.output.reset();
@@ -508,7 +558,8 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
                     (selector.empty() ? std::string("no selector") : "unknown selector " + selector) +
                         " (cat<n> with n from 0 to 255, cat? or text), nothing written");
     }
-    if (SameFile(w[2], w[3])) return Refuse(run, line, w[3] + " is also its input, nothing written");
+    ZJobInputs::Add(w[2].c_str(), "the container of unmerge gdat2");
+    if (ZJobInputs::RefuseOutput(w[3].c_str())) return tOutcome::kRefused;
     return GDAT2_Unmerger(w[2].c_str(), w[3].c_str(), unmergeCategory, unmergeType, isStatic, false)
                ? tOutcome::kDone
                : tOutcome::kFailed;

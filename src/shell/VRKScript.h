@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "core/ZFile.h"
 #include "gdat/ENT1.h"
 
 class GDAT;
+class ScriptSource;
 class SkullExe;
 class SkullkeepDungeon;
-class ZFile;
 
 namespace vrkscript {
 enum class tOutcome;
@@ -63,7 +64,12 @@ class VRKScript {
   bool AssociateGraphicsdat(GDAT* container);
   // The image stays the caller's.
   bool AssociateExe(SkullExe* executable);
+  // A script held in memory (written there, or read whole), run from its
+  // cursor; false for null.
   bool AssociateScript(ZFile* script);
+  // A script read line by line (a file opened with ScriptSource::Open); it
+  // stays the caller's. False for null.
+  bool AssociateScriptSource(ScriptSource* source);
   // Runs the bound script from its cursor; false when a precondition fails or
   // the run is nested too deeply, the export's result after export gdat2,
   // else true. A statement that fails says why and the run goes on with the
@@ -115,7 +121,11 @@ class VRKScript {
   void ParseLine(const tRun& run, const char* text, tLine* line);
   // Runs one line; cut tells that it was longer than the line buffer. export
   // gdat2 sets *finished and its *result.
-  vrkscript::tOutcome RunLine(tRun& run, char* text, bool cut, bool* finished, bool* result);
+  vrkscript::tOutcome RunLine(tRun& run, const std::string& text, bool cut, bool* finished, bool* result);
+  // Runs a script file (run script, fastbuild gdat2) with the mode bits and
+  // the container; false when it can't be read (*read, when given, tells
+  // which) or does not run. Its failed statements count as this run's.
+  bool RunNested(const std::string& path, uint32_t mode, GDAT* container, bool* read = nullptr);
   // The executable statements and convert dungeon.
   vrkscript::tOutcome RunExecutableStatement(tRun& run, const tLine& line);
   bool ConvertDungeon(const std::string& input, const std::string& output);
@@ -124,7 +134,9 @@ class VRKScript {
   // The other statements.
   vrkscript::tOutcome RunOtherStatement(tRun& run, const tLine& line);
   bool AddEntry(tRun& run, const tLine& line);
-  bool FastBuild(const std::string& script, const std::string& output);
+  // Builds the container of a parts script and writes it whole; nothing is
+  // written when a statement of the parts script failed.
+  vrkscript::tOutcome FastBuild(const std::string& script, const std::string& output);
   bool ExportPages(const std::string& input, const std::string& directory);
   // Prints "Script <name> line <n>: <statement> refused: <why>".
   static vrkscript::tOutcome Refuse(const tRun& run, const tLine& line, const std::string& why);
@@ -137,9 +149,15 @@ class VRKScript {
   static std::string ScriptName(ZFile* script);
   // "<script directory>/<name>.<extension>".
   std::string BesideScript(const std::string& name, const char* extension) const;
+  // Reads a part beside the script through the size check of its kind
+  // (naming an empty one, which makes no entry) and remembers it as an
+  // input of the job.
+  bool ReadPart(ZFile* file, const std::string& path, const ZFile::tHeadCheck& check) const;
 
   GDAT* container_ = nullptr;
-  ZFile* script_ = nullptr;
+  ScriptSource* source_ = nullptr;
+  // The source of a script bound as a ZFile.
+  std::unique_ptr<ScriptSource> memorySource_;
   SkullExe* executable_ = nullptr;
   // The dungeon of use dng2, released when a later use replaces it and when
   // the interpreter goes.

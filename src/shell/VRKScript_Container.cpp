@@ -9,10 +9,14 @@
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "export/HTMLProject.h"
 #include "gdat/DataPack.h"
 #include "gdat/GDAT.h"
+#include "gdat/IMG9.h"
+#include "gdat/SND6.h"
 #include "gdat/TXT3.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKApp.h"
 #include "shell/VRKScript.h"
 #include "shell/VRKScript_Internal.h"
@@ -39,6 +43,31 @@ uint8_t EntryType(const std::string& word) {
   return kDefaultEntryType;
 }
 
+// The largest part files a container item can be made from, checked by
+// their size before they are read. A raw item is stored as it is, in an
+// element of at most GDAT::kMaxElementSize bytes. A picture is encoded at
+// most 511 x 511: a BMP of 32-bit pixels, with room for its headers and a
+// palette. A sound is resampled to 11127 Hz, one byte a sample, in an
+// element of at most GDAT::kMaxElementSize bytes: a WAV of 16-bit samples at
+// 192 kHz, the highest rate of common recordings, lasting that long.
+constexpr uint64_t kLargestRawPart = GDAT::kMaxElementSize;
+constexpr uint64_t kLargestPicturePart =
+    4ull * IMG9::kLargestEncodedEdge * IMG9::kLargestEncodedEdge + 2048;
+constexpr uint64_t kLargestSoundPart = 2ull * GDAT::kMaxElementSize * 192000 / SND6::kConvertedRate + 4096;
+
+template <uint64_t kLargest>
+bool PartFits(ZFile* head, uint64_t size) {
+  if (size <= kLargest) return true;
+  ZConsole::Error("Script: %s is %llu bytes, more than a container item can be made from (at most %llu)\n",
+                  head->GetReadPath().c_str(), static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(kLargest));
+  return false;
+}
+
+const ZFile::tHeadCheck kRawPartCheck = {1, &PartFits<kLargestRawPart>};
+const ZFile::tHeadCheck kPicturePartCheck = {1, &PartFits<kLargestPicturePart>};
+const ZFile::tHeadCheck kSoundPartCheck = {1, &PartFits<kLargestSoundPart>};
+
 // Finalises the container and writes it whole to path; nothing is written
 // when the container can't be laid out.
 bool WriteContainer(GDAT* container, const std::string& path) {
@@ -55,6 +84,26 @@ std::string VRKScript::BesideScript(const std::string& name, const char* extensi
   return directory_ + "/" + name + "." + extension;
 }
 
+bool VRKScript::ReadPart(ZFile* file, const std::string& path, const ZFile::tHeadCheck& check) const {
+  if (!file->ReadFile(path.c_str(), true, check)) {
+    // The reader names every other cause.
+    if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) {
+      ZConsole::Error("Script: %s is empty, no entry added\n", path.c_str());
+    }
+    return false;
+  }
+  std::string role = "a part of ";
+  if (source_ == nullptr || !source_->HasPath()) {
+    role += "a script in memory";
+  } else {
+    const std::string& name = source_->GetName();
+    const size_t separator = name.find_last_of('/');
+    role += separator == std::string::npos ? name : name.substr(separator + 1);
+  }
+  ZJobInputs::Add(path.c_str(), role.c_str());
+  return true;
+}
+
 bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams params) {
   if (container_ == nullptr || name == nullptr) return false;
   static const char* const kExtensions[] = {"bmp", "png", "jpeg", "jpg"};
@@ -63,10 +112,12 @@ bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams pa
   const char* found = nullptr;
   for (const char* extension : kExtensions) {
     path = BesideScript(name, extension);
-    if (file.ReadFile(path.c_str(), true)) {
+    if (ReadPart(&file, path, kPicturePartCheck)) {
       found = extension;
       break;
     }
+    // A file there that is refused ends the search: it was the picture.
+    if (file.GetReadFailure() == ZFile::tReadFailure::kRefused) return false;
   }
   if (found == nullptr) return false;
   // Only BMP pictures decode; any other found file would make an empty picture.
@@ -84,7 +135,7 @@ bool VRKScript::ImportSound(tEntryData entry, const char* name) {
   if (container_ == nullptr || name == nullptr) return false;
   const std::string path = BesideScript(name, "wav");
   ZFile file;
-  if (!file.ReadFile(path.c_str(), true)) return false;
+  if (!ReadPart(&file, path, kSoundPartCheck)) return false;
   ASound sound;
   if (!sound.Load(&file, SNDFORMAT_WAV)) {
     ZConsole::Error(kNotUsable, path.c_str());
@@ -96,7 +147,7 @@ bool VRKScript::ImportSound(tEntryData entry, const char* name) {
 bool VRKScript::ImportRawData(tEntryData entry, const char* name) {
   if (container_ == nullptr || name == nullptr) return false;
   ZFile file;
-  if (!file.ReadFile(BesideScript(name, "bin").c_str(), true)) return false;
+  if (!ReadPart(&file, BesideScript(name, "bin"), kRawPartCheck)) return false;
   return container_->AddDataNeutral(file.GetData(), static_cast<int>(file.GetLength()), entry.category, entry.index,
                                     entry.type, entry.e1, entry.e2, entry.e3);
 }
@@ -160,25 +211,27 @@ bool VRKScript::AddEntry(tRun& run, const tLine& line) {
   return added;
 }
 
-bool VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
+tOutcome VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
+  ZJobInputs::Add(scriptPath.c_str(), "the parts script of fastbuild gdat2");
+  if (ZJobInputs::RefuseOutput(output.c_str())) return tOutcome::kRefused;
   GDAT container;
   container.Prepare(0x1000);
-  ZFile script;
-  script.ReadFile(scriptPath.c_str(), true);
-  if (!IsReadable(&script)) {
-    ZConsole::Error(kInputFailed, output.c_str());
-    return false;
+  bool read = false;
+  const int failedBefore = failed_;
+  const bool ran = RunNested(scriptPath, kScriptNeedsContainer | kScriptRunner, &container, &read);
+  if (!read) ZConsole::Error(kInputFailed, output.c_str());
+  if (!ran) return tOutcome::kFailed;
+  const int failedParts = failed_ - failedBefore;
+  // A container is written whole or not at all: one that lacks a part is not
+  // what its script asks for, and an older file of that name is kept.
+  if (failedParts > 0) {
+    ZConsole::Error("Script: %s not written: %d statement%s of %s failed\n", output.c_str(), failedParts,
+                    failedParts == 1 ? "" : "s", scriptPath.c_str());
+    return tOutcome::kFailed;
   }
-  {
-    VRKScript nested;
-    nested.SetMode(kScriptNeedsContainer | kScriptRunner, true);
-    nested.AssociateGraphicsdat(&container);
-    nested.AssociateScript(&script);
-    const bool ran = nested.Execute();
-    failed_ += nested.GetFailedStatements();
-    if (!ran) return false;
-  }
-  return WriteContainer(&container, output);
+  // The parts read meanwhile are inputs too.
+  if (ZJobInputs::RefuseOutput(output.c_str())) return tOutcome::kRefused;
+  return WriteContainer(&container, output) ? tOutcome::kDone : tOutcome::kFailed;
 }
 
 bool VRKScript::ExportPages(const std::string& input, const std::string& directory) {
@@ -196,27 +249,30 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
   if (w[0] == "add" && w[1] == "entry") {
     done = AddEntry(run, line);
   } else if (w[0] == "fastbuild" && w[1] == "gdat2") {
-    const std::string script = CleanedCopy(w[2], CleanFilename);
-    const std::string output = CleanedCopy(w[3], CleanFilename);
-    if (SameFile(script, output)) return Refuse(run, line, output + " is also its input, nothing written");
-    done = FastBuild(script, output);
+    return FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
   } else if (w[0] == "create" && w[1] == "gdat2") {
     run.created = std::make_unique<GDAT>();
     run.createdPath = CleanedCopy(w[2], CleanFilename);
     run.createdBroken = false;
   } else if (w[0] == "end" && w[1] == "gdat2") {
+    tOutcome outcome = tOutcome::kDone;
     if (run.created && run.createdBroken) {
       ZConsole::Error("Script: %s not written: a merge into it failed\n", run.createdPath.c_str());
-      done = false;
-    } else if (run.created) {
-      done = WriteContainer(run.created.get(), run.createdPath);
+      outcome = tOutcome::kFailed;
+    } else if (run.created && ZJobInputs::RefuseOutput(run.createdPath.c_str())) {
+      outcome = tOutcome::kRefused;
+    } else if (run.created && !WriteContainer(run.created.get(), run.createdPath)) {
+      outcome = tOutcome::kFailed;
     }
     run.created.reset();
     run.createdPath.clear();
     run.entryMode = false;
+    return outcome;
   } else if (w[0] == "merge" && w[1] == "gdat2") {
     if (!run.created) return Refuse(run, line, "no container to merge into (create gdat2 first)");
-    done = run.created->AddMerge(CleanedCopy(w[2], CleanFilename).c_str(), CleanedCopy(w[3], CleanString) == "static");
+    const std::string merged = CleanedCopy(w[2], CleanFilename);
+    ZJobInputs::Add(merged.c_str(), "a container of merge gdat2");
+    done = run.created->AddMerge(merged.c_str(), CleanedCopy(w[3], CleanString) == "static");
     // What it holds then is not what was asked for.
     if (!done) run.createdBroken = true;
   } else if (w[0] == "flush" && w[1] == "gdat2") {
@@ -230,6 +286,7 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
     if (container_ != nullptr) container_->SetTargetPlatform(platform);
   } else if (w[0] == "export" && w[1] == "gdat2") {
     *finished = true;
+    ZJobInputs::Add((w[4] == "html" ? CleanedCopy(w[2], CleanFilename) : w[2]).c_str(), "the container of export gdat2");
     if (w[4] == "html") *result = ExportPages(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
     else *result = Tester_LoadAndExportGraphicsdat(nullptr, w[2].c_str(), w[3].c_str());
     done = *result;

@@ -15,7 +15,7 @@
 namespace vrkscript {
 
 // Capacities of the word buffers of one line, terminating zero not counted.
-constexpr uint32_t kLineBuffer = 1020;  // 1,019 characters of a line
+constexpr size_t kLineLength = 1019;  // characters of a line, its end not counted
 constexpr size_t kArgumentWord = 255;   // words 3 to 9
 constexpr size_t kValueWord = 127;
 constexpr size_t kNumberField = 7;  // category, index, e1, e2, e3
@@ -36,10 +36,9 @@ enum class tOutcome {
   kRefused,  // refused with a message that names the script line
 };
 
+// Writes a statement's output whole; false, after saying why, when it is an
+// input of the job or can't be written.
 bool WriteOutput(ZFile* out, const std::string& path);
-// True when both paths name one file that exists ('\\' read as '/'; links
-// and other spellings of the same path resolved).
-bool SameFile(const std::string& a, const std::string& b);
 // A number field: ".." the previous number, "++" the previous plus one, else
 // a number word.
 int NumberField(const std::string& field, int previous);

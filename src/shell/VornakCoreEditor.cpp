@@ -1,10 +1,13 @@
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
+#include "dungeon/XAnalyser.h"
 #include "dungeon/Dungeon.h"
 #include "eob/BeholderDungeon.h"
 #include "mui/GraphicsDisplayer.h"
@@ -50,32 +53,23 @@ std::mutex gStartupLock;
 UIScreen* gStartupScreen = nullptr;
 std::atomic<int> gFailedScripts{0};
 
-// The map element of the last quick-load with the project and dungeon it
-// owns.
-struct tLoadedPanel {
-  UIElement* element = nullptr;
-  VRKProject* project = nullptr;
-  Dungeon* dungeon = nullptr;
-};
+// The map element of the last quick-load. It owns its project and shares
+// its dungeon with the project and, once an editor command made it current,
+// with the interface.
 std::mutex gPanelLock;
-tLoadedPanel gPanel;
+UIElement* gPanel = nullptr;
 
 // Puts the new panel where the last one was (or in the first free slot) and
-// releases the last one. The event loop and the drawers hold the SDL lock
-// while they walk the screen, so none of them is inside the old element
-// while it goes.
-void ShowPanel(UIScreen* screen, const tLoadedPanel& panel) {
+// releases the last one with what it owns. The event loop and the drawers
+// hold the SDL lock while they walk the screen, so none of them is inside
+// the old element while it goes.
+void ShowPanel(UIScreen* screen, UIElement* panel) {
   std::lock_guard<std::mutex> guard(gPanelLock);
   SDLLock lock;
-  tLoadedPanel old = gPanel;
-  if (old.element == nullptr || !screen->ReplaceElement(old.element, panel.element)) {
-    screen->AddElement(panel.element);
-  }
+  UIElement* old = gPanel;
+  if (old == nullptr || !screen->ReplaceElement(old, panel)) screen->AddElement(panel);
   gPanel = panel;
-  delete old.element;
-  delete old.project;
-  // An editor command may have made it the current dungeon since.
-  if (old.dungeon != VRKInterface::GetCurrentMasterDungeon()) delete old.dungeon;
+  delete old;
 }
 
 void LoadTileset(VRKProject* project, const char* path, unsigned int slot) {
@@ -137,25 +131,29 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   UIScreen* screen = GetStartupScreen();
   // Everything the element shows is made before the element: the event loop
   // and the drawers may meet it as soon as it is on the screen.
-  VRKProject* project = new VRKProject();
+  ZJobInputs::Add(path, "the dungeon of quickload dungeon");
   bool loaded = false;
-  Dungeon* dungeon = VRKInterface::LoadDungeon(path, engine, &loaded);
+  std::shared_ptr<Dungeon> dungeon(VRKInterface::LoadDungeon(path, engine, &loaded));
+  // The map view writes its report when it first shows a dungeon: never
+  // over a file that the job reads, such as the dungeon itself.
+  if (ZJobInputs::RefuseOutput(XAnalyser::ReportPath())) return false;
+  auto project = std::make_shared<VRKProject>();
   // What a dungeon that did not load whole holds is shown all the same, but
   // the quick-load has failed.
   if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", path);
   project->AssociateDungeon(dungeon);
-  LoadEngineTilesets(project, engine);
+  LoadEngineTilesets(project.get(), engine);
 
   UIElement* element =
       UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor);
   element->SetPosition(kMapElementX, kMapElementY);
   element->SetDimension(kMapElementSize, kMapElementSize);
-  element->AssociateParameter("DUNGEON", dungeon);
+  element->SetSharedParam("DUNGEON", dungeon);
   element->AssociateParameter("MAP", nullptr);
-  element->AssociateParameter("PROJECT", project);
+  element->SetSharedParam("PROJECT", project);
   element->AssociateParameter("CURSORX", nullptr);
   element->AssociateParameter("CURSORY", nullptr);
-  ShowPanel(screen, tLoadedPanel{element, project, dungeon});
+  ShowPanel(screen, element);
   ServerGFX::Display();
   return dungeon != nullptr && loaded;
 }
@@ -189,10 +187,8 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   ServerAudio::RunStart();
 
   if (param != nullptr && param->sScript != nullptr) {
-    ZFile script;
-    script.ReadFile(param->sScript, true);
     tShellHooks hooks = ShellHooks::Get();
-    if (hooks.RunScript != nullptr) hooks.RunScript(&script);
+    if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(param->sScript);
   }
 
   if (param != nullptr && !param->bNoLoop && (ServerGFX::IsRunning() || console)) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ZConsole.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -113,6 +114,32 @@ TEST(ZConsole, MirrorsToLogFileOnlyWhenAsked) {
   // A text file, with the platform's line ends.
   EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), vtest::NativeText("green\nbad\nonly in the log\n"));
   EXPECT_EQ(out.find("only in the log"), std::string::npos);
+}
+
+// The log is never opened over a file that the job reads: the mirror goes
+// off, the refusal is said once, and the file keeps its bytes.
+TEST(ZConsole, TheLogIsNotOpenedOverAnInputOfTheJob) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  vtest::WriteWholeFile("logfile.txt", "the script");
+  ZJobInputs::Clear();
+  ZJobInputs::Add("logfile.txt", "the -sin script");
+  CaptureStdout();
+  CaptureStderr();
+  ZConsole::UseLogFile(true);
+  ZConsole::Print("one\n");
+  ZConsole::Error("two\n");
+  const bool refused = ZConsole::IsLogFileRefused();
+  ZConsole::UseLogFile(false);
+  const bool cleared = !ZConsole::IsLogFileRefused();
+  const std::string out = GetCapturedStdout();
+  const std::string err = vtest::StripAnsi(GetCapturedStderr());
+  ZJobInputs::Clear();
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(cleared);
+  EXPECT_EQ(err, "ERROR:logfile.txt is an input of this job (the -sin script): not written\nERROR:two\n");
+  EXPECT_EQ(vtest::StripAnsi(out), "one\n");
+  EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), "the script");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +16,11 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
+#ifndef _WIN32
+#include "support/SmallDisk.h"
+#endif
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -255,6 +263,144 @@ TEST(ZFile, WhatIsNoFileIsRefusedByItsKind) {
     EXPECT_EQ(GetCapturedStderr(), "");
   }
 #endif
+}
+
+// The names in a directory, sorted: a write leaves no temporary file behind.
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every output is written whole into a temporary file beside it and renamed
+// onto it: a new file and a replaced one hold exactly the bytes written, and
+// a write that fails says why, leaves nothing behind and counts as failed.
+TEST(ZFile, AWriteIsWholeOrNothingAndLeavesNoTemporaryFile) {
+  vtest::TempDir dir;
+  const std::string out = dir / "out.bin";
+  const unsigned long failed = ZFile::FailedWrites();
+  ASSERT_TRUE(ZFile::WriteBytes(out.c_str(), "first bytes", 11));
+  EXPECT_EQ(vtest::ReadWholeFile(out), "first bytes");
+  ASSERT_TRUE(ZFile::WriteBytes(out.c_str(), "new", 3));
+  EXPECT_EQ(vtest::ReadWholeFile(out), "new");
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"out.bin"});
+  EXPECT_EQ(ZFile::FailedWrites(), failed);
+
+  const std::string lost = dir / "no/such/dir.bin";
+  CaptureStderr();
+  EXPECT_FALSE(ZFile::WriteBytes(lost.c_str(), "x", 1));
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(err.rfind("ERROR:Can't write file " + lost + ": ", 0), 0u) << err;
+  EXPECT_EQ(vtest::Occurrences(err, "\n"), 1u) << err;
+#ifndef _WIN32
+  EXPECT_EQ(err, "ERROR:Can't write file " + lost + ": No such file or directory\n");
+#endif
+  EXPECT_EQ(ZFile::FailedWrites(), failed + 1);
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"out.bin"});
+}
+
+#ifndef _WIN32
+// A replaced file keeps its permissions; a new one gets those of any new file
+// (0666 less the umask). A link is followed: the file it names is replaced and
+// the link stays a link.
+TEST(ZFile, AReplacedFileKeepsItsPermissionsAndItsLinks) {
+  namespace fs = std::filesystem;
+  vtest::TempDir dir;
+  const std::string kept = dir / "kept.bin";
+  vtest::WriteWholeFile(kept, "old");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(ZFile::WriteBytes(kept.c_str(), "replaced", 8));
+  EXPECT_EQ(vtest::ReadWholeFile(kept), "replaced");
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  const mode_t mask = umask(022);
+  umask(mask);
+  ASSERT_TRUE(ZFile::WriteBytes((dir / "new.bin").c_str(), "n", 1));
+  EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "new.bin").permissions()), 0666 & ~mask);
+
+  fs::create_directory(dir / "real");
+  vtest::WriteWholeFile(dir / "real/target.bin", "old target");
+  fs::create_symlink("real/target.bin", dir / "link.bin");
+  ASSERT_TRUE(ZFile::WriteBytes((dir / "link.bin").c_str(), "through the link", 16));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "real/target.bin"), "through the link");
+  EXPECT_EQ(NamesIn(dir / "real"), std::vector<std::string>{"target.bin"});
+}
+
+// What is no file is refused by its kind and never opened: a pipe without a
+// reader is not waited on, a device or a socket is not written into, and a
+// directory is not replaced.
+TEST(ZFile, WhatIsNoFileIsNeverWrittenInto) {
+  namespace fs = std::filesystem;
+  vtest::TempDir dir;
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string socketPath = dir / "socket";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  fs::create_directory(dir / "directory");
+  const struct {
+    std::string path;
+    const char* why;
+    fs::file_type type;
+  } cases[] = {{"/dev/null", "it is a device, not a file", fs::file_type::character},
+               {pipe, "it is a pipe, not a file", fs::file_type::fifo},
+               {socketPath, "it is a socket, not a file", fs::file_type::socket},
+               {dir / "directory", "it is a directory", fs::file_type::directory}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const unsigned long failed = ZFile::FailedWrites();
+    CaptureStderr();
+    EXPECT_FALSE(ZFile::WriteBytes(c.path.c_str(), "x", 1));
+    EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't write file " + c.path + ": " + c.why + "\n");
+    EXPECT_EQ(ZFile::FailedWrites(), failed + 1);
+    EXPECT_EQ(fs::status(c.path).type(), c.type);
+    EXPECT_EQ(ZFile::NotAFile(c.path.c_str()), std::string(c.why).substr(6));
+  }
+  close(listener);
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"directory", "pipe", "socket"}));
+  EXPECT_TRUE(fs::is_empty(dir / "directory"));
+  EXPECT_EQ(ZFile::NotAFile((dir / "missing").c_str()), nullptr);
+}
+
+// A full disk: the write fails with the system's reason, and the file it was
+// to replace keeps its bytes.
+TEST(ZFile, AFullDiskKeepsTheFileItWasToReplace) {
+  vtest::SmallDisk disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string out = disk / "out.bin";
+  const std::string old(1000, 'o');
+  ASSERT_TRUE(ZFile::WriteBytes(out.c_str(), old.data(), static_cast<uint32_t>(old.size())));
+  disk.Fill();
+  const std::string large(100 * 1024, 'n');
+  CaptureStderr();
+  EXPECT_FALSE(ZFile::WriteBytes(out.c_str(), large.data(), static_cast<uint32_t>(large.size())));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't write file " + out + ": No space left on device\n");
+  EXPECT_EQ(vtest::ReadWholeFile(out), old);
+  EXPECT_EQ(NamesIn(disk.path()), (std::vector<std::string>{"filler", "out.bin"}));
+}
+#endif
+
+// A file that the running job reads is not written over, whatever name the
+// output gives it.
+TEST(ZFile, AnInputOfTheJobIsNotWrittenOver) {
+  vtest::TempDir dir;
+  const std::string in = dir / "in.dat";
+  vtest::WriteWholeFile(in, "input");
+  ZJobInputs::Clear();
+  ZJobInputs::Add(in.c_str(), "the -fin file");
+  const std::string other = dir.path() + "/./in.dat";
+  CaptureStderr();
+  EXPECT_FALSE(ZFile::WriteBytes(other.c_str(), "x", 1));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:" + other + " is an input of this job (the -fin file): not written\n");
+  ZJobInputs::Clear();
+  EXPECT_EQ(vtest::ReadWholeFile(in), "input");
 }
 
 // A file longer than a 32-bit length is named with its size (a sparse file,

@@ -6,6 +6,7 @@
 #include "dungeon/DungeonTestTools.h"
 #include "dungeon/MasterSavegame.h"
 #include "support/DungeonBuilder.h"
+#include "support/HeadCheckRead.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -153,6 +154,65 @@ TEST(MasterSavegame, CompressedDungeonIsRefusedAsSuch) {
   CaptureStderr();
   EXPECT_FALSE(s.Load(&file));
   EXPECT_EQ(GetCapturedStderr(), "ERROR:File: CSBGAME.DAT holds a compressed dungeon, which can't be read.\n");
+}
+
+// The size check reads the block and the dungeon's header and descriptors
+// from the head of the file: a file longer than they declare, or a large one
+// that holds no savegame of these layouts, is refused before it is read
+// whole; another program's extended format is named. What the head holds
+// whole goes on to the loader, which says what is wrong with it.
+TEST(MasterSavegame, SizeCheckRefusesFromTheHead) {
+  const std::string save = vtest::SavegameOf(SampleContinued(), kChaosBlock);
+  const std::string packed = vtest::SavegameOf("\x81\x04" + std::string(300, '\x5A'));
+  const uint64_t kLarge = 64ull << 20;
+  const std::string large = std::to_string(kLarge);
+  const std::string extended =
+      "ERROR:File: big.dat is a savegame of another program's extended format (it begins \" Extended Features \"), "
+      "which can't be read.\n";
+  struct Case {
+    std::string bytes;
+    uint64_t size;  // the file is made this long with zeros; 0: as it is
+    bool loads;
+    bool refusedFromTheHead;
+    std::string err;
+  } cases[] = {
+      {save, 0, true, false, ""},
+      {save, kLarge, false, true,
+       "ERROR:File: big.dat declares a savegame of " + std::to_string(save.size()) + " bytes, but has " + large + "\n"},
+      {save + "xy", 0, false, true,
+       "ERROR:File: big.dat declares a savegame of " + std::to_string(save.size()) + " bytes, but has " +
+           std::to_string(save.size() + 2) + "\n"},
+      {"", kLarge, false, true,
+       "ERROR:File: big.dat (" + large + " bytes) is no savegame: no dungeon follows a block of 11264 or 10160 bytes\n"},
+      {packed, kLarge, false, true, "ERROR:File: big.dat holds a compressed dungeon, which can't be read.\n"},
+      {" Extended Features " + save, 0, false, true, extended},
+      {" Extended Features ", kLarge, false, true, extended},
+      {save.substr(0, 5000), 0, false, false, kUnknownLayout},
+  };
+  vtest::TempDir dir;
+  const std::string path = dir / "big.dat";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, made " << c.size);
+    const vtest::HeadCheckRead read = vtest::ReadThroughCheck(path, c.bytes, c.size, MasterSavegame::kSizeCheck);
+    EXPECT_EQ(read.read, !c.refusedFromTheHead);
+    EXPECT_EQ(read.refused, c.refusedFromTheHead);
+    EXPECT_LT(read.largestAllocation, 1u << 20);
+
+    MasterSavegame s;
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_EQ(s.LoadFromFile(path.c_str()), c.loads);
+    EXPECT_EQ(GetCapturedStderr(), c.err);
+    GetCapturedStdout();
+  }
+  // The extended format is named from a buffer too.
+  MasterSavegame s;
+  auto file = vtest::ZFileOf(" Extended Features " + save);
+  CaptureStderr();
+  EXPECT_FALSE(s.Load(file.get()));
+  EXPECT_EQ(GetCapturedStderr(),
+            "ERROR:File: the savegame is a savegame of another program's extended format (it begins \" Extended "
+            "Features \"), which can't be read.\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/ZTableData.h"
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullExe.h"
+#include "support/HeadCheckRead.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -157,6 +158,40 @@ TEST(SkullExe, ShortFileIsRefusedAndTheObjectKept) {
   ASSERT_TRUE(LoadImage(exe, std::string(kImageSize + 2, '\x01')));
   EXPECT_EQ(exe.GetSize(), kImageSize + 2);
   EXPECT_EQ(exe.GetAI(0)[0], 1);
+}
+
+// An executable over 16 MiB is refused by its size: before it is read from
+// a path, and from a buffer; 16 MiB itself is taken.
+TEST(SkullExe, OverSixteenMegabytesIsRefusedByItsSize) {
+  vtest::TempDir dir;
+  const std::string path = dir / "big.exe";
+  struct Case {
+    uint64_t size;
+    bool taken;
+  } cases[] = {{kImageSize, true}, {SkullExe::kMaximumSize, true}, {SkullExe::kMaximumSize + 1ull, false},
+               {2ull << 30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    vtest::WriteSparseFile(path, "MZ", c.size);
+    ZFile file;
+    Outcome read = Capture([&] { return file.ReadFile(path.c_str(), true, SkullExe::kSizeCheck); });
+    EXPECT_EQ(read.result, c.taken);
+    const std::string refusal =
+        "ERROR:SkullExe: big.exe is " + std::to_string(c.size) + " bytes, more than an executable holds (at most 16777216)\n";
+    EXPECT_EQ(read.err, c.taken ? "" : refusal);
+    if (!c.taken) {
+      EXPECT_EQ(file.GetReadFailure(), ZFile::tReadFailure::kRefused);
+      continue;
+    }
+    SkullExe exe;
+    EXPECT_TRUE(exe.Load(&file));
+    EXPECT_EQ(exe.GetSize(), c.size);
+  }
+  SkullExe exe;
+  Outcome o = Capture([&] { return LoadImage(exe, std::string(SkullExe::kMaximumSize + 1, '\0')); });
+  EXPECT_FALSE(o.result);
+  EXPECT_EQ(o.err, "ERROR:SkullExe: the executable is 16777217 bytes, more than an executable holds (at most 16777216)\n");
+  EXPECT_FALSE(exe.Control());
 }
 
 class SkullExeExport : public testing::Test {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullkeepDungeon.h"
+#include "core/ZJobInputs.h"
 #include "dungeon/XAnalyser.h"
 #include "support/TempDir.h"
 
@@ -102,17 +105,60 @@ TEST(XAnalyser, ObjectLinkedToItselfCountsOnce) {
   EXPECT_EQ(analyser.GetMapStats(0).subtypes[5][8], 1u);
 }
 
+// The report is written whole or not at all: a place that can't take it gives
+// one line naming the report and the reason, and is left as it was.
 TEST(XAnalyser, ReportThatCannotBeWritten) {
+  auto d = MakeReportFixture();
+  struct Case {
+    const char* name;
+    void (*prepare)(const vtest::TempDir& dir);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a file where the directory goes",
+       [](const vtest::TempDir& dir) { vtest::WriteWholeFile(dir / "output", "not a directory"); }, "Not a directory"},
+      {"a pipe where the report goes",
+       [](const vtest::TempDir& dir) {
+         std::filesystem::create_directory(dir / "output");
+         ASSERT_EQ(mkfifo((dir / "output/pcdm_master.rep").c_str(), 0600), 0);
+       },
+       "it is a pipe, not a file"},
+      {"a directory where the report goes",
+       [](const vtest::TempDir& dir) { std::filesystem::create_directories(dir / "output/pcdm_master.rep"); },
+       "it is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtest::TempDir dir;
+    vtest::ScopedChdir in(dir.path());
+    c.prepare(dir);
+    XAnalyser analyser(d.get());
+    ASSERT_TRUE(analyser.Analyse());
+    Outcome o = Capture([&] { return analyser.Report(); });
+    EXPECT_FALSE(o.result);
+    EXPECT_EQ(o.err, std::string("ERROR:Can't write file output/pcdm_master.rep: ") + c.reason + "\n");
+    EXPECT_FALSE(Contains(o.out, "XAN>Report done."));
+  }
+}
+
+// A report that is an input of the job (here the dungeon's own file) is
+// refused with one line, and the file keeps its bytes.
+TEST(XAnalyser, AReportThatIsAnInputOfTheJobIsNotWritten) {
   auto d = MakeReportFixture();
   vtest::TempDir dir;
   vtest::ScopedChdir in(dir.path());
-  vtest::WriteWholeFile(dir / "output", "not a directory");
+  std::filesystem::create_directory("output");
+  vtest::WriteWholeFile("output/pcdm_master.rep", "the dungeon");
+  ZJobInputs::Clear();
+  ZJobInputs::Add("output/pcdm_master.rep", "the dungeon of quickload dungeon");
   XAnalyser analyser(d.get());
   ASSERT_TRUE(analyser.Analyse());
   Outcome o = Capture([&] { return analyser.Report(); });
+  ZJobInputs::Clear();
   EXPECT_FALSE(o.result);
-  EXPECT_TRUE(Contains(o.err, "ERROR:XAN>Can't write output/pcdm_master.rep"));
-  EXPECT_FALSE(Contains(o.out, "XAN>Report done."));
+  EXPECT_EQ(o.err,
+            "ERROR:output/pcdm_master.rep is an input of this job (the dungeon of quickload dungeon): not written\n");
+  EXPECT_EQ(vtest::ReadWholeFile("output/pcdm_master.rep"), "the dungeon");
 }
 
 TEST(XAnalyser, NoDungeon) {

@@ -147,11 +147,12 @@ TEST(BeholderDungeon, LoadsTheLevelsOfADirectoryUpToTheFirstMissingMaze) {
   BeholderDir f;
   Loaded l = LoadFrom(f.dir / "LEVEL1.MAZ");
   BeholderDungeon& d = *l.dungeon;
-  EXPECT_FALSE(l.o.result);
+  EXPECT_TRUE(l.o.result);
   EXPECT_EQ(d.GetNumberOfMaps(), 3);
   EXPECT_EQ(d.GetMapWidth(1), 16);
   EXPECT_EQ(d.GetMapHeight(1), 8);
-  EXPECT_NE(l.o.err.find("ERROR:Can't open file " + f.dir.path() + "/level4.maz\n"), std::string::npos) << l.o.err;
+  // The missing fourth maze ends the levels without a word.
+  EXPECT_EQ(l.o.err.find("level4"), std::string::npos) << l.o.err;
   EXPECT_EQ(l.o.err.find("level5"), std::string::npos);
   EXPECT_NE(l.o.err.find("level2.inf"), std::string::npos);
   EXPECT_EQ(d.header.startPosition, 0x05EA);
@@ -213,7 +214,8 @@ TEST(BeholderDungeon, AFileWithoutDirectoryLoadsFromTheCurrentOne) {
     vtest::ScopedChdir in(f.dir.path());
     here = LoadFrom("LEVEL1.MAZ");
   }
-  EXPECT_NE(here.o.err.find("ERROR:Can't open file level4.maz\n"), std::string::npos) << here.o.err;
+  EXPECT_TRUE(here.o.result);
+  EXPECT_EQ(here.o.err.find("level4"), std::string::npos) << here.o.err;
   ASSERT_EQ(here.dungeon->GetNumberOfMaps(), there.dungeon->GetNumberOfMaps());
   EXPECT_EQ(here.dungeon->header.startPosition, there.dungeon->header.startPosition);
   for (int m = 0; m < 3; ++m) {
@@ -228,6 +230,7 @@ TEST(BeholderDungeon, NoFileAndNoMazeGiveNoMap) {
   vtest::ScopedChdir in(empty.path());
   auto d = std::make_unique<BeholderDungeon>();
   vtest::Outcome o = Capture([&] { return d->Load(nullptr, false); });
+  EXPECT_FALSE(o.result);
   EXPECT_EQ(d->GetNumberOfMaps(), 0);
   EXPECT_EQ(d->header.startPosition, 0x05EA);
   EXPECT_EQ(o.err, "ERROR:Can't open file level1.maz\n");
@@ -260,15 +263,39 @@ TEST(BeholderDungeon, ABadMazeEndsTheLoading) {
   }
 }
 
-TEST(BeholderDungeon, AShortLayoutLeavesFloorWithoutFaces) {
+// A level script of the second game: u16 at 0 gives X, u16 at X gives T,
+// u16 at T gives N records of 6 bytes that end the file.
+TEST(BeholderDungeon, ASecondGameScriptLeavesTheLevelWithoutCreaturesAndNoError) {
+  Bytes script(596, 0x41);
+  script[0] = 300 & 0xFF, script[1] = 300 >> 8;
+  script[300] = 420 & 0xFF, script[301] = 420 >> 8;
+  script[420] = 29, script[421] = 0;
+  TempDir dir;
+  vtest::WriteWholeFile(dir / "LEVEL1.MAZ", Str(MazeBuilder().Faces(2, 3, 0x03, 0x00, 0x03, 0x00).Build()));
+  vtest::WriteWholeFile(dir / "LEVEL1.INF", Str(script));
+  Loaded l = LoadFrom(dir / "LEVEL1.MAZ");
+  EXPECT_TRUE(l.o.result);
+  EXPECT_EQ(l.o.err, "");
+  EXPECT_NE(l.o.out.find("LEVEL1.INF is an Eye of the Beholder II level script: its creatures and wall set are not "
+                         "read\n"),
+            std::string::npos)
+      << l.o.out;
+  ASSERT_EQ(l.dungeon->GetNumberOfMaps(), 1);
+  EXPECT_EQ(l.dungeon->GetTile(2, 3, 0), 0x88);
+  EXPECT_EQ(l.dungeon->GetWallSet(0), 0);
+  EXPECT_EQ(l.dungeon->objectLists[4].used, 0u);
+}
+
+TEST(BeholderDungeon, AShortLayoutIsRefusedWithItsSizes) {
   TempDir dir;
   Bytes maze = MazeBuilder(4, 4).Build();
   maze.resize(6 + 4 * 4);  // the first row only
   vtest::WriteWholeFile(dir / "LEVEL1.MAZ", Str(maze));
   Loaded l = LoadFrom(dir / "LEVEL1.MAZ");
-  ASSERT_EQ(l.dungeon->GetNumberOfMaps(), 1);
-  EXPECT_EQ(l.dungeon->GetTile(3, 0, 0), 0x00);
-  EXPECT_EQ(l.dungeon->GetTile(3, 3, 0), 0x20);
+  EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 0);
+  EXPECT_NE(l.o.err.find("ERROR:Bad maze file " + dir.path() + "/LEVEL1.MAZ: it declares 70 bytes, has 22\n"),
+            std::string::npos)
+      << l.o.err;
 }
 
 TEST(BeholderDungeon, EveryPrefixOfTheScriptLoads) {

@@ -225,12 +225,13 @@ TEST_F(EobCps, SamplesAreWrittenUnsignedEveryTime) {
   }
 }
 
-TEST_F(EobCps, SoundCutShortKeepsWhatIsThere) {
+TEST_F(EobCps, SoundCutShortIsRefusedWithItsSizes) {
   auto cps = Cps(vtest::SvxSound(5, 0, {1, 2, 3}));
+  cps->SetSourceName("CUT.CPS");
   CaptureStderr();
   EXPECT_FALSE(cps->Decode(eEOBExtractMode_EOB));
-  EXPECT_NE(GetCapturedStderr().find("EOBCPS: 3 of 5 samples in file"), std::string::npos);
-  EXPECT_EQ(cps->GetSoundLength(), 3u);
+  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBCPS: CUT.CPS declares 119 bytes, has 117\n"), std::string::npos);
+  EXPECT_EQ(cps->GetSoundLength(), 0u);
 }
 
 TEST_F(EobCps, PictureWithTheFormTypeKeepsThePicture) {

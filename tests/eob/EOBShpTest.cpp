@@ -384,6 +384,29 @@ TEST(EobShp, EveryPrefixDecodesOrFailsCleanly) {
   }
 }
 
+TEST(EobShp, AFileCutShortIsRefusedWithItsSizes) {
+  // Two frames of 6 data bytes behind 12-byte headers: the table ends at
+  // 8, the frames at 26 and 44.
+  const Bytes file = vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7}), vtest::ShapeRunFrame({1, 2, 3})}, true);
+  ASSERT_EQ(file.size(), 44u);
+  const struct {
+    size_t keep;
+    const char* message;
+  } cases[] = {
+      {5, "ERROR:EOBSHP: CUT.SHP declares 8 bytes, has 5\n"},    // inside the offset table
+      {30, "ERROR:EOBSHP: CUT.SHP declares 38 bytes, has 30\n"},  // inside the second frame's header
+      {43, "ERROR:EOBSHP: CUT.SHP declares 44 bytes, has 43\n"},  // inside the second frame's data
+  };
+  for (const auto& c : cases) {
+    auto shp = FormatFile<EOB_SHP>(Bytes(file.begin(), file.begin() + c.keep));
+    shp->SetSourceName("CUT.SHP");
+    CaptureStderr();
+    EXPECT_FALSE(shp->Decode()) << c.keep;
+    EXPECT_NE(GetCapturedStderr().find(c.message), std::string::npos) << c.keep;
+    EXPECT_TRUE(shp->GetFrames().empty()) << c.keep;
+  }
+}
+
 TEST_F(EobShpExtract, ExtractFailsWhenAFileCantBeWritten) {
   auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame({1, 2, 3})}));
   // A file where the frames' directory should be, and a directory where the

@@ -58,14 +58,34 @@ TEST(EobVcn, LengthAgainstTheBlockCount) {
   CaptureStderr();
   EXPECT_FALSE(longer->Decode());
   EXPECT_NE(GetCapturedStderr().find("ERROR:EOBVCN: "), std::string::npos);
-  Bytes cut = vtest::VcnEga(2, Identity16(), vtest::VcnBlocks(2, 0x11));
-  cut.resize(cut.size() - 31);  // block 1 keeps one byte
-  auto shorter = FormatFile<EOB_VCN>(cut);
-  EXPECT_TRUE(shorter->Decode());
-  EXPECT_EQ(shorter->GetBlocks()[64], 1);
-  EXPECT_EQ(shorter->GetBlocks()[65], 1);
-  EXPECT_EQ(shorter->GetBlocks()[66], 255);
-  EXPECT_EQ(shorter->GetBlocks()[127], 255);
+}
+
+// A file shorter than its count declares is refused before anything is
+// allocated: no blocks, and the message names the file and both sizes.
+TEST(EobVcn, AFileShorterThanItsCountIsRefusedWithItsSizes) {
+  Bytes ega = vtest::VcnEga(2, Identity16(), vtest::VcnBlocks(2, 0x11));
+  ega.resize(ega.size() - 31);  // block 1 keeps one byte
+  Bytes vga = vtest::VcnVga({0x70, 0x25}, vtest::VcnBlocks(2));
+  vga.pop_back();
+  const struct {
+    Bytes file;
+    const char* message;
+  } cases[] = {
+      {Bytes{0x41}, "ERROR:EOBVCN: X.VCN declares 34 bytes, has 1\n"},  // a 1-byte file
+      {Count(0xFFFF), "ERROR:EOBVCN: X.VCN declares 34 bytes, has 2\n"},
+      {ega, "ERROR:EOBVCN: X.VCN declares 98 bytes, has 67\n"},
+      {vga, "ERROR:EOBVCN: X.VCN declares 580 bytes, has 579\n"},
+      {Cat({Count(0xFFFF), Bytes(40, 0)}), "ERROR:EOBVCN: X.VCN declares 2097154 bytes, has 42\n"},
+  };
+  for (const auto& c : cases) {
+    auto vcn = FormatFile<EOB_VCN>(c.file);
+    vcn->SetSourceName("X.VCN");
+    CaptureStderr();
+    EXPECT_FALSE(vcn->Decode()) << c.message;
+    EXPECT_NE(GetCapturedStderr().find(c.message), std::string::npos) << c.message;
+    EXPECT_EQ(vcn->GetBlocks(), nullptr) << c.message;
+    EXPECT_EQ(vcn->GetBlockCount(), 0) << c.message;
+  }
 }
 
 TEST(EobVcn, VgaOfNoBlocksIsRefused) {
@@ -161,18 +181,11 @@ TEST_F(EobVcnPicture, EgaColoursThroughTheTableIntoThePalette) {
   table[2] = 16;  // no such colour
   Bytes block(32, 0);
   block[0] = 0x12;
-  Bytes cut = vtest::VcnEga(2, table, Cat({block, Bytes{0x10}}));  // block 1 reads past the end
-  auto image = Extracted(cut, palette);
+  auto image = Extracted(vtest::VcnEga(2, table, Cat({block, Bytes{0x10}, Bytes(31, 0)})), palette);
   EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{255, 0, 0}));
   EXPECT_EQ(PixelOf(*image, 1, 0), (Rgb{0, 0, 0}));
   EXPECT_EQ(PixelOf(*image, 8, 0), (Rgb{255, 0, 0}));
   EXPECT_EQ(PixelOf(*image, 10, 0), (Rgb{0, 0, 0}));
-}
-
-TEST_F(EobVcnPicture, ValuesPastTheEndAreBlackWithoutPaletteToo) {
-  auto image = Extracted(Cat({vtest::VcnEga(1, Identity16(), Bytes{0xFF})}));
-  EXPECT_EQ(PixelOf(*image, 1, 0), (Rgb{60, 30, 120}));
-  EXPECT_EQ(PixelOf(*image, 2, 0), (Rgb{0, 0, 0}));
 }
 
 TEST(EobVcnExtract, MissingFileWritesNothing) {
@@ -185,13 +198,13 @@ TEST(EobVcnExtract, MissingFileWritesNothing) {
   EXPECT_FALSE(vtest::FileExists(dir / "NONE.VCN.BMP"));
 }
 
-TEST(EobVcn, EveryPrefixDecodesOrFailsCleanly) {
+TEST(EobVcn, EveryPrefixIsRefusedAndTheWholeFileDecodes) {
   for (const Bytes& file : {vtest::VcnVga({0x70, 0x25, 0x90}, vtest::VcnBlocks(3)), vtest::VcnEga(3, Identity16(), vtest::VcnBlocks(3))}) {
     for (size_t n = 0; n <= file.size(); n++) {
       auto vcn = FormatFile<EOB_VCN>(Bytes(file.begin(), file.begin() + n));
       CaptureStderr();
       vcn->Decompress();
-      vcn->Decode();
+      EXPECT_EQ(vcn->Decode(), n == file.size()) << n;
       GetCapturedStderr();
     }
   }

@@ -48,26 +48,65 @@ TEST(EobVoc, RateFromTheTimeConstant) {
   }
 }
 
-TEST(EobVoc, MissingSamplesAreKeptAndReported) {
+TEST(EobVoc, ABlockCutShortIsRefusedWithItsSizes) {
   VocSpec s;
   s.samples = kSamples;
   s.tail = {};
   Bytes file = vtest::VocFile(s);
   file.pop_back();  // the last sample
   auto voc = FormatFile<EOB_VOC>(file);
+  voc->SetSourceName("CUT.VOC");
   CaptureStderr();
   EXPECT_FALSE(voc->Decode());
   const std::string err = GetCapturedStderr();
-  EXPECT_NE(err.find("ERROR:EOBVOC: 5 of 6 samples in file"), std::string::npos) << err;
-  ASSERT_EQ(voc->GetSampleCount(), kSamples.size() - 1);
-  EXPECT_EQ(voc->GetSamples()[4], 0xFF);
+  EXPECT_NE(err.find("ERROR:EOBVOC: CUT.VOC declares 38 bytes, has 37\n"), std::string::npos) << err;
+  EXPECT_EQ(voc->GetSampleCount(), 0u);
+  EXPECT_FALSE(voc->IsDecoded());
+}
+
+// A silence block: u16 count - 1 and the time constant.
+Bytes SilenceFile(uint32_t count, uint8_t timeConstant, const Bytes& tail) {
+  VocSpec s;
+  s.blockType = 3;
+  s.blockLength = 3;
+  s.timeConstant = static_cast<uint8_t>((count - 1) & 0xFF);
+  s.packing = static_cast<uint8_t>((count - 1) >> 8);
+  s.tail = {timeConstant};
+  s.tail.insert(s.tail.end(), tail.begin(), tail.end());
+  return vtest::VocFile(s);
+}
+
+TEST(EobVoc, ASilenceBlockIsThatManySilentSamples) {
+  auto voc = FormatFile<EOB_VOC>(SilenceFile(1000, 0x83, {0}));
+  ASSERT_TRUE(voc->Decode());
+  ASSERT_EQ(voc->GetSampleCount(), 1000u);
+  EXPECT_EQ(voc->GetSampleRate(), 8000u);
+  EXPECT_EQ(Bytes(voc->GetSamples(), voc->GetSamples() + 1000), Bytes(1000, 128));
   vtest::TempDir dir;
-  ASSERT_TRUE(voc->Extract((dir / "cut").c_str()));
-  // An odd count: the data chunk carries no pad byte.
-  const std::string wav = vtest::ReadWholeFile(dir / "cut.wav");
-  const std::string expected = vtest::MakeWav(10989, 8, std::string(kSamples.begin(), kSamples.end() - 1));
-  ASSERT_EQ(wav.size(), 44u + 5u);
-  EXPECT_EQ(wav.substr(8), expected.substr(8, 41));
+  ASSERT_TRUE(voc->Extract((dir / "quiet").c_str()));
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "quiet.wav"), vtest::MakeWav(8000, 8, std::string(1000, '\x80')));
+}
+
+TEST(EobVoc, ASilenceBlockCutShortOrOfAnotherLengthIsRefused) {
+  Bytes cut = SilenceFile(1000, 0x83, {});
+  cut.pop_back();  // the time constant
+  Bytes longer = SilenceFile(1000, 0x83, {0});
+  longer[27] = 4;
+  const struct {
+    Bytes file;
+    const char* message;
+  } cases[] = {
+      {cut, "ERROR:EOBVOC: Q.VOC declares 33 bytes, has 32\n"},
+      {longer, "ERROR:EOBVOC: a silence block of length 4, not 3\n"},
+  };
+  for (const auto& c : cases) {
+    auto voc = FormatFile<EOB_VOC>(c.file);
+    voc->SetSourceName("Q.VOC");
+    CaptureStderr();
+    EXPECT_FALSE(voc->Decode()) << c.message;
+    EXPECT_NE(GetCapturedStderr().find(c.message), std::string::npos) << c.message;
+    EXPECT_EQ(voc->GetSampleCount(), 0u) << c.message;
+  }
 }
 
 struct RefusedCase {

@@ -149,12 +149,16 @@ TEST(LoreDungeon, TheLevelFileNamesTheGraphics) {
 }
 
 TEST(LoreDungeon, AHostileLevelFileStaysInBounds) {
-  // Every word is below the block size: the run of words goes to the end
-  // of the file, and the strings after it are empty.
+  // A block size beyond the end of the file: refused with both sizes, no
+  // string is read.
   const std::string longName(200, 'A');
-  LevelFileResult all = ReadLevel(LoreLevelBuilder().Strings({longName, "B"}).BlockSize(0xFFFFFFFF).Build());
+  const Bytes huge = LoreLevelBuilder().Strings({longName, "B"}).BlockSize(0xFFFFFFFF).Build();
+  LevelFileResult all = ReadLevel(huge);
   EXPECT_EQ(all.graphics.size(), 0u);
-  EXPECT_NE(all.o.out.find("STR000: \n"), std::string::npos);
+  EXPECT_EQ(all.o.out.find("STR000"), std::string::npos);
+  EXPECT_NE(all.o.err.find(": it declares 4294967327 bytes, has " + std::to_string(huge.size()) + "\n"),
+            std::string::npos)
+      << all.o.err;
   // A long name read as string 0: held cut, printed at most 64 characters.
   LevelFileResult cut = ReadLevel(LoreLevelBuilder().Strings({longName}).Build());
   EXPECT_EQ(cut.graphics, std::string(15, 'A'));
@@ -189,10 +193,11 @@ TEST(LoreDungeon, LoadsTheLevelsOfADirectory) {
   LoreDir f;
   Loaded l = LoadFrom(f.dir / "LEVEL1.CMZ.MAZ");
   const LoreDungeon& d = *l.dungeon;
-  EXPECT_FALSE(l.o.result);
+  EXPECT_TRUE(l.o.result);
   ASSERT_EQ(d.GetNumberOfMaps(), 2);
   EXPECT_NE(l.o.err.find("ERROR:Can't open file " + f.dir.path() + "/level2.ini\n"), std::string::npos) << l.o.err;
-  EXPECT_NE(l.o.err.find("ERROR:Can't open file " + f.dir.path() + "/level3.cmz.maz\n"), std::string::npos);
+  // The missing third maze ends the levels without a word.
+  EXPECT_EQ(l.o.err.find("level3"), std::string::npos) << l.o.err;
   EXPECT_NE(l.o.out.find("STR000: CIMMERIA\n"), std::string::npos);
   EXPECT_EQ(d.GetWallSet(0), 11);
   EXPECT_EQ(d.GetWallSet(1), 0);
@@ -223,11 +228,13 @@ TEST(LoreDungeon, APackedMazeIsUnpackedWhenNoUnpackedOneIsThere) {
   ASSERT_EQ(l.dungeon->GetNumberOfMaps(), 1);
   EXPECT_EQ(l.dungeon->GetTile(2, 3, 0), 0x98);
   EXPECT_EQ(l.dungeon->GetTile(4, 3, 0), 0x90);
-  EXPECT_NE(l.o.err.find("Can't open file " + dir.path() + "/level2.cmz.maz"), std::string::npos) << l.o.err;
+  EXPECT_TRUE(l.o.result);
+  EXPECT_EQ(l.o.err.find("level2.cmz"), std::string::npos) << l.o.err;
 
   // A packed maze that can't be unpacked ends the loading.
   vtest::WriteWholeFile(dir / "LEVEL1.CMZ", std::string("\x04\x00\x04\x00\xFF\xFF\x00\x00", 8));
   Loaded bad = LoadFrom(dir / "LEVEL1.CMZ");
+  EXPECT_FALSE(bad.o.result);
   EXPECT_EQ(bad.dungeon->GetNumberOfMaps(), 0);
   EXPECT_NE(bad.o.err.find("Bad maze file " + dir.path() + "/LEVEL1.CMZ"), std::string::npos) << bad.o.err;
 }

@@ -1,5 +1,5 @@
-// One input through a dungeon reader, then the report and the solver on what
-// it loaded. The model is large (megabytes): one serves every input, and a
+// One input through a dungeon reader's size check and the reader, then the
+// report and the solver on what it loaded. The model is large (megabytes): one serves every input, and a
 // load starts it afresh.
 #ifndef VORNAK_TESTS_FUZZ_DUNGEONFUZZ_H
 #define VORNAK_TESTS_FUZZ_DUNGEONFUZZ_H
@@ -16,6 +16,7 @@ namespace vfuzz {
 
 template <typename TDungeon>
 int LoadReportAndSolve(const uint8_t* data, size_t size) {
+  CheckHead(TDungeon::kSizeCheck, data, size);
   auto file = FileOf(data, size);
   static auto dungeon = std::make_unique<TDungeon>();
   if (dungeon->Load(file.get(), false)) {

@@ -39,6 +39,17 @@ inline std::unique_ptr<ZFile> FileOf(const uint8_t* data, size_t size) {
   return file;
 }
 
+// A size check of ZFile::ReadFile on the input as the head of a file: of
+// the input's own size, and of a file 2 GiB longer.
+inline void CheckHead(const ZFile::tHeadCheck& check, const uint8_t* data, size_t size) {
+  const size_t head = size < check.bytes ? size : check.bytes;
+  const uint64_t fileSizes[] = {size, size + (uint64_t{2} << 30)};
+  for (uint64_t fileSize : fileSizes) {
+    auto file = FileOf(data, head);
+    check.accepts(file.get(), fileSize);
+  }
+}
+
 }  // namespace vfuzz
 
 // Every target calls Prepare once before its first input.

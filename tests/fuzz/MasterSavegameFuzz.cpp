@@ -1,4 +1,4 @@
-// The first game's savegame reader, then the report and the solver on the
+// The first game's savegame size check and reader, then the report and the solver on the
 // dungeon it holds.
 #include <memory>
 
@@ -10,6 +10,7 @@
 VORNAK_FUZZ_PREPARE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vfuzz::CheckHead(MasterSavegame::kSizeCheck, data, size);
   auto file = vfuzz::FileOf(data, size);
   // It holds a large dungeon model: one for every input; a load starts it afresh.
   static auto save = std::make_unique<MasterSavegame>();

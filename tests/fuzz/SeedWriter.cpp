@@ -46,7 +46,8 @@ void DungeonSeeds(Seeds& seeds) {
   auto sample = vtest::BuildSampleDungeon();
   const std::string continued = vtest::SaveDungeonBytes(*sample, true);
   seeds["master_savegame"] = {vtest::SavegameOf(continued),
-                              vtest::SavegameOf(vtest::ToBigEndianDungeon(continued), 10160, false)};
+                              vtest::SavegameOf(vtest::ToBigEndianDungeon(continued), 10160, false),
+                              " Extended Features " + vtest::SavegameOf(continued)};
 
   auto layout = dm2test::MakeLayoutFixture();
   seeds["skullkeep_dungeon"] = {dm2test::SaveToBytes(*layout)};
@@ -138,6 +139,11 @@ void MediaSeeds(Seeds& seeds) {
   seeds["tileset"] = {vtest::MakeBmp(strip, vtest::BmpRows(24, rows))};
   seeds["wav"] = {vtest::MakeWav(11025, 8, std::string("\x80\x90\xA0\xB0", 4)),
                   vtest::MakeWav(22050, 16, std::string("\x00\x10\x00\x20\x00\x30\x00\x40", 8), 2)};
+  seeds["script_source"] = {std::string("\x20") + "-- a script\nuse dng2 d.dat\r\nend dng2 o.dat\rBREAKPOINT",
+                            std::string("\x48") + "file create\rfile append w 1\rfile end m\r",
+                            std::string("\xC0") + "x\nend dng2 o" + std::string(1, '\0') + ".dat\n"};
+  seeds["dungeon_script"] = {"REM\nSET STARTING_POINT X 1 Y 2 F 0 M 0\nCHANGE MAP 1\r\nTILE PIT X 2 Y 3\n"
+                             "ITEM CREATURE # 0 P 0 X 2 Y 3\nITEM DOOR\nLIST ADD CREATURE #4\n"};
   seeds["table"] = {"ID;Name;Value;\n1;first;10;\n2;;20;\n3;third;\n", "a;b\r\nc;d\r\n;;;\n"};
 }
 
@@ -248,7 +254,18 @@ void EobMediaSeeds(Seeds& seeds) {
 
   vtest::VocSpec voc;
   voc.samples = {0x80, 0x90, 0xA0, 0x90, 0x80, 0x70};
-  seeds["eob_voc"] = {Str(vtest::VocFile(voc))};
+  vtest::VocSpec silence;  // 1000 silent samples: count - 1 and the time constant
+  silence.blockType = 3;
+  silence.blockLength = 3;
+  silence.timeConstant = 0xE7;
+  silence.packing = 0x03;
+  silence.tail = {0x83, 0};
+  seeds["eob_voc"] = {Str(vtest::VocFile(voc)), Str(vtest::VocFile(silence))};
+
+  // The size check reads the heads of every kind.
+  for (const char* kind : {"eob_vcn", "eob_shp", "eob_voc", "eob_cps", "eob_pal", "pak", "cmz", "inf"}) {
+    for (const std::string& seed : seeds[kind]) seeds["eob_file_size"].push_back(seed);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 VORNAK_FUZZ_PREPARE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vfuzz::CheckHead(SkullExe::kSizeCheck, data, size);
   auto file = vfuzz::FileOf(data, size);
   SkullExe exe;
   if (exe.Load(file.get())) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -337,20 +338,52 @@ TEST_F(DataPackExtractTest, APictureThatFailedToDecodeIsDumpedButNotExtracted) {
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data/data00001.data"), overrun);
 }
 
-TEST_F(DataPackExtractTest, AWriteThatFailsIsReportedAndFails) {
+// The first write that fails ends the extraction: one line names the file and
+// the reason, nothing is written after it, and what was written before stays.
+TEST_F(DataPackExtractTest, AFailedWriteEndsTheExtraction) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const vtest::TempDir& dir);  // in the output directory out/
+    const char* failed;                          // the file named, under out/
+    const char* reason;
+    std::vector<const char*> written;  // under out/, files that are there
+    std::vector<const char*> absent;   // under out/, files that are not
+  };
+  const Case cases[] = {
+      {"no data directory", [](const vtest::TempDir& dir) { fs::remove_all(dir / "out/data"); },
+       "data/data00000.data", "No such file or directory",
+       {"_header.csv", "_uncategorized.csv", "_usage.csv"}, {"data00000.ent1"}},
+      {"a pipe for the first list",
+       [](const vtest::TempDir& dir) { ASSERT_EQ(mkfifo((dir / "out/_header.csv").c_str(), 0600), 0); },
+       "_header.csv", "it is a pipe, not a file", {}, {"_uncategorized.csv", "data/data00000.data"}},
+      {"a directory for a raw dump",
+       [](const vtest::TempDir& dir) { fs::create_directories(dir / "out/data/data00001.data"); },
+       "data/data00001.data", "it is a directory", {"_usage.csv", "data/data00000.data", "data00000.ent1"},
+       {"data/data00002.data"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "out");
+    DataPack pack;
+    Load(pack, Container({}, 3));
+    const std::string out = Out();
+    c.prepare(dir_);
+    CaptureStderr();
+    const std::string printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll(out.c_str(), false, false)); });
+    EXPECT_EQ(vtest::StripAnsi(GetCapturedStderr()),
+              "ERROR:Can't write file " + out + c.failed + ": " + c.reason + "\n");
+    EXPECT_EQ(printed.find("Second pass"), std::string::npos) << printed;
+    for (const char* name : c.written) EXPECT_TRUE(fs::is_regular_file(dir_ / (std::string("out/") + name))) << name;
+    for (const char* name : c.absent) EXPECT_FALSE(fs::exists(dir_ / (std::string("out/") + name))) << name;
+  }
+  // A list whose directory does not exist says "failed." and ends the lists.
   DataPack pack;
-  Load(pack, Container({}, 2));
-  // No "data/" directory under this prefix: the raw dumps can't be written.
-  const std::string out = dir_ / "";
+  Load(pack, Container({}, 3));
   CaptureStderr();
-  std::string printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll(out.c_str(), false, false)); });
-  std::string err = GetCapturedStderr();
-  EXPECT_NE(err.find("ERROR:Can't write file " + out + "data/data00000.data\n"), std::string::npos) << err;
-  // A list whose directory does not exist says "failed.".
-  CaptureStderr();
-  printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll((dir_ / "none/").c_str(), false, true)); });
+  const std::string printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll((dir_ / "none/").c_str(), false, true)); });
   GetCapturedStderr();
   EXPECT_NE(printed.find("Saving data pack header ... failed.\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Saving uncategorized"), std::string::npos) << printed;
 }
 
 // What a 16-colour picture element extracts to on its own, at scale 1.
@@ -415,8 +448,8 @@ TEST_F(DataPackExtractTest, APackWithAMergeListKeepsItsPicturesDecoded) {
 }
 
 TEST_F(DataPackExtractTest, TheSecondPassWritesAMergedTargetOnceHoweverManyPairsNameIt) {
-  // Pictures 2, 3 and 4; the pairs are (target, source). A directory stands
-  // where picture 2 is written, so that each write of it fails and says so.
+  // Pictures 2, 3 and 4; the pairs are (target, source). The first pair that
+  // merges a target writes it; the others naming it tell that write's result.
   struct Case {
     const char* name;
     std::vector<std::pair<uint16_t, uint16_t>> pairs;
@@ -427,32 +460,27 @@ TEST_F(DataPackExtractTest, TheSecondPassWritesAMergedTargetOnceHoweverManyPairs
   const Case cases[] = {
       {"target 2 in three pairs",
        {{2, 3}, {2, 4}, {3, 4}, {2, 3}},
-       {"(00000/00004) 00003 over 00002 ... merging ... merging ... failed.\n",
-        "(00001/00004) 00004 over 00002 ... already merged ... failed.\n",
+       {"(00000/00004) 00003 over 00002 ... merging ... merging ... done.\n",
+        "(00001/00004) 00004 over 00002 ... already merged ... done.\n",
         "(00002/00004) 00004 over 00003 ... already merged ... done.\n",
-        "(00003/00004) 00003 over 00002 ... already merged ... failed.\n"},
+        "(00003/00004) 00003 over 00002 ... already merged ... done.\n"},
        {9, 9, 6, 6}},
       {"16383 pairs (2, 2)",
        same,
-       {"(00000/16383) 00002 over 00002 ... merging ... failed.\n",
-        " 00002 over 00002 ... already merged ... failed.\n"},
+       {"(00000/16383) 00002 over 00002 ... merging ... done.\n",
+        " 00002 over 00002 ... already merged ... done.\n"},
        {13, 13, 6, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataPack pack;
     Load(pack, MergeContainer(c.pairs, 2), DataMap::Generate(5, 3, 2));
-    const std::string out = Out();
     fs::remove_all(dir_ / "out");
-    fs::create_directories(dir_ / "out/data");
-    fs::create_directories(dir_ / "out/data00002.bmp");
+    const std::string out = Out();
 
     CaptureStderr();
-    std::string printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll(out.c_str(), false, false)); });
-    const std::string err = GetCapturedStderr();
-
-    // Written by the first pass, then once by the second.
-    EXPECT_EQ(vtest::Occurrences(err, "Can't write " + out + "data00002.bmp\n"), 2u) << err.substr(0, 2000);
+    std::string printed = Printed([&] { EXPECT_TRUE(pack.ExtractAll(out.c_str(), false, false)); });
+    EXPECT_EQ(GetCapturedStderr(), "");
     const size_t second = printed.find("Second pass for merging intermediate images ...\n");
     ASSERT_NE(second, std::string::npos);
     std::vector<std::string> lines = vtest::SplitLines(printed.substr(second));
@@ -464,6 +492,19 @@ TEST_F(DataPackExtractTest, TheSecondPassWritesAMergedTargetOnceHoweverManyPairs
     EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/data00003.bmp"),
               ExtractedAlone(dir_, vtest::SixteenColourElement(2, 2, c.picture3)));
   }
+
+  // A directory where picture 2 goes: its first write fails and ends the
+  // extraction before picture 3 and before the second pass.
+  DataPack pack;
+  Load(pack, MergeContainer(cases[0].pairs, 2), DataMap::Generate(5, 3, 2));
+  fs::remove_all(dir_ / "out");
+  const std::string out = Out();
+  fs::create_directories(dir_ / "out/data00002.bmp");
+  CaptureStderr();
+  std::string printed = Printed([&] { EXPECT_FALSE(pack.ExtractAll(out.c_str(), false, false)); });
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't write file " + out + "data00002.bmp: it is a directory\n");
+  EXPECT_EQ(printed.find("Second pass"), std::string::npos) << printed;
+  EXPECT_FALSE(fs::exists(dir_ / "out/data00003.bmp"));
 }
 
 TEST_F(DataPackExtractTest, CaptionsComeOnlyFromTextsAndStayInsideTheirCategory) {

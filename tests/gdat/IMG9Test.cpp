@@ -172,9 +172,10 @@ TEST(IMG9, APaletteThatCannotBeWrittenIsReportedOnce) {
   std::filesystem::create_directory("_palette.bmp");
   IMG9::bOnce = true;
   auto img = PictureOf(4, 1, {0, 47, 191, 255});
-  // The picture is written, the extraction fails for the palette.
-  EXPECT_EQ(vtest::StderrOf([&] { EXPECT_FALSE(img->Extract("first")); }), "ERROR:Can't write _palette.bmp\n");
-  EXPECT_TRUE(vtest::FileExists("first.bmp"));
+  // The extraction fails at the palette, before the picture is written.
+  EXPECT_EQ(vtest::StderrOf([&] { EXPECT_FALSE(img->Extract("first")); }),
+            "ERROR:Can't write file _palette.bmp: it is a directory\n");
+  EXPECT_FALSE(vtest::FileExists("first.bmp"));
   EXPECT_EQ(vtest::StderrOf([&] { EXPECT_TRUE(img->Extract("second")); }), "");
   EXPECT_TRUE(vtest::FileExists("second.bmp"));
 }

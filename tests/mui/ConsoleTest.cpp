@@ -74,10 +74,15 @@ TEST(ConsoleReader, AnswersItsCommandsAndHandsTheRestToTheShellAsScripts) {
   EXPECT_NE(out.find("VRK:>You are Anonymous\n"), std::string::npos) << out;
   EXPECT_EQ(vtest::Occurrences(out, "VRK:>Ready Master."), 2u) << out;
   EXPECT_NE(err.find("ERROR:Can't open file eob_extract.script"), std::string::npos) << err;
+  // "open map" without a game opens nothing and says which words there are.
+  EXPECT_NE(err.find("ERROR:open map: no game is named \"\"; the words are dm1, csb, dm2, eob1, "
+                     "eob2, lol\n"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(Scripts(r.out),
             (std::vector<std::string>{
                 "use vornak\nquickload dungeon gamedata/dm2sk/pc/pcsk_skullkeep.dat sk\nend vornak\n",
-                "use vornak\nend vornak\n", ""}));
+                ""}));
   // The stop line is the reader's last word.
   EXPECT_GT(out.find("UI Service stopped."), out.rfind("Ready Master."));
 }
@@ -87,7 +92,6 @@ TEST(ConsoleReader, OpenMapWritesTheScriptOfEachGame) {
       "open map dm1\nopen map csb\nopen map dm2\nopen map eob1\nopen map eob2\nopen map lol\n"
       "open map dm3\nopen map DM2\nopen  map\nopen maps dm2\nOpen map dm2\n");
   ExpectCleanEnd(r);
-  const std::string none = "use vornak\nend vornak\n";
   auto map = [](const char* quickload) {
     return std::string("use vornak\nquickload dungeon ") + quickload + "\nend vornak\n";
   };
@@ -97,7 +101,15 @@ TEST(ConsoleReader, OpenMapWritesTheScriptOfEachGame) {
                                 map("gamedata/dm2sk/pc/pcsk_skullkeep.dat sk"),
                                 map("gamedata/eob1/am/level1.maz eob"),
                                 map("gamedata/eob2ldm/am/level1.maz eob"),
-                                map("gamedata/lol1toc/pc/level1.cmz.maz lol"), none, none, none}));
+                                map("gamedata/lol1toc/pc/level1.cmz.maz lol")}));
+  // The words that name no game run nothing; each gets its error line.
+  const std::string err = vtest::StripAnsi(r.err);
+  for (const char* word : {"dm3", "DM2", ""}) {
+    EXPECT_NE(err.find(std::string("ERROR:open map: no game is named \"") + word + "\""),
+              std::string::npos)
+        << word << "\n" << err;
+  }
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 3u) << err;
   // No "Ready Master." after a map script: only the first line has one.
   EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Ready Master."), 1u);
 }
@@ -149,7 +161,7 @@ TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
       {"600-character line",
        std::string(600, 'x') + "\n" + std::string(511, 'x') + "version\nversion", 1, {}},
       {"100-character word", "open map " + std::string(100, 'd') + "\nopen " + std::string(100, 'm'),
-       0, {"use vornak\nend vornak\n"}},
+       0, {}},
       {"line holding ESC", "ver\x1bsion\nopen map\x1b\n\x1bversion\nversion", 2, {}},
       {"200 KB of random bytes", noise, 0, {}},
   };
@@ -162,6 +174,18 @@ TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
       EXPECT_EQ(Scripts(r.out), c.scripts);
     }
   }
+}
+
+// A NUL byte ends no word: the line that holds one runs nothing.
+TEST(ConsoleReader, ALineWithANulByteRunsNothing) {
+  const std::string nul(1, '\0');
+  ConsoleRun r = RunConsole("open map dm1" + nul + "x\n" + nul + "version\nversion\nopen map dm2\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Vornak 0.90"), 1u);
+  EXPECT_EQ(Scripts(r.out), (std::vector<std::string>{"use vornak\nquickload dungeon "
+                                                      "gamedata/dm2sk/pc/pcsk_skullkeep.dat sk\nend vornak\n"}));
+  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Console: a NUL byte in the line, not run\n"
+                                     "ERROR:Console: a NUL byte in the line, not run\n");
 }
 
 TEST(ConsoleReader, ALoopStoppedWhileTheReaderWaitsLetsTheProgramEnd) {

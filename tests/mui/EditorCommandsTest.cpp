@@ -1,5 +1,6 @@
-// The editor commands on the shell's current dungeon, with a map element on
-// the current screen, in a directory of the test's own.
+// The editor commands on the dungeon that the map window shows, or the
+// shell's current dungeon without one, with a map element on the current
+// screen, in a directory of the test's own.
 
 #include "mui/UIEditorCommands.h"
 
@@ -14,7 +15,6 @@
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "mui/GraphicsDisplayer.h"
-#include "mui/ServerUI.h"
 #include "mui/UIAux_MapEditor.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
@@ -30,6 +30,20 @@ intptr_t MapOf(const UIElement& element) {
   return reinterpret_cast<intptr_t>(element.GetParam("MAP"));
 }
 
+// A dungeon that counts its destruction.
+int gDestroyed = 0;
+class CountedDungeon : public SkullkeepDungeon {
+ public:
+  ~CountedDungeon() override { gDestroyed++; }
+};
+
+Dungeon* NewDungeon(int maps, bool secondGame = true) {
+  Dungeon* d = secondGame ? static_cast<Dungeon*>(new SkullkeepDungeon())
+                          : static_cast<Dungeon*>(new MasterDungeon());
+  for (int m = 0; m < maps; m++) d->CreateNewMap(32, 32);
+  return d;
+}
+
 class EditorCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,22 +54,23 @@ class EditorCommands : public ::testing::Test {
     screen_.AddElement(map_.get());
     previous_ = VRKInterface::GetCurrentScreen();
     VRKInterface::SetCurrentScreen(&screen_);
-    ServerUI::SetCurrentMap(0);
   }
   void TearDown() override {
-    VRKInterface::SetCurrentScreen(previous_);
     // The commands' dungeons are current until replaced; the last one goes here.
     VRKInterface::UnloadCurrentMasterDungeon();
+    VRKInterface::SetCurrentScreen(previous_);
   }
 
-  // A Dungeon Master II dungeon of n 32 x 32 maps made current.
+  // A Dungeon Master II dungeon (or a first-game one) of n 32 x 32 maps made
+  // current and shown by the map window.
   Dungeon* MakeCurrent(int maps, bool secondGame = true) {
-    Dungeon* d = secondGame ? static_cast<Dungeon*>(new SkullkeepDungeon())
-                            : static_cast<Dungeon*>(new MasterDungeon());
-    for (int m = 0; m < maps; m++) d->CreateNewMap(32, 32);
-    VRKInterface::UnloadCurrentMasterDungeon();
-    VRKInterface::SetDungeon(d);
+    Dungeon* d = NewDungeon(maps, secondGame);
+    VRKInterface::ShowDungeon(d);
     return d;
+  }
+
+  void SetMap(UIElement* element, int map) {
+    element->SetParam("MAP", reinterpret_cast<void*>(static_cast<intptr_t>(map)));
   }
 
   vtest::TempDir dir_;
@@ -66,43 +81,82 @@ class EditorCommands : public ::testing::Test {
   UIScreen* previous_ = nullptr;
 };
 
-TEST_F(EditorCommands, StepsThroughTheMapsWithinTheDungeonAndNeverBelowZero) {
+TEST_F(EditorCommands, StepTheMapOfTheWindowWithinTheDungeonItShows) {
   struct tCase {
-    int maps;  // -1: no current dungeon
+    int maps;
     int start;
     tUIEditorCommand command;
     int expected;
   };
   const tCase cases[] = {
-      {3, 2, _UI_ShowNextMap, 2},     {3, 1, _UI_ShowNextMap, 2},
-      {3, 0, _UI_ShowPreviousMap, 0}, {3, 2, _UI_ShowPreviousMap, 1},
-      {-1, 254, _UI_ShowNextMap, 255}, {-1, 255, _UI_ShowNextMap, 255},
-      {-1, 0, _UI_ShowPreviousMap, 0}, {0, 4, _UI_JumpToLastMap, 0},
-      {3, 0, _UI_JumpToLastMap, 2},   {-1, 7, _UI_JumpToLastMap, 7},
-      {3, 2, _UI_JumpToFirstMap, 0},  {0, 3, _UI_ShowNextMap, 0},
+      {3, 2, _UI_ShowNextMap, 2},      {3, 1, _UI_ShowNextMap, 2},
+      {3, 0, _UI_ShowPreviousMap, 0},  {3, 2, _UI_ShowPreviousMap, 1},
+      {3, 0, _UI_JumpToLastMap, 2},    {0, 4, _UI_JumpToLastMap, 0},
+      {3, 2, _UI_JumpToFirstMap, 0},   {0, 3, _UI_ShowNextMap, 0},
       {0, 5, _UI_ControlMapViewer, 0}, {3, 9, _UI_ControlMapViewer, 2},
-      {3, -4, _UI_ControlMapViewer, 0}, {-1, 300, _UI_ControlMapViewer, 300},
+      {3, -4, _UI_ControlMapViewer, 0}, {3, 7, _UI_ShowNextMap, 2},
+      {255, 254, _UI_ShowNextMap, 254},
   };
+  // The shell's current dungeon has more maps: the window's dungeon bounds.
+  VRKInterface::SetDungeon(NewDungeon(10));
   for (const tCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "maps " << c.maps << " from " << c.start);
-    if (c.maps < 0) {
-      VRKInterface::UnloadCurrentMasterDungeon();
-    } else {
-      MakeCurrent(c.maps);
-    }
-    ServerUI::SetCurrentMap(c.start);
-    map_->SetParam("MAP", reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
+    std::unique_ptr<Dungeon> shown(NewDungeon(c.maps));
+    map_->SetParam("DUNGEON", shown.get());
+    SetMap(map_.get(), c.start);
     EXPECT_TRUE(c.command());
-    EXPECT_EQ(ServerUI::GetCurrentMap(), c.expected);
     EXPECT_EQ(MapOf(*map_), c.expected);
     // Only map elements hear of it.
     EXPECT_EQ(other_->GetParam("MAP"), nullptr);
+    map_->SetParam("DUNGEON", nullptr);
   }
 }
 
-TEST_F(EditorCommands, ShiftTilesetCyclesSixTilesetsKeepingTheLowNibble) {
+TEST_F(EditorCommands, EachWindowStepsWithinItsOwnDungeon) {
+  std::unique_ptr<UIElement> second(
+      UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor));
+  screen_.AddElement(second.get());
+  std::unique_ptr<Dungeon> two(NewDungeon(2)), five(NewDungeon(5));
+  map_->SetParam("DUNGEON", two.get());
+  second->SetParam("DUNGEON", five.get());
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(_UI_ShowNextMap());
+  EXPECT_EQ(MapOf(*map_), 1);
+  EXPECT_EQ(MapOf(*second), 3);
+  EXPECT_TRUE(_UI_JumpToLastMap());
+  EXPECT_EQ(MapOf(*second), 4);
+  map_->SetParam("DUNGEON", nullptr);
+  // The screen goes on with the element gone.
+  VRKInterface::SetCurrentScreen(nullptr);
+}
+
+TEST_F(EditorCommands, SteppingFailsWhenNoWindowShowsADungeon) {
+  // A current dungeon that no window shows gives nothing to step.
+  VRKInterface::SetDungeon(NewDungeon(3));
+  const struct {
+    tUIEditorCommand command;
+    const char* name;
+  } kCases[] = {{_UI_ShowNextMap, "ShowNextMap"},
+                {_UI_ShowPreviousMap, "ShowPreviousMap"},
+                {_UI_JumpToFirstMap, "JumpToFirstMap"},
+                {_UI_JumpToLastMap, "JumpToLastMap"},
+                {_UI_ControlMapViewer, "ControlMapViewer"}};
+  for (UIScreen* screen : {&screen_, static_cast<UIScreen*>(nullptr)}) {
+    VRKInterface::SetCurrentScreen(screen);
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      SetMap(map_.get(), 1);
+      vtest::Outcome o = vtest::Capture([&] { return c.command(); });
+      EXPECT_FALSE(o.result);
+      EXPECT_EQ(o.err, std::string("ERROR:") + c.name + ": the map window shows no dungeon\n");
+      EXPECT_EQ(MapOf(*map_), 1);
+    }
+  }
+  VRKInterface::SetCurrentScreen(&screen_);
+}
+
+TEST_F(EditorCommands, ShiftTilesetCyclesSixTilesetsOfTheShownMap) {
   Dungeon* d = MakeCurrent(3);
-  ServerUI::SetCurrentMap(1);
+  SetMap(map_.get(), 1);
   d->extDescriptors[1].byte14 = 0x35;
   for (int i = 0; i < 6; i++) EXPECT_TRUE(_UI_ShiftTileset());
   EXPECT_EQ(d->extDescriptors[1].byte14, 0x35);
@@ -115,20 +169,24 @@ TEST_F(EditorCommands, ShiftTilesetCyclesSixTilesetsKeepingTheLowNibble) {
   EXPECT_EQ(d->extDescriptors[0].byte14, 0x00);
   EXPECT_EQ(d->extDescriptors[2].byte14, 0x00);
 
-  // A map the dungeon does not have, and a first-game dungeon, change nothing.
-  ServerUI::SetCurrentMap(3);
-  EXPECT_TRUE(_UI_ShiftTileset());
+  // A map the dungeon does not have, a first-game dungeon and no dungeon
+  // give nothing to shift.
+  SetMap(map_.get(), 3);
+  EXPECT_FALSE(vtest::Capture([] { return _UI_ShiftTileset(); }).result);
   EXPECT_EQ(d->extDescriptors[3].byte14, 0x00);
   Dungeon* master = MakeCurrent(2, false);
-  ServerUI::SetCurrentMap(1);
+  SetMap(map_.get(), 1);
   master->extDescriptors[1].byte14 = 0x30;
-  EXPECT_TRUE(_UI_ShiftTileset());
+  vtest::Outcome o = vtest::Capture([] { return _UI_ShiftTileset(); });
+  EXPECT_FALSE(o.result);
+  EXPECT_EQ(o.err, "ERROR:ShiftTileset: no map of a Dungeon Master II dungeon is shown\n");
   EXPECT_EQ(master->extDescriptors[1].byte14, 0x30);
   VRKInterface::UnloadCurrentMasterDungeon();
-  EXPECT_TRUE(_UI_ShiftTileset());
+  EXPECT_FALSE(vtest::Capture([] { return _UI_ShiftTileset(); }).result);
 }
 
 TEST_F(EditorCommands, ABlankDungeonGrowsByNewMapsUpTo255) {
+  SetMap(map_.get(), 4);
   EXPECT_TRUE(_UI_CreateBlank());
   Dungeon* blank = VRKInterface::GetCurrentMasterDungeon();
   ASSERT_NE(blank, nullptr);
@@ -143,20 +201,88 @@ TEST_F(EditorCommands, ABlankDungeonGrowsByNewMapsUpTo255) {
     EXPECT_EQ(blank->GetMapWidth(m), 32);
     EXPECT_EQ(blank->GetMapHeight(m), 32);
   }
-  EXPECT_EQ(ServerUI::GetCurrentMap(), 1);
   EXPECT_EQ(MapOf(*map_), 1);
 
-  // Flushing the current map clears its tiles.
+  // Flushing the shown map clears its tiles.
   blank->SetTileType(1, 3, 4, DM_TILE_FLOOR);
   EXPECT_TRUE(_UI_FlushCurrentMap());
   EXPECT_EQ(blank->GetTile(3, 4, 1), 0);
 
   Dungeon* full = MakeCurrent(255);
-  EXPECT_TRUE(_UI_CreateNewMap());
+  vtest::Outcome o = vtest::Capture([] { return _UI_CreateNewMap(); });
+  EXPECT_FALSE(o.result);
+  EXPECT_EQ(o.err, "ERROR:CreateNewMap: the dungeon holds 255 maps, the most it can\n");
   EXPECT_EQ(full->GetNumberOfMaps(), 255);
   VRKInterface::UnloadCurrentMasterDungeon();
+  EXPECT_FALSE(vtest::Capture([] { return _UI_CreateNewMap(); }).result);
+  EXPECT_FALSE(vtest::Capture([] { return _UI_FlushCurrentMap(); }).result);
+}
+
+// "open map" shows a dungeon that is not the shell's: the commands work on
+// what the window shows all the same.
+TEST_F(EditorCommands, TheCommandsWorkOnTheDungeonTheWindowShows) {
+  VRKInterface::SetDungeon(NewDungeon(1));
+  std::unique_ptr<Dungeon> shown(NewDungeon(2));
+  map_->SetParam("DUNGEON", shown.get());
+  SetMap(map_.get(), 1);
   EXPECT_TRUE(_UI_CreateNewMap());
+  EXPECT_EQ(shown->GetNumberOfMaps(), 3);
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon()->GetNumberOfMaps(), 1);
+  shown->SetTileType(1, 2, 2, DM_TILE_FLOOR);
   EXPECT_TRUE(_UI_FlushCurrentMap());
+  EXPECT_EQ(shown->GetTile(2, 2, 1), 0);
+  EXPECT_TRUE(_UI_SaveCurrentSK());
+  ZFile saved;
+  ASSERT_TRUE(saved.ReadFile("work/dungeon.dat", true));
+  auto reloaded = std::make_unique<SkullkeepDungeon>();
+  ASSERT_TRUE(reloaded->Load(&saved, false));
+  EXPECT_EQ(reloaded->GetNumberOfMaps(), 3);
+  map_->SetParam("DUNGEON", nullptr);
+}
+
+// Without a window the commands make and change the shell's current dungeon
+// at map 0; there is no map to step.
+TEST_F(EditorCommands, WithoutAWindowTheCommandsWorkOnTheCurrentDungeon) {
+  VRKInterface::SetCurrentScreen(nullptr);
+  EXPECT_TRUE(_UI_CreateBlank());
+  Dungeon* blank = VRKInterface::GetCurrentMasterDungeon();
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(map_->GetParam("DUNGEON"), nullptr);
+  EXPECT_TRUE(_UI_CreateNewMap());
+  EXPECT_EQ(blank->GetNumberOfMaps(), 2);
+  blank->extDescriptors[0].byte14 = 0x10;
+  EXPECT_TRUE(_UI_ShiftTileset());
+  EXPECT_EQ(blank->extDescriptors[0].byte14, 0x20);
+  EXPECT_FALSE(vtest::Capture([] { return _UI_ShowNextMap(); }).result);
+  EXPECT_TRUE(_UI_SaveCurrentSK());
+  EXPECT_TRUE(vtest::FileExists("work/dungeon.dat"));
+  VRKInterface::SetCurrentScreen(&screen_);
+}
+
+// A dungeon goes once nothing holds it: neither the shell, as its current
+// dungeon, nor a map element that shows it.
+TEST_F(EditorCommands, ReplacedDungeonsAreDestroyedOnceNothingShowsThem) {
+  gDestroyed = 0;
+  for (int i = 0; i < 4; i++) EXPECT_TRUE(VRKInterface::ShowDungeon(new CountedDungeon()));
+  EXPECT_EQ(gDestroyed, 3);
+  // The map element of another screen is shown the next one; the window of
+  // this screen still shows the fourth, which outlives its time as current.
+  UIScreen other;
+  std::unique_ptr<UIElement> panel(
+      UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor));
+  other.AddElement(panel.get());
+  VRKInterface::SetCurrentScreen(&other);
+  EXPECT_TRUE(VRKInterface::ShowDungeon(new CountedDungeon()));
+  EXPECT_EQ(gDestroyed, 3);
+  VRKInterface::SetCurrentScreen(&screen_);
+  EXPECT_TRUE(VRKInterface::ShowDungeon(new CountedDungeon()));
+  EXPECT_EQ(gDestroyed, 4);
+  panel.reset();
+  EXPECT_EQ(gDestroyed, 5);
+  EXPECT_TRUE(_UI_CreateBlank());
+  EXPECT_EQ(gDestroyed, 6);
+  VRKInterface::UnloadCurrentMasterDungeon();
+  EXPECT_EQ(map_->GetParam("DUNGEON"), nullptr);
 }
 
 TEST_F(EditorCommands, SavesTheCurrentDungeonToWorkAndLoadsItBack) {
@@ -175,16 +301,19 @@ TEST_F(EditorCommands, SavesTheCurrentDungeonToWorkAndLoadsItBack) {
   EXPECT_EQ(written, std::string(reinterpret_cast<const char*>(expected.GetData()),
                                  expected.GetLength()));
 
-  ServerUI::SetCurrentMap(1);
+  SetMap(map_.get(), 1);
   EXPECT_TRUE(_UI_LoadCurrentSK());
   Dungeon* loaded = VRKInterface::GetCurrentMasterDungeon();
   ASSERT_NE(loaded, d);
   EXPECT_EQ(loaded->GetNumberOfMaps(), 2);
   EXPECT_EQ(loaded->GetTile(5, 6, 1) >> 5, DM_TILE_PIT);
   EXPECT_EQ(map_->GetParam("DUNGEON"), loaded);
-  EXPECT_EQ(ServerUI::GetCurrentMap(), 0);
   EXPECT_EQ(MapOf(*map_), 0);
-  delete d;
+  // The work file is the editor's own: loading it does not keep the next
+  // save from writing it again.
+  save = vtest::Capture([] { return _UI_SaveCurrentSK(); });
+  EXPECT_TRUE(save.result);
+  EXPECT_EQ(save.err, "");
 }
 
 TEST_F(EditorCommands, ASaveThatCannotBeWrittenFailsAndWritesNothing) {
@@ -202,9 +331,8 @@ TEST_F(EditorCommands, ASaveThatCannotBeWrittenFailsAndWritesNothing) {
     bool firstGame;
     const char* error;
   } kCases[] = {
-      {true, "ERROR:work/dungeon.dat not written: the current dungeon is not a Dungeon Master II "
-             "dungeon\n"},
-      {false, "ERROR:work/dungeon.dat not written: the editor commands have no dungeon loaded\n"},
+      {true, "ERROR:work/dungeon.dat not written: the dungeon is not a Dungeon Master II dungeon\n"},
+      {false, "ERROR:work/dungeon.dat not written: no dungeon is shown or loaded\n"},
   };
   for (const auto& c : kCases) {
     if (c.firstGame) {
@@ -219,7 +347,7 @@ TEST_F(EditorCommands, ASaveThatCannotBeWrittenFailsAndWritesNothing) {
   }
 }
 
-TEST_F(EditorCommands, LoadersOfMissingFilesStillResetTheMapAndMakeADungeonCurrent) {
+TEST_F(EditorCommands, LoadersOfMissingFilesFailButStillResetTheMapAndMakeADungeonCurrent) {
   struct tCase {
     tUIEditorCommand command;
     const char* file;
@@ -234,18 +362,16 @@ TEST_F(EditorCommands, LoadersOfMissingFilesStillResetTheMapAndMakeADungeonCurre
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.file);
     Dungeon* before = MakeCurrent(1);
-    ServerUI::SetCurrentMap(3);
+    SetMap(map_.get(), 3);
     vtest::Outcome load = vtest::Capture([&] { return c.command(); });
-    EXPECT_TRUE(load.result);
+    EXPECT_FALSE(load.result);
     EXPECT_EQ(load.err.rfind(std::string("ERROR:Can't open file ") + c.file + "\n", 0), 0u)
         << load.err;
     Dungeon* after = VRKInterface::GetCurrentMasterDungeon();
     ASSERT_NE(after, before);
     EXPECT_EQ(static_cast<int>(after->kind), Dungeon::KIND_SKULLKEEP);
     EXPECT_EQ(map_->GetParam("DUNGEON"), after);
-    EXPECT_EQ(ServerUI::GetCurrentMap(), 0);
     EXPECT_EQ(MapOf(*map_), 0);
-    delete before;
   }
 }
 
@@ -255,8 +381,8 @@ TEST_F(EditorCommands, ADungeonDescriptionUnderVrkBecomesTheCurrentDungeon) {
   ASSERT_TRUE(sample->ExportScript(&text));
   std::filesystem::create_directories("vrk");
   ASSERT_TRUE(text.WriteFile("vrk/master.script"));
-  ServerUI::SetCurrentMap(1);
   Dungeon* before = MakeCurrent(1);
+  SetMap(map_.get(), 3);
 
   vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });
   EXPECT_TRUE(load.result);
@@ -265,6 +391,7 @@ TEST_F(EditorCommands, ADungeonDescriptionUnderVrkBecomesTheCurrentDungeon) {
   ASSERT_NE(loaded, before);
   EXPECT_EQ(static_cast<int>(loaded->kind), Dungeon::KIND_MASTER);
   EXPECT_EQ(map_->GetParam("DUNGEON"), loaded);
+  EXPECT_EQ(MapOf(*map_), 0);
   ASSERT_EQ(loaded->GetNumberOfMaps(), sample->GetNumberOfMaps());
   for (int m = 0; m < sample->GetNumberOfMaps(); m++) {
     for (int x = 0; x < sample->GetMapWidth(m); x++) {
@@ -274,20 +401,18 @@ TEST_F(EditorCommands, ADungeonDescriptionUnderVrkBecomesTheCurrentDungeon) {
       }
     }
   }
-  delete before;
 }
 
 TEST_F(EditorCommands, WithoutADungeonDescriptionAnEmptyFirstGameDungeonIsCurrent) {
   Dungeon* before = MakeCurrent(2);
   vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });
-  EXPECT_TRUE(load.result);
+  EXPECT_FALSE(load.result);
   EXPECT_EQ(load.err, "ERROR:Can't open file vrk\\master.script\n");
   Dungeon* empty = VRKInterface::GetCurrentMasterDungeon();
   ASSERT_NE(empty, before);
   EXPECT_EQ(static_cast<int>(empty->kind), Dungeon::KIND_MASTER);
   EXPECT_EQ(empty->GetNumberOfMaps(), 0);
   EXPECT_EQ(map_->GetParam("DUNGEON"), empty);
-  delete before;
 }
 
 TEST(EditorCommandNames, NamesWithoutThePrefixFindTheirCommands) {

@@ -54,20 +54,10 @@ class MapEditorLoopTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    // Escape, as a user ends the loop: the key table is written, then an
-    // event makes the loop read it.
-    {
-      SDLLock lock;
-      SDL_GetKeyState(nullptr)[SDLK_ESCAPE] = 1;
-    }
-    SDL_Event user;
-    std::memset(&user, 0, sizeof(user));
-    user.type = SDL_USEREVENT;
-    Push(user);
+    // Escape, as a user ends the loop.
+    Push(vtest::Key(SDL_KEYDOWN, SDLK_ESCAPE));
     EXPECT_TRUE(vtest::WaitUntil([] { return !ServerUI::IsLoopRunning(); }));
     if (loop_.joinable()) loop_.join();
-    SDLLock lock;
-    SDL_GetKeyState(nullptr)[SDLK_ESCAPE] = 0;
   }
 
   // Waits until the loop has taken and handled every queued event.

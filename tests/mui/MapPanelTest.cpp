@@ -15,6 +15,7 @@
 #include "mui/ShellHooks.h"
 #include "mui/UIAux_MapEditor.h"
 #include "mui/UIElement.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -66,6 +67,32 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
     if (l == line) return true;
   }
   return false;
+}
+
+// Each element writes the map report of the first dungeon it shows, once: a
+// second drawing, or another dungeon given to it, writes none; another
+// element writes its own.
+TEST_F(MapPanelTest, EachElementReportsItsFirstDungeonOnce) {
+  auto reports = [](UIElement* e) {
+    testing::internal::CaptureStdout();
+    {
+      vtest::DrawRecorder recorder;
+      GraphicsDisplayer::DisplayPanelMap(e);
+    }
+    return vtest::Occurrences(testing::internal::GetCapturedStdout(), "XAN>Report done.");
+  };
+  std::unique_ptr<Dungeon> first = vtest::FloorDungeon(5, 5), second = vtest::FloorDungeon(7, 7);
+  EXPECT_EQ(reports(element_.get()), 0u);  // no dungeon yet
+  Show(first.get());
+  EXPECT_EQ(reports(element_.get()), 1u);
+  EXPECT_EQ(reports(element_.get()), 0u);
+  Show(second.get());
+  EXPECT_EQ(reports(element_.get()), 0u);
+  std::unique_ptr<UIElement> other(
+      UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor));
+  other->AssociateParameter("DUNGEON", second.get());
+  EXPECT_EQ(reports(other.get()), 1u);
+  EXPECT_EQ(reports(other.get()), 0u);
 }
 
 TEST_F(MapPanelTest, WithoutADungeonOnlyNoMapAndItsShadow) {

@@ -62,13 +62,24 @@ bool WaitUntil(Condition condition, int timeoutMs = 60000) {
   return true;
 }
 
-// Events as the event loop's tests push them.
+// Events as the event loop's tests push them. A mouse event carries the
+// pointer's position as SDL knows it when the event is made, as SDL's own
+// events do.
+inline void PointerPosition(Uint16* x, Uint16* y) {
+  SDLLock lock;
+  int px = 0, py = 0;
+  SDL_GetMouseState(&px, &py);
+  *x = static_cast<Uint16>(px);
+  *y = static_cast<Uint16>(py);
+}
+
 inline SDL_Event Button(Uint8 type, Uint8 button) {
   SDL_Event e;
   std::memset(&e, 0, sizeof(e));
   e.type = type;
   e.button.button = button;
   e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  PointerPosition(&e.button.x, &e.button.y);
   return e;
 }
 
@@ -77,6 +88,31 @@ inline SDL_Event Motion(Uint8 mask) {
   std::memset(&e, 0, sizeof(e));
   e.type = SDL_MOUSEMOTION;
   e.motion.state = mask;
+  PointerPosition(&e.motion.x, &e.motion.y);
+  return e;
+}
+
+// The same, at a position of their own.
+inline SDL_Event ButtonAt(Uint8 type, Uint8 button, Uint16 x, Uint16 y) {
+  SDL_Event e = Button(type, button);
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+inline SDL_Event MotionAt(Uint8 mask, Uint16 x, Uint16 y) {
+  SDL_Event e = Motion(mask);
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+inline SDL_Event Key(Uint8 type, SDLKey key) {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
   return e;
 }
 

@@ -75,16 +75,8 @@ void KeepConsoleWaiting() {
 }
 
 using vtest::Button;
+using vtest::Key;
 using vtest::Motion;
-
-SDL_Event Key(Uint8 type, SDLKey key) {
-  SDL_Event e;
-  std::memset(&e, 0, sizeof(e));
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = key;
-  return e;
-}
 
 SDL_Event User() {
   SDL_Event e;
@@ -163,10 +155,8 @@ class EventLoopTest : public ::testing::Test {
     return RecordsOf(element);
   }
 
-  void SetKey(int key, bool down) {
-    SDLLock lock;
-    SDL_GetKeyState(nullptr)[key] = down ? 1 : 0;
-  }
+  // The key goes down or up: one key event.
+  void SetKey(SDLKey key, bool down) { Push(Key(down ? SDL_KEYDOWN : SDL_KEYUP, key)); }
 
   UIScreen screen_;
   std::vector<std::unique_ptr<UIElement>> owned_;
@@ -176,11 +166,12 @@ class EventLoopTest : public ::testing::Test {
 TEST_F(EventLoopTest, AHeldKeyReadsPressedHeldHeldThenReleasedAndUp) {
   UIElement* all = Add(0, 0, 600, 400);
   Start();
+  // The key's own events, and other events between them.
   const int expected[] = {1, 2, 2, 3, 0};
-  SetKey(SDLK_PAGEUP, true);
+  const SDL_Event events[] = {Key(SDL_KEYDOWN, SDLK_PAGEUP), User(), User(),
+                              Key(SDL_KEYUP, SDLK_PAGEUP), User()};
   for (int i = 0; i < 5; i++) {
-    if (i == 3) SetKey(SDLK_PAGEUP, false);
-    std::vector<Record> seen = Seen(User(), all);
+    std::vector<Record> seen = Seen(events[i], all);
     ASSERT_EQ(seen.size(), 1u) << "event " << i;
     EXPECT_EQ(seen[0].keys[SDLK_PAGEUP], expected[i]) << "event " << i;
     EXPECT_EQ(ServerUI::GetKeyStates()[SDLK_PAGEUP], expected[i]);
@@ -190,9 +181,8 @@ TEST_F(EventLoopTest, AHeldKeyReadsPressedHeldHeldThenReleasedAndUp) {
 TEST_F(EventLoopTest, NewlyPressedLettersAreEchoedAndDigitsAreNot) {
   Start();
   vtest::StdoutToFile echo;
-  for (int key : {SDLK_a, SDLK_b, SDLK_c, SDLK_1}) {
+  for (SDLKey key : {SDLK_a, SDLK_b, SDLK_c, SDLK_1}) {
     SetKey(key, true);
-    Push(User());
     Push(User());  // held: no second echo
     SetKey(key, false);
     Push(User());
@@ -210,8 +200,11 @@ TEST_F(EventLoopTest, EscapeEndsTheLoopBeforeAnyElementSeesTheEvent) {
   // Waiting for events, the loop keeps the refresh thread from drawing.
   EXPECT_TRUE(vtest::WaitUntil([] { return ServerGFX::IsPaused(); }));
   ClearRecords();
-  SetKey(SDLK_ESCAPE, true);
-  Push(User());
+  SDL_Event escape = Key(SDL_KEYDOWN, SDLK_ESCAPE);
+  {
+    SDLLock lock;
+    ASSERT_EQ(SDL_PushEvent(&escape), 0);
+  }
   loop_.join();
   EXPECT_FALSE(ServerUI::IsRunning());
   EXPECT_TRUE(RecordsOf(all).empty());
@@ -341,7 +334,8 @@ TEST_F(EventLoopTest, MouseFlagsFollowEachEvent) {
       {"middle press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), {0, 0, 1, 1, 0, 0, 0, 1}},
       {"wheel down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN), {1, 0, 1, 1, 0, 0, 0, 1}},
       {"motion with no button", Motion(0), {0, 0, 0, 1, 0, 0, 0, 0}},
-      {"key press (its state is 1)", Key(SDL_KEYDOWN, SDLK_F1), {0, 0, 0, 1, 0, 1, 0, 0}},
+      // A key sets no button flag, whatever a button does meanwhile.
+      {"key press", Key(SDL_KEYDOWN, SDLK_F1), {0, 0, 0, 1, 0, 0, 0, 0}},
       {"key release", Key(SDL_KEYUP, SDLK_F1), {0, 0, 0, 1, 0, 0, 0, 0}},
   };
   for (const Step& step : steps) {
@@ -352,6 +346,82 @@ TEST_F(EventLoopTest, MouseFlagsFollowEachEvent) {
                             m.bButtonUp,  m.bLeft,    m.bRight,      m.bMiddle};
     for (int i = 0; i < 8; i++) EXPECT_EQ(got[i], step.flags[i]) << step.what << ", flag " << i;
   }
+}
+
+// Events queued before the loop takes them: each is handled with its own
+// position, buttons and key, not with where the pointer and the keyboard
+// are by the time it is taken.
+TEST_F(EventLoopTest, QueuedEventsAreEachHandledWithTheirOwnState) {
+  UIElement* all = Add(0, 0, 600, 400);
+  Start();
+  struct Step {
+    SDL_Event event;
+    int x, y;
+    // button down, held, button up, left, right
+    uint8_t flags[5];
+    int keyA, keyB;  // the key table's entries for a and b
+  } steps[] = {
+      {vtest::MotionAt(0, 10, 10), 10, 10, {0, 0, 0, 0, 0}, 0, 0},
+      {vtest::MotionAt(0, 50, 60), 50, 60, {0, 0, 0, 0, 0}, 0, 0},
+      // A click whose press and release are queued together.
+      {vtest::ButtonAt(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 70, 80), 70, 80, {1, 1, 0, 1, 0}, 0, 0},
+      {vtest::ButtonAt(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 70, 80), 70, 80, {0, 0, 1, 1, 0}, 0, 0},
+      {vtest::MotionAt(0, 200, 300), 200, 300, {0, 0, 0, 0, 0}, 0, 0},
+      // The right button held over keys: they keep the last position and
+      // set no button flag; the a tapped in the same batch reads pressed.
+      {vtest::ButtonAt(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 210, 310), 210, 310, {1, 1, 0, 0, 1}, 0, 0},
+      {Key(SDL_KEYDOWN, SDLK_a), 210, 310, {0, 1, 0, 0, 0}, 1, 0},
+      {Key(SDL_KEYUP, SDLK_a), 210, 310, {0, 1, 0, 0, 0}, 3, 0},
+      {Key(SDL_KEYDOWN, SDLK_b), 210, 310, {0, 1, 0, 0, 0}, 0, 1},
+      {vtest::MotionAt(SDL_BUTTON_RMASK, 220, 320), 220, 320, {0, 1, 0, 0, 1}, 0, 2},
+      // A second button released leaves the first one held.
+      {vtest::ButtonAt(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 220, 320), 220, 320, {1, 1, 0, 1, 0}, 0, 2},
+      {vtest::ButtonAt(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 220, 320), 220, 320, {0, 1, 1, 1, 0}, 0, 2},
+      {vtest::ButtonAt(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 230, 330), 230, 330, {0, 0, 1, 0, 1}, 0, 2},
+  };
+  const size_t n = sizeof(steps) / sizeof(steps[0]);
+  // The pointer rests elsewhere all the while.
+  Warp(500, 20);
+  ClearRecords();
+  {
+    SDLLock lock;
+    for (Step& step : steps) ASSERT_EQ(SDL_PushEvent(&step.event), 0);
+  }
+  Settle();
+  std::vector<Record> seen = RecordsOf(all);
+  ASSERT_EQ(seen.size(), n);
+  for (size_t i = 0; i < n; i++) {
+    const Step& step = steps[i];
+    const tMouseState& m = seen[i].mouse;
+    SCOPED_TRACE(testing::Message() << "event " << i);
+    EXPECT_EQ(m.x, step.x);
+    EXPECT_EQ(m.y, step.y);
+    const uint8_t got[5] = {m.bButtonDown, m.bHeld, m.bButtonUp, m.bLeft, m.bRight};
+    for (int f = 0; f < 5; f++) EXPECT_EQ(got[f], step.flags[f]) << "flag " << f;
+    EXPECT_EQ(seen[i].keys[SDLK_a], step.keyA);
+    EXPECT_EQ(seen[i].keys[SDLK_b], step.keyB);
+  }
+  SetKey(SDLK_b, false);
+}
+
+// Keys released while the window had no focus never come as events.
+TEST_F(EventLoopTest, KeysGoUpWhenTheWindowLosesTheInputFocus) {
+  UIElement* all = Add(0, 0, 600, 400);
+  Start();
+  Warp(20, 20);
+  SetKey(SDLK_PAGEDOWN, true);
+  SDL_Event lost;
+  std::memset(&lost, 0, sizeof(lost));
+  lost.type = SDL_ACTIVEEVENT;
+  lost.active.gain = 0;
+  lost.active.state = SDL_APPINPUTFOCUS;
+  std::vector<Record> seen = Seen(lost, all);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].keys[SDLK_PAGEDOWN], ServerUI::kKeyReleased);
+  EXPECT_EQ(seen[0].mouse.bLeft + seen[0].mouse.bRight + seen[0].mouse.bMiddle, 0);
+  seen = Seen(User(), all);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].keys[SDLK_PAGEDOWN], ServerUI::kKeyUp);
 }
 
 TEST_F(EventLoopTest, ADraggableElementFollowsTheMouseWhileTheButtonIsHeld) {
@@ -378,10 +448,7 @@ TEST_F(EventLoopTest, SpacePicksUpADraggableElementAndPutsItDownAgain) {
   target->SetDraggable(true);
   UIElement* fixed = Add(100, 100, 50, 50);
   Start();
-  auto tap = [this](bool down) {
-    SetKey(SDLK_SPACE, down);
-    Push(User());
-  };
+  auto tap = [this](bool down) { SetKey(SDLK_SPACE, down); };
   Warp(110, 120);
   tap(true);
   EXPECT_TRUE(target->IsDragging());
@@ -439,7 +506,8 @@ TEST_F(EventLoopTest, ElementsAtTheEndsOfTheIntRangeGetPositionsHeldWithinIt) {
       {"carried with the grab at INT_MAX", 0, 0, 1, 1, true, true, kMax, kMax, User(), true, kMax,
        kMax, 20 - kMax, 20 - kMax},
       {"picked up far left", kMin, kMin, 1, 1, true, true, 0, 0,
-       Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), true, kMax, kMax, 20 - kMax, 20 - kMax},
+       vtest::ButtonAt(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 20), true, kMax, kMax, 20 - kMax,
+       20 - kMax},
       {"covering all from the origin", 0, 0, kMax, kMax, false, false, 0, 0, User(), true, 20, 20,
        0, 0},
       {"ending just left of the screen", kMin, kMin, kMax, kMax, false, false, 0, 0, User(), false,

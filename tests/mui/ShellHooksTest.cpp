@@ -47,7 +47,7 @@ TEST(ShellHooks, TheShellInstallsItsHooksAndItsScriptRunner) {
   EXPECT_EQ(installed.GetTilesetTile, VornakGUI::GetTilesetTile);
   EXPECT_EQ(installed.GetCurrentDungeon, VRKInterface::GetCurrentMasterDungeon);
   EXPECT_EQ(installed.GetCurrentScreen, VRKInterface::GetCurrentScreen);
-  EXPECT_EQ(installed.SetDungeon, VRKInterface::SetDungeon);
+  EXPECT_EQ(installed.ShowDungeon, VRKInterface::ShowDungeon);
   EXPECT_EQ(installed.LoadSkullkeepDungeon, VRKInterface::LoadSkullkeepDungeon);
   EXPECT_EQ(installed.CreateMasterDungeon, VRKInterface::CreateMasterDungeon);
   EXPECT_EQ(installed.ImportScript, VRKInterface::ImportScript);

@@ -30,6 +30,13 @@ bool PrintScript(ZFile* script) {
   return true;
 }
 
+// The script file whole, as the shell's runner would read it line by line.
+bool PrintScriptFile(const char* path) {
+  ZFile script;
+  script.ReadFile(path, true);
+  return PrintScript(&script);
+}
+
 bool FillRed(void* owner) {
   UIElement* element = static_cast<UIElement*>(owner);
   return ServerGFX::PutRectangle(0, 0, element->GetWidth(), element->GetHeight(), 255, 0, 0, true);
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
   VRKApp_InstallUIHooks();
   tShellHooks hooks = ShellHooks::Get();
   hooks.RunScript = PrintScript;
+  hooks.RunScriptFile = PrintScriptFile;
   ShellHooks::Install(hooks);
 
   UIScreen* screen = UIScreen::CreateScreen_Standard();

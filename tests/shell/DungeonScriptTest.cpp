@@ -208,12 +208,6 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
          EXPECT_EQ(d.GetNumberOfMaps(), 1);
          EXPECT_EQ(d.GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
        }},
-      {"an overlong line with a NUL byte is skipped whole",
-       oneMap + "R" + std::string(1, '\0') + std::string(1021, 'R') + "CHANGE MAP 7\nTILE PIT X 1 Y 1\n",
-       [](const MasterDungeon& d) {
-         EXPECT_EQ(d.GetNumberOfMaps(), 1);
-         EXPECT_EQ(d.GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,6 +215,17 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
     c.check(*dungeon);
   }
   auto dungeon = std::make_unique<MasterDungeon>();
+  // A NUL byte is no text: the reading stops at its line, which is not cut
+  // there to a shorter one.
+  auto withNul = vtest::FileOf(oneMap + "CHANGE MAP 7" + std::string(1, '\0') + "0\nTILE PIT X 1 Y 1\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ReadDungeonScript(dungeon.get(), withNul.get(), nullptr));
+  EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
+            "ERROR:Dungeon description (in memory) line 3: a NUL byte, the rest is not read\n");
+  EXPECT_EQ(dungeon->GetNumberOfMaps(), 1);
+  EXPECT_EQ(dungeon->GetTile(2, 3, 0) >> 5, DM_TILE_FLOOR);
+  EXPECT_NE(dungeon->GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
+
   EXPECT_FALSE(ReadDungeonScript(dungeon.get(), nullptr, nullptr));
   EXPECT_FALSE(ReadDungeonScript(nullptr, vtest::FileOf("CHANGE MAP 1\n").get(), nullptr));
 }
@@ -239,6 +244,12 @@ TEST(DungeonScriptImport, WithoutACurrentDungeonTheImportBecomesCurrent) {
   EXPECT_TRUE(VRKInterface::ImportScript(more.get()));
   EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), current);
   EXPECT_EQ(current->GetNumberOfMaps(), 5);
+  // One that is no text says so.
+  auto binary = vtest::FileOf("CHANGE MAP 6\n" + std::string(1, '\0'));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(VRKInterface::ImportScript(binary.get()));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2: a NUL byte"), std::string::npos);
+  EXPECT_EQ(current->GetNumberOfMaps(), 7);
   VRKInterface::UnloadCurrentMasterDungeon();
 }
 

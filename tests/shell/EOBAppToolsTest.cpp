@@ -59,8 +59,10 @@ TEST(GDAT2Unmerger, RefusedCutsWriteNothing) {
     const char* line;
     const char* err;  // what the refusal says, before the script line
   } cases[] = {
-      {"unmerge gdat2 in.dat in.dat cat7", "in.dat is also its input, nothing written"},
-      {"unmerge gdat2 in.dat ./in.dat static cat7", "./in.dat is also its input, nothing written"},
+      {"unmerge gdat2 in.dat in.dat cat7",
+       "ERROR:in.dat is an input of this job (the container of unmerge gdat2): not written\n"},
+      {"unmerge gdat2 in.dat ./in.dat static cat7",
+       "ERROR:./in.dat is an input of this job (the container of unmerge gdat2): not written\n"},
       {"unmerge gdat2 in.dat out.dat cat99", "ERROR:in.dat holds no entry of category 99: out.dat is not written\n"},
       {"unmerge gdat2 in.dat out.dat cat300", "unknown selector cat300 (cat<n> with n from 0 to 255, cat? or text)"},
       {"unmerge gdat2 in.dat out.dat cat7x", "unknown selector cat7x"},

@@ -77,6 +77,9 @@ TEST(EOBExtractorRealData, AGameDirectoryWithAnArchive) {
   EXPECT_NE(run.err.find("EOBINF: LEVEL1.INF is an Eye of the Beholder II level script"), std::string::npos)
       << run.err;
   EXPECT_NE(run.out.find("Extracting LEVEL1.INF  ... failed.\n"), std::string::npos);
+  // The files that did not convert fail the statement.
+  EXPECT_EQ(run.failed, 1);
+  EXPECT_NE(run.err.find("extract datapack failed\n"), std::string::npos) << run.err;
 
   // The sound as the voice-file class writes it.
   vtest::TempDir alone;
@@ -88,6 +91,26 @@ TEST(EOBExtractorRealData, AGameDirectoryWithAnArchive) {
     ASSERT_TRUE(voc.Extract("CLICK.VOC"));
   }
   EXPECT_EQ(vtest::ReadWholeFile(d + "/output/CLICK.VOC.wav"), vtest::ReadWholeFile(alone / "CLICK.VOC.wav"));
+}
+
+// The real wall set cut in half: refused with both sizes, no picture, and the
+// statement fails.
+TEST(EOBExtractorRealData, AWallSetCutInHalfIsRefused) {
+  VORNAK_REQUIRE_REAL_DATA();
+  const std::string whole = vtest::ReadWholeFile(vtest::RealDataFile("eob2/DUNG.VCN"));
+  ASSERT_EQ(whole.size(), 41549u);
+  vtest::TempDir dir;
+  const std::string d = dir / "D";
+  fs::create_directory(d);
+  vtest::WriteWholeFile(d + "/DUNG.VCN", whole.substr(0, whole.size() / 2));
+  vtest::ScriptOutput run = vtest::RunScriptText(dir, "extract datapack D x eob\n");
+  EXPECT_EQ(run.failed, 1);
+  EXPECT_NE(run.err.find("ERROR:EOBDATA: The packed data is cut: DUNG.VCN declares 41549 bytes, has 20774\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("Extracting DUNG.VCN  ... failed.\n"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(d + "/DUNG.VCN.BMP"));
+  EXPECT_TRUE(NamesIn(d + "/output").empty());
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST(EOBExtractor, WhatDoesNotDecodeSaysFailedAndWritesNothing) {
   vtest::WriteWholeFile(game + "/BAD.CPS", "not a picture");
   vtest::WriteWholeFile(game + "/SOUND.12", "not a sound");
   vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_EQ(run.failed, 1);
   EXPECT_NE(run.out.find("Extracting BAD.CPS (PIC) ... failed.\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Decoding SOUND.12 ... failed.\n"), std::string::npos);
   EXPECT_FALSE(vtest::FileExists(game + "/output/BAD.CPS.BMP"));
@@ -128,6 +129,7 @@ TEST(EOBExtractor, AnArchiveThatDoesNotUnpackIsNeitherEnteredNorCounted) {
   std::filesystem::create_directory(game);
   vtest::WriteWholeFile(game + "/BROKEN.PAK", "no archive");
   vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_EQ(run.failed, 1);
   EXPECT_NE(run.out.find("Processed 0 files for PAK.\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err.find("Can't enter directory"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(game + "/PAK/BROKEN.PAK/output"));
@@ -144,11 +146,84 @@ TEST(EOBExtractor, AnOutputThatCantBeWrittenSaysFailed) {
   vtest::WriteWholeFile(game + "/AUDIO.07", Str(Voice()));
   vtest::WriteWholeFile(game + "/MONSTER.SHP", Str(vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7})})));
   vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_EQ(run.failed, 1);
   EXPECT_NE(run.out.find("Extracting X.PAL  ... failed.\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Extracting CLICK.VOC  ... failed.\n"), std::string::npos);
   EXPECT_NE(run.out.find("Extracting MONSTER.SHP  ... failed.\n"), std::string::npos);
   EXPECT_NE(run.out.find("Decoding AUDIO.07 ... failed.\n"), std::string::npos);
   EXPECT_EQ(run.out.find("done."), std::string::npos);
+}
+
+// One bad file fails the extraction; the good ones are converted all the
+// same, and a directory of good files alone succeeds.
+TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
+  struct Case {
+    const char* what;
+    const char* bad;         // the bad file's name, or null for none
+    std::string bytes;
+    const char* message;     // what its ERROR line says
+  };
+  const Case cases[] = {
+      {"good files only", nullptr, "", nullptr},
+      {"a 7-byte picture", "BAD.CPS", "1234567", "ERROR:EOBCPS: BAD.CPS: 7 bytes are neither a picture nor a sound\n"},
+      {"a 1-byte wall set", "X.VCN", "A", "ERROR:EOBVCN: X.VCN declares 34 bytes, has 1\n"},
+      {"an empty picture", "E.CPS", "", "ERROR:E.CPS is empty: nothing to convert\n"},
+      {"an empty archive", "E.PAK", "", "ERROR:E.PAK is empty: nothing to convert\n"},
+      {"a numbered sound of no voice file", "SOUND.12", "not a sound", "ERROR:EOBVOC: SOUND.12 is not a Creative voice file\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string game = dir / "game";
+    std::filesystem::create_directory(game);
+    vtest::WriteWholeFile(game + "/GOOD.CPS", Str(Picture()));
+    if (c.bad != nullptr) vtest::WriteWholeFile(game + "/" + c.bad, c.bytes);
+    vtest::ScriptOutput run = Extract(dir, "game");
+    EXPECT_EQ(run.failed, c.bad == nullptr ? 0 : 1) << c.what;
+    EXPECT_TRUE(vtest::FileExists(game + "/output/GOOD.CPS.BMP")) << c.what;
+    if (c.bad == nullptr) {
+      EXPECT_EQ(run.err, "") << c.what;
+      continue;
+    }
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_NE(run.err.find("extract datapack failed\n"), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".BMP")) << c.what;
+    EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".wav")) << c.what;
+    EXPECT_FALSE(vtest::FileExists(game + "/" + c.bad + ".BMP")) << c.what;
+  }
+}
+
+// A file far larger than its first bytes declare is refused before it is
+// read: the sparse file costs no memory.
+TEST(EOBExtractor, AFileLargerThanItDeclaresIsRefusedUnread) {
+  // A VGA wall set of 65535 blocks declares 514 + 33 x 65535 bytes.
+  const std::string largestWallSet = std::string("\xFF\xFFp", 3);
+  const struct {
+    const char* name;
+    std::string head;  // the first bytes; zeros after them
+    const char* most;
+  } cases[] = {
+      {"BIG.CPS", "", "192113"},
+      {"BIG.VCN", "", "65537"},
+      {"BIG.PAK", "", "65537"},
+      {"BIG.SHP", "", "65537"},
+      {"BIG.07", "", "65537"},
+      {"BIG.CPS", Str(Picture()), "192113"},
+      {"BIG.VCN", largestWallSet, "2163169"},
+      {"BIG.PAK", std::string("\x0A\0\0\0A\0\x20\0\0\0", 10), "65537"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string game = dir / "game";
+    std::filesystem::create_directory(game);
+    vtest::WriteWholeFile(game + "/" + c.name, c.head);
+    std::filesystem::resize_file(game + "/" + c.name, 1ull << 31);
+    vtest::ScriptOutput run = Extract(dir, "game");
+    EXPECT_EQ(run.failed, 1) << c.name;
+    const std::string refusal = std::string("ERROR:") + c.name + " declares at most " + c.most + " bytes, has 2147483648: not read\n";
+    EXPECT_NE(run.err.find(refusal), std::string::npos) << c.name << "\n" << run.err;
+    // The refusal is the one line that names the file.
+    EXPECT_EQ(vtest::Occurrences(run.err, c.name), 1u) << run.err;
+  }
 }
 
 }  // namespace

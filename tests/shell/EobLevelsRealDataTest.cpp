@@ -68,13 +68,14 @@ TEST(EobLevelsRealData, TheFiveLevelsOfTheSecondGame) {
   });
   ASSERT_TRUE(o.result) << o.err;
   ExpectTheRealLevels(*d);
-  EXPECT_EQ(vtest::Occurrences(o.err, "Can't open file"), 1u) << o.err;
-  EXPECT_NE(o.err.find("Can't open file " + vtest::RealDataFile("eob2/level6.maz") + "\n"), std::string::npos);
+  // The levels end quietly at the missing sixth; the second game's scripts
+  // are named as such, not as errors.
+  EXPECT_EQ(o.err, "");
   for (int n = 1; n <= 5; ++n) {
-    EXPECT_NE(o.err.find("EOBINF: LEVEL" + std::to_string(n) +
-                         ".INF is an Eye of the Beholder II level script, which this reader does not translate.\n"),
+    EXPECT_NE(o.out.find("LEVEL" + std::to_string(n) +
+                         ".INF is an Eye of the Beholder II level script: its creatures and wall set are not read\n"),
               std::string::npos)
-        << n << o.err;
+        << n << o.out;
   }
   EXPECT_EQ(o.err.find("Bad decoration command"), std::string::npos);
 }
@@ -99,8 +100,7 @@ TEST(EobLevelsRealData, OpenMapEob2ShowsTheSameLevels) {
   const Dungeon* d = vtest::DungeonOf(q.element);
   ASSERT_NE(d, nullptr);
   ExpectTheRealLevels(*d);
-  EXPECT_NE(q.outcome.err.find("Can't open file gamedata/eob2ldm/am/level6.maz\n"), std::string::npos)
-      << q.outcome.err;
+  EXPECT_EQ(q.outcome.err.find("ERROR:"), std::string::npos) << q.outcome.err;
 }
 
 }  // namespace

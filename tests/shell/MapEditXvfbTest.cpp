@@ -12,10 +12,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
+#include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/MasterDungeon.h"
@@ -47,10 +53,14 @@ const std::string kRepository = std::string(VORNAK_PACKAGES) + "/..";
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// The files that "open map dm1" and "open map eob2" read, in dir.
+// The files that "open map dm1" and "open map eob2" read, in dir, and as
+// "open map csb" a fixture of three maps of 8 x 6, 10 x 7 and 12 x 8 cells,
+// walls round floor.
 void PutGameFiles(const vtest::TempDir& dir) {
   fs::create_directories(dir / "gamedata/dm1/pc");
   fs::create_directories(dir / "gamedata/eob2ldm/am");
+  vtest::WriteWholeFile(dir / "gamedata/dm1/pc/pcdm_chaos.dat",
+                        vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(3, false)));
   if (!vtest::RealDataDir().empty()) {
     fs::copy_file(vtest::RealDataFile("dm_dungeon/dm1_pc_DUNGEON.DAT"),
                   dir / "gamedata/dm1/pc/pcdm_master.dat");
@@ -107,7 +117,7 @@ bool FindWall(const Dungeon& d, int* cx, int* cy) {
   return false;
 }
 
-int TileType(const Dungeon& d, int x, int y) { return d.maps[0].tiles[x * 256 + y] >> 5; }
+int TileType(const Dungeon& d, int x, int y, int map = 0) { return d.maps[map].tiles[x * 256 + y] >> 5; }
 
 // The centre of a cell of the map picture, in window pixels.
 int CellCentreX(int cell) { return vtest::kMapAreaX + 16 * cell + 8; }
@@ -136,6 +146,18 @@ class MapEditUnderXvfb : public ::testing::Test {
 // reads what the test writes.
 class ConsoleInThisProcess {
  public:
+  // What the console prints goes to logfile.txt of the current directory
+  // too, from Capture on.
+  void Capture() { ZConsole::UseLogFile(true); }
+  // Writes a line and waits until the console has answered it: a "version"
+  // after it has been answered. Needs Capture before the console starts.
+  bool Answer(const std::string& line) {
+    if (!Write(line + "\nversion\n")) return false;
+    answered_ += line == "version" ? 2 : 1;
+    return vtest::WaitUntil([&] {
+      return vtest::Occurrences(vtest::ReadWholeFile("logfile.txt"), "Vornak 0.90") >= answered_;
+    });
+  }
   bool Start(const std::string& display) {
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
@@ -160,11 +182,13 @@ class ConsoleInThisProcess {
       close(input_);
     }
     if (loop_.joinable()) loop_.join();
+    ZConsole::UseLogFile(false);
   }
 
  private:
   int input_ = -1;
   std::thread loop_;
+  size_t answered_ = 0;
 };
 
 // The map element of the start-up screen, once one shows a dungeon of the
@@ -184,6 +208,18 @@ UIElement* WaitForPanel(int kind) {
       },
       60000);
   return found;
+}
+
+// Starts the console of this process with its output mirrored to
+// logfile.txt and opens the three-map fixture ("open map csb"); the map
+// element once it shows it and the window is found, else null.
+UIElement* OpenThreeMaps(const vtest::XTools& tools, const std::string& display,
+                         ConsoleInThisProcess* console, std::string* window) {
+  console->Capture();
+  if (!console->Start(display) || !console->Answer("open map csb")) return nullptr;
+  UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
+  *window = vtest::FindVornakWindow(tools.xdotool, display);
+  return window->empty() ? nullptr : panel;
 }
 
 TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesThePanel) {
@@ -285,6 +321,265 @@ TEST_F(MapEditUnderXvfb, AfterTwoOpenMapsTheWindowIsThatOfTheSecondAlone) {
   EXPECT_EQ(vtest::CompareShots(both, alone), "");
   // Something is drawn: the map picture is not black.
   EXPECT_NE(alone.Pixel(vtest::kMapAreaX + 8, vtest::kMapAreaY + 8), (vtest::Rgb{0, 0, 0}));
+}
+
+// The pixel of a cell's centre, as strings for xdotool.
+std::vector<std::string> MoveToCell(int x, int y) {
+  return {"mousemove", std::to_string(CellCentreX(x)), std::to_string(CellCentreY(y))};
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Waits until the panel's cursor is on the cell: every event before the
+// pointer reached it has been handled then.
+bool CursorOn(UIElement* panel, int x, int y) {
+  return vtest::WaitUntil(
+      [&] { return GetIntParam(panel, "CURSORX") == x && GetIntParam(panel, "CURSORY") == y; });
+}
+
+// The panel's tile bytes and marks with one cell's type set, to compare with
+// Everything().
+std::vector<int> WithType(std::vector<int> cells, int map, int x, int y, int type) {
+  int& tile = cells[static_cast<size_t>(2 * ((map * 32 + x) * 32 + y))];
+  tile = (tile & 0x1F) | (type << 5);
+  return cells;
+}
+
+// "" when two results of Everything() are alike; else the first cell that
+// differs.
+std::string FirstDifference(const std::vector<int>& got, const std::vector<int>& want) {
+  if (got.size() != want.size()) return "sizes differ";
+  for (size_t i = 0; i < got.size(); i++) {
+    if (got[i] == want[i]) continue;
+    const size_t cell = i / 2;
+    return "map " + std::to_string(cell / 1024) + " cell " + std::to_string(cell / 32 % 32) + "," +
+           std::to_string(cell % 32) + (i % 2 ? " mark " : " tile ") + std::to_string(got[i]) +
+           ", not " + std::to_string(want[i]);
+  }
+  return std::string();
+}
+
+// Forty pointer moves over the panel's margin, then a click on wall cell A and
+// a move to wall cell B, all sent at once: the events queue up before the
+// loop takes them. The click is taken where it was made: A, and only A,
+// becomes floor.
+TEST_F(MapEditUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
+  vtest::ScopedChdir in(dir_.path());
+  ConsoleInThisProcess console;
+  std::string window;
+  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
+  ASSERT_NE(panel, nullptr);
+  Dungeon* d = vtest::DungeonOf(panel);
+  ASSERT_EQ(d->GetMapWidth(0), 8);
+  // Pairs of wall cells of map 0's border (8 x 6).
+  const int kPairs[6][4] = {{1, 0, 6, 0}, {3, 0, 0, 4}, {5, 0, 7, 1},
+                            {0, 2, 4, 5}, {7, 3, 0, 1}, {2, 5, 7, 4}};
+  for (const auto& pair : kPairs) {
+    const int ax = pair[0], ay = pair[1], bx = pair[2], by = pair[3];
+    SCOPED_TRACE(testing::Message() << "A " << ax << "," << ay << " B " << bx << "," << by);
+    ASSERT_EQ(TileType(*d, ax, ay), DM_TILE_WALL);
+    ASSERT_EQ(TileType(*d, bx, by), DM_TILE_WALL);
+    const std::vector<int> before = Everything(*d);
+    std::vector<std::string> args;
+    for (int i = 0; i < 40; i++) {
+      // Left of the map picture, between x 8 and 47 of the window, and below
+      // the map's rows: the cursor follows to cells of column 0 that no B
+      // is on.
+      args.insert(args.end(), {"mousemove", std::to_string(8 + (i * 7) % 40),
+                               std::to_string(240 + (i * 37) % 300)});
+    }
+    args = Joined({args, MoveToCell(ax, ay), {"click", "1"}, MoveToCell(bx, by)});
+    ASSERT_EQ(Xdotool(args), "");
+    ASSERT_TRUE(CursorOn(panel, bx, by));
+    EXPECT_EQ(FirstDifference(Everything(*d), WithType(before, 0, ax, ay, DM_TILE_FLOOR)), "");
+  }
+  // A plain click, press and release at once, edits its cell.
+  const std::vector<int> before = Everything(*d);
+  ASSERT_EQ(Xdotool(Joined({MoveToCell(4, 0), {"click", "1"}, MoveToCell(6, 5)})), "");
+  ASSERT_TRUE(CursorOn(panel, 6, 5));
+  EXPECT_EQ(FirstDifference(Everything(*d), WithType(before, 0, 4, 0, DM_TILE_FLOOR)), "");
+}
+
+// Keys typed while the right button is held on a wall set no button: the
+// wall is not painted as floor, and nothing else changes.
+TEST_F(MapEditUnderXvfb, KeysTypedWithTheRightButtonHeldChangeNoCell) {
+  vtest::ScopedChdir in(dir_.path());
+  ConsoleInThisProcess console;
+  std::string window;
+  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
+  ASSERT_NE(panel, nullptr);
+  Dungeon* d = vtest::DungeonOf(panel);
+  const std::vector<int> before = Everything(*d);
+  ASSERT_EQ(TileType(*d, 3, 0), DM_TILE_WALL);
+  ASSERT_EQ(Xdotool(Joined({MoveToCell(3, 0), {"mousedown", "3"}})), "");
+  ASSERT_TRUE(CursorOn(panel, 3, 0));
+  for (const char* key : {"shift", "x", "7"}) ASSERT_EQ(Xdotool({"key", key}), "");
+  ASSERT_EQ(Xdotool({"mouseup", "3"}), "");
+  // Away from the map, with no button: every event before has been taken.
+  ASSERT_EQ(Xdotool(Joined({{"mousemove", "20", "590"}})), "");
+  ASSERT_TRUE(CursorOn(panel, 0, 31));
+  EXPECT_EQ(FirstDifference(Everything(*d), before), "");
+}
+
+// The console's map commands and page down step the one map number of the
+// window, within the three maps of the dungeon it shows; the window shows
+// each map.
+TEST_F(MapEditUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
+  vtest::ScopedChdir in(dir_.path());
+  ConsoleInThisProcess console;
+  std::string window;
+  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
+  ASSERT_NE(panel, nullptr);
+  Dungeon* d = vtest::DungeonOf(panel);
+  ASSERT_EQ(d->GetNumberOfMaps(), 3);
+  // The pointer rests over the panel, beside the map picture.
+  ASSERT_EQ(Xdotool({"mousemove", "20", "100"}), "");
+  ASSERT_TRUE(CursorOn(panel, 0, 2));
+  auto shows = [&](int map) {
+    EXPECT_EQ(GetIntParam(panel, "MAP"), map);
+    GImage picture;
+    vtest::DrawPanelMap(&picture, d, map, vtest::ProjectOf(panel)->GetTileset(0),
+                        GetIntParam(panel, "CURSORX"), GetIntParam(panel, "CURSORY"));
+    return vtest::WaitForMapArea(tools_, server_.Display(), window, dir_ / "window.xwd", picture);
+  };
+  for (int expected : {1, 2, 2}) {
+    ASSERT_TRUE(console.Answer("ui ShowNextMap"));
+    EXPECT_EQ(shows(expected), "") << "ShowNextMap to " << expected;
+  }
+  ASSERT_TRUE(console.Answer("ui JumpToFirstMap"));
+  EXPECT_EQ(shows(0), "");
+  ASSERT_EQ(Xdotool({"key", "Next"}), "");
+  ASSERT_TRUE(vtest::WaitUntil([&] { return GetIntParam(panel, "MAP") == 1; }));
+  EXPECT_EQ(shows(1), "") << "page down";
+  ASSERT_TRUE(console.Answer("ui ShowPreviousMap"));
+  EXPECT_EQ(shows(0), "") << "ShowPreviousMap after page down";
+  ASSERT_TRUE(console.Answer("ui JumpToLastMap"));
+  EXPECT_EQ(shows(2), "") << "JumpToLastMap";
+}
+
+// 2,000 random actions (clicks, drags, the wheel, keys and console lines)
+// on the window of a three-map dungeon. The event loop and the console run
+// in this process, built with AddressSanitizer in the test build. The test
+// follows the map number the way the window must (page keys and the wheel
+// over the panel, the console's map commands) and notes every cell under a
+// pressed button. At the end every changed cell is one of those.
+TEST_F(MapEditUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
+  vtest::ScopedChdir in(dir_.path());
+  ConsoleInThisProcess console;
+  std::string window;
+  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
+  ASSERT_NE(panel, nullptr);
+  Dungeon* d = vtest::DungeonOf(panel);
+  const int maps = d->GetNumberOfMaps();
+  const std::vector<int> before = Everything(*d);
+
+  std::mt19937 random(20261213);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::set<std::tuple<int, int, int>> pressed;
+  int map = 0;
+  bool placed = false;  // the pointer is on the panel
+  // The cell under a pixel of the window, when the pixel is on the grid.
+  auto press = [&](int x, int y) {
+    const int cx = (x - vtest::kMapAreaX) / 16, cy = (y - vtest::kMapAreaY) / 16;
+    if (x >= vtest::kMapAreaX && y >= vtest::kMapAreaY && cx < 32 && cy < 32) {
+      pressed.insert(std::make_tuple(map, cx, cy));
+    }
+  };
+  const char* const kKeys[] = {"a", "q", "z", "shift", "7", "0", "Next", "Prior"};
+  const char* const kLines[] = {"ui ShowNextMap", "ui ShowPreviousMap", "ui JumpToFirstMap",
+                                "ui JumpToLastMap", "ui ControlMapViewer", "version", "user"};
+  // Two places beside the map picture whose cursor cells, (0, 31) and
+  // (31, 31), no random move reaches: a batch ends on one, and the cursor
+  // there tells that the loop has taken the batch.
+  const int kSync[2][4] = {{20, 590, 0, 31}, {600, 590, 31, 31}};
+  int actions = 0, batches = 0;
+  while (actions < 2000) {
+    if (pick(8) == 0) {
+      const std::string line = kLines[pick(7)];
+      ASSERT_TRUE(console.Answer(line)) << line;
+      if (line == "ui ShowNextMap") map = std::min(map + 1, maps - 1);
+      if (line == "ui ShowPreviousMap") map = std::max(map - 1, 0);
+      if (line == "ui JumpToFirstMap") map = 0;
+      if (line == "ui JumpToLastMap") map = maps - 1;
+      ASSERT_EQ(GetIntParam(panel, "MAP"), map) << "after " << line << ", action " << actions;
+      actions++;
+      continue;
+    }
+    std::vector<std::string> args;
+    for (int n = 1 + pick(20); n > 0 && actions < 2000; n--, actions++) {
+      // Over the panel, above the sync cells.
+      const int x = 4 + pick(600), y = 4 + pick(556);
+      switch (pick(6)) {
+        case 0:
+          args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y)}});
+          placed = true;
+          break;
+        case 1: {
+          const char* button = pick(2) == 0 ? "1" : "3";
+          args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "click", button}});
+          placed = true;
+          press(x, y);
+          break;
+        }
+        case 2: {
+          const char* button = pick(2) == 0 ? "1" : "3";
+          const int tx = 4 + pick(600), ty = 4 + pick(556);
+          args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "mousedown", button,
+                                "mousemove", std::to_string(tx), std::to_string(ty), "mouseup", button}});
+          press(x, y);
+          press(tx, ty);
+          placed = true;
+          break;
+        }
+        case 3: {
+          const bool up = pick(2) == 0;
+          args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "click", up ? "4" : "5"}});
+          placed = true;
+          map = up ? std::max(map - 1, 0) : std::min(map + 1, maps - 1);
+          break;
+        }
+        default: {
+          // Keys go to the element under the pointer: the pointer is on the
+          // panel once it has moved.
+          const std::string key = kKeys[pick(8)];
+          if (!placed) {
+            args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y)}});
+          placed = true;
+          }
+          args = Joined({args, {"key", key}});
+          if (key == "Next") map = std::min(map + 1, maps - 1);
+          if (key == "Prior") map = std::max(map - 1, 0);
+          break;
+        }
+      }
+    }
+    const int* sync = kSync[batches++ % 2];
+    args = Joined({args, {"mousemove", std::to_string(sync[0]), std::to_string(sync[1])}});
+    placed = true;
+    ASSERT_EQ(Xdotool(args), "") << "batch " << batches;
+    ASSERT_TRUE(CursorOn(panel, sync[2], sync[3])) << "batch " << batches;
+    ASSERT_EQ(GetIntParam(panel, "MAP"), map) << "batch " << batches;
+  }
+  std::cout << "storm: " << actions << " actions in " << batches << " batches, " << pressed.size()
+            << " cells pressed\n";
+  const std::vector<int> after = Everything(*d);
+  int changed = 0;
+  for (int m = 0; m < maps; m++) {
+    for (int x = 0; x < 32; x++) {
+      for (int y = 0; y < 32; y++) {
+        const size_t at = static_cast<size_t>(2 * ((m * 32 + x) * 32 + y));
+        if (after[at] == before[at] && after[at + 1] == before[at + 1]) continue;
+        changed++;
+        EXPECT_TRUE(pressed.count(std::make_tuple(m, x, y)) == 1)
+            << "map " << m << " cell " << x << "," << y << " changed but was not pressed";
+      }
+    }
+  }
+  EXPECT_GT(changed, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/GImage.h"
 #include "core/ZFile.h"
 #include "dungeon/Dm2Fixtures.h"
+#include "dungeon/SkullkeepDungeon.h"
 #include "mui/MuiTestTools.h"
 #include "shell/QuickLoadTools.h"
 #include "shell/VRKApp_UIHooks.h"
@@ -94,15 +95,18 @@ TEST_F(QuickLoadTest, AnotherQuickLoadTakesTheSlotOfTheLastAndReleasesIt) {
   EXPECT_EQ(static_cast<int>(vtest::DungeonOf(second.element)->kind), Dungeon::KIND_BEHOLDER);
   EXPECT_EQ(vtest::ProjectOf(second.element)->GetTilesetCount(), 5u);
 
-  // A dungeon that an editor command made current since is not released
-  // with its element.
-  Dungeon* current = vtest::DungeonOf(second.element);
-  ASSERT_TRUE(VRKInterface::SetDungeon(current));
+  // A dungeon that an editor command made current since, and that the
+  // element shows, is not released with the element: the shell keeps it.
+  VRKInterface::SetCurrentScreen(screen);
+  Dungeon* current = new SkullkeepDungeon();
+  current->CreateNewMap(32, 32);
+  ASSERT_TRUE(VRKInterface::ShowDungeon(current));
+  EXPECT_EQ(vtest::DungeonOf(second.element), current);
   QuickLoad third = RunQuickLoad("d.dat", GAMEENGINE_DM1);
   ASSERT_NE(third.element, nullptr);
   EXPECT_EQ(third.slot, first.slot);
   EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), current);
-  EXPECT_EQ(static_cast<int>(current->kind), Dungeon::KIND_BEHOLDER);
+  EXPECT_EQ(current->GetNumberOfMaps(), 1);
   EXPECT_EQ(screen->GetElement(otherSlot), other);
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/ZFile.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKScript.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -21,14 +21,13 @@ struct ScriptOutput {
 
 // Runs the script file at path as every runner does.
 inline ScriptOutput RunScriptFile(const std::string& path) {
-  ZFile script;
-  script.ReadFile(path.c_str(), true);
   VRKScript interpreter;
   interpreter.SetMode(kScriptRunner, true);
   ScriptOutput output;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  interpreter.AssociateScript(&script);
+  ScriptSource script;
+  if (script.Open(path.c_str())) interpreter.AssociateScriptSource(&script);
   output.result = interpreter.Execute();
   output.failed = interpreter.GetFailedStatements();
   output.out = StripAnsi(testing::internal::GetCapturedStdout());

@@ -21,9 +21,12 @@ namespace {
 std::vector<std::string> gScripts;
 std::thread::id gScriptThread;
 
-bool RecordScript(ZFile* script) {
-  gScripts.emplace_back(reinterpret_cast<const char*>(script->GetData()),
-                        script->GetData() != nullptr ? script->GetLength() : 0);
+// The start-up script's file, as the runner is handed it: read whole here.
+bool RecordScriptFile(const char* path) {
+  ZFile script;
+  script.ReadFile(path, true);
+  gScripts.emplace_back(reinterpret_cast<const char*>(script.GetData()),
+                        script.GetData() != nullptr ? script.GetLength() : 0);
   gScriptThread = std::this_thread::get_id();
   return true;
 }
@@ -51,7 +54,7 @@ TEST(StartCoreEditor, AQuickLoadFirstThenTheStartUpScriptWithoutTheLoop) {
   UIScreen* screen = VornakCore::GetStartupScreen();
 
   tShellHooks hooks = ShellHooks::Get();
-  hooks.RunScript = RecordScript;
+  hooks.RunScriptFile = RecordScriptFile;
   ShellHooks::Install(hooks);
   Param scripted("cnsl", "start.script", true);
   vtest::Outcome o = vtest::Capture([&] { return VornakCore::StartCoreEditor(&scripted.p); });
@@ -70,8 +73,7 @@ TEST(StartCoreEditor, AQuickLoadFirstThenTheStartUpScriptWithoutTheLoop) {
   ASSERT_NE(VRKInterface::GetConsole(), nullptr);
   EXPECT_FALSE(VRKInterface::GetConsole()->IsRunning());
 
-  // A script that can't be read is reported, and the runner gets the empty
-  // file.
+  // A script that can't be read is reported, and the runner gets its name.
   Param missing("cnsl", "missing.script", true);
   o = vtest::Capture([&] { return VornakCore::StartCoreEditor(&missing.p); });
   EXPECT_EQ(o.err, "ERROR:Can't open file missing.script\n");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -160,6 +161,57 @@ std::string MazeText(const vtest::MazeBuilder& maze) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// A first level far larger than its header declares is refused before it
+// is read, and the levels are not loaded; a readable first level loads.
+TEST_F(DungeonFiles, AFirstLevelLargerThanItDeclaresIsRefusedUnread) {
+  const struct {
+    const char* name;
+    tGameEngine engine;
+    std::string head;
+    const char* most;
+  } cases[] = {
+      {"LEVEL1.MAZ", GAMEENGINE_EOB1, "", "65537"},
+      {"LEVEL1.MAZ", GAMEENGINE_EOB1, MazeText(vtest::MazeBuilder()), "65537"},
+      {"LEVEL1.CMZ.MAZ", GAMEENGINE_LOL1TOC, "", "65537"},
+      {"LEVEL1.CMZ", GAMEENGINE_LOL1TOC, std::string("\xFF\xFF\x04\x00\xFF\xFF\x00\x00\x00\x00", 10), "65537"},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    const std::string path = dir / c.name;
+    vtest::WriteWholeFile(path, c.head);
+    std::filesystem::resize_file(path, 1ull << 31);
+    bool loaded = true;
+    std::unique_ptr<Dungeon> d;
+    Outcome o = Capture([&] {
+      d.reset(VRKInterface::LoadDungeon(path.c_str(), c.engine, &loaded));
+      return d == nullptr;
+    });
+    EXPECT_TRUE(o.result) << c.name;
+    EXPECT_FALSE(loaded) << c.name;
+    EXPECT_EQ(o.err, "ERROR:" + path + " declares at most " + c.most + " bytes, has 2147483648: not read\n")
+        << c.name;
+  }
+}
+
+TEST_F(DungeonFiles, TheLevelGamesHaveLoadedWhenTheirFirstLevelWasRead) {
+  vtest::WriteWholeFile(dir_ / "LEVEL1.MAZ", MazeText(vtest::MazeBuilder()));
+  vtest::WriteWholeFile(dir_ / "LEVEL1.CMZ.MAZ", MazeText(vtest::MazeBuilder()));
+  const auto ini = vtest::LoreLevelBuilder().Strings({"KEEP"}).Build();
+  vtest::WriteWholeFile(dir_ / "level1.ini", std::string(ini.begin(), ini.end()));
+  for (const auto& [name, engine] : {std::pair<const char*, tGameEngine>{"LEVEL1.MAZ", GAMEENGINE_EOB1},
+                                     std::pair<const char*, tGameEngine>{"LEVEL1.CMZ.MAZ", GAMEENGINE_LOL1TOC}}) {
+    bool loaded = false;
+    std::unique_ptr<Dungeon> d;
+    Outcome o = Capture([&] {
+      d.reset(VRKInterface::LoadDungeon((dir_ / name).c_str(), engine, &loaded));
+      return d != nullptr;
+    });
+    ASSERT_TRUE(o.result) << name << o.err;
+    EXPECT_TRUE(loaded) << name;
+    EXPECT_EQ(d->GetNumberOfMaps(), 1) << name;
+  }
+}
+
 TEST_F(DungeonFiles, LevelFilesAreFoundWhateverTheCaseOfTheirNames) {
   vtest::WriteWholeFile(dir_ / "LEVEL1.MAZ", MazeText(vtest::MazeBuilder()));
   vtest::WriteWholeFile(dir_ / "LEVEL2.MAZ", MazeText(vtest::MazeBuilder()));
@@ -171,7 +223,8 @@ TEST_F(DungeonFiles, LevelFilesAreFoundWhateverTheCaseOfTheirNames) {
   ASSERT_NE(eob, nullptr) << o.err;
   EXPECT_EQ(eob->GetNumberOfMaps(), 2);
   EXPECT_EQ(o.err.find("level1.maz"), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("level3.maz"), std::string::npos) << o.err;
+  // The missing third level ends the levels without a word.
+  EXPECT_EQ(o.err.find("level3.maz"), std::string::npos) << o.err;
 }
 
 TEST_F(DungeonFiles, TheFirstBeholderLevelNamesTheMapPanelsCreatures) {
@@ -209,9 +262,9 @@ TEST_F(DungeonFiles, ALandsOfLoreMazeShippedPackedOnlyLoads) {
   EXPECT_EQ(lore->GetNumberOfMaps(), 1);
   EXPECT_EQ(lore->GetTile(1, 1, 0), 0x98);
   EXPECT_EQ(lore->GetTile(3, 1, 0), 0x90);
-  // Only the missing second level is reported.
-  EXPECT_EQ(o.err, "ERROR:Can't open file " + dir_.path() + "/level1.ini\nERROR:Can't open file " + dir_.path() +
-                       "/level2.cmz.maz\n");
+  // Only the missing level file is reported: the missing second level ends
+  // the levels without a word.
+  EXPECT_EQ(o.err, "ERROR:Can't open file " + dir_.path() + "/level1.ini\n");
   // Not for a Dungeon Master dungeon: its name is read as given.
   Outcome dm = Capture([&] { return VRKInterface::LoadDungeon((dir_ / "level1.cmz").c_str(), GAMEENGINE_DM1) == nullptr; });
   EXPECT_TRUE(dm.result);
@@ -231,8 +284,10 @@ TEST_F(DungeonFiles, TheCurrentDungeonIsReplacedOnlyByADungeon) {
 TEST_F(DungeonFiles, ASavegamesDungeonStartsAfterItsHeader) {
   const std::string bytes = dm2test::MakeSavegameBytes();
   const std::string path = Write("save.dat", bytes);
-  Dungeon* loaded = VRKInterface::LoadSkullkeepDungeon(path.c_str(), true);
+  bool read = false;
+  Dungeon* loaded = VRKInterface::LoadSkullkeepDungeon(path.c_str(), true, &read);
   ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(read);
   EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), loaded);
   EXPECT_EQ(static_cast<int>(loaded->kind), Dungeon::KIND_SKULLKEEP);
 
@@ -270,12 +325,11 @@ TEST_F(DungeonFiles, TheMapWindowIsToldOfEachNewCurrentDungeon) {
   EXPECT_TRUE(o.result);
   EXPECT_NE(o.err.find("ERROR:Can't open file "), std::string::npos);
   Dungeon* empty = VRKInterface::GetCurrentMasterDungeon();
+  EXPECT_NE(empty, loaded);
   EXPECT_EQ(window.GetParam("DUNGEON"), empty);
-  delete loaded;  // replaced, not destroyed, by the second load
 
   Dungeon* created = VRKInterface::CreateMasterDungeon();
   EXPECT_EQ(window.GetParam("DUNGEON"), created);
-  delete empty;
   EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
   EXPECT_EQ(window.GetParam("DUNGEON"), nullptr);
 
@@ -298,14 +352,16 @@ TEST_F(DungeonFiles, TheLoadersHandTheirDungeonToEveryMapElement) {
   VRKInterface::SetCurrentScreen(&screen);
   Dungeon* created = VRKInterface::CreateMasterDungeon();
   EXPECT_EQ(map->GetParam("DUNGEON"), created);
+  bool read = true;
   Outcome o = Capture([&] {
-    return VRKInterface::LoadSkullkeepDungeon((dir_ / "missing.dat").c_str(), false) != nullptr;
+    return VRKInterface::LoadSkullkeepDungeon((dir_ / "missing.dat").c_str(), false, &read) != nullptr;
   });
   EXPECT_TRUE(o.result);
+  EXPECT_FALSE(read);
   Dungeon* loaded = VRKInterface::GetCurrentMasterDungeon();
+  EXPECT_NE(loaded, created);
   EXPECT_EQ(map->GetParam("DUNGEON"), loaded);
   EXPECT_EQ(plain.GetParam("DUNGEON"), nullptr);
-  delete created;
   EXPECT_TRUE(VRKInterface::UnloadCurrentMasterDungeon());
   EXPECT_EQ(map->GetParam("DUNGEON"), nullptr);
   VRKInterface::SetCurrentScreen(before);

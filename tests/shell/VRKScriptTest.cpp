@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "gdat/GDAT.h"
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullExe.h"
 #include "support/ContainerBuilder.h"
 #include "support/DungeonBuilder.h"
+#include "support/HeadCheckRead.h"
 #include "support/MediaFiles.h"
 #include "mui/ShellHooks.h"
 #include "shell/VRKApp_UIHooks.h"
@@ -133,6 +135,11 @@ TEST(VRKScriptLines, BreakpointsCommentsAndOverlongLines) {
       {" -- BREAKPOINT", false, "unknown statement --"},
       {"breakpoint", false, "unknown statement breakpoint"},
       {std::string(1019, 'x') + " BREAKPOINT", false, "the line is longer than 1019 characters, not run"},
+      // Leading blanks count, and so do the characters of a comment.
+      {std::string(1100, ' ') + "BREAKPOINT", false, "the line is longer than 1019 characters, not run"},
+      {std::string(1018, ' ') + "BREAKPOINT", false, "the line is longer than 1019 characters, not run"},
+      {std::string(1009, ' ') + "BREAKPOINT", true, ""},
+      {"--" + std::string(1100, '-'), false, "the line is longer than 1019 characters, not run"},
       {std::string(400, 'y') + " BREAKPOINT", false, "unknown statement " + std::string(40, 'y') + "..."},
       {"BREAKPOINT" + std::string(400, 'z'), false, "unknown statement BREAKPOINT" + std::string(30, 'z') + "..."},
   };
@@ -153,13 +160,41 @@ TEST(VRKScriptLines, TheRestOfAnOverlongLineIsNotAStatement) {
   EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 2);
 }
 
-TEST(VRKScriptLines, ALineIsJudgedLongByItsBytesNotByANulInside) {
+// A NUL byte is no text: its line is refused, and nothing after it runs,
+// however short or long the line and wherever the byte stands in it.
+TEST(VRKScriptLines, ANulByteEndsTheScriptAtItsLine) {
+  const std::string nul(1, '\0');
+  const struct {
+    std::string text;
+    int line;
+    int column;
+    int breakpoints;  // run before it
+  } cases[] = {
+      {nul + "BREAKPOINT\nBREAKPOINT\n", 1, 1, 0},
+      {"BREAKPOINT\nBREAKPOINT" + nul + "\nBREAKPOINT\n", 2, 11, 1},
+      {"BREAKPOINT\rfile create\rfile end o" + nul + ".dat\rBREAKPOINT", 3, 11, 1},
+      {"x" + nul + std::string(1500, 'y') + "\nBREAKPOINT\n", 1, 2, 0},
+      {std::string(1500, ' ') + nul + "\nBREAKPOINT\n", 1, 1501, 0},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    ScriptOutput run = RunScriptText(dir, c.text);
+    EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), c.breakpoints) << c.line;
+    EXPECT_EQ(run.err, "ERROR:Script " + (dir / "s.script") + " line " + std::to_string(c.line) + ": a NUL byte at column " +
+                           std::to_string(c.column) + ", the script is no text: the rest is not run\n");
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_TRUE(run.result);
+    // Nothing is written under a name cut at the NUL byte.
+    EXPECT_FALSE(vtest::FileExists(dir / "o.bin"));
+  }
+}
+
+TEST(VRKScriptLines, OldMacLineEndsEndLines) {
   vtest::TempDir dir;
-  // The line's first 1,019 bytes hold a NUL; what follows them is the rest
-  // of the same line.
-  ScriptOutput run =
-      RunScriptText(dir, "x" + std::string(1, '\0') + std::string(1017, 'y') + "BREAKPOINT\nBREAKPOINT\n");
-  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
+  ScriptOutput run = RunScriptText(dir, "file create\rfile append x 1\rfile end m\r");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.failed, 0);
+  EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "m.bin")), "01 00");
 }
 
 TEST(VRKScriptNesting, ASelfRunningScriptStopsAtSixteenRuns) {
@@ -280,6 +315,40 @@ TEST(VRKScriptDungeon, ASecondGameDungeonRoundTrips) {
   EXPECT_EQ(vtest::ReadWholeFile(dir / "d2.dat"), bytes);
   // The dungeon stays with the interpreter: a second end writes it again.
   EXPECT_EQ(vtest::ReadWholeFile(dir / "d3.dat"), bytes);
+}
+
+// A dungeon or an executable file larger than it can be is refused from its
+// first bytes by the statement that reads it: one line names it, and the
+// output of the block is not written.
+TEST(VRKScriptDungeon, LargeInputsAreRefusedFromTheirHead) {
+  const uint64_t kLarge = 64ull << 20;
+  const std::string dm1 = vtest::SampleDungeonBytes();
+  const std::string dm2 = dm2test::SaveToBytes(*dm2test::MakeLayoutFixture());
+  struct Case {
+    std::string head;
+    std::string statements;  // %s: the large file
+    std::string refusal;
+  } cases[] = {
+      {dm1, "convert dungeon big.dat o.dat dm1 dm2\n",
+       "ERROR:File: big.dat declares a dungeon of " + std::to_string(dm1.size()) + " bytes, but has 67108864\n"},
+      {"", "convert dungeon big.dat o.dat dm1 dm2\n",
+       "ERROR:File: big.dat declares a dungeon of 46 bytes, but has 67108864\n"},
+      {dm2, "use dng2 big.dat\nend dng2 o.dat\n",
+       "ERROR:File: big.dat declares a dungeon of " + std::to_string(dm2.size()) + " bytes, but has 67108864\n"},
+      {"MZ", "use skull_exe big.dat\nend skull_exe o.dat\n",
+       "ERROR:SkullExe: big.dat is 67108864 bytes, more than an executable holds (at most 16777216)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    vtest::TempDir dir;
+    vtest::ScopedChdir in(dir.path());
+    vtest::WriteSparseFile(dir / "big.dat", c.head, kLarge);
+    ScriptOutput run = RunScriptText(dir, c.statements);
+    EXPECT_GT(run.failed, 0);
+    EXPECT_EQ(vtest::Occurrences(run.err, c.refusal), 1) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "big.dat"), 1) << run.err;
+    EXPECT_FALSE(vtest::FileExists(dir / "o.dat"));
+  }
 }
 
 TEST(VRKScriptDungeon, ADungeonNotReadOrNotLoadedIsNotWritten) {
@@ -525,7 +594,12 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
   vtest::WriteWholeFile(dir / "shot.png", "\x89PNG");
   vtest::WriteWholeFile(dir / "bad.bmp", "BMxx");
   vtest::WriteWholeFile(dir / "noise.wav", "RIFF");
+  vtest::WriteWholeFile(dir / "empty.bin", "");
   vtest::WriteWholeFile(dir / "other.bin", "XY");
+  const std::string good =
+      "add entry category 2 index 5 type other internal 1 2 3 value other\n"
+      "add entry category ++ index 0x10 type c16 internal 0 0 0 value 77\n"
+      "add entry category .. index ?? type text internal 0 0 0 value \"MAGICAL_BOX\"\n";
   vtest::WriteWholeFile(dir / "in.script",
                         "set format pc9821\n"
                         "add entry category 2 index 0 type image internal 0 0 0 value photo\n"
@@ -533,17 +607,29 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
                         "add entry category 2 index 2 type image internal 0 0 0 value bad\n"
                         "add entry category 2 index 3 type sound internal 0 0 0 value noise\n"
                         "add entry category 2 index 4 type sound internal 0 0 0 value nothing\n"
-                        "add entry category 2 index 5 type other internal 1 2 3 value other\n"
-                        "add entry category ++ index 0x10 type c16 internal 0 0 0 value 77\n"
-                        "add entry category .. index ?? type text internal 0 0 0 value \"MAGICAL_BOX\"\n");
-  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") +
-                                            "\nexport gdat2 " + (dir / "in.dat") + " " + (dir / "x") + "\n");
-  EXPECT_TRUE(run.result) << run.err;
+                        "add entry category 2 index 6 type raw8 internal 0 0 0 value empty\n" +
+                            good);
+  // A container that lacks a part is not written.
+  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\n");
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "photo.")), 3);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "shot.")), 1);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "nothing.wav")), 1);
   for (const char* name : {"photo.jpg", "shot.png", "bad.bmp", "noise.wav"})
     EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / name) + " can't be used, no entry added\n"), 1) << name;
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / "empty.bin") + " is empty, no entry added\n"), 1);
+  EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "in.dat") + " not written: 6 statements of " + (dir / "in.script") +
+                         " failed\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.failed, 7);
+  EXPECT_FALSE(vtest::FileExists(dir / "in.dat"));
+
+  // The parts that are there make their entries.
+  vtest::WriteWholeFile(dir / "in.script", good);
+  run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\nexport gdat2 " +
+                               (dir / "in.dat") + " " + (dir / "x") + "\n");
+  EXPECT_TRUE(run.result) << run.err;
+  EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("Importing text = (MAGICAL BOX)\n"), std::string::npos);
   EXPECT_NE(run.out.find("Intercept!\n"), std::string::npos);
   const std::vector<std::string> entries = vtest::SplitLines(vtest::ReadWholeFile(dir / "x/data00000.ent1"));
@@ -551,6 +637,39 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
   for (const std::string& entry : entries) keys.push_back(entry.substr(7));
   EXPECT_EQ(keys, (std::vector<std::string>{"02;05;08;01;02;03;000003", "03;10;05;00;00;00;000004",
                                             "03;10;0c;00;00;00;000077"}));
+}
+
+// A part larger than any item the container can make of it is refused by
+// its size, before it is read: one line names it, its size and the limit,
+// and no entry is added. A raw part as large as an element is taken.
+TEST(VRKScriptContainer, PartsLargerThanAnItemAreRefusedByTheirSize) {
+  struct Case {
+    const char* type;
+    const char* file;
+    uint64_t largest;
+  } cases[] = {{"image", "big.bmp", 1046532}, {"sound", "big.wav", 2265751}, {"raw8", "big.bin", 65535}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    vtest::TempDir dir;
+    vtest::WriteSparseFile(dir / c.file, "", c.largest + 1);
+    vtest::WriteWholeFile(dir / "in.script", std::string("add entry category 2 index 0 type ") + c.type +
+                                                 " internal 0 0 0 value big\n");
+    ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\n");
+    EXPECT_GT(run.failed, 0);
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / c.file) + " is " + std::to_string(c.largest + 1) +
+                                              " bytes, more than a container item can be made from (at most " +
+                                              std::to_string(c.largest) + ")\n"),
+              1)
+        << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "big."), 1) << run.err;
+  }
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "big.bin", std::string(65535, '\x11'));
+  vtest::WriteWholeFile(dir / "in.script", "add entry category 2 index 0 type raw8 internal 0 0 0 value big\n");
+  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") +
+                                            "\nexport gdat2 " + (dir / "in.dat") + " " + (dir / "x") + "\n");
+  EXPECT_TRUE(run.result) << run.err;
+  EXPECT_EQ(vtest::Occurrences(vtest::ReadWholeFile(dir / "x/data00000.ent1"), "02;00;08;00;00;00;"), 1);
 }
 
 TEST(VRKScriptContainer, CreatedContainersMergeFlushAndWrite) {
@@ -597,8 +716,8 @@ TEST(VRKScriptContainer, AContainerAMergeFailedIntoIsNotWritten) {
 TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
   const struct {
     const char* format;
-    const char* coding;
-  } cases[] = {{"pc9821", "as IMG3"}, {"pcdos", "as IMG9"}, {"amiga", "as IMG9"}};
+    const char* coding;  // null: the format is refused and no container written
+  } cases[] = {{"pc9821", "as IMG3"}, {"pcdos", "as IMG9"}, {"amiga", nullptr}};
   for (const auto& c : cases) {
     vtest::TempDir dir;
     WriteParts(dir);
@@ -606,8 +725,14 @@ TEST(VRKScriptContainer, SetFormatInsideAFastbuildChoosesThePictureCoding) {
                                                 "\nadd entry category 7 index 0 type image internal 0 0 0 value pic\n");
     ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "f.script") + " " + (dir / "f.dat") +
                                               "\nexport gdat2 " + (dir / "f.dat") + " " + (dir / "x") + "\n");
-    EXPECT_TRUE(run.result) << c.format;
-    EXPECT_NE(run.out.find(c.coding), std::string::npos) << c.format;
+    EXPECT_EQ(run.result, c.coding != nullptr) << c.format;
+    if (c.coding != nullptr) {
+      EXPECT_NE(run.out.find(c.coding), std::string::npos) << c.format;
+    } else {
+      EXPECT_NE(run.err.find("set format refused: the format is pcdos or pc9821, not amiga\n"), std::string::npos)
+          << run.err;
+      EXPECT_FALSE(vtest::FileExists(dir / "f.dat"));
+    }
   }
 }
 
@@ -635,9 +760,16 @@ TEST(VRKScriptRefusals, WordsLongerThanTheirBuffers) {
     ScriptOutput run = RunScriptText(dir, c.line.rfind("add", 0) == 0 ? "fastbuild gdat2 " + (dir / "parts.script") + " " +
                                                                           (dir / "out.dat") + "\n"
                                                                     : c.line + "\n");
-    const std::string script = c.line.rfind("add", 0) == 0 ? "parts.script" : "s.script";
-    EXPECT_EQ(run.err, c.error.empty() ? "" : "ERROR:Script " + (dir / script) + " line 1: " + c.error + "\n");
-    EXPECT_EQ(run.failed, c.error.empty() ? 0 : 1);
+    const bool parts = c.line.rfind("add", 0) == 0;
+    const std::string script = parts ? "parts.script" : "s.script";
+    // A container that lacks a part is not written, and its fastbuild fails.
+    const std::string unwritten = parts ? "ERROR:Script: " + (dir / "out.dat") + " not written: 1 statement of " +
+                                              (dir / "parts.script") + " failed\nERROR:Script " + (dir / "s.script") +
+                                              " line 1: fastbuild gdat2 failed\n"
+                                        : "";
+    EXPECT_EQ(run.err, c.error.empty() ? "" : "ERROR:Script " + (dir / script) + " line 1: " + c.error + "\n" + unwritten);
+    EXPECT_EQ(run.failed, c.error.empty() ? 0 : parts ? 2 : 1);
+    EXPECT_EQ(vtest::FileExists(dir / "out.dat"), parts && c.error.empty());
   }
 
   // In the executable block the field words are short.
@@ -648,4 +780,60 @@ TEST(VRKScriptRefusals, WordsLongerThanTheirBuffers) {
   EXPECT_EQ(run.err, "ERROR:Script " + (dir / "s.script") +
                          " line 2: modify ai refused: word 4 is 32 characters long, the limit is 31\n");
   EXPECT_EQ(vtest::ReadWholeFile(dir / "exe2.bin"), ExeImage());
+}
+
+// What a statement read, or was told to read, is never its output nor a later
+// statement's: the write is refused with the role the file has, and the file
+// keeps its bytes. An output of the job is no input until a statement reads it.
+TEST(VRKScriptRefusals, NoStatementWritesOverAFileTheJobReads) {
+  const std::string build = "fastbuild gdat2 @/parts.script @/c.dat\n";
+  const struct {
+    std::string script;  // "@" stands for the test's directory
+    std::string output;  // the output refused, as the script spells it; empty: none
+    const char* role;
+  } cases[] = {
+      {"use dng2 @/d.dat\nend dng2 @/d.dat\n", "@/d.dat", "the dungeon of use dng2"},
+      {"use dng2 @/d.dat\nconvert dungeon @/dm1.dat @/d.dat dm1 dm2\n", "@/d.dat", "the dungeon of use dng2"},
+      {"convert dungeon @/dm1.dat @/./dm1.dat dm1 dm2\n", "@/./dm1.dat", "the dungeon of convert dungeon"},
+      {"use skull_exe @/exe.bin\nend skull_exe @/exe.bin\n", "@/exe.bin", "the executable of use skull_exe"},
+      {"use skull_exe @/exe.bin\nfile create type x\nfile append w 1\nfile end exe\n", "@/exe.bin",
+       "the executable of use skull_exe"},
+      {"create gdat2 @/c.dat\nmerge gdat2 @/c.dat\nend gdat2\n", "@/c.dat", "a container of merge gdat2"},
+      {"unmerge gdat2 @/c.dat @/u.dat cat7\nunmerge gdat2 @/u.dat @/c.dat cat7\n", "@/c.dat",
+       "the container of unmerge gdat2"},
+      {"run script @/n.script\nconvert dungeon @/dm1.dat @/n.script dm1 dm2\n", "@/n.script",
+       "the script of run script"},
+      {"fastbuild gdat2 @/parts.script @/pic.bmp\n", "@/pic.bmp", "a part of parts.script"},
+      {"fastbuild gdat2 @/parts.script @/parts.script\n", "@/parts.script", "the parts script of fastbuild gdat2"},
+      {build + "unmerge gdat2 @/c.dat @/u.dat cat7\nfastbuild gdat2 @/parts.script @/u.dat\n", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    auto here = [&](std::string text) {
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, dir.path());
+      return text;
+    };
+    SCOPED_TRACE(c.script);
+    WriteParts(dir);
+    vtest::WriteWholeFile(dir / "d.dat", dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));
+    vtest::WriteWholeFile(dir / "dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+    vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
+    vtest::WriteWholeFile(dir / "n.script", "BREAKPOINT\n");
+    ASSERT_EQ(RunScriptText(dir, here(build)).failed, 0);
+    // Each case is a job of its own.
+    ZJobInputs::Clear();
+    const std::string output = here(c.output);
+    const std::string before = c.role != nullptr ? vtest::ReadWholeFile(output) : "";
+    ScriptOutput run = RunScriptText(dir, here(c.script));
+    if (c.role == nullptr) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.failed, 0);
+      continue;
+    }
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:" + output + " is an input of this job (" + c.role + "): not written\n"),
+              1)
+        << run.err;
+    EXPECT_EQ(run.failed, 1) << run.err;
+    EXPECT_EQ(vtest::ReadWholeFile(output), before);
+  }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -86,6 +90,13 @@ TEST(VornakCli, ModeDispatch) {
        {"Running VRK as version 0.0.epsilon.\n", "Vornak is unable to start Console.\n"}, {}},
       {{"-v", "0.95", "-m", "eobx"}, {"Running VRK as version 0.90.epsilon.\n"}, {}, 0},
       {{"-m"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"not existing"}},
+      // An option whose value is missing runs nothing of what came before it.
+      {{"-m", "cnsl", "-soff", "-sin"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Cleaning up"}},
+      {{"-m", "cnsl", "-soff", "-fin"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Cleaning up"}},
+      {{"-m", "cnsl", "-soff", "-dout"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Cleaning up"}},
+      {{"-soff", "-m", "cnsl", "-m"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Cleaning up"}},
+      {{"-m", "eobx", "-v"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Running EOB Extractor"}},
+      {{"-m", "eobx", "-bg"}, {"VRK:>Wrong parameters. Can't run the application.\n"}, {"Running EOB Extractor"}},
       {{"-m", "dm2x", "-m", "foo"}, {"The demanded mode is not existing.\n"}, {}},
   };
   for (const Case& c : cases) {
@@ -108,6 +119,45 @@ TEST(VornakCli, LogOptionMirrorsWithoutColour) {
   EXPECT_NE(log.find("Libraries check:"), std::string::npos);
   EXPECT_NE(log.find("The demanded mode is not existing.\n"), std::string::npos);
   EXPECT_EQ(log.find('\x1b'), std::string::npos);
+}
+
+// A log that can't be made (a pipe or a directory at its name, never waited
+// on; a directory the user can't write) is named once with the reason, the
+// job runs without it, and the run fails.
+TEST(VornakCli, ALogThatCannotBeMadeFailsTheRun) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const vtest::TempDir& dir);
+    bool asNobody;  // run as uid 65534 in a directory of root's
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a pipe", [](const vtest::TempDir& dir) { ASSERT_EQ(mkfifo((dir / "logfile.txt").c_str(), 0600), 0); }, false,
+       "it is a pipe, not a file"},
+      {"a directory", [](const vtest::TempDir& dir) { std::filesystem::create_directory(dir / "logfile.txt"); }, false,
+       "it is a directory"},
+      {"a directory that can't be written", [](const vtest::TempDir&) {}, true, "Permission denied"},
+  };
+  const char* const setpriv = "/usr/bin/setpriv";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.asNobody && (geteuid() != 0 || !vtest::FileExists(setpriv))) {
+      std::printf("skipped \"%s\": runs vornak as uid 65534 with setpriv, as root\n", c.name);
+      continue;
+    }
+    vtest::TempDir dir;
+    c.prepare(dir);
+    std::vector<std::string> args = {"-m", "eobx", "-log"};
+    std::string program = VORNAK_EXE;
+    if (c.asNobody) {
+      args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", VORNAK_EXE});
+      program = setpriv;
+    }
+    const vtest::ProgramResult r = vtest::RunProgram(program, args, dir.path(), 30);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(vtest::StripAnsi(r.err), std::string("ERROR:Can't write file logfile.txt: ") + c.reason + "\n");
+    EXPECT_NE(vtest::StripAnsi(r.out).find("VRK:>Running EOB Extractor ...\n"), std::string::npos) << r.out;
+  }
 }
 
 // SDL comes in only when the window or the audio opens: the program names no

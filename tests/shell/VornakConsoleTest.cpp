@@ -77,6 +77,17 @@ vtest::ProgramResult RunConsole(const vtest::PackagesDirectory& run, const std::
                                     {"SDL_VIDEODRIVER=dummy"});
 }
 
+// The dungeon that "ui SaveCurrentSK" wrote in the directory; null when it
+// can't be read.
+std::unique_ptr<SkullkeepDungeon> SavedDungeon(const vtest::PackagesDirectory& run) {
+  ZFile saved;
+  auto dungeon = std::make_unique<SkullkeepDungeon>();
+  if (!saved.ReadFile((run.dir / "work/dungeon.dat").c_str(), true) || !dungeon->Load(&saved, false)) {
+    return nullptr;
+  }
+  return dungeon;
+}
+
 // Each text is looked for after the one before it.
 void ExpectInOrder(const std::string& out, const std::vector<std::string>& texts) {
   size_t at = 0;
@@ -129,6 +140,28 @@ TEST(VornakConsole, TheEndOfTheInputEndsTheProgram) {
   ExpectInOrder(StripAnsi(result.out), {"UI Service stopped.\n", "VRK:>Cleaning up ... \n"});
 }
 
+// The console's "run script" reads its file line by line, as -sin does: old
+// Mac text runs, and a NUL byte stops the script and fails the run.
+TEST(VornakConsole, RunScriptReadsItsFileLineByLine) {
+  const struct {
+    std::string script;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"file create\rfile append x 1\rfile end m\r", 0, ""},
+      {"file create\nfile append x 1\nfile end m" + std::string(1, '\0') + "\n", 1,
+       "ERROR:Script eob_extract.script line 3: a NUL byte at column 11, the script is no text: the rest is not run\n"},
+  };
+  for (const auto& c : cases) {
+    vtest::PackagesDirectory run;
+    vtest::WriteWholeFile(run.dir / "eob_extract.script", c.script);
+    vtest::ProgramResult result = RunConsole(run, "run script\nquit\n");
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(StripAnsi(result.err), c.err);
+    EXPECT_EQ(vtest::FileExists(run.dir / "m.bin"), c.status == 0);
+  }
+}
+
 TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
   // No "work" directory: the save makes it.
   vtest::PackagesDirectory run;
@@ -145,15 +178,15 @@ TEST(VornakConsole, EditorCommandsRunByNameAndSayHowTheyWent) {
   EXPECT_EQ(out.find("failed."), std::string::npos) << out;
   EXPECT_EQ(StripAnsi(result.err), "ERROR:Unknown editor command Nonesuch\n");
 
-  ZFile saved;
-  ASSERT_TRUE(saved.ReadFile((run.dir / "work/dungeon.dat").c_str(), true));
-  auto dungeon = std::make_unique<SkullkeepDungeon>();
-  ASSERT_TRUE(dungeon->Load(&saved, false));
+  std::unique_ptr<SkullkeepDungeon> dungeon = SavedDungeon(run);
+  ASSERT_NE(dungeon, nullptr);
   EXPECT_EQ(dungeon->GetNumberOfMaps(), 2);
   EXPECT_EQ(dungeon->GetMapWidth(1), 32);
 }
 
-TEST(VornakConsole, TheDungeonOfOpenMapIsNotSavedAsADungeonMasterIIDungeon) {
+// The editor commands work on the dungeon that "open map" shows: a Dungeon
+// Master II dungeon is saved, a first-game one is not.
+TEST(VornakConsole, SaveCurrentSKWritesTheDungeonOfOpenMapWhenItIsADungeonMasterIIDungeon) {
   vtest::PackagesDirectory run;
   std::filesystem::create_directories(run.dir / "gamedata/dm1/pc");
   vtest::WriteWholeFile(run.dir / "gamedata/dm1/pc/pcdm_master.dat", vtest::SampleDungeonBytes());
@@ -163,11 +196,79 @@ TEST(VornakConsole, TheDungeonOfOpenMapIsNotSavedAsADungeonMasterIIDungeon) {
   EXPECT_NE(out.find("VRK:>failed.\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("VRK:>done.\n"), std::string::npos) << out;
   EXPECT_NE(StripAnsi(result.err)
-                .find("ERROR:work/dungeon.dat not written: the editor commands have no dungeon "
-                      "loaded\n"),
+                .find("ERROR:work/dungeon.dat not written: the dungeon is not a Dungeon Master II "
+                      "dungeon\n"),
             std::string::npos)
       << result.err;
   EXPECT_FALSE(std::filesystem::exists(run.dir / "work"));
+
+  // Three maps, the window on the last: a map is added to the dungeon shown,
+  // which is then saved.
+  auto second = std::make_unique<SkullkeepDungeon>();
+  for (int m = 0; m < 3; m++) second->CreateNewMap(20, 10);
+  ZFile bytes;
+  ASSERT_TRUE(second->Save(&bytes, false));
+  bytes.EndWrite();
+  std::filesystem::create_directories(run.dir / "gamedata/dm2sk/pc");
+  ASSERT_TRUE(bytes.WriteFile((run.dir / "gamedata/dm2sk/pc/pcsk_skullkeep.dat").c_str()));
+  result = RunConsole(run, "open map dm2\nui JumpToLastMap\nui CreateNewMap\nui SaveCurrentSK\n");
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  std::unique_ptr<SkullkeepDungeon> reloaded = SavedDungeon(run);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(reloaded->GetNumberOfMaps(), 4);
+  EXPECT_EQ(reloaded->GetMapWidth(2), 20);
+  EXPECT_EQ(reloaded->GetMapWidth(3), 32);
+}
+
+// A command with nothing to act on, a file that can't be read and a word
+// that names no game are failures: each says so, and the session exits 1.
+TEST(VornakConsole, CommandsThatCanNotDoTheirWorkFailTheSession) {
+  const struct {
+    const char* input;
+    const char* answer;  // in the output, or "" for none
+    const char* err;
+  } cases[] = {
+      {"ui LoadCurrentSK\n", "VRK:>failed.\n", "ERROR:Can't open file work\\dungeon.dat\n"},
+      {"ui ShowNextMap\n", "VRK:>failed.\n", "ERROR:ShowNextMap: the map window shows no dungeon\n"},
+      {"ui CreateNewMap\n", "VRK:>failed.\n", "ERROR:CreateNewMap: no dungeon is shown or loaded\n"},
+      {"open map nosuch\n", "",
+       "ERROR:open map: no game is named \"nosuch\"; the words are dm1, csb, dm2, eob1, eob2, "
+       "lol\n"},
+      {"open map\n", "",
+       "ERROR:open map: no game is named \"\"; the words are dm1, csb, dm2, eob1, eob2, lol\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    vtest::PackagesDirectory run;
+    vtest::ProgramResult result = RunConsole(run, std::string(c.input) + "version\nquit\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(StripAnsi(result.err), c.err);
+    const std::string out = StripAnsi(result.out);
+    if (*c.answer != '\0') {
+      EXPECT_NE(out.find(c.answer), std::string::npos) << out;
+    }
+    // No window was opened for a word that names no game.
+    EXPECT_EQ(out.find("Set video mode"), std::string::npos) << out;
+    EXPECT_NE(out.find("Vornak 0.90.epsilon"), std::string::npos) << out;
+  }
+}
+
+// The dungeons that the editor commands replace are released: under the
+// AddressSanitizer build a leak fails the run with a report.
+TEST(VornakConsole, ReplacedDungeonsLeaveNoLeak) {
+  vtest::PackagesDirectory run;
+  std::filesystem::create_directories(run.dir / "gamedata/dm1/pc");
+  vtest::WriteWholeFile(run.dir / "gamedata/dm1/pc/pcdm_master.dat", vtest::SampleDungeonBytes());
+  for (const char* input :
+       {"open map dm1\nui CreateBlank\nui CreateBlank\nui CreateBlank\nui CreateBlank\nquit\n",
+        "ui CreateBlank\nui CreateBlank\nui LoadCurrentSK\nui CreateBlank\nopen map dm1\nopen "
+        "map dm1\nui LoadDMScripted\nquit\n"}) {
+    SCOPED_TRACE(input);
+    vtest::ProgramResult result = RunConsole(run, input);
+    EXPECT_EQ(result.err.find("LeakSanitizer"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("AddressSanitizer"), std::string::npos) << result.err;
+    EXPECT_NE(StripAnsi(result.out).find("Goodbye!\n"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/VornakRunner.h"
 #include "support/RealData.h"
 #include "support/Sha256.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -162,6 +163,27 @@ TEST_F(VornakExtractRealData, NoTreeAndNoComplaint) {
   EXPECT_EQ(done, 556u);
   EXPECT_EQ(failed, 7u);
   EXPECT_EQ(run_->lines.back(), "Goodbye!");
+}
+
+// The Atari container into a disk of 2 MB, which its tree does not fit: the
+// first write that fails ends the extraction, named once with the system's
+// reason, and no file is left empty.
+TEST(VornakExtractRealDataFullDisk, StopsAtTheFirstFailedWrite) {
+  VORNAK_REQUIRE_REAL_DATA();
+  vtest::SmallDisk disk(2 * 1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  vtest::TempDir dir;
+  const vtest::VornakRun run = vtest::Vornak({"-m", "dm1x", "-fin", vtest::RealAtariGraphics(), "-dout", disk / "out"},
+                                             dir.path());
+  EXPECT_EQ(run.result.exitStatus, 1);
+  const std::string err = vtest::StripAnsi(run.result.err);
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 1u) << err;
+  EXPECT_NE(err.find(": No space left on device\n"), std::string::npos) << err;
+  for (const auto& e : fs::recursive_directory_iterator(disk / "out")) {
+    if (e.is_regular_file()) {
+      EXPECT_GT(e.file_size(), 0u) << e.path();
+    }
+  }
 }
 
 }  // namespace

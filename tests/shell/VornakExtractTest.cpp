@@ -15,6 +15,7 @@
 #include "shell/VornakRunner.h"
 #include "support/ContainerBuilder.h"
 #include "support/LzwStreamBuilder.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -334,7 +335,8 @@ TEST(VornakExtract, ACreatureContainerFillsItsTree) {
 }
 
 // Run as a user who can't write the current directory, where the palette
-// picture goes: it is named once, the rest is extracted, and the run fails.
+// picture goes: it is named once with the reason, the extraction stops there
+// (the lists and raw dumps written before it stay), and the run fails.
 // Only root can start the program as that user.
 TEST(VornakExtract, APaletteThatCannotBeWrittenIsNamedOnceAndFailsTheRun) {
   const char* const setpriv = "/usr/bin/setpriv";
@@ -350,8 +352,10 @@ TEST(VornakExtract, APaletteThatCannotBeWrittenIsNamedOnceAndFailsTheRun) {
                                   "-fin", "c.dat", "-dout", dir / "w/o"},
                         dir.path());
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Can't write _palette.bmp\n");
-  EXPECT_TRUE(vtest::FileExists(dir / "w/o/PACK/Creatures/003_Red_Dragon/data00003.bmp"));
+  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Can't write file _palette.bmp: Permission denied\n");
+  EXPECT_TRUE(vtest::FileExists(dir / "w/o/data/data00003.data"));
+  EXPECT_FALSE(vtest::FileExists(dir / "w/o/PACK/Creatures/003_Red_Dragon/data00003.bmp"));
+  EXPECT_FALSE(vtest::FileExists(dir / "w/o/_graphics.map"));
   EXPECT_FALSE(vtest::FileExists(dir / "_palette.bmp"));
 }
 
@@ -393,3 +397,107 @@ TEST(VornakExtract, AMergePairNamingNoPictureFailsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of size 0 and temporary files left under root, by path relative to it.
+std::vector<std::string> EmptyOrTemporaryFiles(const std::string& root) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    if (e.file_size() == 0 || name.rfind('.', 0) == 0) found.push_back(fs::relative(e.path(), root).string());
+  }
+  return found;
+}
+
+}  // namespace
+
+// What is no file, where an extraction writes, is named by its kind and never
+// waited on; the extraction stops there and the run fails.
+TEST(VornakExtract, APipeOrADeviceForAnOutputStopsTheExtraction) {
+  const std::string container = vtest::BuildPack(PackLayout::C, CreatureContainer("Red Dragon"));
+  struct Case {
+    const char* name;
+    void (*prepare)(const vtest::TempDir& dir);
+    const char* err;
+  };
+  const Case cases[] = {
+      {"a pipe for the first list",
+       [](const vtest::TempDir& dir) {
+         fs::create_directories(dir / "out");
+         ASSERT_EQ(mkfifo((dir / "out/_header.csv").c_str(), 0600), 0);
+       },
+       "ERROR:Can't write file out/_header.csv: it is a pipe, not a file\n"},
+      {"a link to /dev/null for a raw dump",
+       [](const vtest::TempDir& dir) {
+         fs::create_directories(dir / "out/data");
+         fs::create_symlink("/dev/null", dir / "out/data/data00002.data");
+       },
+       "ERROR:Can't write file out/data/data00002.data: it is a device, not a file\n"},
+      {"a pipe for the palette picture",
+       [](const vtest::TempDir& dir) { ASSERT_EQ(mkfifo((dir / "_palette.bmp").c_str(), 0600), 0); },
+       "ERROR:Can't write file _palette.bmp: it is a pipe, not a file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtest::TempDir dir;
+    vtest::WriteWholeFile(dir / "c.dat", container);
+    c.prepare(dir);
+    const VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "out"}, dir.path());
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(vtest::StripAnsi(run.result.err), c.err);
+    EXPECT_FALSE(fs::exists(dir / "out/_graphics.map"));
+    EXPECT_EQ(EmptyOrTemporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// A disk that fills up during an extraction: the first write that fails is
+// named with the system's reason, nothing is written after it, no file is
+// left empty, and what was written before stays.
+TEST(VornakExtract, AFullDiskStopsTheExtractionAtItsFirstFailedWrite) {
+  vtest::SmallDisk disk(2 * 1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes({{1, 0, 8, 0, 0, 0, 1}}))};
+  for (int i = 1; i < 200; i++) items.push_back(PackItem(std::string(16 * 1024, static_cast<char>(i))));
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "c.dat", vtest::BuildPack(PackLayout::C, items));
+  const VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", disk / "out"}, dir.path());
+  EXPECT_EQ(run.result.exitStatus, 1);
+  const std::string err = vtest::StripAnsi(run.result.err);
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 1u) << err;
+  EXPECT_EQ(err.rfind("ERROR:Can't write file " + disk / "out/", 0), 0u) << err;
+  EXPECT_NE(err.find(": No space left on device\n"), std::string::npos) << err;
+  EXPECT_EQ(EmptyOrTemporaryFiles(disk / "out"), std::vector<std::string>{});
+  EXPECT_EQ(vtest::ReadWholeFile(disk / "out/data/data00001.data"), items[1].bytes);
+  EXPECT_FALSE(fs::exists(disk / "out/_graphics.map"));
+}
+
+// The input is never an output of its extraction: not the palette picture in
+// the current directory, nor a raw dump of an earlier extraction into the same
+// tree. The run fails and the input keeps its bytes.
+TEST(VornakExtract, TheInputIsNeverOneOfItsOutputs) {
+  vtest::TempDir dir;
+  const std::string creatures = vtest::BuildPack(PackLayout::C, CreatureContainer("Red Dragon"));
+  vtest::WriteWholeFile(dir / "_palette.bmp", creatures);
+  VornakRun palette = Vornak({"-m", "dm2x", "-fin", "_palette.bmp", "-dout", "o"}, dir.path());
+  EXPECT_EQ(palette.result.exitStatus, 1);
+  EXPECT_NE(palette.result.err.find("ERROR:_palette.bmp is an input of this job (the -fin file): not written\n"),
+            std::string::npos)
+      << palette.result.err;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "_palette.bmp"), creatures);
+
+  // A container whose first item is a container: its raw dump is then
+  // extracted into the same tree, where its own first dump would go.
+  const std::string inner = SmallContainer();
+  const std::string outer = vtest::BuildPack(PackLayout::C, {PackItem(inner), PackItem({1, 2})});
+  vtest::WriteWholeFile(dir / "c.dat", outer);
+  ASSERT_EQ(Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "t"}, dir.path()).result.exitStatus, 0);
+  ASSERT_EQ(vtest::ReadWholeFile(dir / "t/data/data00000.data"), inner);
+  VornakRun dump = Vornak({"-m", "dm2x", "-fin", "t/data/data00000.data", "-dout", "t"}, dir.path());
+  EXPECT_EQ(dump.result.exitStatus, 1);
+  EXPECT_NE(dump.result.err.find("ERROR:t/data/data00000.data is an input of this job (the -fin file): not written\n"),
+            std::string::npos)
+      << dump.result.err;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "t/data/data00000.data"), inner);
+}

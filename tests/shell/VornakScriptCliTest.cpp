@@ -2,7 +2,9 @@
 // t/ and run from its parent, which links the repository's "packages" and
 // "vrk", as "vornak -m cnsl -soff -sin t/x.script".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "support/DungeonBuilder.h"
 #include "support/MediaFiles.h"
 #include "support/RunProgram.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -266,6 +269,55 @@ TEST(VornakScripts, AFailedStatementMakesTheRunFail) {
   EXPECT_EQ(missing.err, "ERROR:Can't open file t/none.script\n");
 }
 
+// A line that is no text or too long runs nothing and fails the run with one
+// line naming the script; old Mac text runs line by line.
+TEST(VornakScripts, LinesThatAreNoTextOrTooLong) {
+  const std::string nul(1, '\0');
+  const std::string convert = "convert dungeon t/dm1.dat t/o.dat dm1 dm2";
+  const struct {
+    std::string text;
+    std::string error;  // the one line of stderr; empty for none
+  } cases[] = {
+      {nul + convert + "\n",
+       "ERROR:Script t/s.script line 1: a NUL byte at column 1, the script is no text: the rest is not run\n"},
+      {std::string(1100, ' ') + convert + "\n",
+       "ERROR:Script t/s.script line 1: the line is longer than 1019 characters, not run\n"},
+      {"convert dungeon t/dm1.dat t/dm2.dat dm1 dm2\nuse dng2 t/dm2.dat\nend dng2 t/o" + nul + ".dat\n",
+       "ERROR:Script t/s.script line 3: a NUL byte at column 13, the script is no text: the rest is not run\n"},
+      {"file create\rfile append x 1\rfile end o\r", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    ScriptDirectory t;
+    t.Write("dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+    t.Write("s.script", c.text);
+    ScriptRun run = t.Script("s.script");
+    EXPECT_EQ(run.status, c.error.empty() ? 0 : 1);
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(t.Exists("o.bin"), c.error.empty());
+    // Nothing under the name cut at the NUL byte, nor under the statement's.
+    EXPECT_FALSE(t.Exists("o"));
+    EXPECT_FALSE(t.Exists("o.dat"));
+  }
+}
+
+// A script of 2 GB of NUL bytes is refused at its first line, as the
+// start-up script and from a script, without being read whole.
+TEST(VornakScripts, AHugeScriptOfNulBytesIsRefusedAtItsFirstLine) {
+  ScriptDirectory t;
+  t.Write("big.dat", "");
+  std::filesystem::resize_file(t / "big.dat", 2ull << 30);
+  t.Write("s.script", "run script t/big.dat\nBREAKPOINT\n");
+  const std::string refusal = ": a NUL byte at column 1, the script is no text: the rest is not run\n";
+  ScriptRun run = t.Script("big.dat");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ERROR:Script t/big.dat line 1" + refusal);
+  run = t.Script("s.script");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ERROR:Script t/big.dat line 1" + refusal);
+  EXPECT_EQ(vtest::Occurrences(run.out, "Script: Breakpoint intercepted\n"), 1);
+}
+
 // A word longer than its buffer is not cut to another name: the statement
 // does nothing.
 TEST(VornakScripts, AnOverlongPathOverwritesNothing) {
@@ -306,13 +358,272 @@ TEST(VornakScripts, InputsAndWhatIsBesideTheScriptAreKept) {
   EXPECT_EQ(t.Read("sub/s.script"), script);
   const std::string line = "ERROR:Script t/sub/s.script line ";
   EXPECT_EQ(run.err,
-            line + "1: convert dungeon refused: t/a.dat is also its input, nothing written\n" + line +
-                "2: convert dungeon refused: t/./a.dat is also its input, nothing written\n" + line +
-                "3: fastbuild gdat2 refused: t/sub/s.script is also its input, nothing written\n" + line +
-                "6: file end refused: \"../x\" is no block name beside the script\n" + line +
+            "ERROR:t/a.dat is an input of this job (the dungeon of convert dungeon): not written\n"
+            "ERROR:t/./a.dat is an input of this job (the dungeon of convert dungeon): not written\n"
+            "ERROR:t/sub/s.script is an input of this job (the -sin script): not written\n" +
+                line + "6: file end refused: \"../x\" is no block name beside the script\n" + line +
                 "9: file end refused: \"/tmp/x\" is no block name beside the script\n" + line +
                 "12: file end refused: \"in/../../x\" is no block name beside the script\n");
   EXPECT_FALSE(t.Exists("x.bin"));
   EXPECT_FALSE(vtest::FileExists(t.root() + "/x.bin"));
   EXPECT_EQ(vtest::ToHex(t.Read("sub/kept.bin")), "01 00");
+}
+
+namespace {
+
+// A statement block that gives a Dungeon Master II dungeon in t/dm2.dat and
+// a container in t/in.dat, from the first-game dungeon t/dm1.dat.
+const char* const kMakeInputs =
+    "convert dungeon t/dm1.dat t/dm2.dat dm1 dm2\n"
+    "fastbuild gdat2 t/parts.script t/in.dat\n";
+
+void WriteInputs(const ScriptDirectory& t) {
+  t.Write("dm1.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+  t.Write("parts.script", "add entry category 7 index 1 type b16 internal 0 0 0 value 0x1234\n");
+}
+
+// The parts of a container beside their script, as the parts directory of
+// the demo holds them: a picture and a raw block.
+void WriteParts(const ScriptDirectory& t) {
+  vtest::BmpSpec spec;
+  spec.width = 4;
+  spec.height = 2;
+  const std::vector<uint32_t> row = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000};
+  t.Write("pic.bmp", vtest::MakeBmp(spec, vtest::BmpRows(24, {row, row})));
+  t.Write("blob.bin", "blob of seven");
+  t.Write("parts.script",
+          "add entry category 7 index ++ type image internal 0 0 0 value pic\n"
+          "add entry category 7 index ++ type raw7 internal 0 0 0 value blob\n");
+}
+
+}  // namespace
+
+// Every statement that writes a file refuses a pipe or a device by its kind,
+// at once: one line names it, the statement fails, and nothing waits.
+TEST(VornakScripts, APipeOrADeviceForAnOutputIsRefusedAndNeverWaitedOn) {
+  const struct {
+    std::string statements;
+    std::string target;  // made a pipe, unless it is a device already
+    std::string kind;
+  } cases[] = {
+      {"convert dungeon t/dm1.dat t/o.dat dm1 dm2\n", "t/o.dat", "a pipe, not a file"},
+      {"convert dungeon t/dm1.dat /dev/null dm1 dm2\n", "/dev/null", "a device, not a file"},
+      {"unmerge gdat2 t/in.dat t/o.dat cat7\n", "t/o.dat", "a pipe, not a file"},
+      {"file create type x\nfile append w 1\nfile end o\n", "t/o.bin", "a pipe, not a file"},
+      {"use dng2 t/dm2.dat\nend dng2 t/o.dat\n", "t/o.dat", "a pipe, not a file"},
+      {"create gdat2 t/o.dat\nmerge gdat2 t/in.dat\nend gdat2\n", "t/o.dat", "a pipe, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    ScriptDirectory t;
+    WriteInputs(t);
+    const std::string target = c.target[0] == '/' ? c.target : t.root() + "/" + c.target;
+    if (c.target[0] != '/') {
+      ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    }
+    t.Write("s.script", std::string(kMakeInputs) + c.statements);
+    ScriptRun run = t.Script("s.script");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(NoSanitizerReport(run)) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't write file " + c.target + ": it is " + c.kind + "\n"), 1u)
+        << run.err;
+    EXPECT_EQ(std::filesystem::status(target).type(), c.target[0] == '/' ? std::filesystem::file_type::character
+                                                                         : std::filesystem::file_type::fifo);
+  }
+}
+
+// The editor's save refuses a pipe at work/dungeon.dat by its kind.
+TEST(VornakScripts, TheEditorsSaveRefusesAPipe) {
+  ScriptDirectory t;
+  std::filesystem::create_directory(t.root() + "/work");
+  ASSERT_EQ(mkfifo((t.root() + "/work/dungeon.dat").c_str(), 0600), 0);
+  const vtest::ProgramResult run = vtest::RunProgramWithInput(
+      VORNAK_EXE, {"-m", "cnsl"}, t.root(), "ui CreateBlank\nui CreateNewMap\nui SaveCurrentSK\n", 60,
+      {"SDL_VIDEODRIVER=dummy"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(vtest::StripAnsi(run.err), "ERROR:Can't write file work/dungeon.dat: it is a pipe, not a file\n");
+  EXPECT_NE(vtest::StripAnsi(run.out).find("VRK:>failed.\n"), std::string::npos) << run.out;
+}
+
+// A disk that is full: each statement that writes fails with the system's
+// reason, the file it was to replace keeps its bytes, and no file is left
+// empty.
+TEST(VornakScripts, AFullDiskKeepsTheOutputsThatWereThere) {
+  vtest::SmallDisk disk(300 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  ScriptDirectory t;
+  WriteInputs(t);
+  t.Write("first.script", std::string(kMakeInputs) + "convert dungeon t/dm1.dat " + disk / "out.dat" + " dm1 dm2\n");
+  ASSERT_EQ(t.Script("first.script").status, 0);
+  const std::string before = vtest::ReadWholeFile(disk / "out.dat");
+  ASSERT_FALSE(before.empty());
+  // A larger dungeon, which no longer fits.
+  t.Write("big.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(4, true)));
+  // The file block is written beside its script, on the full disk.
+  vtest::WriteWholeFile(disk / "f.script", "file create type x\nfile append w 1\nfile end block\n");
+  disk.Fill();
+
+  const struct {
+    std::string statements;
+    std::string output;
+  } cases[] = {
+      {"convert dungeon t/big.dat " + disk / "out.dat" + " dm1 dm2\n", disk / "out.dat"},
+      {"fastbuild gdat2 t/parts.script " + disk / "c.dat" + "\n", disk / "c.dat"},
+      {"use dng2 t/dm2.dat\nend dng2 " + disk / "d.dat" + "\n", disk / "d.dat"},
+      {"run script " + disk / "f.script" + "\n", disk / "block.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    t.Write("s.script", c.statements);
+    ScriptRun run = t.Script("s.script");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't write file " + c.output + ": No space left on device\n"), 1u)
+        << run.err;
+  }
+  EXPECT_EQ(vtest::ReadWholeFile(disk / "out.dat"), before);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(disk.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"f.script", "filler", "out.dat"}));
+}
+
+// Run in the parts directory: no output of fastbuild is one of its parts or
+// scripts, whatever the spelling.
+TEST(VornakScripts, AFastbuildNeverWritesOverItsPartsOrScripts) {
+  const struct {
+    const char* output;
+    const char* role;
+  } cases[] = {
+      {"blob.bin", "a part of parts.script"},
+      {"./pic.bmp", "a part of parts.script"},
+      {"parts.script", "the parts script of fastbuild gdat2"},
+      {"b.script", "the -sin script"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    ScriptDirectory t;
+    WriteParts(t);
+    t.Write("b.script", std::string("fastbuild gdat2 parts.script ") + c.output + "\n");
+    const std::vector<std::string> names = {"pic.bmp", "blob.bin", "parts.script", "b.script"};
+    std::vector<std::string> before;
+    for (const std::string& name : names) before.push_back(t.Read(name));
+    ScriptRun run = t.Script("b.script", true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("ERROR:") + c.output + " is an input of this job (" + c.role + "): not written\n");
+    for (size_t i = 0; i < names.size(); i++) EXPECT_EQ(t.Read(names[i]), before[i]) << names[i];
+  }
+}
+
+// A container that lacks a part or a merge is not written: a good file of
+// that name keeps its bytes, and the statement fails.
+TEST(VornakScripts, AContainerIsWrittenWholeOrNotAtAll) {
+  const struct {
+    const char* bad;  // what stands at bad.bin
+    const char* script;
+    const char* err;  // a line of what the run says
+  } cases[] = {
+      {"missing", "fastbuild gdat2 bad.script out.dat\n", "ERROR:Can't open file ./bad.bin\n"},
+      {"directory", "fastbuild gdat2 bad.script out.dat\n", "ERROR:Can't open file ./bad.bin: it is a directory\n"},
+      {"pipe", "fastbuild gdat2 bad.script out.dat\n", "ERROR:Can't open file ./bad.bin: it is a pipe, not a file\n"},
+      {"empty", "fastbuild gdat2 bad.script out.dat\n", "ERROR:Script: ./bad.bin is empty, no entry added\n"},
+      {"missing", "create gdat2 out.dat\nmerge gdat2 good.dat\nmerge gdat2 bad.bin\nend gdat2\n",
+       "ERROR:Script: out.dat not written: a merge into it failed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bad) + ": " + c.script);
+    ScriptDirectory t;
+    WriteParts(t);
+    t.Write("good.script", "fastbuild gdat2 parts.script out.dat\nfastbuild gdat2 parts.script good.dat\n");
+    ASSERT_EQ(t.Script("good.script", true).status, 0);
+    const std::string good = t.Read("out.dat");
+    ASSERT_FALSE(good.empty());
+    t.Write("bad.script", t.Read("parts.script") + "add entry category 7 index ++ type raw8 internal 0 0 0 value bad\n");
+    const std::string bad = c.bad;
+    if (bad == "directory") std::filesystem::create_directory(t / "bad.bin");
+    if (bad == "pipe") {
+      ASSERT_EQ(mkfifo((t / "bad.bin").c_str(), 0600), 0);
+    }
+    if (bad == "empty") t.Write("bad.bin", "");
+    t.Write("s.script", c.script);
+    ScriptRun run = t.Script("s.script", true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "out.dat not written"), 1) << run.err;
+    EXPECT_EQ(t.Read("out.dat"), good);
+  }
+}
+
+// The name of file end stays inside the script's directory once links are
+// followed: through a linked directory, a linked file or a link to nothing.
+TEST(VornakScripts, FileEndFollowsLinksAndStaysBesideTheScript) {
+  ScriptDirectory t;
+  namespace fs = std::filesystem;
+  const std::string outside = t.root() + "/outside";
+  fs::create_directory(outside);
+  fs::create_directory(t / "in");
+  fs::create_directory_symlink(outside, t / "lk");
+  fs::create_directory_symlink(t / "in", t / "inlk");
+  vtest::WriteWholeFile(outside + "/file.bin", "theirs");
+  fs::create_symlink(outside + "/file.bin", t / "f.bin");
+  fs::create_symlink(outside + "/new.bin", t / "dangling.bin");
+  const std::string block = "file create type x\nfile append w 1\nfile end ";
+  t.Write("s.script", block + "lk/x\n" + block + "f\n" + block + "dangling\n" + block + "inlk/y\n");
+  ScriptRun run = t.Script("s.script");
+  EXPECT_EQ(run.status, 1);
+  const std::string real = fs::canonical(outside).string();
+  const std::string line = "ERROR:Script t/s.script line ";
+  EXPECT_EQ(run.err, line + "3: file end refused: \"lk/x\" is no block name beside the script: it leads to " + real +
+                         "/x.bin\n" + line + "6: file end refused: \"f\" is no block name beside the script: it leads to " +
+                         real + "/file.bin\n" + line +
+                         "9: file end refused: \"dangling\" is no block name beside the script: it leads to " + real +
+                         "/new.bin\n");
+  EXPECT_EQ(vtest::ReadWholeFile(outside + "/file.bin"), "theirs");
+  EXPECT_FALSE(vtest::FileExists(outside + "/x.bin"));
+  EXPECT_FALSE(vtest::FileExists(outside + "/new.bin"));
+  // A link that stays inside is followed.
+  EXPECT_EQ(vtest::ToHex(t.Read("in/y.bin")), "01 00");
+}
+
+// The map view writes its report output/pcdm_master.rep: a quick-load of that
+// very file is refused before the report is written.
+TEST(VornakScripts, AQuickloadOfTheReportFileIsRefused) {
+  ScriptDirectory t;
+  std::filesystem::create_directory(t.root() + "/output");
+  const std::string report = t.root() + "/output/pcdm_master.rep";
+  const std::string dungeon = vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false));
+  vtest::WriteWholeFile(report, dungeon);
+  t.Write("q.script", "use vornak\nquickload dungeon output/pcdm_master.rep dm\nend vornak\n");
+  ScriptRun run = t.Script("q.script");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "ERROR:output/pcdm_master.rep is an input of this job (the dungeon of quickload dungeon): not written\n"
+            "ERROR:Script t/q.script line 2: quickload dungeon failed\n");
+  EXPECT_EQ(vtest::ReadWholeFile(report), dungeon);
+}
+
+// The log is never written over the -fin file or the -sin script: the job is
+// refused before anything is printed to it.
+TEST(VornakScripts, TheLogIsNeverAnInputOfTheJob) {
+  const struct {
+    std::vector<std::string> args;
+    const char* role;
+  } cases[] = {
+      {{"-m", "dm2x", "-fin", "logfile.txt", "-dout", "o", "-log"}, "the -fin file"},
+      {{"-m", "cnsl", "-soff", "-sin", "logfile.txt", "-log"}, "the -sin script"},
+      {{"-log", "-m", "cnsl", "-soff", "-sin", "./logfile.txt"}, "the -sin script"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.role);
+    vtest::TempDir dir;
+    const std::string old = "BREAKPOINT\nan older log\n";
+    vtest::WriteWholeFile(dir / "logfile.txt", old);
+    vtest::ProgramResult r = vtest::RunProgram(VORNAK_EXE, c.args, dir.path(), 60, {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(vtest::StripAnsi(r.err), std::string("ERROR:logfile.txt is an input of this job (") + c.role +
+                                           "): not written\n");
+    EXPECT_EQ(vtest::ReadWholeFile(dir / "logfile.txt"), old);
+    // Nothing of the job ran.
+    EXPECT_EQ(r.out.find("Breakpoint"), std::string::npos);
+    EXPECT_FALSE(vtest::FileExists(dir / "o"));
+  }
 }

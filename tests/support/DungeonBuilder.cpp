@@ -22,7 +22,8 @@ std::string BytesOf(const ZFile& file, uint32_t n) {
 
 std::string SaveDungeonBytes(MasterDungeon& dungeon, bool continued, bool littleEndian) {
   ZFile out;
-  if (!dungeon.Save(&out, continued, littleEndian)) return "";
+  out.SetEndianess(littleEndian ? ZFile::kLittleEndian : ZFile::kBigEndian);
+  if (!dungeon.Save(&out, continued)) return "";
   return BytesOf(out, continued ? out.GetCurrentPos() : out.GetLength());
 }
 

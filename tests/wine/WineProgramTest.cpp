@@ -67,6 +67,31 @@ TEST(WineVornakw, TheDemoContainerExtractsToVornaksTree) {
   EXPECT_EQ(vtest::ReadWholeFile(windowsDir / "_palette.bmp"), vtest::ReadWholeFile(posixDir / "_palette.bmp"));
 }
 
+// The log is never written over the -fin file or the -sin script: the same
+// refusal as vornak's, and the file keeps its bytes.
+TEST(WineVornakw, TheLogIsNeverAnInputOfTheJob) {
+  VORNAK_REQUIRE_WINE();
+  const std::vector<std::vector<std::string>> cases = {
+      {"-m", "dm2x", "-fin", "logfile.txt", "-dout", "o", "-log"},
+      {"-m", "cnsl", "-soff", "-sin", "logfile.txt", "-log"},
+  };
+  const std::string old = "BREAKPOINT\r\nan older log\r\n";
+  for (const std::vector<std::string>& args : cases) {
+    const std::string label = testing::PrintToString(args);
+    vtest::TempDir posixDir, windowsDir;
+    for (const vtest::TempDir* dir : {&posixDir, &windowsDir}) vtest::WriteWholeFile(*dir / "logfile.txt", old);
+    const vtest::ProgramResult posix = vtest::RunProgram(VORNAK_EXE, args, posixDir.path());
+    const vtest::ProgramResult windows = vtest::RunWindows(kVornakw, args, windowsDir.path());
+    EXPECT_EQ(posix.exitStatus, 1) << label;
+    EXPECT_EQ(windows.exitStatus, 1) << label << windows.err;
+    EXPECT_NE(posix.err.find("ERROR:logfile.txt is an input of this job ("), std::string::npos) << label << posix.err;
+    EXPECT_EQ(vtest::WithoutCarriageReturns(windows.err), posix.err) << label;
+    EXPECT_EQ(vtest::ReadWholeFile(windowsDir / "logfile.txt"), old) << label;
+    EXPECT_EQ(vtest::ReadWholeFile(posixDir / "logfile.txt"), old) << label;
+    EXPECT_FALSE(fs::exists(windowsDir / "o")) << label;
+  }
+}
+
 // A drive-relative output name ("Z:rel": the directory rel in the current
 // directory of drive Z, wine's root) is made and written as vornak's "rel".
 TEST(WineVornakw, ADriveRelativeOutputGetsVornaksTree) {
@@ -173,6 +198,38 @@ TEST(WineVornakw, TheDemoScriptWritesVornaksFiles) {
   }
   // Everything in the two directories, the extraction out2 included.
   EXPECT_GT(vtest::ExpectSameTree(posixDir.path(), windowsDir.path()), 20u);
+}
+
+// The one writer in the Windows program: a device name such as NUL is refused
+// by its kind (nothing is written into it), a file that exists is replaced
+// whole with the bytes vornak writes and no temporary file stays beside it,
+// and a log that can't be made fails the run.
+TEST(WineVornakw, OutputsAreWholeAndNeverWrittenIntoADevice) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir posixDir, windowsDir;
+  for (const vtest::TempDir* dir : {&posixDir, &windowsDir}) {
+    PrepareScriptDemo(dir->path());
+    vtest::WriteWholeFile(*dir / "o.dat", "OLD");
+    vtest::WriteWholeFile(*dir / "w.script", "convert dungeon dm1.dat NUL dm1 dm2\nconvert dungeon dm1.dat o.dat dm1 dm2\n");
+  }
+  const std::vector<std::string> args = {"-m", "cnsl", "-soff", "-sin", "w.script"};
+  const vtest::ProgramResult posix = vtest::RunProgram(VORNAK_EXE, args, posixDir.path(), 120);
+  const vtest::ProgramResult windows = vtest::RunWindows(kVornakw, args, windowsDir.path(), 300);
+  EXPECT_EQ(windows.exitStatus, 1) << windows.err;
+  const std::string err = vtest::WithoutCarriageReturns(windows.err);
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:Can't write file NUL: it is a device, not a file\n"), 1u) << err;
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 2u) << err;
+  ASSERT_NE(vtest::ReadWholeFile(posixDir / "o.dat"), "OLD");
+  EXPECT_EQ(vtest::ReadWholeFile(windowsDir / "o.dat"), vtest::ReadWholeFile(posixDir / "o.dat"));
+  for (const auto& e : fs::directory_iterator(windowsDir.path())) {
+    EXPECT_NE(e.path().filename().string().rfind('.', 0), 0u) << e.path();
+  }
+
+  vtest::TempDir logDir;
+  fs::create_directory(logDir / "logfile.txt");
+  const vtest::ProgramResult log = vtest::RunWindows(kVornakw, {"-m", "eobx", "-log"}, logDir.path());
+  EXPECT_EQ(log.exitStatus, 1);
+  EXPECT_EQ(vtest::WithoutCarriageReturns(log.err), "ERROR:Can't write file logfile.txt: it is a directory\n");
 }
 
 // The start-up script of a map window: the video mode is asked for.

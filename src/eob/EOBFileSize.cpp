@@ -1,0 +1,171 @@
+#include "eob/EOBFileSize.h"
+
+#include <algorithm>
+
+#include "core/ZBytes.h"
+#include "core/ZConsole.h"
+#include "core/ZJobInputs.h"
+#include "eob/EOB_CPS.h"
+#include "eob/EOB_SHP.h"
+#include "eob/EOB_VOC.h"
+#include "eob/LCW.h"
+
+namespace {
+
+// The sound of a picture file: the sample count ends its header.
+constexpr uint64_t kSoundHeader = 114;
+// The first block of a voice file: type, 24-bit length; then its length of
+// bytes and a terminator byte.
+constexpr uint64_t kVoiceBlockHead = 4;
+constexpr uint32_t kArchiveNameMax = 32;
+constexpr uint64_t kLargestMazeSide = 32;
+constexpr uint64_t kMazeFaces = 4;
+
+// A packing header whose size word describes the file exactly.
+bool IsPacked(const uint8_t* head, uint32_t n, uint64_t size) {
+  if (n < LCW::kHeaderSize) return false;
+  return ZBytes::GetLE16(head + 2) <= LCW::kMaxCompression && ZBytes::GetLE16(head) + 2ull == size;
+}
+
+uint64_t WallSetSize(const uint8_t* head, uint32_t n) {
+  if (n < 3) return 0;
+  const uint64_t blocks = ZBytes::GetLE16(head);
+  if (head[2] == 0x70) return 514 + 33 * blocks;  // the VGA mark
+  return 34 + 32 * blocks;
+}
+
+// At most 255 frames, each a longer header and 65535 bytes of data, behind
+// the table of 32-bit offsets.
+constexpr uint64_t kLargestShapes = 2 + 4 * 256 + 255ull * (15 + 0xFFFF);
+
+uint64_t ShapesSize(const uint8_t* head, uint32_t n) {
+  if (n < 6) return 0;
+  const uint32_t count = std::min<uint32_t>(ZBytes::GetLE16(head), EOB_SHP::kMaxFrames);
+  const bool shortOffsets = ZBytes::GetLE16(head + 4) > ZBytes::GetLE16(head + 2);
+  const uint64_t width = shortOffsets ? 2 : 4;
+  const uint64_t at = 2 + width * count;
+  if (at + width > n) return 0;
+  return std::min<uint64_t>(shortOffsets ? ZBytes::GetLE16(head + at) : ZBytes::GetLE32(head + at), kLargestShapes);
+}
+
+uint64_t VoiceSize(const uint8_t* head, uint32_t n) {
+  const uint64_t at = EOB_VOC::kBlockOffset;
+  if (n < at + kVoiceBlockHead) return 0;
+  const uint64_t length = ZBytes::GetLE16(head + at + 1) | (static_cast<uint64_t>(head[at + 3]) << 16);
+  return at + kVoiceBlockHead + length + 1;
+}
+
+// Only mazes the level loaders read declare a size: at most 32 x 32 tiles of
+// 4 faces.
+uint64_t MazeSize(const uint8_t* head, uint32_t n) {
+  if (n < 6) return 0;
+  const uint64_t width = ZBytes::GetLE16(head), height = ZBytes::GetLE16(head + 2), faces = ZBytes::GetLE16(head + 4);
+  if (width > kLargestMazeSide || height > kLargestMazeSide || faces != kMazeFaces) return 0;
+  return 6 + width * height * faces;
+}
+
+// The directory walked as EOBPack reads it, as far as the head holds it.
+uint64_t ArchiveSize(const uint8_t* head, uint32_t n) {
+  if (n < 4) return 0;
+  const uint64_t first = ZBytes::GetLE32(head);
+  uint64_t end = first;
+  uint64_t at = 4;
+  while (at < first && at < n) {
+    uint32_t length = 0;
+    while (at < n && head[at] != 0 && length < kArchiveNameMax) {
+      ++at;
+      ++length;
+    }
+    if (length == 0) break;
+    ++at;  // the terminator
+    if (at + 4 > n) break;
+    const uint64_t next = ZBytes::GetLE32(head + at);
+    at += 4;
+    if (next == 0) return end + EOBFileSize::kLargestOpenEntry;
+    end = std::max(end, next);
+  }
+  return end;
+}
+
+uint64_t LoreLevelSize(const uint8_t* head, uint32_t n) {
+  if (n < 8) return 0;
+  const uint64_t form = (static_cast<uint64_t>(head[4]) << 24) | (head[5] << 16) | (head[6] << 8) | head[7];
+  // Its strings are found through 16-bit offsets: far less than this.
+  return std::min(form + 8, EOBFileSize::kLargestOpenEntry);
+}
+
+template <EOBFileSize::tKind K>
+bool Accepts(ZFile* head, uint64_t size) {
+  const uint64_t allowed = EOBFileSize::Allowed(K, head->GetData(), head->GetLength(), size);
+  if (size <= allowed) return true;
+  ZConsole::Error("%s declares at most %llu bytes, has %llu: not read\n", head->GetReadPath().c_str(),
+                  static_cast<unsigned long long>(allowed), static_cast<unsigned long long>(size));
+  return false;
+}
+
+const ZFile::tHeadCheck kChecks[EOBFileSize::kKinds] = {
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kPicture>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kWallSet>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kShapes>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kPalette>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kVoice>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kScript>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kMaze>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kTileMap>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kArchive>},
+    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kLoreLevel>},
+};
+
+}  // namespace
+
+uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint64_t size) {
+  if (head == nullptr) n = 0;
+  if (IsPacked(head, n, size)) return size;
+  uint64_t declared = 0;
+  switch (kind) {
+    case kPicture:
+      declared = EOB_CPS::kWidth * EOB_CPS::kHeight + kSoundHeader + EOB_CPS::kMaxSamples;
+      break;
+    case kWallSet:
+      declared = WallSetSize(head, n);
+      break;
+    case kShapes:
+      declared = ShapesSize(head, n);
+      break;
+    case kVoice:
+      declared = VoiceSize(head, n);
+      break;
+    case kMaze:
+      declared = MazeSize(head, n);
+      break;
+    case kTileMap:
+      declared = n >= 2 ? 2 + 2ull * ZBytes::GetLE16(head) : 0;
+      break;
+    case kArchive:
+      declared = ArchiveSize(head, n);
+      break;
+    case kLoreLevel:
+      declared = LoreLevelSize(head, n);
+      break;
+    case kPalette:
+    case kScript:
+    case kKinds:
+      break;
+  }
+  return std::max(declared, kLargestPacked);
+}
+
+const ZFile::tHeadCheck& EOBFileSize::Check(tKind kind) { return kChecks[kind < kKinds ? kind : kPalette]; }
+
+bool EOBFileSize::Read(ZFile* file, const char* path, tKind kind, bool report) {
+  if (file == nullptr || !file->ReadFile(path, report, Check(kind))) return false;
+  // Its caller may have named its role already.
+  ZJobInputs::Add(path, "an Eye of the Beholder or Lands of Lore file read by this job");
+  return true;
+}
+
+bool EOBFileSize::RefuseShort(const char* who, const std::string& name, uint64_t declared, uint64_t has) {
+  ZConsole::Error("%s: %s declares %llu bytes, has %llu\n", who, name.empty() ? "the file" : name.c_str(),
+                  static_cast<unsigned long long>(declared), static_cast<unsigned long long>(has));
+  return false;
+}

@@ -1,0 +1,56 @@
+#ifndef VORNAK_EOB_EOBFILESIZE_H
+#define VORNAK_EOB_EOBFILESIZE_H
+
+#include <cstdint>
+#include <string>
+
+#include "core/ZFile.h"
+
+// What the first bytes of an Eye of the Beholder or Lands of Lore file
+// declare about its size, looked at before the file is read whole, so that a
+// file far larger than its kind can be costs neither memory nor time.
+//
+// A file whose packing header (see EOB_DATA) describes it exactly, or one of
+// at most kLargestPacked bytes, is read; the readers check it further. A
+// larger one must stay within what its kind's own header declares:
+//   picture (CPS, CMP)  a 320 x 200 picture and the largest sound behind it
+//   wall set (VCN)      EGA 34 + 32n, VGA 514 + 33n bytes for n blocks
+//   shapes (SHP)        the end offset behind the frame offsets (at most
+//                       255 frames of the longest header and data)
+//   voice (VOC)         its first block and the terminator
+//   maze (MAZ)          6 + dimX * dimY * faces, for the mazes the level
+//                       loaders read (at most 32 x 32 tiles of 4 faces)
+//   tile map (VMP)      2 + 2n for n block codes
+//   archive (PAK)       the end offset of its directory; a last entry that
+//                       runs to the end of the file at most kLargestOpenEntry
+//   level (Lands of Lore INI)  its form length + 8, at most
+//                       kLargestOpenEntry
+// Palettes and level scripts declare nothing beyond the packing header.
+class EOBFileSize {
+ public:
+  enum tKind { kPicture, kWallSet, kShapes, kPalette, kVoice, kScript, kMaze, kTileMap, kArchive, kLoreLevel, kKinds };
+
+  // The packing header's size word is 16 bits: no packed file is larger.
+  static constexpr uint64_t kLargestPacked = 0xFFFFull + 2;
+  // A last archive entry without an end offset: none of the games' files
+  // comes near this.
+  static constexpr uint64_t kLargestOpenEntry = 16ull << 20;
+  // Enough of the head for an archive directory of 1024 names of 32
+  // characters.
+  static constexpr uint32_t kHeadBytes = 4 + 1024 * (4 + 33) + 4;
+
+  // The largest size a file of this kind may have, given its first n bytes
+  // and its size.
+  static uint64_t Allowed(tKind kind, const uint8_t* head, uint32_t n, uint64_t size);
+  // The check for ZFile::ReadFile: refuses, with one line naming the file,
+  // the size its head allows and the size it has, a file larger than Allowed.
+  static const ZFile::tHeadCheck& Check(tKind kind);
+  // Reads a file of that kind whole through Check; report as ReadFile's.
+  static bool Read(ZFile* file, const char* path, tKind kind, bool report = true);
+
+  // "<who>: <name> declares <declared> bytes, has <has>", for a file shorter
+  // than its header says; false.
+  static bool RefuseShort(const char* who, const std::string& name, uint64_t declared, uint64_t has);
+};
+
+#endif

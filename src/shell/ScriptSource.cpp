@@ -1,0 +1,129 @@
+#include "shell/ScriptSource.h"
+
+#include <algorithm>
+
+#include "core/ZConsole.h"
+#include "core/ZFile.h"
+#include "core/ZJobInputs.h"
+
+ScriptSource::ScriptSource(size_t pieceSize) : piece_(pieceSize > 0 ? pieceSize : 1) {}
+
+ScriptSource::ScriptSource(ZFile* memory) : memory_(memory) {
+  if (memory == nullptr) return;
+  const std::string path = memory->GetReadPath();
+  if (!path.empty()) SetPath(path);
+  const char* directory = memory->GetPathName();
+  directory_ = directory != nullptr && directory[0] != '\0' ? directory : ".";
+}
+
+ScriptSource::~ScriptSource() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void ScriptSource::SetPath(const std::string& path) {
+  named_ = true;
+  name_ = path;
+  for (char& c : name_) {
+    if (c == '\\') c = '/';
+  }
+  const size_t separator = name_.find_last_of('/');
+  if (separator == std::string::npos) directory_ = ".";
+  else if (separator == 0) directory_ = "/";
+  else directory_ = name_.substr(0, separator);
+}
+
+bool ScriptSource::Open(const char* path) {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  memory_ = nullptr;
+  next_ = end_ = nullptr;
+  stopped_ = readError_ = false;
+  if (path == nullptr || path[0] == '\0') {
+    ZConsole::Error("Script: no file named, nothing run\n");
+    return false;
+  }
+  ZFile::tReadFailure failure = ZFile::tReadFailure::kNone;
+  uint64_t size = 0;
+  file_ = ZFile::OpenForReading(path, true, &failure, &size);
+  if (file_ == nullptr) return false;
+  // Every script read is an input of the job; its runner may have named its
+  // role already.
+  ZJobInputs::Add(path, "a script of this job");
+  SetPath(path);
+  if (size == 0) {
+    ZConsole::Error("Script %s is empty, nothing run\n", name_.c_str());
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool ScriptSource::Fill() {
+  if (file_ == nullptr || readError_) return false;
+  const size_t n = std::fread(piece_.data(), 1, piece_.size(), file_);
+  if (n == 0) {
+    if (std::ferror(file_)) readError_ = true;
+    return false;
+  }
+  next_ = piece_.data();
+  end_ = next_ + n;
+  return true;
+}
+
+int ScriptSource::Take() {
+  if (next_ == end_ && !Fill()) return -1;
+  return *next_++;
+}
+
+int ScriptSource::Peek() {
+  if (next_ == end_ && !Fill()) return -1;
+  return *next_;
+}
+
+ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
+  line->clear();
+  if (stopped_) return readError_ ? tLine::kReadError : tLine::kEnd;
+  // A script in memory is read from wherever its cursor stands now.
+  const uint8_t* memoryData = memory_ != nullptr ? memory_->GetData() : nullptr;
+  if (memoryData != nullptr) {
+    next_ = memoryData + std::min(memory_->GetCurrentPos(), memory_->GetLength());
+    end_ = memoryData + memory_->GetLength();
+  }
+  int c = Take();
+  bool tooLong = false;
+  size_t length = 0;
+  for (; c >= 0; c = Take()) {
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (Peek() == '\n') Take();
+      break;
+    }
+    length++;
+    if (c == '\0') {
+      // Nothing after a NUL byte is read: a file that holds one is no text.
+      nulColumn_ = length;
+      stopped_ = true;
+      break;
+    }
+    if (line->size() < maxLength) {
+      line->push_back(static_cast<char>(c));
+      continue;
+    }
+    tooLong = true;
+    // The rest of a long line is only looked through for its end or a NUL
+    // byte, a piece at a time.
+    const uint8_t* p = next_;
+    while (p < end_ && *p != '\n' && *p != '\r' && *p != '\0') p++;
+    length += static_cast<size_t>(p - next_);
+    next_ = p;
+  }
+  if (memoryData != nullptr) memory_->SetPos(static_cast<uint32_t>(next_ - memoryData));
+  if (stopped_) return tLine::kNulByte;
+  if (c < 0 && readError_) {
+    stopped_ = true;
+    return tLine::kReadError;
+  }
+  if (c < 0 && length == 0) return tLine::kEnd;
+  return tooLong ? tLine::kTooLong : tLine::kLine;
+}

@@ -1,0 +1,79 @@
+#ifndef VORNAK_SHELL_SCRIPTSOURCE_H
+#define VORNAK_SHELL_SCRIPTSOURCE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class ZFile;
+
+// The lines of a text script: a file read a piece at a time (never whole, so
+// that a script costs the memory of one piece and one line however large the
+// file is), or a script held in a ZFile (written in memory), from its cursor.
+//
+// A line ends at "\n", "\r\n" or a lone "\r" (old Mac text); the last line
+// needs no end. A NUL byte is no text: the line that holds it is given as
+// kNulByte and nothing after it is read.
+class ScriptSource {
+ public:
+  enum class tLine {
+    kLine,      // a line of at most the length asked for
+    kTooLong,   // a longer line: its first characters are given, the rest is skipped
+    kNulByte,   // a NUL byte in the line (GetNulColumn); the source ends here
+    kEnd,       // no more lines
+    kReadError  // the file could not be read further; the source ends here
+  };
+
+  // The size of the pieces a file is read in.
+  static constexpr size_t kPieceSize = 64 * 1024;
+
+  explicit ScriptSource(size_t pieceSize = kPieceSize);
+  // The bytes of a ZFile from its cursor, which follows the lines taken; the
+  // file stays the caller's. The name and directory are those of the path it
+  // was read from, if any.
+  explicit ScriptSource(ZFile* memory);
+  ~ScriptSource();
+  ScriptSource(const ScriptSource&) = delete;
+  ScriptSource& operator=(const ScriptSource&) = delete;
+
+  // Opens a script file. False, after saying why, for no name, a name that
+  // is no readable regular file ("Can't open file ...") and an empty file
+  // ("Script <path> is empty, nothing run").
+  bool Open(const char* path);
+
+  // The next line, without its end, into *line: at most maxLength characters.
+  tLine Next(std::string* line, size_t maxLength);
+
+  // The script's path as messages give it ('\\' read as '/'), "(in memory)"
+  // for a script that no path named.
+  const std::string& GetName() const { return name_; }
+  // True when a path names the script (a file, or a file read into memory).
+  bool HasPath() const { return named_; }
+  // The directory of the script, "." when its path names none.
+  const std::string& GetDirectory() const { return directory_; }
+  // The column (from 1) of the NUL byte of the last kNulByte line.
+  size_t GetNulColumn() const { return nulColumn_; }
+
+ private:
+  // The next byte, or -1 at the end (or when the file can't be read).
+  int Take();
+  int Peek();
+  bool Fill();
+  void SetPath(const std::string& path);
+
+  std::FILE* file_ = nullptr;
+  ZFile* memory_ = nullptr;
+  std::vector<uint8_t> piece_;
+  const uint8_t* next_ = nullptr;
+  const uint8_t* end_ = nullptr;
+  bool stopped_ = false;
+  bool readError_ = false;
+  size_t nulColumn_ = 0;
+  std::string name_ = "(in memory)";
+  bool named_ = false;
+  std::string directory_ = ".";
+};
+
+#endif

@@ -1,0 +1,17 @@
+// The size check of every Eye of the Beholder and Lands of Lore file kind:
+// the head walked for the size it declares, against its own size and
+// against a file far larger than any the games hold.
+#include "eob/EOBFileSize.h"
+#include "fuzz/FuzzTools.h"
+
+VORNAK_FUZZ_PREPARE()
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const uint32_t n = size < EOBFileSize::kHeadBytes ? static_cast<uint32_t>(size) : EOBFileSize::kHeadBytes;
+  for (int kind = 0; kind < EOBFileSize::kKinds; ++kind) {
+    const auto k = static_cast<EOBFileSize::tKind>(kind);
+    EOBFileSize::Allowed(k, data, n, size);
+    EOBFileSize::Allowed(k, data, n, 1ull << 31);
+  }
+  return 0;
+}
