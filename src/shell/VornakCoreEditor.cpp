@@ -137,6 +137,11 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   // The map view writes its report when it first shows a dungeon: never
   // over a file that the job reads, such as the dungeon itself.
   if (ZJobInputs::RefuseOutput(XAnalyser::ReportPath())) return false;
+  // Nor into a pipe, which would hold the drawing thread until someone reads.
+  if (const char* notAFile = ZFile::NotAFile(XAnalyser::ReportPath())) {
+    ZConsole::Error("Can't write file %s: it is %s\n", XAnalyser::ReportPath(), notAFile);
+    return false;
+  }
   auto project = std::make_shared<VRKProject>();
   // What a dungeon that did not load whole holds is shown all the same, but
   // the quick-load has failed.

@@ -601,6 +601,21 @@ TEST(VornakScripts, AQuickloadOfTheReportFileIsRefused) {
   EXPECT_EQ(vtest::ReadWholeFile(report), dungeon);
 }
 
+// Nor is a quick-load's report written into a pipe: the quick-load fails at
+// once instead of leaving the map view waiting for a reader.
+TEST(VornakScripts, AQuickloadWithAPipeForItsReportIsRefused) {
+  ScriptDirectory t;
+  std::filesystem::create_directory(t.root() + "/output");
+  ASSERT_EQ(mkfifo((t.root() + "/output/pcdm_master.rep").c_str(), 0600), 0);
+  vtest::WriteWholeFile(t.root() + "/d.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
+  t.Write("q.script", "use vornak\nquickload dungeon d.dat dm\nend vornak\n");
+  ScriptRun run = t.Script("q.script");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "ERROR:Can't write file output/pcdm_master.rep: it is a pipe, not a file\n"
+            "ERROR:Script t/q.script line 2: quickload dungeon failed\n");
+}
+
 // The log is never written over the -fin file or the -sin script: the job is
 // refused before anything is printed to it.
 TEST(VornakScripts, TheLogIsNeverAnInputOfTheJob) {
