@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -164,26 +162,8 @@ bool ZSystem::DebugBreak() {
   return true;
 }
 
-// Thread handles live for the whole run and are never deleted; this list keeps
-// every one of them reachable, so that a caller that drops the handle (most
-// do) leaves no unreachable block behind for a leak checker.
-namespace {
-std::mutex& ThreadListLock() {
-  static std::mutex* lock = new std::mutex();
-  return *lock;
-}
-std::vector<ZThread*>& ThreadList() {
-  static std::vector<ZThread*>* list = new std::vector<ZThread*>();
-  return *list;
-}
-}  // namespace
-
-ZThread* ZSystem::StartThread(tZThreadFunction function, void* argument) {
-  ZThread* thread = new ZThread();
-  {
-    std::lock_guard<std::mutex> guard(ThreadListLock());
-    ThreadList().push_back(thread);
-  }
-  thread->Start(function, argument);
+std::unique_ptr<ZThread> ZSystem::StartThread(tZThreadFunction function, void* argument) {
+  auto thread = std::make_unique<ZThread>();
+  if (!thread->Start(function, argument)) return nullptr;
   return thread;
 }

@@ -2,6 +2,7 @@
 #define VORNAK_CORE_ZSYSTEM_H
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZThread.h"
 
@@ -50,9 +51,12 @@ class ZSystem {
 
   static int Round(float f);
   static bool DebugBreak();
-  // Starts a detached thread. The handle belongs to the system for the whole
-  // run: callers may keep or drop it but never delete it.
-  static ZThread* StartThread(tZThreadFunction function, void* argument = nullptr);
+  // Starts a thread and hands its handle to the caller, who joins it (the
+  // handle's destructor does) before what the thread uses goes away; nullptr
+  // when no thread could be started. Services join their threads when they
+  // stop: a service's RunStop returns once its threads have ended, so that
+  // no thread of ours outlives the call that started its service.
+  static std::unique_ptr<ZThread> StartThread(tZThreadFunction function, void* argument = nullptr);
 };
 
 #endif

@@ -50,6 +50,17 @@ auto& gLive = *new std::unordered_set<const FSOUND_SAMPLE*>();
 // Shared with the callback.
 auto& gChannels = *new std::vector<tChannel>();
 
+// When the library is unloaded (or the program ends) with the device closed,
+// no audio thread mixes any more: the containers go with the library.
+struct tRelease {
+  ~tRelease() {
+    if (gState == eState::kOpen) return;
+    delete &gSlots;
+    delete &gLive;
+    delete &gChannels;
+  }
+} gRelease;
+
 // Runs in SDL's audio thread with SDL_LockAudio held; it takes no other lock.
 void Mix(void*, Uint8* stream, int length) {
   int frames = length / 4;

@@ -27,8 +27,8 @@ std::atomic<bool> gRunning{false};
 std::atomic<bool> gEnabled{false};
 std::atomic<bool> gInitialised{false};
 std::atomic<int> gPeriod{kIdlePeriod};
-// Set while an audio thread runs, so that there is never a second one.
-std::atomic<bool> gThread{false};
+// The audio thread while the service runs.
+ZServiceThread gThread;
 std::atomic<FSOUND_SAMPLE*> gSamples[ServerAudio::kSampleSlots];
 
 // Callers queue sounds while the audio thread plays them.
@@ -39,10 +39,7 @@ int gLastUsed = 0;
 bool IsSlot(int slot) { return slot >= 0 && slot < ServerAudio::kSampleSlots; }
 
 void* AudioThread(void*) {
-  do {
-    ServerAudio::RunLoop();
-    gThread.store(false);
-  } while (gRunning.load() && !gThread.exchange(true));
+  ServerAudio::RunLoop();
   return nullptr;
 }
 
@@ -72,15 +69,15 @@ bool ServerAudio::RunStart() {
     ZConsole::ResetColor();
     return false;
   }
-  gRunning.store(true);
-  if (!gThread.exchange(true)) ZSystem::StartThread(AudioThread);
+  gThread.Start(&gRunning, AudioThread);
   ZConsole::CPrint(1, 2, 0, "Audio Service started.\n");
   ZConsole::ResetColor();
   return true;
 }
 
 bool ServerAudio::RunStop() {
-  gRunning.store(false);
+  // The library is closed once nothing plays from the thread any more.
+  gThread.Stop(&gRunning);
   FSOUND_Close();
   ZConsole::CPrint(1, 3, 0, "Audio Service stopped.\n");
   ZConsole::ResetColor();
@@ -127,7 +124,7 @@ float ServerAudio::QuickTestOpenAL() { return 0.0f; }
 
 bool ServerAudio::RunLoop() {
   while (gRunning.load()) {
-    ZSystem::Sleep(static_cast<uint32_t>(gPeriod.load()));
+    if (gThread.Sleep(static_cast<uint32_t>(gPeriod.load()))) break;
     RunPass();
   }
   return true;

@@ -19,7 +19,7 @@ class ServerAudio {
   // Without enabled audio it says the service can't start: false. Otherwise
   // starts the audio thread.
   static bool RunStart();
-  // Stops the thread and closes the sound library; true.
+  // Stops the audio thread, joins it and closes the sound library; true.
   static bool RunStop();
   static bool IsRunning();
 

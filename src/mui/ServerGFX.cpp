@@ -36,8 +36,8 @@ std::atomic<bool> bInitialised{false};
 std::atomic<bool> bPaused{false};
 std::atomic<UIScreen*> pUIScreen{nullptr};
 std::atomic<unsigned int> iRefreshPeriod{100};
-// Set while a refresh thread runs, so that there is never a second one.
-std::atomic<bool> bRefreshThread{false};
+// The refresh thread while the service runs.
+ZServiceThread gRefresh;
 
 std::atomic<tGFXRecorder> pRecorder{nullptr};
 
@@ -59,13 +59,8 @@ SDL_Rect xBlitRect;
 // Nothing moves the map cursor: it marks the top-left cell.
 const tDispMapInterface kMapCursorCell = {0, 0};
 
-// Runs until the service stops. A RunStart that came while this thread was
-// ending found it still there and started none: it carries on then.
 void* RefreshThread(void*) {
-  do {
-    ServerGFX::RunLoop();
-    bRefreshThread.store(false);
-  } while (bRunning.load() && !bRefreshThread.exchange(true));
+  ServerGFX::RunLoop();
   return nullptr;
 }
 
@@ -187,15 +182,14 @@ bool ServerGFX::RunStart() {
     ZConsole::ResetColor();
     return false;
   }
-  bRunning.store(true);
-  if (!bRefreshThread.exchange(true)) ZSystem::StartThread(RefreshThread, nullptr);
+  gRefresh.Start(&bRunning, RefreshThread);
   ZConsole::CPrint(1, 2, 0, "GFX Service started.\n");
   ZConsole::ResetColor();
   return true;
 }
 
 bool ServerGFX::RunStop() {
-  bRunning.store(false);
+  gRefresh.Stop(&bRunning);
   ZConsole::CPrint(1, 3, 0, "GFX Service stopped.\n");
   ZConsole::ResetColor();
   return true;
@@ -220,7 +214,7 @@ bool ServerGFX::SetUIScreen(UIScreen* screen) {
 // has held the lock, no redraw starts before the flag is set again.
 bool ServerGFX::RunLoop() {
   while (bRunning.load()) {
-    ZSystem::Sleep(iRefreshPeriod.load());
+    if (gRefresh.Sleep(iRefreshPeriod.load())) break;
     SDLLock lock;
     if (bRunning.load() && !bPaused.load()) Display();
   }

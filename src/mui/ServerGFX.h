@@ -35,6 +35,8 @@ class ServerGFX {
   // Starts the refresh thread when a window is open; while one runs, no
   // second one is started.
   static bool RunStart();
+  // Stops the refresh thread and joins it. Not to be called while holding
+  // the SDL lock, which the refresh thread takes.
   static bool RunStop();
   static bool IsRunning();
   static bool SetPause(bool paused);
@@ -78,7 +80,7 @@ class ServerGFX {
   static void SetRecorder(tGFXRecorder recorder);
 
   // The refresh thread's loop: redraws every refresh period unless paused,
-  // until the service stops.
+  // until the service stops (which ends its sleep at once).
   static bool RunLoop();
 
   // The SDL version the program was built against, as major + minor / 10.

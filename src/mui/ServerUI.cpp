@@ -6,6 +6,8 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "core/ZConsole.h"
 #include "core/ZSystem.h"
@@ -13,6 +15,7 @@
 #include "mui/ServerGFX.h"
 #include "mui/ShellHooks.h"
 #include "mui/UIScreen.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -20,10 +23,24 @@ std::atomic<bool> bRunning{false};
 std::atomic<UIScreen*> pScreen{nullptr};
 std::atomic<KTNEngine*> pEngine{nullptr};
 std::atomic<unsigned int> iLoopPeriod{100};
-// Set while a console reader runs: two would split the lines of standard input.
-std::atomic<bool> bReaderRunning{false};
 // Loops under way in any thread, until each has returned.
 std::atomic<int> iLoopsRunning{0};
+// What the loop sleeps on between its polls: a stop ends the sleep at once.
+ZStopSignal gLoopStop;
+
+// The service's threads: the loop of RunStartContinue and the console reader
+// (one at most: two would split the lines of standard input), with the wake
+// that stops the reader while it waits for input. RunStop joins them. Plain
+// pointers: a program that ends with the reader still waiting for input is not
+// held up by a join at its exit.
+std::mutex gThreadLock;
+ZThread* pLoopThread = nullptr;
+// Under gThreadLock: set while the loop thread runs, until it has decided to end.
+bool bLoopThreadRunning = false;
+ZThread* pReader = nullptr;
+void* pReaderWake = nullptr;
+// Under gThreadLock: set while the reader runs, until it has decided to end.
+bool bReaderRunning = false;
 
 // Written by the event loop only. The position is that of the last mouse
 // event; the buttons and keys down are those the events handled so far
@@ -41,19 +58,56 @@ enum { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3, kWheelUp = 4, kWhee
 
 bool EventLoop();
 
+// Runs until the service stops. A RunStartContinue that came while this
+// thread was ending found it still there and started none: it carries on then.
 void* LoopThread(void*) {
-  EventLoop();
-  return nullptr;
+  for (;;) {
+    EventLoop();
+    std::lock_guard<std::mutex> guard(gThreadLock);
+    if (!bRunning.load()) {
+      bLoopThreadRunning = false;
+      return nullptr;
+    }
+    iLoopsRunning++;
+  }
 }
 
 // Reads until the service stops. A loop that started while this reader was
-// ending found it still there and started none: it carries on then.
-void* ConsoleThread(void*) {
-  do {
-    ServerUI::CharLoop();
-    bReaderRunning.store(false);
-  } while (ServerUI::IsRunning() && !bReaderRunning.exchange(true));
-  return nullptr;
+// ending found it still there and started none: it carries on then, unless
+// the service has been stopped for good (its wake signalled) meanwhile.
+void* ConsoleThread(void* wake) {
+  for (;;) {
+    ServerUI::CharLoop(wake);
+    std::lock_guard<std::mutex> guard(gThreadLock);
+    // RunStop has taken this reader's wake: it joins the reader.
+    if (pReaderWake != wake) return nullptr;
+    if (!ServerUI::IsRunning()) {
+      bReaderRunning = false;
+      return nullptr;
+    }
+  }
+}
+
+// Starts the console reader unless one reads; a reader that has ended is
+// joined first.
+void StartReader() {
+  std::unique_ptr<ZThread> ended;
+  void* endedWake = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(gThreadLock);
+    if (bReaderRunning) return;
+    ended.reset(pReader);
+    endedWake = pReaderWake;
+    pReader = nullptr;
+    // Without a wake the reader could not be stopped while it waits, nor
+    // joined: none is started then.
+    pReaderWake = ZPlatform::OpenInputWake();
+    if (pReaderWake != nullptr) pReader = ZSystem::StartThread(ConsoleThread, pReaderWake).release();
+    bReaderRunning = pReader != nullptr;
+    if (pReaderWake == nullptr) ZConsole::Error("SRVUI: Can't start the console reader\n");
+  }
+  if (ended) ended->Join();
+  ZPlatform::CloseInputWake(endedWake);
 }
 
 // The bit of a button number in the mask of buttons down (SDL_BUTTON).
@@ -202,14 +256,14 @@ void ElementStep(UIElement* element, tMouseState mouse) {
 // window is open, into a quit event: that ends the loop the same way.
 bool HandleEvent(const SDL_Event& event, tMouseState* mouse) {
   if (event.type == SDL_QUIT) {
-    ServerUI::RunStop();
+    ServerUI::AskStop();
     return false;
   }
   TakePosition(event);
   DeriveMouseFlags(event, mouse);
   UpdateKeys(event);
   if (xUI_KeysStatus[ServerUI::kKeyEscape] == ServerUI::kKeyPressed) {
-    ServerUI::RunStop();
+    ServerUI::AskStop();
     return false;
   }
   UIScreen* screen = pScreen.load();
@@ -242,7 +296,7 @@ bool EventLoop() {
   }
   ZConsole::CPrint(1, 2, 0, "UI Service started.\n");
   ZConsole::ResetColor();
-  if (!bReaderRunning.exchange(true)) ZSystem::StartThread(ConsoleThread, nullptr);
+  StartReader();
   tMouseState mouse;
   std::memset(&mouse, 0, sizeof(mouse));
   while (bRunning.load()) {
@@ -261,7 +315,7 @@ bool EventLoop() {
       }
     }
     if (!goOn) break;
-    if (!handled) ZSystem::Sleep(iLoopPeriod.load());
+    if (!handled && gLoopStop.Sleep(iLoopPeriod.load())) break;
   }
   ServerGFX::SetPause(false);
   iLoopsRunning--;
@@ -288,20 +342,60 @@ bool ServerUI::Init() {
 }
 
 bool ServerUI::RunStart() {
+  gLoopStop.Reset();
   bRunning.store(true);
   RunLoop();
   return true;
 }
 
 bool ServerUI::RunStartContinue() {
-  bRunning.store(true);
-  iLoopsRunning++;
-  ZSystem::StartThread(LoopThread, nullptr);
+  std::unique_ptr<ZThread> ended;
+  {
+    std::lock_guard<std::mutex> guard(gThreadLock);
+    gLoopStop.Reset();
+    bRunning.store(true);
+    if (bLoopThreadRunning) return true;
+    // A loop thread of an earlier run that stopped by itself is joined.
+    ended.reset(pLoopThread);
+    iLoopsRunning++;
+    pLoopThread = ZSystem::StartThread(LoopThread, nullptr).release();
+    bLoopThreadRunning = pLoopThread != nullptr;
+    if (pLoopThread == nullptr) iLoopsRunning--;
+  }
+  if (ended) ended->Join();
+  return true;
+}
+
+bool ServerUI::AskStop() {
+  bRunning.store(false);
+  gLoopStop.Stop();
   return true;
 }
 
 bool ServerUI::RunStop() {
-  bRunning.store(false);
+  std::unique_ptr<ZThread> loop, reader;
+  void* wake = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(gThreadLock);
+    AskStop();
+    // Called from one of the service's own threads (a console command, an
+    // element's event), that thread stays for a later RunStop to join.
+    if (pLoopThread != nullptr && !pLoopThread->IsCurrent()) {
+      loop.reset(pLoopThread);
+      pLoopThread = nullptr;
+    }
+    ZPlatform::SignalInputWake(pReaderWake);
+    if (pReader != nullptr && !pReader->IsCurrent()) {
+      reader.reset(pReader);
+      wake = pReaderWake;
+      pReader = nullptr;
+      pReaderWake = nullptr;
+      bReaderRunning = false;
+    }
+  }
+  if (loop) loop->Join();
+  if (reader) reader->Join();
+  ZPlatform::CloseInputWake(wake);
   return true;
 }
 

@@ -22,8 +22,15 @@ class ServerUI {
   static bool RunStart();
   // Runs the loop in a thread of its own; true at once.
   static bool RunStartContinue();
-  // The loop ends after the event it is handling.
+  // The loop ends after the event it is handling, at once when it sleeps;
+  // the console reader ends, also one waiting for input. Both are joined
+  // (not from one of them, which a later RunStop joins): once RunStop has
+  // returned, no thread of the service runs. Not to be called while holding
+  // the SDL lock.
   static bool RunStop();
+  // The stop of RunStop without the joins, for the service's own threads: the
+  // loop ends after the event it is handling, the reader after its line.
+  static bool AskStop();
   static bool IsRunning();
   // True until every loop has returned, also one told to stop that has not
   // noticed yet.
@@ -39,8 +46,10 @@ class ServerUI {
 
   // The event loop; false when it ends.
   static bool RunLoop();
-  // The console reader; runs until the service stops, false then.
-  static bool CharLoop();
+  // The console reader; runs until the service stops, false then. With a
+  // wake (ZPlatform::OpenInputWake), a signal of the wake ends a wait for
+  // input and the reader with it.
+  static bool CharLoop(void* wake = nullptr);
 };
 
 #endif

@@ -40,7 +40,10 @@ const tMapScript kMapScripts[] = {
     {"lol", "gamedata/lol1toc/pc/level1.cmz.maz lol"},
 };
 
-enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput };
+enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput, kWoken };
+
+// What NextChar gives when the reader's wake was signalled.
+const int kWoken = -2;
 
 // Standard input is read through the operating system, never through stdio:
 // a reader blocked in the C library would hold the stream's lock, and the
@@ -50,10 +53,12 @@ char gInput[256];
 long gInputLength = 0;
 long gInputNext = 0;
 
-// The next byte of standard input; EOF at its end (and when it can't be read).
-int NextChar() {
+// The next byte of standard input; EOF at its end (and when it can't be
+// read), kWoken once the wake has been signalled.
+int NextChar(void* wake) {
   if (gInputNext >= gInputLength) {
-    long n = ZPlatform::ReadStandardInput(gInput, sizeof(gInput));
+    long n = ZPlatform::ReadStandardInput(gInput, sizeof(gInput), wake);
+    if (n == ZPlatform::kInputWoken) return kWoken;
     if (n <= 0) return EOF;
     gInputLength = n;
     gInputNext = 0;
@@ -65,11 +70,12 @@ int NextChar() {
 // dropped up to the end of the line. An escape character ends the line (and
 // stays in it), and so does any character read once the service has stopped.
 // *nul tells whether the line held a NUL byte.
-eLineEnd ReadLine(char* line, bool* nul) {
+eLineEnd ReadLine(char* line, void* wake, bool* nul) {
   int length = 0;
   *nul = false;
   for (;;) {
-    int c = NextChar();
+    int c = NextChar(wake);
+    if (c == kWoken) return eLineEnd::kWoken;
     if (c == EOF) return eLineEnd::kEndOfInput;
     if (c == '\n') return eLineEnd::kNewline;
     if (c == '\0') *nul = true;
@@ -196,7 +202,7 @@ void Stop() {
   ZConsole::CPrint(1, 3, 0, "UI Service stopped.\n");
   ZConsole::ResetColor();
   ZConsole::Info("SRVUI: Stopped.\n");
-  ServerUI::RunStop();
+  ServerUI::AskStop();
   SDL_Event wake;
   std::memset(&wake, 0, sizeof(wake));
   wake.type = SDL_USEREVENT;
@@ -207,8 +213,9 @@ void Stop() {
 }  // namespace
 
 // The end of standard input is taken as "quit", after a last line without a
-// newline has run.
-bool ServerUI::CharLoop() {
+// newline has run. A wait for input ended by the wake ends the reader; what
+// was read of an unfinished line is dropped.
+bool ServerUI::CharLoop(void* wake) {
   const char* prompt = ShellHooks::Prompt();
   ZConsole::CPrint(1, 7, 0, "%sReady Master.\n", prompt);
   bool stop = false;
@@ -221,7 +228,12 @@ bool ServerUI::CharLoop() {
     ZConsole::ResetColor();
     ZConsole::Flush();
     bool nul = false;
-    eLineEnd end = ReadLine(line, &nul);
+    eLineEnd end = ReadLine(line, wake, &nul);
+    if (end == eLineEnd::kWoken) {
+      // The stop line gets a line of its own.
+      ZConsole::Print("\n");
+      break;
+    }
     bool handled = true;
     if (nul) {
       // A word is never cut at a NUL byte to a shorter name: the line is no text.

@@ -47,11 +47,22 @@ inline constexpr int kOpenGLTextSize = 128;
 void EnableOpenGLProbe(bool on);
 float OpenGLVersion(char* text);
 
+// A wake for a thread that waits for standard input, so that the thread can
+// be stopped and joined while nothing comes: made before the reader starts,
+// signalled to stop it (for good: every later read with it returns at once),
+// closed once the reader has been joined.
+void* OpenInputWake();
+void SignalInputWake(void* wake);
+void CloseInputWake(void* wake);
+// What ReadStandardInput returns when its wake was signalled.
+inline constexpr long kInputWoken = -2;
+
 // Reads what is there of standard input, up to size bytes, straight from the
 // operating system and without the C library's stream (whose lock a blocked
 // reader would hold while the program ends). The count read; 0 at the end of
-// the input, -1 on an error.
-long ReadStandardInput(void* buffer, unsigned long size);
+// the input, -1 on an error; kInputWoken, with nothing read, once the wake
+// (when one is given) has been signalled.
+long ReadStandardInput(void* buffer, unsigned long size, void* wake = nullptr);
 
 // Writes n bytes as the whole content of the file at path, whole or not at
 // all: into a new temporary file in the same directory, closed, then renamed
@@ -97,8 +108,15 @@ bool SetCurrentDir(const char* path);
 std::string OperatingSystemName(const char* label);
 
 typedef void* (*tThreadFunc)(void*);
-// Starts a detached thread; false when the system refuses one.
-bool StartDetachedThread(tThreadFunc function, void* argument);
+// Starts a thread running function(argument): its handle, or nullptr when the
+// system refuses one. Every handle is given to JoinThread once.
+void* StartThread(tThreadFunc function, void* argument);
+// Waits until the thread's function has returned, then releases the handle.
+// From the thread itself, which can't wait for its own end, it only releases
+// the handle.
+void JoinThread(void* thread);
+// True when the caller runs in that thread.
+bool IsCurrentThread(void* thread);
 
 // File commands, straight through the operating system. Each returns its real
 // result and, on failure, fills *error with the system's reason.

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -67,8 +68,44 @@ unsigned long TickCount() { return 0; }
 void RaiseTimerResolution() {}
 void RestoreTimerResolution() {}
 
-long ReadStandardInput(void* buffer, unsigned long size) {
+// The wake is a pipe: one byte written into it makes its read end readable
+// for good, and poll watches it beside standard input.
+void* OpenInputWake() {
+  int* ends = new int[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    delete[] ends;
+    return nullptr;
+  }
+  return ends;
+}
+
+void SignalInputWake(void* wake) {
+  if (wake == nullptr) return;
+  const char byte = 1;
+  while (write(static_cast<int*>(wake)[1], &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void CloseInputWake(void* wake) {
+  if (wake == nullptr) return;
+  int* ends = static_cast<int*>(wake);
+  close(ends[0]);
+  close(ends[1]);
+  delete[] ends;
+}
+
+long ReadStandardInput(void* buffer, unsigned long size, void* wake) {
   for (;;) {
+    if (wake != nullptr) {
+      // Whatever poll says of standard input (data, its end, an error), read
+      // tells it; the wake goes first.
+      pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {static_cast<int*>(wake)[0], POLLIN, 0}};
+      if (poll(watched, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (watched[1].revents != 0) return kInputWoken;
+    }
     ssize_t n = read(STDIN_FILENO, buffer, size);
     if (n >= 0) return static_cast<long>(n);
     if (errno != EINTR) return -1;
@@ -277,11 +314,28 @@ std::string OperatingSystemName(const char* /*label*/) {
   return std::string(info.sysname) + " " + info.release;
 }
 
-bool StartDetachedThread(tThreadFunc function, void* argument) {
-  pthread_t thread;
-  if (pthread_create(&thread, nullptr, function, argument) != 0) return false;
-  pthread_detach(thread);
-  return true;
+void* StartThread(tThreadFunc function, void* argument) {
+  pthread_t* thread = new pthread_t;
+  if (pthread_create(thread, nullptr, function, argument) != 0) {
+    delete thread;
+    return nullptr;
+  }
+  return thread;
+}
+
+void JoinThread(void* thread) {
+  if (thread == nullptr) return;
+  pthread_t* handle = static_cast<pthread_t*>(thread);
+  if (pthread_equal(*handle, pthread_self())) {
+    pthread_detach(*handle);
+  } else {
+    pthread_join(*handle, nullptr);
+  }
+  delete handle;
+}
+
+bool IsCurrentThread(void* thread) {
+  return thread != nullptr && pthread_equal(*static_cast<pthread_t*>(thread), pthread_self());
 }
 
 const char* NativeLineEnd() { return "\n"; }

@@ -55,9 +55,70 @@ void RestoreTimerResolution() {
   gTimerPeriod = 0;
 }
 
-long ReadStandardInput(void* buffer, unsigned long size) {
+// The wake is a manual-reset event: once set, it stays set.
+void* OpenInputWake() { return ::CreateEventA(nullptr, TRUE, FALSE, nullptr); }
+
+void SignalInputWake(void* wake) {
+  if (wake != nullptr) ::SetEvent(static_cast<HANDLE>(wake));
+}
+
+void CloseInputWake(void* wake) {
+  if (wake != nullptr) ::CloseHandle(static_cast<HANDLE>(wake));
+}
+
+namespace {
+// How long a reader of a pipe waits on its wake before it looks at the pipe
+// again: a pipe handle can't be waited on, the wake still ends the wait at once.
+const DWORD kPipeLookMillis = 20;
+
+// True when the console's first input event is a key press; the events
+// before one (focus, mouse, buffer size, menu), which a line read ignores, are
+// taken out of the way.
+bool KeyPressWaits(HANDLE in) {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD n = 0;
+    if (!::PeekConsoleInputA(in, &record, 1, &n) || n == 0) return false;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return true;
+    if (!::ReadConsoleInputA(in, &record, 1, &n)) return false;
+  }
+}
+
+// Waits until standard input has something to read (or its end, or an error,
+// which ReadFile then reports) or the wake is set; false for the wake. A pipe
+// is read for no more than it holds, so that ReadFile does not wait. A console
+// is waited on with the wake until a key is pressed; in line mode ReadFile
+// then waits for the end of the line that the user has begun.
+bool WaitForInput(HANDLE in, HANDLE wake, unsigned long* size) {
+  DWORD mode = 0;
+  const bool console = ::GetConsoleMode(in, &mode) != 0;
+  const bool pipe = !console && ::GetFileType(in) == FILE_TYPE_PIPE;
+  for (;;) {
+    if (::WaitForSingleObject(wake, 0) == WAIT_OBJECT_0) return false;
+    if (console) {
+      HANDLE both[2] = {wake, in};
+      const DWORD which = ::WaitForMultipleObjects(2, both, FALSE, INFINITE);
+      if (which == WAIT_OBJECT_0) return false;
+      if (which != WAIT_OBJECT_0 + 1 || KeyPressWaits(in)) return true;
+      continue;
+    }
+    if (!pipe) return true;
+    DWORD available = 0;
+    if (!::PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr)) return true;
+    if (available > 0) {
+      if (available < *size) *size = available;
+      return true;
+    }
+    if (::WaitForSingleObject(wake, kPipeLookMillis) == WAIT_OBJECT_0) return false;
+  }
+}
+}  // namespace
+
+long ReadStandardInput(void* buffer, unsigned long size, void* wake) {
+  HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (wake != nullptr && !WaitForInput(in, static_cast<HANDLE>(wake), &size)) return kInputWoken;
   DWORD n = 0;
-  if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(size), &n, nullptr)) {
+  if (!::ReadFile(in, buffer, static_cast<DWORD>(size), &n, nullptr)) {
     // A pipe whose writer has gone reports a broken pipe: that is its end.
     return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
   }
@@ -260,15 +321,24 @@ bool FailWithLastError(std::string* error) {
 }
 }  // namespace
 
-bool StartDetachedThread(tThreadFunc function, void* argument) {
+void* StartThread(tThreadFunc function, void* argument) {
   ThreadStart* start = new ThreadStart{function, argument};
   HANDLE h = CreateThread(nullptr, 0, Trampoline, start, 0, nullptr);
   if (h == nullptr) {
     delete start;
-    return false;
+    return nullptr;
   }
-  CloseHandle(h);
-  return true;
+  return h;
+}
+
+void JoinThread(void* thread) {
+  if (thread == nullptr) return;
+  if (!IsCurrentThread(thread)) WaitForSingleObject(static_cast<HANDLE>(thread), INFINITE);
+  CloseHandle(static_cast<HANDLE>(thread));
+}
+
+bool IsCurrentThread(void* thread) {
+  return thread != nullptr && GetThreadId(static_cast<HANDLE>(thread)) == GetCurrentThreadId();
 }
 
 // Windows takes '\\' and '/' alike: a name is used as it is written.

@@ -147,7 +147,8 @@ bool VRKApp_Entry(tApp_Param* param) {
   // The version text that containers built by this run carry.
   GDAT::SetVersionInfo(core.iVersionMajor, core.iVersionMinor, core.sRevision);
   Export_SetCoreInfoSource(ExportCoreInfo);
-  if (param == nullptr) return true;
+  // No record, no job: nothing is printed and nothing was done.
+  if (param == nullptr) return false;
 
   int runMajor = core.iVersionMajor;
   int runMinor = core.iVersionMinor;

@@ -53,9 +53,11 @@ struct tApp_Param {
 
 // The entries. VRKApp_Entry prints the start-up, runs the job of the record's
 // mode (a host sets the mode, so that no arguments are read) and releases the
-// record's strings; true when the job was done, false for no mode, an option
-// without its value, an unknown mode, a mode that can't start, or a job that
-// failed. VRKPlugin_Entry prints ">> This is not a VRK Plugin";
+// record's strings; true when the job was done, false for a null record
+// (which prints nothing), no mode, an option without its value, an unknown
+// mode, a mode that can't start, or a job that failed. It returns once every
+// thread it started has been joined, so that a host may unload the library
+// right after. VRKPlugin_Entry prints ">> This is not a VRK Plugin";
 // VRKApp_GetCoreInfo copies the core information into the record, false for
 // null. The first two are exported under their plain names, the third under
 // its C++ name.

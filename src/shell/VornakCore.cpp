@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "mui/ServerAudio.h"
 #include "mui/ServerGFX.h"
@@ -21,7 +22,7 @@ char sVersionTextOpenGL[128];
 char sVersionTextLua[128];
 
 int iFeatureState[eFeatureCount];
-VRKLibrary* pStandardLibrary = nullptr;
+std::unique_ptr<VRKLibrary> pStandardLibrary;
 
 const char* const __VRKCore_sLibnames[VornakCore::kLibraryCount] = {"FMOD", "OpenAL", "OpenGL",
                                                                     "SDL", "Lua"};
@@ -88,7 +89,7 @@ bool VornakCore::Init() {
   if (kVersionMinor > 94) fLibVersion[eLibOpenGL] = ServerGFX::GetLibVersion_OpenGL(sVersionTextOpenGL);
   if (kVersionMinor > 90) fLibVersion[eLibSDL] = ServerGFX::QuickTestSDL();
   if (kVersionMinor > 89) fLibVersion[eLibLua] = VRKLua_GetLibVersion_Lua(sVersionTextLua);
-  pStandardLibrary = new VRKLibrary();
+  pStandardLibrary = std::make_unique<VRKLibrary>();
   bInitialised = true;
   return true;
 }

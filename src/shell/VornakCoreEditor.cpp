@@ -48,6 +48,8 @@ const char* const kLoreTilesets[] = {
     "packages/lore/ruin.tileset.bmp",    "packages/lore/cimmeria.tileset.bmp"};
 
 std::mutex gStartupLock;
+// Made at the first start, in static storage: it lasts as long as the
+// program or the library does, nothing of it on the heap.
 UIScreen* gStartupScreen = nullptr;
 std::atomic<int> gFailedScripts{0};
 
@@ -116,7 +118,8 @@ void LoadEngineTilesets(VRKProject* project, tGameEngine engine) {
 UIScreen* VornakCore::GetStartupScreen() {
   std::lock_guard<std::mutex> guard(gStartupLock);
   if (gStartupScreen == nullptr) {
-    gStartupScreen = new UIScreen();
+    static UIScreen screen;
+    gStartupScreen = &screen;
     VRKInterface::SetCurrentScreen(gStartupScreen);
     ServerGFX::SetUIScreen(gStartupScreen);
     ServerUI::SetUIScreen(gStartupScreen);
@@ -175,7 +178,7 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   const bool console = param != nullptr && param->sMode != nullptr &&
                        std::strcmp(param->sMode, "cnsl") == 0;
   // The session of this run; it lives to the end of the process.
-  static VRKSession* session = new VRKSession();
+  static VRKSession session;
   (void)session;
 
   UIScreen* screen = GetStartupScreen();

@@ -24,8 +24,11 @@ void* InitThread(void*) {
 
 }  // namespace
 
+// The loading runs in a thread of its own, joined before Init returns: no
+// thread outlives the service start that asked for it.
 bool VornakGUI::Init() {
-  ZSystem::StartThread(InitThread);
+  std::unique_ptr<ZThread> loader = ZSystem::StartThread(InitThread);
+  if (loader) loader->Join();
   return true;
 }
 

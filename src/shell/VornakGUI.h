@@ -9,7 +9,7 @@ class VornakGUI {
  public:
   static constexpr unsigned int kTileSlots = 8;
 
-  // Starts the one-shot initialisation thread; true at once.
+  // Runs the one-shot initialisation thread and joins it; true.
   static bool Init();
   // Null until the GUI is ready; then slot min(i, 7).
   static BlitSurface* GetTilesetTile(unsigned int i);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -49,18 +50,76 @@ void* SetFlag(void* argument) {
   return nullptr;
 }
 
-TEST(ZSystem, StartThreadRunsTheFunctionDetached) {
+TEST(ZSystem, StartThreadHandsBackAHandleThatJoinsTheThread) {
   static int value = 0;
-  ZThread* thread = ZSystem::StartThread(SetFlag, &value);
+  std::unique_ptr<ZThread> thread = ZSystem::StartThread(SetFlag, &value);
   ASSERT_NE(thread, nullptr);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!threadRan && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(thread->IsJoinable());
+  EXPECT_FALSE(thread->IsCurrent());
+  EXPECT_TRUE(thread->Join());
+  // Joined: the function has returned, and there is nothing more to join.
   EXPECT_TRUE(threadRan);
   EXPECT_EQ(value, 7);
-  // The handle is dropped, as callers do: it stays the system's (the leak
-  // checker of the sanitizer build would report it otherwise).
+  EXPECT_FALSE(thread->IsJoinable());
+  EXPECT_FALSE(thread->Join());
+  EXPECT_EQ(ZSystem::StartThread(nullptr), nullptr);
+}
+
+// A thread that tries to join itself is refused and keeps its handle.
+struct SelfJoin {
+  ZThread thread;
+  std::atomic<bool> current{false};
+  std::atomic<int> joined{-1};
+};
+void* JoinSelf(void* argument) {
+  SelfJoin* self = static_cast<SelfJoin*>(argument);
+  self->current = self->thread.IsCurrent();
+  self->joined = self->thread.Join() ? 1 : 0;
+  return nullptr;
+}
+
+TEST(ZSystem, AThreadCannotJoinItselfAndTheDestructorJoinsIt) {
+  SelfJoin self;
+  {
+    ZThread busy;
+    EXPECT_FALSE(busy.Join());
+  }
+  ASSERT_TRUE(self.thread.Start(JoinSelf, &self));
+  EXPECT_FALSE(self.thread.Start(JoinSelf, &self));
+  EXPECT_TRUE(self.thread.Join());
+  EXPECT_TRUE(self.current);
+  EXPECT_EQ(self.joined, 0);
+  // A handle that goes out of scope joins its thread first.
+  static int value = 0;
+  threadRan = false;
+  { std::unique_ptr<ZThread> dropped = ZSystem::StartThread(SetFlag, &value); }
+  EXPECT_TRUE(threadRan);
+}
+
+// A sleeper of a stop signal, with an hour to sleep.
+void* SleepAnHour(void* argument) {
+  static_cast<ZStopSignal*>(argument)->Sleep(3600u * 1000u);
+  return nullptr;
+}
+
+// In the ZSystem suite, so that it runs before CurrentDirectoryRoundTrip:
+// under wine, a process whose current directory was once past MAX_PATH does
+// not end once it has started another thread.
+TEST(ZSystem, AStopSignalEndsASleepUnderWayAndEveryLaterOneUntilReset) {
+  ZStopSignal signal;
+  EXPECT_FALSE(signal.IsStopped());
+  EXPECT_FALSE(signal.Sleep(1));
+  // The hour-long sleep ends with the stop: the join returns (else the test
+  // would run into its time limit).
+  std::unique_ptr<ZThread> sleeper = ZSystem::StartThread(SleepAnHour, &signal);
+  ASSERT_NE(sleeper, nullptr);
+  signal.Stop();
+  EXPECT_TRUE(sleeper->Join());
+  EXPECT_TRUE(signal.IsStopped());
+  EXPECT_TRUE(signal.Sleep(3600u * 1000u));
+  signal.Reset();
+  EXPECT_FALSE(signal.IsStopped());
+  EXPECT_FALSE(signal.Sleep(1));
 }
 
 TEST(ZSystem, SleepWaitsAboutAsLongAsAsked) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/ContainerBuilder.h"
+#include "support/HostChecks.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -166,6 +167,45 @@ TEST(DynamicLibHost, ConsoleLoopAnswersVersionAndQuits) {
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   const std::string out = vtest::StripAnsi(run.out);
   EXPECT_NE(out.find("Vornak 0.90.epsilon (Build 0005) on "), std::string::npos) << out;
+}
+
+// Load, call (the console with no loop and a start-up script) and unload,
+// three times over: every thread of the library has ended when the entry
+// returns, and nothing of it stays behind (the host is built with the
+// sanitizers, whose leak check runs at its exit and fails it).
+TEST(DynamicLibHost, ThreeRoundsOfLoadCallAndUnloadSurvive) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
+  const vtest::ProgramResult run = Host({"rounds", "3", "cnsl", "noloop", "script", "start.script"}, dir.path());
+  vtest::ExpectRoundsSurvived(run, 3);
+  EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "one.bin"), "");
+}
+
+// Twelve console calls with the library loaded the whole time: the host has
+// as many threads after them as before the first.
+TEST(DynamicLibHost, TwelveCallsLeaveTheHostsThreadCountAsItWas) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
+  vtest::ExpectThreadCountKept(Host({"calls", "12", "cnsl", "noloop", "script", "start.script"}, dir.path()));
+}
+
+// The loop's console reader is a thread of the library too: its "quit" ends
+// it before the entry returns, and the library unloads.
+TEST(DynamicLibHost, TheConsoleLoopEndsItsReaderBeforeTheEntryReturns) {
+  vtest::TempDir dir;
+  const vtest::ProgramResult run = vtest::RunProgramWithInput(
+      VRK_HOST, {VRK_LIBRARY, "rounds", "2", "cnsl"}, dir.path(), "version\nquit\n");
+  vtest::ExpectRoundsSurvived(run, 2);
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(run.out), "UI Service stopped."), 2u) << run.out;
+}
+
+TEST(DynamicLibHost, ANullRecordIsRefusedWithoutAWord) {
+  vtest::TempDir dir;
+  const vtest::ProgramResult run = Host({"null"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "host: null entry gives false\n");
 }
 
 TEST(DynamicLibHost, ATruncatedContainerIsRefusedAndNothingIsWritten) {

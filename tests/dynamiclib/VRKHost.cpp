@@ -6,10 +6,19 @@
 //
 //   vrk_host <library> coreinfo
 //   vrk_host <library> plugin
+//   vrk_host <library> null      the entry with no record
 //   vrk_host <library> entry <mode> [noloop] [script <file>] [in <file>] [out <dir>]
+//   vrk_host <library> rounds <n> <mode> [...]
+//                                n rounds of load, entry, unload; then
+//                                "survived" on standard output
+//   vrk_host <library> calls <n> <mode> [...]
+//                                n entries with the library loaded once, and
+//                                the host's thread count before and after
 #ifdef _WIN32
 #include <windows.h>
+#include <tlhelp32.h>
 #else
+#include <dirent.h>
 #include <dlfcn.h>
 #endif
 
@@ -39,6 +48,20 @@ void* Open(const char* path) {
 void* Symbol(void* library, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
+bool Close(void* library) { return FreeLibrary(static_cast<HMODULE>(library)) != 0; }
+// The threads of this process in a toolhelp snapshot; -1 without one.
+int ThreadCount() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) count++;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
 #else
 void* Open(const char* path) {
   void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
@@ -46,6 +69,18 @@ void* Open(const char* path) {
   return library;
 }
 void* Symbol(void* library, const char* name) { return dlsym(library, name); }
+bool Close(void* library) { return dlclose(library) == 0; }
+// The entries of /proc/self/task, one for each thread; -1 when it can't be read.
+int ThreadCount() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] != '.') count++;
+  }
+  closedir(tasks);
+  return count;
+}
 #endif
 
 template <typename T>
@@ -70,7 +105,10 @@ int CoreInfo(void* library) {
   return 0;
 }
 
-int Entry(void* library, int argc, char** argv) {
+// Calls the entry with a record filled from the words (the mode first);
+// 2 for a word it does not know, else 0 with the entry's result in *ok and
+// whether it released every string in *released.
+int Call(void* library, int argc, char** argv, bool* ok, bool* released) {
   auto entry = Find<tVRKApp_Entry>(library, VRKDYNAMICLIB_ENTRY);
   tApp_Param param;
   std::memset(&param, 0, sizeof(param));
@@ -80,25 +118,81 @@ int Entry(void* library, int argc, char** argv) {
   param.uBackgroundColor = 0x87581900u;
   param.iSizeA = 480;
   param.iSizeB = 640;
-  param.sMode = HeapText(argv[0]);
   for (int i = 1; i < argc; i++) {
     std::string word = argv[i];
     if (word == "noloop") {
       param.bNoLoop = true;
     } else if (i + 1 < argc && (word == "script" || word == "in" || word == "out")) {
-      char** field = word == "script" ? &param.sScript : word == "in" ? &param.sInputFile : &param.sOutputDir;
-      *field = HeapText(argv[++i]);
+      i++;
     } else {
       std::fprintf(stderr, "host: what is %s?\n", argv[i]);
       return 2;
     }
   }
-  bool ok = entry(&param);
+  param.sMode = HeapText(argv[0]);
+  for (int i = 1; i + 1 < argc; i++) {
+    std::string word = argv[i];
+    if (word == "script" || word == "in" || word == "out") {
+      char** field = word == "script" ? &param.sScript : word == "in" ? &param.sInputFile : &param.sOutputDir;
+      *field = HeapText(argv[++i]);
+    }
+  }
+  *ok = entry(&param);
   std::fflush(stdout);
-  const bool released = param.sMode == nullptr && param.sInputFile == nullptr && param.sOutputDir == nullptr &&
-                        param.sSpare == nullptr && param.sScript == nullptr;
+  *released = param.sMode == nullptr && param.sInputFile == nullptr && param.sOutputDir == nullptr &&
+              param.sSpare == nullptr && param.sScript == nullptr;
+  return 0;
+}
+
+int Entry(void* library, int argc, char** argv) {
+  bool ok = false, released = false;
+  if (int status = Call(library, argc, argv, &ok, &released)) return status;
   std::fprintf(stderr, "host: entry gives %s, strings %s\n", ok ? "true" : "false",
                released ? "released" : "kept");
+  return 0;
+}
+
+int NullRecord(void* library) {
+  bool ok = Find<tVRKApp_Entry>(library, VRKDYNAMICLIB_ENTRY)(nullptr);
+  std::fflush(stdout);
+  std::fprintf(stderr, "host: null entry gives %s\n", ok ? "true" : "false");
+  return 0;
+}
+
+// A count of rounds or calls from 1 to 100.
+int Count(const char* text) {
+  const int n = std::atoi(text);
+  return n >= 1 && n <= 100 ? n : 0;
+}
+
+// Each round loads the library, calls the entry and unloads the library, as
+// a host may do any number of times.
+int Rounds(const char* path, int rounds, int argc, char** argv) {
+  for (int round = 1; round <= rounds; round++) {
+    void* library = Open(path);
+    if (library == nullptr) return 3;
+    bool ok = false, released = false;
+    if (int status = Call(library, argc, argv, &ok, &released)) return status;
+    const bool closed = Close(library);
+    std::fprintf(stderr, "host: round %d gives %s, strings %s, library %s\n", round, ok ? "true" : "false",
+                 released ? "released" : "kept", closed ? "unloaded" : "not unloaded");
+    if (!closed) return 4;
+  }
+  std::printf("survived\n");
+  std::fflush(stdout);
+  return 0;
+}
+
+// The library stays loaded for every call; the thread count is taken before
+// the first and after the last.
+int Calls(void* library, int calls, int argc, char** argv) {
+  const int before = ThreadCount();
+  for (int call = 1; call <= calls; call++) {
+    bool ok = false, released = false;
+    if (int status = Call(library, argc, argv, &ok, &released)) return status;
+  }
+  const int after = ThreadCount();
+  std::fprintf(stderr, "host: threads before %d after %d\n", before, after);
   return 0;
 }
 
@@ -106,12 +200,13 @@ int Entry(void* library, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: vrk_host <library> coreinfo|plugin|entry <mode> ...\n");
+    std::fprintf(stderr, "usage: vrk_host <library> coreinfo|plugin|null|entry|rounds|calls ...\n");
     return 2;
   }
+  const std::string what = argv[2];
+  if (what == "rounds" && argc >= 5 && Count(argv[3]) > 0) return Rounds(argv[1], Count(argv[3]), argc - 4, argv + 4);
   void* library = Open(argv[1]);
   if (library == nullptr) return 3;
-  const std::string what = argv[2];
   if (what == "coreinfo") return CoreInfo(library);
   if (what == "plugin") {
     bool ok = Find<tVRKPlugin_Entry>(library, VRKDYNAMICLIB_PLUGIN_ENTRY)();
@@ -119,7 +214,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "host: plugin entry gives %s\n", ok ? "true" : "false");
     return 0;
   }
+  if (what == "null") return NullRecord(library);
   if (what == "entry" && argc >= 4) return Entry(library, argc - 3, argv + 3);
+  if (what == "calls" && argc >= 5 && Count(argv[3]) > 0) return Calls(library, Count(argv[3]), argc - 4, argv + 4);
   std::fprintf(stderr, "host: what is %s?\n", what.c_str());
   return 2;
 }

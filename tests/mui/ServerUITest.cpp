@@ -19,6 +19,7 @@
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "support/TextTools.h"
+#include "support/ThreadCount.h"
 
 namespace {
 
@@ -542,16 +543,43 @@ TEST_F(EventLoopTest, ElementsAtTheEndsOfTheIntRangeGetPositionsHeldWithinIt) {
   }
 }
 
+// A loop that ended by itself (here on a quit event) leaves its reader
+// waiting for input: a loop started again finds it there and starts no
+// second one, which would split the lines of standard input.
 TEST_F(EventLoopTest, ALoopStartedAgainKeepsTheOneConsoleReader) {
+  SDL_Event quit;
+  std::memset(&quit, 0, sizeof(quit));
+  quit.type = SDL_QUIT;
   for (int run = 0; run < 3; run++) {
     Start();
     ASSERT_TRUE(vtest::WaitUntil([] { return readerStarts >= 1; }));
-    Stop();
+    Push(quit);
+    loop_.join();
   }
   Start();
   // A second reader would ask for the prompt as soon as it starts.
   EXPECT_FALSE(vtest::WaitUntil([] { return readerStarts > 1; }, 200));
   EXPECT_EQ(readerStarts.load(), 1);
+  // RunStop ends the reader with the loop; the next start has its own.
+  Stop();
+  Start();
+  EXPECT_TRUE(vtest::WaitUntil([] { return readerStarts == 2; }));
+}
+
+// RunStop returns once the loop's thread and the console reader, which waits
+// for input that never comes, have both ended.
+TEST_F(EventLoopTest, RunStopJoinsTheLoopThreadAndAReaderWaitingForInput) {
+  const int before = vtest::ThreadCount();
+  const int starts = readerStarts;
+  {
+    vtest::StdoutToFile console;
+    ASSERT_TRUE(ServerUI::RunStartContinue());
+    ASSERT_TRUE(vtest::WaitUntil([starts] { return readerStarts > starts; }));
+    EXPECT_EQ(vtest::ThreadCount(), before + 2);
+    EXPECT_TRUE(ServerUI::RunStop());
+  }
+  EXPECT_FALSE(ServerUI::IsLoopRunning());
+  EXPECT_EQ(vtest::ThreadCount(), before);
 }
 
 TEST_F(EventLoopTest, TheLoopSwitchesKeyEventsOn) {

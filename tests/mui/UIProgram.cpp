@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
@@ -86,10 +87,12 @@ int main(int argc, char** argv) {
   ServerUI::Init();
   ServerUI::SetUIScreen(screen);
   ServerGFX::SetUIScreen(screen);
-  if (window) ZSystem::StartThread(DrawOnce, screen);
+  // Joined when main returns: both have ended by then.
+  std::unique_ptr<ZThread> drawer, stopper;
+  if (window) drawer = ZSystem::StartThread(DrawOnce, screen);
   if (stop) {
     std::signal(SIGUSR1, AskStop);
-    ZSystem::StartThread(StopLoop, nullptr);
+    stopper = ZSystem::StartThread(StopLoop, nullptr);
   }
   ServerUI::RunStart();
   // The reader may still wait for input: nothing it holds may keep the

@@ -26,6 +26,8 @@
 extern "C" {
 #include <lauxlib.h>
 }
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -214,21 +216,146 @@ TEST(PlatformFiles, CommandsFailWithTheSystemsReason) {
 }
 
 std::atomic<int> gSeen{0};
+std::atomic<bool> gWasCurrent{false};
+void* gRunning = nullptr;
 
 void* Note(void* argument) {
   gSeen = *static_cast<int*>(argument);
   return nullptr;
 }
 
-// Win32: CreateThread; POSIX: pthread_create.
-TEST(PlatformThreads, ADetachedThreadRunsTheFunctionWithItsArgument) {
+// Win32: CreateThread and WaitForSingleObject; POSIX: pthread_create and
+// pthread_join.
+TEST(PlatformThreads, AThreadRunsTheFunctionWithItsArgumentAndIsJoined) {
   static int argument = 42;
-  ASSERT_TRUE(ZPlatform::StartDetachedThread(Note, &argument));
+  void* thread = ZPlatform::StartThread(Note, &argument);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_FALSE(ZPlatform::IsCurrentThread(thread));
+  EXPECT_FALSE(ZPlatform::IsCurrentThread(nullptr));
+  ZPlatform::JoinThread(thread);
+  EXPECT_EQ(gSeen, 42);
+}
+
+// Reads the thread's own handle once the starter has stored it, then joins
+// itself, which only releases the handle.
+void* JoinItself(void*) {
+  while (gRunning == nullptr) std::this_thread::yield();
+  gWasCurrent = ZPlatform::IsCurrentThread(gRunning);
+  ZPlatform::JoinThread(gRunning);
+  gSeen = 7;
+  return nullptr;
+}
+
+TEST(PlatformThreads, AThreadThatJoinsItselfRunsOnDetached) {
+  gSeen = 0;
+  void* thread = ZPlatform::StartThread(JoinItself, nullptr);
+  ASSERT_NE(thread, nullptr);
+  gRunning = thread;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (gSeen != 42 && std::chrono::steady_clock::now() < deadline) {
+  while (gSeen != 7 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(gSeen, 42);
+  EXPECT_EQ(gSeen, 7);
+  EXPECT_TRUE(gWasCurrent);
+}
+
+// Standard input replaced by a pipe that the test writes; the old one comes
+// back at the end.
+class StandardInputPipe {
+ public:
+  StandardInputPipe() {
+#ifdef _WIN32
+    saved_ = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE readEnd = nullptr;
+    ok_ = CreatePipe(&readEnd, &writeEnd_, nullptr, 0) && SetStdHandle(STD_INPUT_HANDLE, readEnd);
+    readEnd_ = readEnd;
+#else
+    saved_ = dup(0);
+    int ends[2];
+    ok_ = pipe(ends) == 0 && dup2(ends[0], 0) == 0;
+    close(ends[0]);
+    writeEnd_ = ends[1];
+#endif
+  }
+  ~StandardInputPipe() {
+#ifdef _WIN32
+    SetStdHandle(STD_INPUT_HANDLE, saved_);
+    CloseHandle(readEnd_);
+    if (writeEnd_ != nullptr) CloseHandle(writeEnd_);
+#else
+    dup2(saved_, 0);
+    close(saved_);
+    if (writeEnd_ >= 0) close(writeEnd_);
+#endif
+  }
+  bool ok() const { return ok_; }
+  void Write(const std::string& bytes) {
+#ifdef _WIN32
+    DWORD n = 0;
+    WriteFile(writeEnd_, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+#else
+    EXPECT_EQ(write(writeEnd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+#endif
+  }
+  void CloseWriteEnd() {
+#ifdef _WIN32
+    CloseHandle(writeEnd_);
+    writeEnd_ = nullptr;
+#else
+    close(writeEnd_);
+    writeEnd_ = -1;
+#endif
+  }
+
+ private:
+  bool ok_ = false;
+#ifdef _WIN32
+  HANDLE saved_ = nullptr;
+  HANDLE readEnd_ = nullptr;
+  HANDLE writeEnd_ = nullptr;
+#else
+  int saved_ = -1;
+  int writeEnd_ = -1;
+#endif
+};
+
+struct tRead {
+  void* wake;
+  long result;
+  char bytes[16];
+};
+
+void* ReadWithWake(void* argument) {
+  tRead* read = static_cast<tRead*>(argument);
+  read->result = ZPlatform::ReadStandardInput(read->bytes, sizeof(read->bytes), read->wake);
+  return nullptr;
+}
+
+// A reader waiting on an input where nothing comes is ended by its wake;
+// with the wake not signalled, what comes is read, and the end is the end.
+TEST(PlatformInput, AWakeEndsAWaitForStandardInputAndNothingElse) {
+  StandardInputPipe input;
+  ASSERT_TRUE(input.ok());
+  void* wake = ZPlatform::OpenInputWake();
+  ASSERT_NE(wake, nullptr);
+  tRead read{wake, 0, {}};
+  void* reader = ZPlatform::StartThread(ReadWithWake, &read);
+  ASSERT_NE(reader, nullptr);
+  ZPlatform::SignalInputWake(wake);
+  ZPlatform::JoinThread(reader);
+  EXPECT_EQ(read.result, ZPlatform::kInputWoken);
+  // Signalled for good: input there or not, the read ends at once.
+  input.Write("abc");
+  EXPECT_EQ(ZPlatform::ReadStandardInput(read.bytes, sizeof(read.bytes), wake), ZPlatform::kInputWoken);
+  ZPlatform::CloseInputWake(wake);
+
+  void* quiet = ZPlatform::OpenInputWake();
+  ASSERT_NE(quiet, nullptr);
+  ASSERT_EQ(ZPlatform::ReadStandardInput(read.bytes, sizeof(read.bytes), quiet), 3);
+  EXPECT_EQ(std::string(read.bytes, 3), "abc");
+  input.CloseWriteEnd();
+  EXPECT_EQ(ZPlatform::ReadStandardInput(read.bytes, sizeof(read.bytes), quiet), 0);
+  ZPlatform::CloseInputWake(quiet);
 }
 
 TEST(PlatformTime, SleepAndTheTickCounter) {

@@ -63,7 +63,8 @@ TEST(VRKAppEntry, PluginEntryAndCoreInfo) {
 TEST(VRKAppEntry, TheExportsTakeTheCoreInformation) {
   Export_SetCoreInfoSource(nullptr);
   EXPECT_EQ(Export_GetCoreInfo().iVersionMinor, 0);
-  EXPECT_TRUE(VRKApp_Entry(nullptr));
+  // A null record runs no job, but the core is set up all the same.
+  EXPECT_FALSE(VRKApp_Entry(nullptr));
   tExportCoreInfo info = Export_GetCoreInfo();
   EXPECT_EQ(info.iVersionMajor, 0);
   EXPECT_EQ(info.iVersionMinor, 90);

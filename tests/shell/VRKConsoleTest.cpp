@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "support/ThreadCount.h"
+
 namespace {
 
 TEST(VRKConsole, AStopRightAfterTheStartIsKept) {
@@ -39,6 +41,31 @@ TEST(VRKConsole, TheLoopEndsAtOnceWhenStopped) {
   // A newer start owns the flag: an older thread's loop leaves.
   EXPECT_EQ(VRKConsole::RunLoop(state, 1), 0);
   EXPECT_TRUE(state->running);
+}
+
+// The idle thread is joined by RunStop, and a stop wakes it from a sleep
+// however long (here an hour: the join would run into the test's time limit).
+TEST(VRKConsole, RunStopWakesTheIdleThreadAndJoinsIt) {
+  const int before = vtest::ThreadCount();
+  VRKConsole console;
+  console.RunStart();
+  EXPECT_EQ(vtest::ThreadCount(), before + 1);
+  console.RunStart();
+  EXPECT_EQ(vtest::ThreadCount(), before + 1);
+  console.RunStop();
+  EXPECT_EQ(vtest::ThreadCount(), before);
+
+  auto state = std::make_shared<VRKConsole::tState>();
+  state->periodMillis = 3600u * 1000u;
+  state->running = true;
+  state->generation = 1;
+  std::thread idle([state] { VRKConsole::RunLoop(state, 1); });
+  {
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->running = false;
+  }
+  state->wake.notify_all();
+  idle.join();
 }
 
 TEST(VRKConsole, TheObjectMayGoWhileItsThreadSleeps) {

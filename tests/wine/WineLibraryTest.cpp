@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HostChecks.h"
 #include "wine/WineRunner.h"
 
 namespace {
@@ -57,6 +58,35 @@ TEST(WineLibrary, TheEntryExtractsTheDemoContainerAsVornakDoesOnWindows) {
   EXPECT_TRUE(std::regex_search(out, std::regex("\nOperating System : Windows [0-9]+\\.[0-9]+\\.[0-9]+ "))) << out;
   EXPECT_EQ(out.find("MinGW32"), std::string::npos) << out;
   EXPECT_EQ(out.find("Starting"), std::string::npos) << out;
+}
+
+// LoadLibraryA, the entry (the console with no loop and a start-up script)
+// and FreeLibrary, three times over: no thread of the library runs on in the
+// unloaded DLL.
+TEST(WineLibrary, ThreeRoundsOfLoadCallAndUnloadSurvive) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
+  vtest::ExpectRoundsSurvived(Host({"rounds", "3", "cnsl", "noloop", "script", "start.script"}, dir.path()), 3);
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "one.bin"), "");
+}
+
+// Twelve console calls with the DLL loaded the whole time: the host's
+// threads, counted in a toolhelp snapshot, are as many after them as before.
+TEST(WineLibrary, TwelveCallsLeaveTheHostsThreadCountAsItWas) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
+  vtest::ExpectThreadCountKept(Host({"calls", "12", "cnsl", "noloop", "script", "start.script"}, dir.path()));
+}
+
+TEST(WineLibrary, ANullRecordIsRefusedWithoutAWord) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  const vtest::ProgramResult run = Host({"null"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(HasLine(run.err, "host: null entry gives false")) << run.err;
 }
 
 TEST(WineLibrary, TheConsoleWithoutTheLoopRunsItsScriptWithNoWindow) {

@@ -1,0 +1,50 @@
+#ifndef VORNAK_TESTS_SUPPORT_HOSTCHECKS_H
+#define VORNAK_TESTS_SUPPORT_HOSTCHECKS_H
+
+// What the library host (tests/dynamiclib/VRKHost.cpp) reports of its rounds
+// and calls, checked alike for the Linux and the Windows build (whose lines
+// may end "\r\n").
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TextTools.h"
+
+namespace vtest {
+
+// The start-up script of the host's console calls: one empty block "one.bin"
+// beside it.
+inline constexpr char kHostOneBlockScript[] = "file create\nfile end one\n";
+
+// "rounds <n>": every round done with the strings released and the library
+// unloaded, then "survived" last on standard output, and exit status 0.
+inline void ExpectRoundsSurvived(const ProgramResult& run, int rounds) {
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::vector<std::string> out = SplitLines(StripAnsi(WithoutCarriageReturns(run.out)));
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "survived");
+  const std::vector<std::string> err = SplitLines(WithoutCarriageReturns(run.err));
+  for (int round = 1; round <= rounds; round++) {
+    const std::string line = "host: round " + std::to_string(round) +
+                             " gives true, strings released, library unloaded";
+    EXPECT_EQ(std::count(err.begin(), err.end(), line), 1) << run.err;
+  }
+}
+
+// "calls <n>": as many threads after the calls as before the first.
+inline void ExpectThreadCountKept(const ProgramResult& run) {
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string err = WithoutCarriageReturns(run.err);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(err, m, std::regex("host: threads before ([0-9]+) after ([0-9]+)\n"))) << err;
+  EXPECT_GE(std::stoi(m[1]), 1);
+  EXPECT_EQ(m[1], m[2]);
+}
+
+}  // namespace vtest
+
+#endif
