@@ -585,35 +585,36 @@ TEST(VornakScripts, FileEndFollowsLinksAndStaysBesideTheScript) {
 }
 
 // The map view writes its report output/pcdm_master.rep: a quick-load of that
-// very file is refused before the report is written.
-TEST(VornakScripts, AQuickloadOfTheReportFileIsRefused) {
-  ScriptDirectory t;
-  std::filesystem::create_directory(t.root() + "/output");
-  const std::string report = t.root() + "/output/pcdm_master.rep";
+// very file is refused before the report is written, and so is one whose
+// report would go into a pipe, which would leave the view waiting for a reader.
+TEST(VornakScripts, AQuickloadWhoseReportCantBeWrittenIsRefused) {
   const std::string dungeon = vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false));
-  vtest::WriteWholeFile(report, dungeon);
-  t.Write("q.script", "use vornak\nquickload dungeon output/pcdm_master.rep dm\nend vornak\n");
-  ScriptRun run = t.Script("q.script");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "ERROR:output/pcdm_master.rep is an input of this job (the dungeon of quickload dungeon): not written\n"
-            "ERROR:Script t/q.script line 2: quickload dungeon failed\n");
-  EXPECT_EQ(vtest::ReadWholeFile(report), dungeon);
-}
-
-// Nor is a quick-load's report written into a pipe: the quick-load fails at
-// once instead of leaving the map view waiting for a reader.
-TEST(VornakScripts, AQuickloadWithAPipeForItsReportIsRefused) {
-  ScriptDirectory t;
-  std::filesystem::create_directory(t.root() + "/output");
-  ASSERT_EQ(mkfifo((t.root() + "/output/pcdm_master.rep").c_str(), 0600), 0);
-  vtest::WriteWholeFile(t.root() + "/d.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false)));
-  t.Write("q.script", "use vornak\nquickload dungeon d.dat dm\nend vornak\n");
-  ScriptRun run = t.Script("q.script");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "ERROR:Can't write file output/pcdm_master.rep: it is a pipe, not a file\n"
-            "ERROR:Script t/q.script line 2: quickload dungeon failed\n");
+  const struct {
+    bool pipe;
+    const char* dungeon;
+    const char* refusal;
+  } cases[] = {
+      {false, "output/pcdm_master.rep",
+       "ERROR:output/pcdm_master.rep is an input of this job (the dungeon of quickload dungeon): not written\n"},
+      {true, "d.dat", "ERROR:Can't write file output/pcdm_master.rep: it is a pipe, not a file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dungeon);
+    ScriptDirectory t;
+    std::filesystem::create_directory(t.root() + "/output");
+    const std::string report = t.root() + "/output/pcdm_master.rep";
+    if (c.pipe) {
+      ASSERT_EQ(mkfifo(report.c_str(), 0600), 0);
+    }
+    vtest::WriteWholeFile(t.root() + "/" + c.dungeon, dungeon);
+    t.Write("q.script", std::string("use vornak\nquickload dungeon ") + c.dungeon + " dm\nend vornak\n");
+    ScriptRun run = t.Script("q.script");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string(c.refusal) + "ERROR:Script t/q.script line 2: quickload dungeon failed\n");
+    if (!c.pipe) {
+      EXPECT_EQ(vtest::ReadWholeFile(report), dungeon);
+    }
+  }
 }
 
 // The log is never written over the -fin file or the -sin script: the job is
