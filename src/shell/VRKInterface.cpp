@@ -227,9 +227,10 @@ Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
 Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame, bool* loaded) {
   Dungeon* dungeon = new SkullkeepDungeon();
   ZFile file;
-  // A savegame's dungeon follows a block and ends without the checksum: only
-  // a standalone file is measured from its header.
-  bool ok = savegame ? file.ReadFile(path, true) : file.ReadFile(path, true, SkullkeepDungeon::kSizeCheck);
+  // A savegame's dungeon follows a block and is followed by game state that
+  // no header declares: only a standalone file is measured from its header,
+  // a savegame by the largest the game writes.
+  bool ok = file.ReadFile(path, true, savegame ? SkullkeepDungeon::kSavegameSizeCheck : SkullkeepDungeon::kSizeCheck);
   if (savegame) file.Jump(42);
   ok = ok && dungeon->Load(&file, savegame);
   if (loaded != nullptr) *loaded = ok;

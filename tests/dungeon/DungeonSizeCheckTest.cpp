@@ -47,6 +47,7 @@ TEST(DungeonSizeCheck, TheHeaderDeclaresTheFileSize) {
   const std::string compressed = "\x81\x04" + std::string(300, '\x5A');
   const ZFile::tHeadCheck& master = MasterDungeon::kSizeCheck;
   const ZFile::tHeadCheck& skullkeep = SkullkeepDungeon::kSizeCheck;
+  const ZFile::tHeadCheck& savegame = SkullkeepDungeon::kSavegameSizeCheck;
   struct Case {
     const ZFile::tHeadCheck* check;
     std::string bytes;
@@ -71,6 +72,11 @@ TEST(DungeonSizeCheck, TheHeaderDeclaresTheFileSize) {
       {&skullkeep, be, kLarge,
        "ERROR:File: big.dat is not a dungeon (" + std::to_string(kLarge) + " bytes): category 3 holds 1280 objects (max "
        "1022)\n"},
+      // A second-game savegame: its block, dungeon and game state; a file far
+      // larger than any the game writes is refused.
+      {&savegame, std::string(42, '\0') + dm2 + std::string(5000, '\1'), 0, ""},
+      {&savegame, std::string(42, '\0') + dm2, kLarge,
+       "ERROR:File: big.dat is " + std::to_string(kLarge) + " bytes, more than a savegame holds (at most 16777216)\n"},
   };
   vtest::TempDir dir;
   const std::string path = dir / "big.dat";

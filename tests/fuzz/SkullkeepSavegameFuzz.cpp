@@ -1,4 +1,4 @@
-// The second game's savegame reader, then the report and the solver on the
+// The second game's savegame size check and reader, then the report and the solver on the
 // dungeon it holds.
 #include <memory>
 
@@ -11,6 +11,7 @@
 VORNAK_FUZZ_PREPARE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vfuzz::CheckHead(SkullkeepDungeon::kSavegameSizeCheck, data, size);
   auto file = vfuzz::FileOf(data, size);
   // It holds a large dungeon model: one for every input; a load starts it afresh.
   static auto save = std::make_unique<SkullkeepSavegame>();
