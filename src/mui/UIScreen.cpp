@@ -15,23 +15,28 @@ UIScreen::UIScreen() {
 
 UIScreen* UIScreen::CreateScreen_Standard() { return new UIScreen(); }
 
+bool UIScreen::Exchange(UIElement* held, UIElement* replacement) {
+  for (std::atomic<UIElement*>& slot : elements_) {
+    UIElement* expected = held;
+    if (slot.compare_exchange_strong(expected, replacement)) return true;
+  }
+  return false;
+}
+
 bool UIScreen::AddElement(UIElement* element) {
   if (element == nullptr) return false;
-  for (std::atomic<UIElement*>& slot : elements_) {
-    UIElement* expected = nullptr;
-    if (slot.compare_exchange_strong(expected, element)) return true;
-  }
-  ZConsole::Error("Can't add new GFX Element\n");
+  if (!Exchange(nullptr, element)) ZConsole::Error("Can't add new GFX Element\n");
   return true;
 }
 
 bool UIScreen::ReplaceElement(UIElement* element, UIElement* replacement) {
   if (element == nullptr || replacement == nullptr) return false;
-  for (std::atomic<UIElement*>& slot : elements_) {
-    UIElement* expected = element;
-    if (slot.compare_exchange_strong(expected, replacement)) return true;
-  }
-  return false;
+  return Exchange(element, replacement);
+}
+
+bool UIScreen::RemoveElement(UIElement* element) {
+  if (element == nullptr) return false;
+  return Exchange(element, nullptr);
 }
 
 UIElement* UIScreen::GetElement(int slot) const {

@@ -30,6 +30,9 @@ class UIScreen {
   // drawn where the element was; false, with nothing changed, when no slot
   // holds it or the replacement is null. The element stays the caller's.
   bool ReplaceElement(UIElement* element, UIElement* replacement);
+  // Empties the slot that holds the element; false when no slot holds it.
+  // The element stays the caller's.
+  bool RemoveElement(UIElement* element);
   // The window (UIPanel) of the lowest slot with that name; plain elements
   // never match.
   UIElement* GetWindowByName(const char* name) const;
@@ -53,6 +56,9 @@ class UIScreen {
   const char* GetName() const { return name_; }
 
  private:
+  // Puts the replacement in the lowest slot that holds `held` (an empty slot
+  // for null); false when none does.
+  bool Exchange(UIElement* held, UIElement* replacement);
   // Calls set on every map element; the number of them.
   template <typename Set>
   int ForEachMapElement(Set set);

@@ -7,5 +7,9 @@ bool VRKApp_MainLoop(tApp_Param* param) {
   ZSystem::Init();
   // The services call back into the shell from the moment they start.
   VRKApp_InstallUIHooks();
-  return VornakCore::StartCoreEditor(param);
+  const bool done = VornakCore::StartCoreEditor(param);
+  // The services have stopped: what the session showed goes now, so that a
+  // host can unload the library as soon as the entry returns.
+  VornakCore::EndSession();
+  return done;
 }

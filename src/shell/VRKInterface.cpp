@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "core/ZFile.h"
@@ -56,10 +57,13 @@ std::atomic<UIScreen*> gCurrentScreen{nullptr};
 // The current dungeon, shared with the map elements that show it: a dungeon
 // replaced here lives on while an element shows it, and goes with the last
 // of them. The share itself is never destroyed: a console thread may still
-// work on the dungeon while the process ends.
+// work on the dungeon while the process ends. It lives in static storage,
+// not on the heap, so that nothing of it stays behind when the library is
+// unloaded (the end of a session empties it).
 std::mutex gDungeonLock;
 std::shared_ptr<Dungeon>& CurrentShare() {
-  static auto* share = new std::shared_ptr<Dungeon>();
+  alignas(std::shared_ptr<Dungeon>) static unsigned char storage[sizeof(std::shared_ptr<Dungeon>)];
+  static auto* share = new (storage) std::shared_ptr<Dungeon>();
   return *share;
 }
 // The console object is replaced by Init while other threads may start or stop

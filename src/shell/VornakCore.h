@@ -69,6 +69,12 @@ class VornakCore {
   // (the start-up script, or one the console ran) could not be read or had a
   // statement that failed, or an editor command of the console failed.
   static bool StartCoreEditor(tApp_Param* param);
+  // Ends the session of a StartCoreEditor that has returned: the map element
+  // of the last quick-load leaves the start-up screen and goes with its
+  // project and dungeon, and the shell's current dungeon is released unless
+  // something else still shares it. Nothing of the session stays allocated,
+  // so that a host can unload the library after the call.
+  static void EndSession();
   // Counts a script of the session that could not be read or had a failed
   // statement, or a console command that failed; any thread may call it.
   static void NoteFailedScript();

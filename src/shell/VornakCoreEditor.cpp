@@ -53,9 +53,9 @@ std::mutex gStartupLock;
 UIScreen* gStartupScreen = nullptr;
 std::atomic<int> gFailedScripts{0};
 
-// The map element of the last quick-load. It owns its project and shares
-// its dungeon with the project and, once an editor command made it current,
-// with the interface.
+// The map element of the last quick-load, until the session ends. It owns
+// its project and shares its dungeon with the project and, once an editor
+// command made it current, with the interface.
 std::mutex gPanelLock;
 UIElement* gPanel = nullptr;
 
@@ -161,6 +161,18 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   ShowPanel(screen, element);
   ServerGFX::Display();
   return dungeon != nullptr && loaded;
+}
+
+void VornakCore::EndSession() {
+  UIScreen* screen = GetStartupScreen();
+  {
+    std::lock_guard<std::mutex> guard(gPanelLock);
+    SDLLock lock;
+    if (gPanel != nullptr) screen->RemoveElement(gPanel);
+    delete gPanel;
+    gPanel = nullptr;
+  }
+  VRKInterface::UnloadCurrentMasterDungeon();
 }
 
 void VornakCore::NoteFailedScript() { gFailedScripts++; }

@@ -3,6 +3,7 @@
 // own (the console reader of the library reads standard input).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/ContainerBuilder.h"
+#include "support/DungeonBuilder.h"
 #include "support/HostChecks.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -180,6 +182,53 @@ TEST(DynamicLibHost, ThreeRoundsOfLoadCallAndUnloadSurvive) {
   vtest::ExpectRoundsSurvived(run, 3);
   EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
   EXPECT_EQ(vtest::ReadWholeFile(dir / "one.bin"), "");
+}
+
+// A session that showed a map leaves a map element on the start-up screen,
+// with its project and its dungeon, and an editor command leaves the shell a
+// current dungeon: all of it goes before the entry returns, so that rounds
+// of load, call and unload leave nothing of the library behind. The map is
+// shown by a start-up script in every round, and by the console's "open
+// map" in the first (the console reader takes the whole input there; the
+// later rounds find its end, which quits). The window can't open in the
+// library, so "use vornak" fails and those calls give false, but the
+// dungeon is read and the element made all the same.
+TEST(DynamicLibHost, RoundsThatShowADungeonLeaveNothingBehind) {
+  struct tCase {
+    const char* name;
+    std::vector<std::string> words;
+    std::string script;
+    std::string input;
+    const char* dungeon;  // the file quick-loaded, or null
+    int windowRounds;     // the first rounds, which ask for the window
+  };
+  const tCase cases[] = {
+      {"start-up script", {"noloop", "script", "start.script"},
+       "use vornak\nquickload dungeon small.dat dm\nend vornak\n", "", "small.dat", 3},
+      {"open map", {}, "", "open map dm1\nquit\n", "gamedata/dm1/pc/pcdm_master.dat", 1},
+      {"editor command", {}, "", "ui CreateBlank\nquit\n", nullptr, 0},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtest::TempDir dir;
+    if (c.dungeon != nullptr) {
+      std::filesystem::create_directories(std::filesystem::path(dir / c.dungeon).parent_path());
+      vtest::WriteWholeFile(dir / c.dungeon, vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(3, true)));
+    }
+    if (!c.script.empty()) vtest::WriteWholeFile(dir / "start.script", c.script);
+    std::vector<std::string> args = {VRK_LIBRARY, "rounds", "3", "cnsl"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    const vtest::ProgramResult run = vtest::RunProgramWithInput(VRK_HOST, args, dir.path(), c.input);
+    vtest::ExpectRoundsSurvived(run, 3, c.windowRounds);
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    // The dungeon was read whole each time: the only failure is the window's.
+    const std::string err = vtest::StripAnsi(run.err);
+    EXPECT_EQ(vtest::Occurrences(err, "ERROR:SRVGFX: Can't initialize video mode :("),
+              static_cast<size_t>(c.windowRounds))
+        << err;
+    EXPECT_EQ(err.find("Can't read dungeon"), std::string::npos) << err;
+    EXPECT_EQ(err.find("quickload dungeon failed"), std::string::npos) << err;
+  }
 }
 
 // Twelve console calls with the library loaded the whole time: the host has

@@ -77,6 +77,25 @@ TEST_F(ScreenTest, AReplacementTakesTheSlotOfTheElement) {
   EXPECT_EQ(screen_.GetElement(3), nullptr);
 }
 
+TEST_F(ScreenTest, ARemovedElementLeavesItsSlotEmptyForTheNextOne) {
+  UIElement* first = Add(new UIElement());
+  UIElement* second = Add(new UIElement());
+  UIElement* third = Add(new UIElement());
+  EXPECT_TRUE(screen_.RemoveElement(second));
+  EXPECT_EQ(screen_.GetElement(0), first);
+  EXPECT_EQ(screen_.GetElement(1), nullptr);
+  EXPECT_EQ(screen_.GetElement(2), third);
+  // Gone once, it is no longer there; null is never there.
+  EXPECT_FALSE(screen_.RemoveElement(second));
+  EXPECT_FALSE(screen_.RemoveElement(nullptr));
+  EXPECT_EQ(screen_.GetElement(0), first);
+  EXPECT_EQ(screen_.GetElement(2), third);
+  // The freed slot is the lowest free one.
+  UIElement* newcomer = Add(new UIElement());
+  EXPECT_EQ(screen_.GetElement(1), newcomer);
+  EXPECT_EQ(screen_.GetElement(3), nullptr);
+}
+
 TEST_F(ScreenTest, WindowsAreFoundByNameButPlainElementsNever) {
   UIElement* plain = Add(new UIElement());
   plain->SetName("Window");

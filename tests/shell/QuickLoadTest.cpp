@@ -110,6 +110,39 @@ TEST_F(QuickLoadTest, AnotherQuickLoadTakesTheSlotOfTheLastAndReleasesIt) {
   EXPECT_EQ(screen->GetElement(otherSlot), other);
 }
 
+// The end of a session takes the map element off the start-up screen and
+// releases it with its project and dungeon, and releases the shell's current
+// dungeon (the leak check of the test run sees that nothing stays); the
+// other elements keep their slots, and the next session quick-loads anew.
+TEST_F(QuickLoadTest, TheEndOfTheSessionReleasesTheElementAndTheCurrentDungeon) {
+  vtest::ScopedChdir in(run_.dir.path());
+  Write("d.dat", vtest::SampleDungeonBytes());
+  UIScreen* screen = VornakCore::GetStartupScreen();
+  UIElement* other = new UIElement();
+  ASSERT_TRUE(screen->AddElement(other));
+  QuickLoad shown = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+  ASSERT_NE(shown.element, nullptr);
+  VRKInterface::SetCurrentScreen(screen);
+  Dungeon* current = new SkullkeepDungeon();
+  current->CreateNewMap(32, 32);
+  ASSERT_TRUE(VRKInterface::ShowDungeon(current));
+
+  VornakCore::EndSession();
+  EXPECT_TRUE(vtest::MapElementSlots(screen).empty());
+  EXPECT_EQ(screen->GetElement(shown.slot), nullptr);
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
+  int otherSlots = 0;
+  for (int i = 0; i < UIScreen::kMaxElements; i++) otherSlots += screen->GetElement(i) == other ? 1 : 0;
+  EXPECT_EQ(otherSlots, 1);
+  // Nothing is left to release a second time.
+  VornakCore::EndSession();
+
+  QuickLoad next = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+  EXPECT_TRUE(next.outcome.result);
+  ASSERT_NE(next.element, nullptr);
+  EXPECT_EQ(vtest::DungeonOf(next.element)->GetNumberOfMaps(), 2);
+}
+
 TEST_F(QuickLoadTest, EachGameGetsItsTilesets) {
   vtest::ScopedChdir in(run_.dir.path());
   Write("d.dat", vtest::SampleDungeonBytes());

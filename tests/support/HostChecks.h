@@ -21,16 +21,17 @@ namespace vtest {
 inline constexpr char kHostOneBlockScript[] = "file create\nfile end one\n";
 
 // "rounds <n>": every round done with the strings released and the library
-// unloaded, then "survived" last on standard output, and exit status 0.
-inline void ExpectRoundsSurvived(const ProgramResult& run, int rounds) {
+// unloaded, the entry giving false in the first `failing` rounds and true in
+// the others, then "survived" last on standard output, and exit status 0.
+inline void ExpectRoundsSurvived(const ProgramResult& run, int rounds, int failing = 0) {
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   const std::vector<std::string> out = SplitLines(StripAnsi(WithoutCarriageReturns(run.out)));
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), "survived");
   const std::vector<std::string> err = SplitLines(WithoutCarriageReturns(run.err));
   for (int round = 1; round <= rounds; round++) {
-    const std::string line = "host: round " + std::to_string(round) +
-                             " gives true, strings released, library unloaded";
+    const std::string line = "host: round " + std::to_string(round) + " gives " + (round <= failing ? "false" : "true") +
+                             ", strings released, library unloaded";
     EXPECT_EQ(std::count(err.begin(), err.end(), line), 1) << run.err;
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DungeonBuilder.h"
 #include "support/HostChecks.h"
 #include "wine/WineRunner.h"
 
@@ -69,6 +70,21 @@ TEST(WineLibrary, ThreeRoundsOfLoadCallAndUnloadSurvive) {
   vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
   vtest::ExpectRoundsSurvived(Host({"rounds", "3", "cnsl", "noloop", "script", "start.script"}, dir.path()), 3);
   EXPECT_EQ(vtest::ReadWholeFile(dir / "one.bin"), "");
+}
+
+// Rounds whose start-up script quick-loads a dungeon: the map element, its
+// project and its dungeon go before the entry returns, and the DLL unloads.
+// The window can't open in the library, so each call gives false.
+TEST(WineLibrary, RoundsThatQuickLoadADungeonSurvive) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "small.dat", vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(3, true)));
+  vtest::WriteWholeFile(dir / "start.script", "use vornak\nquickload dungeon small.dat dm\nend vornak\n");
+  const vtest::ProgramResult run = Host({"rounds", "3", "cnsl", "noloop", "script", "start.script"}, dir.path());
+  vtest::ExpectRoundsSurvived(run, 3, 3);
+  const std::string err = vtest::WithoutCarriageReturns(run.err);
+  EXPECT_EQ(vtest::Occurrences(err, "quickload dungeon failed"), 0u) << err;
+  EXPECT_EQ(vtest::Occurrences(err, "use vornak failed"), 3u) << err;
 }
 
 // Twelve console calls with the DLL loaded the whole time: the host's
