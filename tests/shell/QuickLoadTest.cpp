@@ -39,6 +39,16 @@ class QuickLoadTest : public testing::Test {
     return name;
   }
 
+  // An element of another kind, which keeps its slot; it stays on the
+  // screen for the rest of the process, as the screen's elements do.
+  static UIElement* AddPlainElement(UIScreen* screen, int* slot) {
+    UIElement* element = new UIElement();
+    EXPECT_TRUE(screen->AddElement(element));
+    *slot = 0;
+    while (*slot < UIScreen::kMaxElements && screen->GetElement(*slot) != element) ++*slot;
+    return element;
+  }
+
   PackagesDirectory run_;
 };
 
@@ -77,12 +87,8 @@ TEST_F(QuickLoadTest, AnotherQuickLoadTakesTheSlotOfTheLastAndReleasesIt) {
   vtest::ScopedChdir in(run_.dir.path());
   Write("d.dat", vtest::SampleDungeonBytes());
   UIScreen* screen = VornakCore::GetStartupScreen();
-  // An element of another kind keeps its slot; it stays on the screen for
-  // the rest of the process, as the screen's elements do.
-  UIElement* other = new UIElement();
-  ASSERT_TRUE(screen->AddElement(other));
-  int otherSlot = 0;
-  while (screen->GetElement(otherSlot) != other) otherSlot++;
+  int otherSlot = -1;
+  UIElement* other = AddPlainElement(screen, &otherSlot);
   QuickLoad first = RunQuickLoad("d.dat", GAMEENGINE_DM1);
   ASSERT_NE(first.element, nullptr);
   QuickLoad second = RunQuickLoad("d.dat", GAMEENGINE_EOB1);
@@ -118,8 +124,8 @@ TEST_F(QuickLoadTest, TheEndOfTheSessionReleasesTheElementAndTheCurrentDungeon) 
   vtest::ScopedChdir in(run_.dir.path());
   Write("d.dat", vtest::SampleDungeonBytes());
   UIScreen* screen = VornakCore::GetStartupScreen();
-  UIElement* other = new UIElement();
-  ASSERT_TRUE(screen->AddElement(other));
+  int otherSlot = -1;
+  UIElement* other = AddPlainElement(screen, &otherSlot);
   QuickLoad shown = RunQuickLoad("d.dat", GAMEENGINE_DM1);
   ASSERT_NE(shown.element, nullptr);
   VRKInterface::SetCurrentScreen(screen);
@@ -131,9 +137,7 @@ TEST_F(QuickLoadTest, TheEndOfTheSessionReleasesTheElementAndTheCurrentDungeon) 
   EXPECT_TRUE(vtest::MapElementSlots(screen).empty());
   EXPECT_EQ(screen->GetElement(shown.slot), nullptr);
   EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
-  int otherSlots = 0;
-  for (int i = 0; i < UIScreen::kMaxElements; i++) otherSlots += screen->GetElement(i) == other ? 1 : 0;
-  EXPECT_EQ(otherSlots, 1);
+  EXPECT_EQ(screen->GetElement(otherSlot), other);
   // Nothing is left to release a second time.
   VornakCore::EndSession();
 
