@@ -172,23 +172,12 @@ FILE* ZFile::OpenForReading(const char* path, bool report, tReadFailure* failure
   };
   // What the name stands for is looked at before it is opened: opening a
   // pipe waits for a writer, and a device has no end to read to.
+  const ZPlatform::tFileKind kind = ZPlatform::FileKind(corrected.c_str());
+  if (kind == ZPlatform::tFileKind::kMissing) return fail(tReadFailure::kCantOpen, "");
+  const char* notAFile = KindText(kind);
+  if (notAFile != nullptr) return fail(tReadFailure::kNotAFile, (std::string(": it is ") + notAFile).c_str());
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::file_status status = fs::status(fs::path(corrected), error);
-  if (error || !fs::exists(status)) return fail(tReadFailure::kCantOpen, "");
-  switch (status.type()) {
-    case fs::file_type::regular:
-      break;
-    case fs::file_type::directory:
-      return fail(tReadFailure::kNotAFile, ": it is a directory");
-    case fs::file_type::fifo:
-      return fail(tReadFailure::kNotAFile, ": it is a pipe, not a file");
-    case fs::file_type::character:
-    case fs::file_type::block:
-      return fail(tReadFailure::kNotAFile, ": it is a device, not a file");
-    default:
-      return fail(tReadFailure::kNotAFile, ": it is not a regular file");
-  }
   const uintmax_t length = fs::file_size(fs::path(corrected), error);
   if (error) return fail(tReadFailure::kCantOpen, "");
   FILE* handle = std::fopen(corrected.c_str(), "rb");

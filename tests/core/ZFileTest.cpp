@@ -238,6 +238,23 @@ TEST(ZFile, EmptyMissingAndDirectoryReadsFail) {
   EXPECT_EQ(GetCapturedStderr(), "");
 }
 
+#ifndef _WIN32
+// Binds a socket at path: its descriptor, which the caller closes, or -1.
+int BindSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return -1;
+  std::strcpy(address.sun_path, path.c_str());
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (listener < 0) return -1;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    close(listener);
+    return -1;
+  }
+  return listener;
+}
+#endif
+
 // What is no file is refused by its kind, before it is opened: a pipe
 // without a writer is not waited on, and a device is not read forever.
 TEST(ZFile, WhatIsNoFileIsRefusedByItsKind) {
@@ -245,12 +262,16 @@ TEST(ZFile, WhatIsNoFileIsRefusedByItsKind) {
   const std::string pipe = dir / "pipe";
 #ifndef _WIN32
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string socketPath = dir / "socket";
+  const int listener = BindSocket(socketPath);
+  ASSERT_GE(listener, 0);
   const struct {
     std::string path;
     const char* why;
   } cases[] = {{"/dev/null", "it is a device, not a file"},
                {"/dev/zero", "it is a device, not a file"},
                {pipe, "it is a pipe, not a file"},
+               {socketPath, "it is a socket, not a file"},
                {dir.path(), "it is a directory"}};
   for (const auto& c : cases) {
     ZFile f;
@@ -262,6 +283,7 @@ TEST(ZFile, WhatIsNoFileIsRefusedByItsKind) {
     EXPECT_FALSE(f.ReadFile(c.path.c_str(), false));
     EXPECT_EQ(GetCapturedStderr(), "");
   }
+  close(listener);
 #endif
 }
 
@@ -337,13 +359,8 @@ TEST(ZFile, WhatIsNoFileIsNeverWrittenInto) {
   const std::string pipe = dir / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string socketPath = dir / "socket";
-  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  const int listener = BindSocket(socketPath);
   ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
-  std::strcpy(address.sun_path, socketPath.c_str());
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
   fs::create_directory(dir / "directory");
   const struct {
     std::string path;
