@@ -117,7 +117,7 @@ void ZConsole::Print(const char* format, ...) {
   va_end(args);
   OpenLogIfMirroring();
   BusyGuard guard(bLockPrint);
-    WriteLog(text);
+  WriteLog(text);
   WriteOut(text);
 }
 
@@ -141,7 +141,7 @@ void ZConsole::Info(const char* format, ...) {
   va_end(args);
   OpenLogIfMirroring();
   BusyGuard guard(bLockInfo);
-    WriteLog(text);
+  WriteLog(text);
   WriteOut(text);
 }
 
@@ -153,7 +153,7 @@ void ZConsole::Error(const char* format, ...) {
   va_end(args);
   OpenLogIfMirroring();
   BusyGuard guard(bLockError);
-    ChangeConsoleColor(1, 3, 1);
+  ChangeConsoleColor(1, 3, 1);
   WriteLog(text);
   std::fflush(stdout);
   std::fputs("ERROR:", stderr);
@@ -169,7 +169,7 @@ void ZConsole::Log(const char* format, ...) {
   va_end(args);
   OpenLogIfMirroring();
   BusyGuard guard(bLockLog);
-    WriteLog(text);
+  WriteLog(text);
 }
 
 void ZConsole::ResetColor() { ChangeConsoleColor(0, 7, 0); }
