@@ -211,26 +211,14 @@ tNewFileWrite WriteNewFile(const char* path, const void* bytes, unsigned long n,
   return tNewFileWrite::kNotDone;
 }
 
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error) {
+// A new file was tried unnamed already (WriteNewFile) when this is called.
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool /*replaces*/, std::string* error) {
   // A link is followed: the file it names is the one replaced, and the link
   // stays.
   std::string target(path);
-  if (!replaces) {
-    int reason = 0;
-    switch (WriteUnnamed(target, static_cast<const char*>(bytes), n, &reason)) {
-      case tUnnamedWrite::kWritten:
-        return true;
-      case tUnnamedWrite::kFailed:
-        *error = ErrnoText(reason);
-        return false;
-      case tUnnamedWrite::kUnavailable:
-        // Looked at again below: a file may have taken the name meanwhile.
-        replaces = true;
-        break;
-    }
-  }
+  // Looked at whatever the caller saw: a file may have taken the name meanwhile.
   struct stat existing {};
-  if (replaces) replaces = lstat(path, &existing) == 0;
+  bool replaces = lstat(path, &existing) == 0;
   if (replaces && S_ISLNK(existing.st_mode)) {
     char* resolved = realpath(path, nullptr);
     if (resolved != nullptr) {
