@@ -286,7 +286,7 @@ bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
     ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
     return CountFailedWrite();
   }
-  if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, kind == ZPlatform::tFileKind::kRegular, &reason)) return true;
+  if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, &reason)) return true;
   ZConsole::Error("Can't write file %s: %s\n", native.c_str(), reason.c_str());
   return CountFailedWrite();
 }

@@ -67,14 +67,14 @@ long ReadStandardInput(void* buffer, unsigned long size, void* wake = nullptr);
 // Writes n bytes as the whole content of the file at path, whole or not at
 // all: into a new temporary file in the same directory, closed, then renamed
 // onto path (rename on POSIX, MoveFileExA replacing on Win32). The caller
-// checks first that path names a regular file (replaces) or nothing. A file
-// replaced is not replaced when it may not be written; the temporary file is
-// flushed to disk (fsync, FlushFileBuffers) before the rename and takes over
-// its permissions, and a link to it is followed (the file it names is
-// replaced). A new file needs no flush: there is nothing to lose. On failure
-// the temporary file is removed, path is as it was, and *error holds the
-// system's reason.
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error);
+// checks first that path names a regular file or nothing; which of the two
+// is looked at here. A file replaced is not replaced when it may not be
+// written; the temporary file is flushed to disk (fsync, FlushFileBuffers)
+// before the rename and takes over its permissions, and a link to it is
+// followed (the file it names is replaced). A new file needs no flush: there
+// is nothing to lose. On failure the temporary file is removed, path is as it
+// was, and *error holds the system's reason.
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error);
 
 // Writes n bytes as a new file at path when nothing is there, without a look
 // at the name first: the file is written unnamed in its directory and linked

@@ -211,12 +211,10 @@ tNewFileWrite WriteNewFile(const char* path, const void* bytes, unsigned long n,
   return tNewFileWrite::kNotDone;
 }
 
-// A new file was tried unnamed already (WriteNewFile) when this is called.
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool /*replaces*/, std::string* error) {
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error) {
   // A link is followed: the file it names is the one replaced, and the link
   // stays.
   std::string target(path);
-  // Looked at whatever the caller saw: a file may have taken the name meanwhile.
   struct stat existing {};
   bool replaces = lstat(path, &existing) == 0;
   if (replaces && S_ISLNK(existing.st_mode)) {

@@ -151,9 +151,9 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string* temporary) 
 // Windows has no unnamed files: every output goes by a temporary name.
 tNewFileWrite WriteNewFile(const char*, const void*, unsigned long, std::string*) { return tNewFileWrite::kNotDone; }
 
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, bool replaces, std::string* error) {
-  const DWORD attributes = replaces ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
-  replaces = attributes != INVALID_FILE_ATTRIBUTES;
+bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error) {
+  const DWORD attributes = GetFileAttributesA(path);
+  const bool replaces = attributes != INVALID_FILE_ATTRIBUTES;
   // A read-only file is not replaced, though its directory would let the
   // move through.
   if (replaces && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
