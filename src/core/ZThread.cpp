@@ -54,13 +54,19 @@ bool ZStopSignal::Sleep(uint32_t ms) {
   return wake_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return stopped_; });
 }
 
-void ZServiceThread::Start(std::atomic<bool>* running, tZThreadFunction function) {
+bool ZServiceThread::Start(std::atomic<bool>* running, tZThreadFunction function) {
   std::lock_guard<std::mutex> guard(lock_);
+  // Set before the thread runs: its loop ends when it finds it clear.
   running->store(true);
-  if (thread_ != nullptr) return;
+  if (thread_ != nullptr) return true;
   stop_.Reset();
   auto thread = std::make_unique<ZThread>();
-  if (thread->Start(function)) thread_ = thread.release();
+  if (!thread->Start(function)) {
+    running->store(false);
+    return false;
+  }
+  thread_ = thread.release();
+  return true;
 }
 
 void ZServiceThread::Stop(std::atomic<bool>* running) {

@@ -65,7 +65,8 @@ class ZServiceThread {
   ZServiceThread(const ZServiceThread&) = delete;
   ZServiceThread& operator=(const ZServiceThread&) = delete;
 
-  void Start(std::atomic<bool>* running, tZThreadFunction function);
+  // False, with running cleared, when the system refuses the thread.
+  bool Start(std::atomic<bool>* running, tZThreadFunction function);
   void Stop(std::atomic<bool>* running);
   // The sleep of the thread between its passes: true once stopped.
   bool Sleep(uint32_t ms) { return stop_.Sleep(ms); }

@@ -69,7 +69,11 @@ bool ServerAudio::RunStart() {
     ZConsole::ResetColor();
     return false;
   }
-  gThread.Start(&gRunning, AudioThread);
+  if (!gThread.Start(&gRunning, AudioThread)) {
+    ZConsole::CPrint(1, 1, 0, "Audio Service can't start.\n");
+    ZConsole::ResetColor();
+    return false;
+  }
   ZConsole::CPrint(1, 2, 0, "Audio Service started.\n");
   ZConsole::ResetColor();
   return true;

@@ -182,7 +182,11 @@ bool ServerGFX::RunStart() {
     ZConsole::ResetColor();
     return false;
   }
-  gRefresh.Start(&bRunning, RefreshThread);
+  if (!gRefresh.Start(&bRunning, RefreshThread)) {
+    ZConsole::CPrint(1, 1, 0, "GFX Service can't start.\n");
+    ZConsole::ResetColor();
+    return false;
+  }
   ZConsole::CPrint(1, 2, 0, "GFX Service started.\n");
   ZConsole::ResetColor();
   return true;
