@@ -311,10 +311,12 @@ bool LayOutMapData(Dungeon& dungeon, tDMMapDescriptor* target) {
   return true;
 }
 
-std::string DungeonFileName(ZFile* file) {
-  if (file == nullptr || file->GetFileName() == nullptr || file->GetFileName()[0] == '\0') return "the dungeon";
+std::string FileNameOr(ZFile* file, const char* unnamed) {
+  if (file == nullptr || file->GetFileName() == nullptr || file->GetFileName()[0] == '\0') return unnamed;
   return file->GetFileNameX();
 }
+
+std::string DungeonFileName(ZFile* file) { return FileNameOr(file, "the dungeon"); }
 
 bool IsCompressedDungeon(ZFile* file, bool report) {
   if (file == nullptr || file->HowManyRemainingToRead() < 2) return false;

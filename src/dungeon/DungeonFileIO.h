@@ -34,6 +34,8 @@ constexpr uint16_t kCompressedDungeonSignature = 0x8104;
 // report is set, when the two bytes at the cursor are the signature of a
 // compressed dungeon; the cursor stays where it was.
 bool IsCompressedDungeon(ZFile* file, bool report = true);
+// The file's "name.ext" for messages, or unnamed when it has no name.
+std::string FileNameOr(ZFile* file, const char* unnamed);
 // The file's "name.ext" for messages, or "the dungeon" when it has no name.
 std::string DungeonFileName(ZFile* file);
 // The bytes of one map's data: its tiles and its four lists.

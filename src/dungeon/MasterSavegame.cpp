@@ -12,10 +12,7 @@ namespace {
 // The block sizes tried, in this order.
 const uint32_t kLayouts[] = {MasterSavegame::kGameStateSize, MasterSavegame::kChaosGameStateSize};
 
-std::string SavegameName(ZFile* file) {
-  if (file->GetFileName() == nullptr || file->GetFileName()[0] == '\0') return "the savegame";
-  return file->GetFileNameX();
-}
+std::string SavegameName(ZFile* file) { return FileNameOr(file, "the savegame"); }
 
 // Another program's extended savegames begin with this text.
 const char kExtendedFeatures[] = " Extended Features ";

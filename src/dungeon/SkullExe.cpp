@@ -6,6 +6,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZTableData.h"
+#include "dungeon/DungeonFileIO.h"
 
 namespace {
 
@@ -178,13 +179,9 @@ void WriteSpells(ZFile* out, const uint8_t* table, ZTableData* potions, ZTableDa
   }
 }
 
-}  // namespace
-
-namespace {
-
 bool RefuseTooLarge(ZFile* file, uint64_t size) {
-  const char* name = file->GetFileName() != nullptr ? file->GetFileNameX() : "the executable";
-  ZConsole::Error("SkullExe: %s is %llu bytes, more than an executable holds (at most %u)\n", name,
+  ZConsole::Error("SkullExe: %s is %llu bytes, more than an executable holds (at most %u)\n",
+                  FileNameOr(file, "the executable").c_str(),
                   static_cast<unsigned long long>(size), SkullExe::kMaximumSize);
   return false;
 }

@@ -27,7 +27,7 @@ const ZFile::tHeadCheck SkullkeepDungeon::kSizeCheck = {
 const ZFile::tHeadCheck SkullkeepDungeon::kSavegameSizeCheck = {1, [](ZFile* head, uint64_t size) {
   if (size <= kLargestSavegame) return true;
   ZConsole::Error("File: %s is %llu bytes, more than a savegame holds (at most %u)\n",
-                  head->GetFileName() != nullptr ? head->GetFileNameX() : "the savegame",
+                  FileNameOr(head, "the savegame").c_str(),
                   static_cast<unsigned long long>(size), kLargestSavegame);
   return false;
 }};

@@ -4,7 +4,6 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
 #include "dungeon/Dungeon.h"
 #include "platform/ZPlatform.h"
 
@@ -115,7 +114,6 @@ const char* XAnalyser::ReportPath() { return kReportPath; }
 
 bool XAnalyser::Report() {
   if (dungeon_ == nullptr) return false;
-  if (ZJobInputs::RefuseOutput(kReportPath)) return false;
   int maps = dungeon_->GetNumberOfMaps();
   if (maps > kMaxMaps) maps = kMaxMaps;
   ZFile report;

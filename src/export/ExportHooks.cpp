@@ -19,10 +19,15 @@ tExportCoreInfo DefaultCoreInfo() { return tExportCoreInfo{0, 0, "", ""}; }
 
 Dungeon* DefaultLoader(const char* path, int engine) {
   std::unique_ptr<Dungeon> dungeon;
+  // The dungeon files are checked against the size their header declares
+  // before they are read whole.
+  const ZFile::tHeadCheck* check = nullptr;
   if (engine == kEngineMaster) {
     dungeon = std::make_unique<MasterDungeon>();
+    check = &MasterDungeon::kSizeCheck;
   } else if (engine == kEngineSkullkeep) {
     dungeon = std::make_unique<SkullkeepDungeon>();
+    check = &SkullkeepDungeon::kSizeCheck;
   } else if (engine == kEngineReturnToChaos) {
     dungeon = std::make_unique<RTCDungeon>();
   } else {
@@ -30,7 +35,7 @@ Dungeon* DefaultLoader(const char* path, int engine) {
     return nullptr;
   }
   ZFile file;
-  if (!file.ReadFile(path, true)) return nullptr;
+  if (!(check != nullptr ? file.ReadFile(path, true, *check) : file.ReadFile(path, true))) return nullptr;
   ZJobInputs::Add(path, "a dungeon read by an export");
   if (!dungeon->Load(&file, false)) {
     ZConsole::Error("Can't read dungeon %s\n", path);

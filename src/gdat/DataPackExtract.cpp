@@ -258,7 +258,6 @@ void DataPack::ApplyAlternateColors() {
 bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   const uint32_t count = GetItemCount();
   if (count == 0 || dir == nullptr) return false;
-  bool ok = true;
   // The first write that fails ends the extraction: its message is the last
   // one, and nothing more is written.
   const unsigned long failedBefore = ZFile::FailedWrites();
@@ -277,8 +276,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   }
   bool saved = SaveFile(header, ZFormat("%s_header.csv", dir));
   ZConsole::PrintDone(saved);
-  if (writeFailed()) return false;
-  ok = saved && ok;
+  if (!saved) return false;
 
   Analyse();
 
@@ -292,8 +290,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   }
   saved = SaveFile(uncategorized, ZFormat("%s_uncategorized.csv", dir));
   ZConsole::PrintDone(saved);
-  if (writeFailed()) return false;
-  ok = saved && ok;
+  if (!saved) return false;
 
   ZConsole::Print("Saving usage item list ... ");
   ZFile usage;
@@ -307,13 +304,13 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   }
   saved = SaveFile(usage, ZFormat("%s_usage.csv", dir));
   ZConsole::PrintDone(saved);
-  if (writeFailed()) return false;
-  ok = saved && ok;
+  if (!saved) return false;
 
-  if (listsOnly) return ok;
+  if (listsOnly) return true;
 
   ApplyAlternateColors();
 
+  bool ok = true;
   for (uint32_t i = 0; i < count; i++) {
     DATA* item = vItems[i];
     if (item == nullptr || (item->GetLength() == 0 && !dumpAll)) continue;

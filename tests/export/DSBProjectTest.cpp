@@ -380,6 +380,21 @@ TEST_F(DSBProjectTest, ExportDSBLoadsAndSaves) {
   EXPECT_FALSE(vtest::FileExists(dir_ / "out2.lua"));
 }
 
+// A dungeon file longer than its header declares is refused from its first
+// bytes, before it is read whole, and nothing is written.
+TEST_F(DSBProjectTest, ExportDSBRefusesADungeonLongerThanItDeclares) {
+  const std::string bytes = vtest::SaveDungeonBytes(*vtest::BuildSampleDungeon());
+  const uint64_t size = 64ull << 20;
+  vtest::WriteWholeFile(dir_ / "dungeon.dat", bytes);
+  std::filesystem::resize_file(dir_ / "dungeon.dat", size);
+  bool ok = true;
+  vtest::Printed p = vtest::CapturePrinted([&] { ok = DSBProject::ExportDSB("dungeon.dat", "out.lua", eDSBGameDM); });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(p.err, "ERROR:File: dungeon.dat declares a dungeon of " + std::to_string(bytes.size()) +
+                       " bytes, but has " + std::to_string(size) + "\n");
+  EXPECT_FALSE(vtest::FileExists(dir_ / "out.lua"));
+}
+
 TEST_F(DSBProjectTest, ObjectDefinitionsOfSkullkeepRows) {
   WriteTable("DSB_ObjDef.csv",
              "STD_GAME;OBJ_NAME;NAME;TYPE;CLASS;\n"
