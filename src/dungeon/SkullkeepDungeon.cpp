@@ -24,14 +24,6 @@ const uint16_t kLayoutSizeBits = 0xFFC0;
 const ZFile::tHeadCheck SkullkeepDungeon::kSizeCheck = {
     kDungeonHeadBytes, [](ZFile* head, uint64_t size) { return DungeonHeadFitsSize(head, size, tDungeonForm::kSkullkeep); }};
 
-const ZFile::tHeadCheck SkullkeepDungeon::kSavegameSizeCheck = {1, [](ZFile* head, uint64_t size) {
-  if (size <= kLargestSavegame) return true;
-  ZConsole::Error("File: %s is %llu bytes, more than a savegame holds (at most %u)\n",
-                  FileNameOr(head, "the savegame").c_str(),
-                  static_cast<unsigned long long>(size), kLargestSavegame);
-  return false;
-}};
-
 SkullkeepDungeon::SkullkeepDungeon() {
   Reset();
   kind = KIND_SKULLKEEP;

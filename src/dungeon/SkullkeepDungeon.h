@@ -26,11 +26,6 @@ class SkullkeepDungeon : public Dungeon {
   // For ZFile::ReadFile: a standalone file's size checked against what its
   // header and descriptors declare before the rest is read.
   static const ZFile::tHeadCheck kSizeCheck;
-  // For ZFile::ReadFile of a savegame: its game state after the dungeon is
-  // declared by no header, so the file is bounded by a size far above any
-  // the game writes.
-  static constexpr uint32_t kLargestSavegame = 16u << 20;
-  static const ZFile::tHeadCheck kSavegameSizeCheck;
 
   // Fills this freshly constructed dungeon from a loaded Dungeon Master or
   // Chaos Strikes Back dungeon and rewrites what differs between the games:

@@ -1,7 +1,9 @@
 #include "dungeon/SkullkeepSavegame.h"
 
 #include <cstring>
+#include <string>
 
+#include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/DungeonFileIO.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -10,7 +12,34 @@ namespace {
 
 const uint32_t kSumSize = 2;
 
+bool HeadFitsSize(ZFile* head, uint64_t size) {
+  const std::string name = FileNameOr(head, "the savegame");
+  tDungeonLayout layout;
+  std::string why;
+  head->SetPos(SkullkeepSavegame::kHeaderSize);
+  const bool measured = head->GetLength() > SkullkeepSavegame::kHeaderSize &&
+                        MeasureDungeonLayout(head, tDungeonForm::kSkullkeep, &layout, &why);
+  head->Rewind();
+  if (!measured) {
+    // A file the head holds whole costs nothing to read: the loader says
+    // what is wrong with it.
+    if (size <= head->GetLength()) return true;
+    ZConsole::Error("File: %s is not a savegame (%llu bytes): %s\n", name.c_str(),
+                    static_cast<unsigned long long>(size), why.empty() ? "no dungeon after its header" : why.c_str());
+    return false;
+  }
+  // With the closing sum; a shorter file is refused by the loader where it
+  // ends.
+  const uint64_t declared = SkullkeepSavegame::kHeaderSize + layout.length + SkullkeepSavegame::kBlockSize + kSumSize;
+  if (size <= declared) return true;
+  ZConsole::Error("File: %s declares a savegame of %llu bytes, but has %llu\n", name.c_str(),
+                  static_cast<unsigned long long>(declared), static_cast<unsigned long long>(size));
+  return false;
+}
+
 }  // namespace
+
+const ZFile::tHeadCheck SkullkeepSavegame::kSizeCheck = {kHeaderSize + kDungeonHeadBytes, &HeadFitsSize};
 
 SkullkeepSavegame::SkullkeepSavegame() : loaded_(0), dungeon_(nullptr), checksum_(0) {
   std::memset(header_, 0, sizeof(header_));

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ZFile.h"
+
 class SkullkeepDungeon;
-class ZFile;
 
 // A Dungeon Master II savegame: a 42-byte header, the dungeon without its
 // checksum word, a 6949-byte game-state block and a 16-bit byte sum of
@@ -15,6 +16,10 @@ class SkullkeepSavegame {
  public:
   static const uint32_t kHeaderSize = 42;
   static const uint32_t kBlockSize = 6949;
+  // For ZFile::ReadFile: the file's size checked against what its header,
+  // the dungeon's header and descriptors and the block declare before the
+  // rest is read.
+  static const ZFile::tHeadCheck kSizeCheck;
 
   SkullkeepSavegame();
   virtual ~SkullkeepSavegame();

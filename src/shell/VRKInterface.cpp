@@ -12,6 +12,7 @@
 #include "core/ZJobInputs.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
+#include "dungeon/SkullkeepSavegame.h"
 #include "eob/BeholderDungeon.h"
 #include "eob/EOBFileSize.h"
 #include "eob/LoreDungeon.h"
@@ -231,10 +232,8 @@ Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
 Dungeon* VRKInterface::LoadSkullkeepDungeon(const char* path, bool savegame, bool* loaded) {
   Dungeon* dungeon = new SkullkeepDungeon();
   ZFile file;
-  // A savegame's dungeon follows a block and is followed by game state that
-  // no header declares: only a standalone file is measured from its header,
-  // a savegame by the largest the game writes.
-  bool ok = file.ReadFile(path, true, savegame ? SkullkeepDungeon::kSavegameSizeCheck : SkullkeepDungeon::kSizeCheck);
+  // A savegame is measured from its header, its dungeon and its block.
+  bool ok = file.ReadFile(path, true, savegame ? SkullkeepSavegame::kSizeCheck : SkullkeepDungeon::kSizeCheck);
   if (savegame) file.Jump(42);
   ok = ok && dungeon->Load(&file, savegame);
   if (loaded != nullptr) *loaded = ok;

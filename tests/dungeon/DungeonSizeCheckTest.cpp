@@ -9,6 +9,7 @@
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
+#include "dungeon/SkullkeepSavegame.h"
 #include "support/DungeonBuilder.h"
 #include "support/HeadCheckRead.h"
 #include "support/TempDir.h"
@@ -47,7 +48,7 @@ TEST(DungeonSizeCheck, TheHeaderDeclaresTheFileSize) {
   const std::string compressed = "\x81\x04" + std::string(300, '\x5A');
   const ZFile::tHeadCheck& master = MasterDungeon::kSizeCheck;
   const ZFile::tHeadCheck& skullkeep = SkullkeepDungeon::kSizeCheck;
-  const ZFile::tHeadCheck& savegame = SkullkeepDungeon::kSavegameSizeCheck;
+  const ZFile::tHeadCheck& savegame = SkullkeepSavegame::kSizeCheck;
   struct Case {
     const ZFile::tHeadCheck* check;
     std::string bytes;
@@ -72,11 +73,17 @@ TEST(DungeonSizeCheck, TheHeaderDeclaresTheFileSize) {
       {&skullkeep, be, kLarge,
        "ERROR:File: big.dat is not a dungeon (" + std::to_string(kLarge) + " bytes): category 3 holds 1280 objects (max "
        "1022)\n"},
-      // A second-game savegame: its block, dungeon and game state; a file far
-      // larger than any the game writes is refused.
-      {&savegame, std::string(42, '\0') + dm2 + std::string(5000, '\1'), 0, ""},
+      // A second-game savegame: its header, dungeon, block and sum; one
+      // longer than that is refused, and a large one with no dungeon after
+      // its header.
+      {&savegame, std::string(42, '\0') + dm2.substr(0, dm2.size() - 2) + std::string(6951, '\1'), 0, ""},
+      {&savegame, std::string(42, '\0') + dm2.substr(0, dm2.size() - 2) + std::string(6949, '\1'), 0, ""},
       {&savegame, std::string(42, '\0') + dm2, kLarge,
-       "ERROR:File: big.dat is " + std::to_string(kLarge) + " bytes, more than a savegame holds (at most 16777216)\n"},
+       "ERROR:File: big.dat declares a savegame of " + std::to_string(42 + dm2.size() - 2 + 6949 + 2) +
+           " bytes, but has " + std::to_string(kLarge) + "\n"},
+      {&savegame, std::string(42, '\0') + be, kLarge,
+       "ERROR:File: big.dat is not a savegame (" + std::to_string(kLarge) +
+           " bytes): category 3 holds 1280 objects (max 1022)\n"},
   };
   vtest::TempDir dir;
   const std::string path = dir / "big.dat";

@@ -11,7 +11,7 @@
 VORNAK_FUZZ_PREPARE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vfuzz::CheckHead(SkullkeepDungeon::kSavegameSizeCheck, data, size);
+  vfuzz::CheckHead(SkullkeepSavegame::kSizeCheck, data, size);
   auto file = vfuzz::FileOf(data, size);
   // It holds a large dungeon model: one for every input; a load starts it afresh.
   static auto save = std::make_unique<SkullkeepSavegame>();
