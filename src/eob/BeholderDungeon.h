@@ -91,8 +91,8 @@ class BeholderDungeon : public Dungeon {
   // (named with both sizes).
   static bool ReadMaze(const uint8_t* bytes, uint32_t size, const char* path, tMaze* maze);
   // The same from the file at path; false when there is none ("Can't open
-  // file"), it is larger than its header declares, or it is empty or bad
-  // ("Bad maze file").
+  // file"), it is larger than any maze can be (see EOBFileSize), or it is
+  // empty or bad ("Bad maze file").
   static bool ReadMazeFile(const std::string& path, tMaze* maze);
   // True when something of that name is there (a level to read).
   static bool LevelExists(const std::string& path);

@@ -18,8 +18,6 @@ constexpr uint64_t kSoundHeader = 114;
 // bytes and a terminator byte.
 constexpr uint64_t kVoiceBlockHead = 4;
 constexpr uint32_t kArchiveNameMax = 32;
-constexpr uint64_t kLargestMazeSide = 32;
-constexpr uint64_t kMazeFaces = 4;
 
 // A packing header whose size word describes the file exactly.
 bool IsPacked(const uint8_t* head, uint32_t n, uint64_t size) {
@@ -53,15 +51,6 @@ uint64_t VoiceSize(const uint8_t* head, uint32_t n) {
   if (n < at + kVoiceBlockHead) return 0;
   const uint64_t length = ZBytes::GetLE16(head + at + 1) | (static_cast<uint64_t>(head[at + 3]) << 16);
   return at + kVoiceBlockHead + length + 1;
-}
-
-// Only mazes the level loaders read declare a size: at most 32 x 32 tiles of
-// 4 faces.
-uint64_t MazeSize(const uint8_t* head, uint32_t n) {
-  if (n < 6) return 0;
-  const uint64_t width = ZBytes::GetLE16(head), height = ZBytes::GetLE16(head + 2), faces = ZBytes::GetLE16(head + 4);
-  if (width > kLargestMazeSide || height > kLargestMazeSide || faces != kMazeFaces) return 0;
-  return 6 + width * height * faces;
 }
 
 // The directory walked as EOBPack reads it, as far as the head holds it.
@@ -135,9 +124,6 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
     case kVoice:
       declared = VoiceSize(head, n);
       break;
-    case kMaze:
-      declared = MazeSize(head, n);
-      break;
     case kTileMap:
       declared = n >= 2 ? 2 + 2ull * ZBytes::GetLE16(head) : 0;
       break;
@@ -149,6 +135,7 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
       break;
     case kPalette:
     case kScript:
+    case kMaze:
     case kKinds:
       break;
   }
