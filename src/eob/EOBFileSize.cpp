@@ -1,6 +1,8 @@
 #include "eob/EOBFileSize.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
@@ -92,18 +94,14 @@ bool Accepts(ZFile* head, uint64_t size) {
   return false;
 }
 
-const ZFile::tHeadCheck kChecks[EOBFileSize::kKinds] = {
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kPicture>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kWallSet>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kShapes>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kPalette>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kVoice>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kScript>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kMaze>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kTileMap>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kArchive>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kLoreLevel>},
-};
+// One check a kind, at the kind's own index.
+template <size_t... K>
+constexpr std::array<ZFile::tHeadCheck, EOBFileSize::kKinds> MakeChecks(std::index_sequence<K...>) {
+  return {{{EOBFileSize::kHeadBytes, &Accepts<static_cast<EOBFileSize::tKind>(K)>}...}};
+}
+
+constexpr std::array<ZFile::tHeadCheck, EOBFileSize::kKinds> kChecks =
+    MakeChecks(std::make_index_sequence<EOBFileSize::kKinds>());
 
 }  // namespace
 
