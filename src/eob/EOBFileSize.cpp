@@ -148,9 +148,3 @@ bool EOBFileSize::Read(ZFile* file, const char* path, tKind kind, bool report) {
   ZJobInputs::Add(path, "an Eye of the Beholder or Lands of Lore file read by this job");
   return true;
 }
-
-bool EOBFileSize::RefuseShort(const char* who, const std::string& name, uint64_t declared, uint64_t has) {
-  ZConsole::Error("%s: %s declares %llu bytes, has %llu\n", who, name.empty() ? "the file" : name.c_str(),
-                  static_cast<unsigned long long>(declared), static_cast<unsigned long long>(has));
-  return false;
-}

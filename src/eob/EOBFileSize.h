@@ -2,7 +2,6 @@
 #define VORNAK_EOB_EOBFILESIZE_H
 
 #include <cstdint>
-#include <string>
 
 #include "core/ZFile.h"
 
@@ -47,10 +46,6 @@ class EOBFileSize {
   static const ZFile::tHeadCheck& Check(tKind kind);
   // Reads a file of that kind whole through Check; report as ReadFile's.
   static bool Read(ZFile* file, const char* path, tKind kind, bool report = true);
-
-  // "<who>: <name> declares <declared> bytes, has <has>", for a file shorter
-  // than its header says; false.
-  static bool RefuseShort(const char* who, const std::string& name, uint64_t declared, uint64_t has);
 };
 
 #endif

@@ -11,7 +11,6 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
-#include "eob/EOBFileSize.h"
 #include "eob/EOB_PAL.h"
 
 namespace {
@@ -135,7 +134,7 @@ bool EOB_CPS::DecodeSound(ZDataReader& reader) {
   // A sound cut short is refused, not padded.
   if (count > reader.HowManyRemaining()) {
     const uint64_t declared = static_cast<uint64_t>(reader.GetPosition()) + count;
-    return EOBFileSize::RefuseShort("EOBCPS", sSourceName, declared, std::min(iLength, GetAllocatedSize()));
+    return RefuseShort("EOBCPS", declared, std::min(iLength, GetAllocatedSize()));
   }
   if (count > 0) {
     pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(count));

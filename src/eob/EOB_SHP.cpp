@@ -11,7 +11,6 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
-#include "eob/EOBFileSize.h"
 #include "eob/EOB_PAL.h"
 
 namespace {
@@ -117,7 +116,7 @@ bool EOB_SHP::Decode() {
   if (reader.HasOverrun()) {
     const uint64_t table = 2 + (shortOffsets ? 2ull : 4ull) * (count + 1ull);
     offsets.clear();
-    return EOBFileSize::RefuseShort("EOBSHP", sSourceName, table, length);
+    return RefuseShort("EOBSHP", table, length);
   }
   frames.resize(count);
 
@@ -135,7 +134,7 @@ bool EOB_SHP::Decode() {
                                                     : static_cast<uint64_t>(reader.GetPosition()) + frame.iDataSize;
       frames.clear();
       offsets.clear();
-      return EOBFileSize::RefuseShort("EOBSHP", sSourceName, declared, length);
+      return RefuseShort("EOBSHP", declared, length);
     }
     if (!frame.bValid) continue;
     pixels += static_cast<uint64_t>(frame.iWidth) * frame.iHeight;
