@@ -9,6 +9,7 @@
 #include "core/ZJobInputs.h"
 #include "eob/EOB_CPS.h"
 #include "eob/EOB_SHP.h"
+#include "eob/EOB_VCN.h"
 #include "eob/EOB_VOC.h"
 #include "eob/LCW.h"
 
@@ -29,9 +30,7 @@ bool IsPacked(const uint8_t* head, uint32_t n, uint64_t size) {
 
 uint64_t WallSetSize(const uint8_t* head, uint32_t n) {
   if (n < 3) return 0;
-  const uint64_t blocks = ZBytes::GetLE16(head);
-  if (head[2] == 0x70) return 514 + 33 * blocks;  // the VGA mark
-  return 34 + 32 * blocks;
+  return EOB_VCN::DeclaredSize(ZBytes::GetLE16(head), head[2] == EOB_VCN::kVgaMark);
 }
 
 // At most 255 frames, each a longer header and 65535 bytes of data, behind
