@@ -94,6 +94,10 @@ class BeholderDungeon : public Dungeon {
   // file"), it is larger than any maze can be (see EOBFileSize), or it is
   // empty or bad ("Bad maze file").
   static bool ReadMazeFile(const std::string& path, tMaze* maze);
+  // Reads the maze file at path whole, packed or not, within the size a
+  // maze may have; false when there is none ("Can't open file"), it is too
+  // large, or it is empty ("Bad maze file").
+  static bool ReadMazeBytes(ZFile* file, const std::string& path);
   // True when something of that name is there (a level to read).
   static bool LevelExists(const std::string& path);
   void SetWallSet(int map, int number);
