@@ -15,8 +15,6 @@
 
 namespace {
 
-// The sound of a picture file: the sample count ends its header.
-constexpr uint64_t kSoundHeader = 114;
 // The first block of a voice file: type, 24-bit length; then its length of
 // bytes and a terminator byte.
 constexpr uint64_t kVoiceBlockHead = 4;
@@ -110,7 +108,7 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
   uint64_t declared = 0;
   switch (kind) {
     case kPicture:
-      declared = EOB_CPS::kWidth * EOB_CPS::kHeight + kSoundHeader + EOB_CPS::kMaxSamples;
+      declared = EOB_CPS::kWidth * EOB_CPS::kHeight + EOB_CPS::kSoundHeaderSize + EOB_CPS::kMaxSamples;
       break;
     case kWallSet:
       declared = WallSetSize(head, n);

@@ -115,6 +115,7 @@ bool EOB_CPS::Decode(tEOBExtractMode mode) {
 // Reads the sound from the reader's position: the start of the data, or the
 // end of a picture read before it (where the compression word reads 0xFFFF).
 bool EOB_CPS::DecodeSound(ZDataReader& reader) {
+  const uint64_t start = reader.GetPosition();
   reader.GetUint16(ZDataReader::kBigEndian);
   const int compression = reader.GetUint16(ZDataReader::kBigEndian);
   reader.GetUint32(ZDataReader::kBigEndian);
@@ -125,6 +126,10 @@ bool EOB_CPS::DecodeSound(ZDataReader& reader) {
   if (compression != 0) {
     if (pPixels == nullptr) ZConsole::Error("EOBCPS: packed sound (compression %d) not read\n", compression);
     return false;
+  }
+  // A header cut short is refused as a file cut short.
+  if (reader.HasOverrun() && pPixels == nullptr) {
+    return RefuseShort("EOBCPS", start + kSoundHeaderSize, std::min(iLength, GetAllocatedSize()));
   }
   if (reader.HasOverrun() || count > kMaxSamples) {
     ZConsole::Error("EOBCPS: sound of %u samples refused\n", count);
