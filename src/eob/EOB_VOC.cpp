@@ -48,10 +48,7 @@ bool EOB_VOC::Decode() {
   if (blockType == kSilenceBlock) return DecodeSilence(reader, blockLength);
   const int timeConstant = reader.GetByte();
   const int packing = reader.GetByte();
-  if (reader.HasOverrun()) {
-    ZConsole::Error("EOBVOC: the file ends inside its first block header\n");
-    return false;
-  }
+  if (reader.HasOverrun()) return RefuseShort("EOBVOC", kBlockOffset + 4ull + kBlockHeaderBytes, ReadableSize());
   if (blockType != kSoundBlock || packing != kUnpacked8Bit || blockLength < kBlockHeaderBytes) {
     ZConsole::Error("EOBVOC: block type %d, packing %d, length %u: not 8-bit sound data\n", blockType, packing,
                     blockLength);
