@@ -241,13 +241,16 @@ bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* 
   return true;
 }
 
+bool BeholderDungeon::ReadMazeBytes(ZFile* file, const std::string& path) {
+  if (EOBFileSize::Read(file, path.c_str(), EOBFileSize::kMaze)) return true;
+  // An empty file is no maze; the other failures have said why.
+  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", path.c_str());
+  return false;
+}
+
 bool BeholderDungeon::ReadMazeFile(const std::string& path, tMaze* maze) {
   ZFile file;
-  if (!EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kMaze)) {
-    // An empty file is no maze; the other failures have said why.
-    if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", path.c_str());
-    return false;
-  }
+  if (!ReadMazeBytes(&file, path)) return false;
   return ReadMaze(file.GetData(), file.GetLength(), path.c_str(), maze);
 }
 

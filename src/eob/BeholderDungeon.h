@@ -91,9 +91,13 @@ class BeholderDungeon : public Dungeon {
   // (named with both sizes).
   static bool ReadMaze(const uint8_t* bytes, uint32_t size, const char* path, tMaze* maze);
   // The same from the file at path; false when there is none ("Can't open
-  // file"), it is larger than its header declares, or it is empty or bad
-  // ("Bad maze file").
+  // file"), it is larger than any maze can be (see EOBFileSize), or it is
+  // empty or bad ("Bad maze file").
   static bool ReadMazeFile(const std::string& path, tMaze* maze);
+  // Reads the maze file at path whole, packed or not, within the size a
+  // maze may have; false when there is none ("Can't open file"), it is too
+  // large, or it is empty ("Bad maze file").
+  static bool ReadMazeBytes(ZFile* file, const std::string& path);
   // True when something of that name is there (a level to read).
   static bool LevelExists(const std::string& path);
   void SetWallSet(int map, int number);

@@ -1,25 +1,24 @@
 #include "eob/EOBFileSize.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZJobInputs.h"
 #include "eob/EOB_CPS.h"
 #include "eob/EOB_SHP.h"
+#include "eob/EOB_VCN.h"
 #include "eob/EOB_VOC.h"
 #include "eob/LCW.h"
 
 namespace {
 
-// The sound of a picture file: the sample count ends its header.
-constexpr uint64_t kSoundHeader = 114;
 // The first block of a voice file: type, 24-bit length; then its length of
 // bytes and a terminator byte.
 constexpr uint64_t kVoiceBlockHead = 4;
 constexpr uint32_t kArchiveNameMax = 32;
-constexpr uint64_t kLargestMazeSide = 32;
-constexpr uint64_t kMazeFaces = 4;
 
 // A packing header whose size word describes the file exactly.
 bool IsPacked(const uint8_t* head, uint32_t n, uint64_t size) {
@@ -29,9 +28,7 @@ bool IsPacked(const uint8_t* head, uint32_t n, uint64_t size) {
 
 uint64_t WallSetSize(const uint8_t* head, uint32_t n) {
   if (n < 3) return 0;
-  const uint64_t blocks = ZBytes::GetLE16(head);
-  if (head[2] == 0x70) return 514 + 33 * blocks;  // the VGA mark
-  return 34 + 32 * blocks;
+  return EOB_VCN::DeclaredSize(ZBytes::GetLE16(head), head[2] == EOB_VCN::kVgaMark);
 }
 
 // At most 255 frames, each a longer header and 65535 bytes of data, behind
@@ -53,15 +50,6 @@ uint64_t VoiceSize(const uint8_t* head, uint32_t n) {
   if (n < at + kVoiceBlockHead) return 0;
   const uint64_t length = ZBytes::GetLE16(head + at + 1) | (static_cast<uint64_t>(head[at + 3]) << 16);
   return at + kVoiceBlockHead + length + 1;
-}
-
-// Only mazes the level loaders read declare a size: at most 32 x 32 tiles of
-// 4 faces.
-uint64_t MazeSize(const uint8_t* head, uint32_t n) {
-  if (n < 6) return 0;
-  const uint64_t width = ZBytes::GetLE16(head), height = ZBytes::GetLE16(head + 2), faces = ZBytes::GetLE16(head + 4);
-  if (width > kLargestMazeSide || height > kLargestMazeSide || faces != kMazeFaces) return 0;
-  return 6 + width * height * faces;
 }
 
 // The directory walked as EOBPack reads it, as far as the head holds it.
@@ -103,18 +91,14 @@ bool Accepts(ZFile* head, uint64_t size) {
   return false;
 }
 
-const ZFile::tHeadCheck kChecks[EOBFileSize::kKinds] = {
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kPicture>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kWallSet>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kShapes>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kPalette>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kVoice>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kScript>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kMaze>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kTileMap>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kArchive>},
-    {EOBFileSize::kHeadBytes, &Accepts<EOBFileSize::kLoreLevel>},
-};
+// One check a kind, at the kind's own index.
+template <size_t... K>
+constexpr std::array<ZFile::tHeadCheck, EOBFileSize::kKinds> MakeChecks(std::index_sequence<K...>) {
+  return {{{EOBFileSize::kHeadBytes, &Accepts<static_cast<EOBFileSize::tKind>(K)>}...}};
+}
+
+constexpr std::array<ZFile::tHeadCheck, EOBFileSize::kKinds> kChecks =
+    MakeChecks(std::make_index_sequence<EOBFileSize::kKinds>());
 
 }  // namespace
 
@@ -124,7 +108,7 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
   uint64_t declared = 0;
   switch (kind) {
     case kPicture:
-      declared = EOB_CPS::kWidth * EOB_CPS::kHeight + kSoundHeader + EOB_CPS::kMaxSamples;
+      declared = EOB_CPS::kWidth * EOB_CPS::kHeight + EOB_CPS::kSoundHeaderSize + EOB_CPS::kMaxSamples;
       break;
     case kWallSet:
       declared = WallSetSize(head, n);
@@ -134,9 +118,6 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
       break;
     case kVoice:
       declared = VoiceSize(head, n);
-      break;
-    case kMaze:
-      declared = MazeSize(head, n);
       break;
     case kTileMap:
       declared = n >= 2 ? 2 + 2ull * ZBytes::GetLE16(head) : 0;
@@ -149,6 +130,7 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
       break;
     case kPalette:
     case kScript:
+    case kMaze:
     case kKinds:
       break;
   }
@@ -162,10 +144,4 @@ bool EOBFileSize::Read(ZFile* file, const char* path, tKind kind, bool report) {
   // Its caller may have named its role already.
   ZJobInputs::Add(path, "an Eye of the Beholder or Lands of Lore file read by this job");
   return true;
-}
-
-bool EOBFileSize::RefuseShort(const char* who, const std::string& name, uint64_t declared, uint64_t has) {
-  ZConsole::Error("%s: %s declares %llu bytes, has %llu\n", who, name.empty() ? "the file" : name.c_str(),
-                  static_cast<unsigned long long>(declared), static_cast<unsigned long long>(has));
-  return false;
 }

@@ -2,7 +2,6 @@
 #define VORNAK_EOB_EOBFILESIZE_H
 
 #include <cstdint>
-#include <string>
 
 #include "core/ZFile.h"
 
@@ -18,14 +17,14 @@
 //   shapes (SHP)        the end offset behind the frame offsets (at most
 //                       255 frames of the longest header and data)
 //   voice (VOC)         its first block and the terminator
-//   maze (MAZ)          6 + dimX * dimY * faces, for the mazes the level
-//                       loaders read (at most 32 x 32 tiles of 4 faces)
 //   tile map (VMP)      2 + 2n for n block codes
 //   archive (PAK)       the end offset of its directory; a last entry that
 //                       runs to the end of the file at most kLargestOpenEntry
 //   level (Lands of Lore INI)  its form length + 8, at most
 //                       kLargestOpenEntry
-// Palettes and level scripts declare nothing beyond the packing header.
+// Palettes and level scripts declare nothing beyond the packing header; the
+// largest maze the level loaders read (6 + 32 * 32 * 4 bytes) stays below
+// kLargestPacked, so a maze is held to that.
 class EOBFileSize {
  public:
   enum tKind { kPicture, kWallSet, kShapes, kPalette, kVoice, kScript, kMaze, kTileMap, kArchive, kLoreLevel, kKinds };
@@ -47,10 +46,6 @@ class EOBFileSize {
   static const ZFile::tHeadCheck& Check(tKind kind);
   // Reads a file of that kind whole through Check; report as ReadFile's.
   static bool Read(ZFile* file, const char* path, tKind kind, bool report = true);
-
-  // "<who>: <name> declares <declared> bytes, has <has>", for a file shorter
-  // than its header says; false.
-  static bool RefuseShort(const char* who, const std::string& name, uint64_t declared, uint64_t has);
 };
 
 #endif

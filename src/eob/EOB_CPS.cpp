@@ -11,7 +11,6 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
-#include "eob/EOBFileSize.h"
 #include "eob/EOB_PAL.h"
 
 namespace {
@@ -116,6 +115,7 @@ bool EOB_CPS::Decode(tEOBExtractMode mode) {
 // Reads the sound from the reader's position: the start of the data, or the
 // end of a picture read before it (where the compression word reads 0xFFFF).
 bool EOB_CPS::DecodeSound(ZDataReader& reader) {
+  const uint64_t start = reader.GetPosition();
   reader.GetUint16(ZDataReader::kBigEndian);
   const int compression = reader.GetUint16(ZDataReader::kBigEndian);
   reader.GetUint32(ZDataReader::kBigEndian);
@@ -127,6 +127,10 @@ bool EOB_CPS::DecodeSound(ZDataReader& reader) {
     if (pPixels == nullptr) ZConsole::Error("EOBCPS: packed sound (compression %d) not read\n", compression);
     return false;
   }
+  // A header cut short is refused as a file cut short.
+  if (reader.HasOverrun() && pPixels == nullptr) {
+    return RefuseShort("EOBCPS", start + kSoundHeaderSize, std::min(iLength, GetAllocatedSize()));
+  }
   if (reader.HasOverrun() || count > kMaxSamples) {
     ZConsole::Error("EOBCPS: sound of %u samples refused\n", count);
     return false;
@@ -135,7 +139,7 @@ bool EOB_CPS::DecodeSound(ZDataReader& reader) {
   // A sound cut short is refused, not padded.
   if (count > reader.HowManyRemaining()) {
     const uint64_t declared = static_cast<uint64_t>(reader.GetPosition()) + count;
-    return EOBFileSize::RefuseShort("EOBCPS", sSourceName, declared, std::min(iLength, GetAllocatedSize()));
+    return RefuseShort("EOBCPS", declared, std::min(iLength, GetAllocatedSize()));
   }
   if (count > 0) {
     pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(count));

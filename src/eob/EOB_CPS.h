@@ -31,6 +31,7 @@ class EOB_CPS : public EOB_DATA {
   static constexpr uint32_t kPaletteBytes = 768;
   static constexpr uint32_t kFormTypeOffset = 18;
   static constexpr uint32_t kSoundHeaderSkip = 96;  // bytes 10-105
+  static constexpr uint32_t kSoundHeaderSize = 114;  // up to the samples
   static constexpr uint32_t kMaxSamples = 127999;
   static constexpr uint32_t kSoundRate = 8683;
   static constexpr uint32_t kDefaultPaletteLength = 64;  // the name holds 63 characters
@@ -49,7 +50,8 @@ class EOB_CPS : public EOB_DATA {
   bool Encode() override;  // true
   // Decodes the unpacked data as a picture (by its length) and as a sound
   // (when it holds the 8SVX form type); true when the data was read to its
-  // end.
+  // end. A sound whose header or samples are cut short is refused (the
+  // message names the file and both sizes).
   virtual bool Decode(tEOBExtractMode mode);
   // Writes "<base>.BMP" for a picture and "<base>.WAV" for a sound; false
   // when a file can't be written.

@@ -42,6 +42,12 @@ EOB_DATA::EOB_DATA() = default;
 
 const char* EOB_DATA::NameForMessages() const { return sSourceName.empty() ? "the file" : sSourceName.c_str(); }
 
+bool EOB_DATA::RefuseShort(const char* who, uint64_t declared, uint64_t has) const {
+  ZConsole::Error("%s: %s declares %llu bytes, has %llu\n", who, NameForMessages(),
+                  static_cast<unsigned long long>(declared), static_cast<unsigned long long>(has));
+  return false;
+}
+
 EOB_DATA::EOB_DATA(const char* path) {
   ZFile file;
   if (path == nullptr) return;

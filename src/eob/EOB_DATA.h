@@ -101,6 +101,10 @@ class EOB_DATA : public DATA {
   uint32_t GetPaletteSize() const { return iPaletteSize; }
 
  protected:
+  // "<who>: <name> declares <declared> bytes, has <has>", for an item
+  // shorter than its header says; false.
+  bool RefuseShort(const char* who, uint64_t declared, uint64_t has) const;
+
   std::string sSourceName;
   uint8_t bWasCompressed = 0;
   unsigned char* pPalette = nullptr;

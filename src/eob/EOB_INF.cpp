@@ -360,7 +360,7 @@ bool EOB_INF::RefusedAsSecondGame() {
   const uint32_t n = pData != nullptr ? std::min(iLength, GetAllocatedSize()) : 0;
   if (pData == nullptr || !IsSecondGameScript(pData, n)) return false;
   ZConsole::Error("EOBINF: %s is an Eye of the Beholder II level script, which this reader does not translate.\n",
-                  sSourceName.empty() ? "the file" : sSourceName.c_str());
+                  NameForMessages());
   return true;
 }
 

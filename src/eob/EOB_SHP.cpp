@@ -11,7 +11,6 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
-#include "eob/EOBFileSize.h"
 #include "eob/EOB_PAL.h"
 
 namespace {
@@ -71,7 +70,8 @@ int EOB_SHP::GetMaxHeight() const {
   return most;
 }
 
-void EOB_SHP::ReadFrameHeader(ZDataReader& reader, tEOBShapeFrame& frame) const {
+uint32_t EOB_SHP::ReadFrameHeader(ZDataReader& reader, tEOBShapeFrame& frame) const {
+  uint32_t size = kFrameHeaderSize;
   frame.iFirstWord = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   frame.iFlags = static_cast<uint8_t>(reader.GetByte());
   frame.iFlags2 = static_cast<uint8_t>(reader.GetByte());
@@ -80,10 +80,14 @@ void EOB_SHP::ReadFrameHeader(ZDataReader& reader, tEOBShapeFrame& frame) const 
   frame.iHeightCopy = static_cast<uint8_t>(reader.GetByte());
   frame.iDataSize = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   if (frame.iDataSize == frame.iWidth) {
+    const bool cutBefore = reader.HasOverrun();
     reader.GetByte();  // the longer header
     frame.iDataSize = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+    // Announced only when the width and the word at 8 were in the file.
+    if (!cutBefore) size = kLongFrameHeaderSize;
   }
   frame.iUnpackedSize = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  return size;
 }
 
 bool EOB_SHP::Decode() {
@@ -117,7 +121,7 @@ bool EOB_SHP::Decode() {
   if (reader.HasOverrun()) {
     const uint64_t table = 2 + (shortOffsets ? 2ull : 4ull) * (count + 1ull);
     offsets.clear();
-    return EOBFileSize::RefuseShort("EOBSHP", sSourceName, table, length);
+    return RefuseShort("EOBSHP", table, length);
   }
   frames.resize(count);
 
@@ -126,16 +130,16 @@ bool EOB_SHP::Decode() {
     if (offsets[i] >= length) continue;  // not valid
     tEOBShapeFrame& frame = frames[i];
     reader.JumpAt(offsets[i]);
-    ReadFrameHeader(reader, frame);
+    const uint32_t headerSize = ReadFrameHeader(reader, frame);
     frame.bValid = frame.iDataSize >= frame.iWidth && frame.iDataSize >= frame.iHeight &&
                    frame.iWidth <= kMaxWidth && frame.iHeight <= kMaxHeight;
     // A frame cut short is refused with the file, not padded.
     if (reader.HasOverrun() || (frame.bValid && reader.HowManyRemaining() < frame.iDataSize)) {
-      const uint64_t declared = reader.HasOverrun() ? static_cast<uint64_t>(offsets[i]) + kFrameHeaderSize
+      const uint64_t declared = reader.HasOverrun() ? static_cast<uint64_t>(offsets[i]) + headerSize
                                                     : static_cast<uint64_t>(reader.GetPosition()) + frame.iDataSize;
       frames.clear();
       offsets.clear();
-      return EOBFileSize::RefuseShort("EOBSHP", sSourceName, declared, length);
+      return RefuseShort("EOBSHP", declared, length);
     }
     if (!frame.bValid) continue;
     pixels += static_cast<uint64_t>(frame.iWidth) * frame.iHeight;

@@ -49,8 +49,9 @@ class EOB_SHP : public EOB_DATA {
   static constexpr uint32_t kTypeShort = 11;  // 16-bit offsets
   static constexpr uint32_t kTypeLong = 12;   // 32-bit offsets
   static constexpr uint32_t kMaxFrames = 255;
-  // The shorter of the two frame headers.
+  // The two frame headers: the longer one when the word at 8 is the width.
   static constexpr uint32_t kFrameHeaderSize = 12;
+  static constexpr uint32_t kLongFrameHeaderSize = 15;
   static constexpr uint32_t kMaxWidth = 320;
   static constexpr uint32_t kMaxHeight = 240;
   // A valid frame holds at least max(width, height) bytes, so frames that
@@ -98,7 +99,8 @@ class EOB_SHP : public EOB_DATA {
   const std::vector<tEOBShapeFrame>& GetFrames() const { return frames; }
 
  private:
-  void ReadFrameHeader(class ZDataReader& reader, tEOBShapeFrame& frame) const;
+  // Reads the frame's header; the size of the header its bytes announce.
+  uint32_t ReadFrameHeader(class ZDataReader& reader, tEOBShapeFrame& frame) const;
   static void DecodeFrame(tEOBShapeFrame& frame);
 
   uint16_t iFrameCount = 0;

@@ -57,13 +57,13 @@ bool EOB_VCN::Decode() {
   // The count and the mark byte are all a file shorter than its blocks must
   // have; what it declares then is checked before anything is allocated.
   if (length < kEgaBlocksAt && (length < 3 || pData[2] != kVgaMark)) {
-    return EOBFileSize::RefuseShort("EOBVCN", sSourceName, kEgaBlocksAt, length);
+    return RefuseShort("EOBVCN", kEgaBlocksAt, length);
   }
   iBlockCount = 0;
   const uint16_t blocks = static_cast<uint16_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   const int mark = reader.GetByte();
   const uint64_t declared = DeclaredSize(blocks, mark == kVgaMark);
-  if (length < declared) return EOBFileSize::RefuseShort("EOBVCN", sSourceName, declared, length);
+  if (length < declared) return RefuseShort("EOBVCN", declared, length);
   iBlockCount = blocks;
   if (mark == kVgaMark) {
     iType = kTypeVga;

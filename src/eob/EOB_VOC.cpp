@@ -8,7 +8,6 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
-#include "eob/EOBFileSize.h"
 
 namespace {
 
@@ -49,10 +48,7 @@ bool EOB_VOC::Decode() {
   if (blockType == kSilenceBlock) return DecodeSilence(reader, blockLength);
   const int timeConstant = reader.GetByte();
   const int packing = reader.GetByte();
-  if (reader.HasOverrun()) {
-    ZConsole::Error("EOBVOC: the file ends inside its first block header\n");
-    return false;
-  }
+  if (reader.HasOverrun()) return RefuseShort("EOBVOC", kBlockOffset + 4ull + kBlockHeaderBytes, ReadableSize());
   if (blockType != kSoundBlock || packing != kUnpacked8Bit || blockLength < kBlockHeaderBytes) {
     ZConsole::Error("EOBVOC: block type %d, packing %d, length %u: not 8-bit sound data\n", blockType, packing,
                     blockLength);
@@ -65,7 +61,7 @@ bool EOB_VOC::Decode() {
   // A block cut short is refused, not padded.
   if (count > reader.HowManyRemaining()) {
     const uint64_t declared = static_cast<uint64_t>(reader.GetPosition()) + count;
-    return EOBFileSize::RefuseShort("EOBVOC", sSourceName, declared, ReadableSize());
+    return RefuseShort("EOBVOC", declared, ReadableSize());
   }
   if (count > 0) {
     pSamples = static_cast<unsigned char*>(ZMem::CallocSimple(count));
@@ -85,8 +81,7 @@ bool EOB_VOC::DecodeSilence(ZDataReader& reader, uint32_t blockLength) {
   const uint32_t count = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian)) + 1;
   const int timeConstant = reader.GetByte();
   if (reader.HasOverrun()) {
-    return EOBFileSize::RefuseShort("EOBVOC", sSourceName, kBlockOffset + 4ull + kSilenceBlockLength,
-                                    ReadableSize());
+    return RefuseShort("EOBVOC", kBlockOffset + 4ull + kSilenceBlockLength, ReadableSize());
   }
   if (blockLength != kSilenceBlockLength) {
     ZConsole::Error("EOBVOC: a silence block of length %u, not %u\n", blockLength, kSilenceBlockLength);

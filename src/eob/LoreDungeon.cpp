@@ -196,10 +196,7 @@ bool LoreDungeon::ReadLevelMaze(const std::string& directory, int n, tMaze* maze
     const std::string packedName = ZFormat("level%d.cmz", n);
     if (ZDirEntry::FindName(directory.c_str(), packedName.c_str(), &found)) {
       ZFile file;
-      if (!EOBFileSize::Read(&file, found.c_str(), EOBFileSize::kMaze)) {
-        if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", found.c_str());
-        return false;
-      }
+      if (!ReadMazeBytes(&file, found)) return false;
       EOB_DATA raw(&file);
       raw.SetSourceName(file.GetFileNameX());
       EOB_CMZ packed(&raw);

@@ -234,6 +234,21 @@ TEST_F(EobCps, SoundCutShortIsRefusedWithItsSizes) {
   EXPECT_EQ(cps->GetSoundLength(), 0u);
 }
 
+// A sound whose header ends before its sample count is named with the
+// header's size.
+TEST_F(EobCps, SoundHeaderCutShortIsRefusedWithItsSizes) {
+  const Bytes sound = vtest::SvxSound(5, 0, {1, 2, 3, 4, 5});
+  for (size_t keep : {22, 100, 113}) {
+    auto cps = Cps(Bytes(sound.begin(), sound.begin() + keep));
+    cps->SetSourceName("CUT.CPS");
+    CaptureStderr();
+    EXPECT_FALSE(cps->Decode(eEOBExtractMode_EOB)) << keep;
+    const std::string expected = "ERROR:EOBCPS: CUT.CPS declares 114 bytes, has " + std::to_string(keep) + "\n";
+    EXPECT_NE(GetCapturedStderr().find(expected), std::string::npos) << keep;
+    EXPECT_EQ(cps->GetSoundLength(), 0u) << keep;
+  }
+}
+
 TEST_F(EobCps, PictureWithTheFormTypeKeepsThePicture) {
   Bytes plain(64000, 2);
   std::memcpy(&plain[18], "8SVX", 4);

@@ -407,6 +407,22 @@ TEST(EobShp, AFileCutShortIsRefusedWithItsSizes) {
   }
 }
 
+// A longer header cut short declares its own 15 bytes.
+TEST(EobShp, ALongerFrameHeaderCutShortIsRefusedWithItsSize) {
+  FrameSpec f = vtest::ShapeRunFrame({1, 2, 3, 4, 5});
+  f.longHeader = true;
+  // The table ends at 6, the header at 21.
+  const Bytes file = vtest::ShapeFile({f}, true);
+  for (size_t keep : {17, 19, 20}) {
+    auto shp = FormatFile<EOB_SHP>(Bytes(file.begin(), file.begin() + keep));
+    shp->SetSourceName("CUT.SHP");
+    CaptureStderr();
+    EXPECT_FALSE(shp->Decode()) << keep;
+    const std::string expected = "ERROR:EOBSHP: CUT.SHP declares 21 bytes, has " + std::to_string(keep) + "\n";
+    EXPECT_NE(GetCapturedStderr().find(expected), std::string::npos) << keep;
+  }
+}
+
 TEST_F(EobShpExtract, ExtractFailsWhenAFileCantBeWritten) {
   auto shp = Decoded(vtest::ShapeFile({vtest::ShapeRunFrame({1, 2, 3})}));
   // A file where the frames' directory should be, and a directory where the

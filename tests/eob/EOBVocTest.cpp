@@ -64,6 +64,23 @@ TEST(EobVoc, ABlockCutShortIsRefusedWithItsSizes) {
   EXPECT_FALSE(voc->IsDecoded());
 }
 
+// A file that ends inside its first block's header is named with the
+// header's end.
+TEST(EobVoc, ABlockHeaderCutShortIsRefusedWithItsSizes) {
+  VocSpec s;
+  s.samples = kSamples;
+  const Bytes file = vtest::VocFile(s);
+  for (size_t keep : {26, 29, 31}) {
+    auto voc = FormatFile<EOB_VOC>(Bytes(file.begin(), file.begin() + keep));
+    voc->SetSourceName("CUT.VOC");
+    CaptureStderr();
+    EXPECT_FALSE(voc->Decode()) << keep;
+    const std::string expected = "ERROR:EOBVOC: CUT.VOC declares 32 bytes, has " + std::to_string(keep) + "\n";
+    EXPECT_NE(GetCapturedStderr().find(expected), std::string::npos) << keep;
+    EXPECT_EQ(voc->GetSampleCount(), 0u) << keep;
+  }
+}
+
 // A silence block: u16 count - 1 and the time constant.
 Bytes SilenceFile(uint32_t count, uint8_t timeConstant, const Bytes& tail) {
   VocSpec s;

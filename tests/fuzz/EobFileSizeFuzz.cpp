@@ -7,11 +7,8 @@
 VORNAK_FUZZ_PREPARE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const uint32_t n = size < EOBFileSize::kHeadBytes ? static_cast<uint32_t>(size) : EOBFileSize::kHeadBytes;
   for (int kind = 0; kind < EOBFileSize::kKinds; ++kind) {
-    const auto k = static_cast<EOBFileSize::tKind>(kind);
-    EOBFileSize::Allowed(k, data, n, size);
-    EOBFileSize::Allowed(k, data, n, 1ull << 31);
+    vfuzz::CheckHead(EOBFileSize::Check(static_cast<EOBFileSize::tKind>(kind)), data, size);
   }
   return 0;
 }
