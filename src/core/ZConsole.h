@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 
+#include "core/ZPrintf.h"
+
 // Sets the console colour from an (attribute, foreground, background) triple,
 // numbered as the build's console takes it (ANSI numbers on POSIX).
 void ChangeConsoleColor(int attribute, int foreground, int background);
@@ -28,12 +30,12 @@ class ZConsole {
   static void SetError(bool enabled);
 
   static void VPrint(const char* format, va_list args);
-  static void Print(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+  static void Print(const char* format, ...) Z_PRINTF_FORMAT(1, 2);
   static void CPrint(int attribute, int foreground, int background, const char* format, ...)
-      __attribute__((format(gnu_printf, 4, 5)));
-  static void Info(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
-  static void Error(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
-  static void Log(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+      Z_PRINTF_FORMAT(4, 5);
+  static void Info(const char* format, ...) Z_PRINTF_FORMAT(1, 2);
+  static void Error(const char* format, ...) Z_PRINTF_FORMAT(1, 2);
+  static void Log(const char* format, ...) Z_PRINTF_FORMAT(1, 2);
 
   static void ResetColor();
   // Ends an operation's line: "done." in green or "failed." in red, then the

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/ZPrintf.h"
+
 // A whole file held in memory. Input is read whole with ReadFile and parsed
 // through the cursor; every read is bounds-checked, and a read that would run
 // past the end copies nothing, prints "(name.ext) EOF! (+n)" and fails. Output
@@ -127,9 +129,9 @@ class ZFile {
   // Makes room for n more bytes at the cursor.
   bool RequestMem(uint32_t n);
   // Formats and appends text; native Windows builds write each "\n" as "\r\n".
-  bool WriteString(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+  bool WriteString(const char* format, ...) Z_PRINTF_FORMAT(2, 3);
   // The same with line ends as they are, in every build.
-  bool WriteRawString(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+  bool WriteRawString(const char* format, ...) Z_PRINTF_FORMAT(2, 3);
   bool WriteFrom(const void* source, uint32_t n);
   bool WritePadding(uint8_t value, uint32_t n);
   // Appends the bytes of another file; false (nothing appended) when it can't

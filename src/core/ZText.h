@@ -4,10 +4,12 @@
 #include <cstdarg>
 #include <string>
 
+#include "core/ZPrintf.h"
+
 // printf-style formatting into a string of whatever length the text needs.
 // A null or broken format gives "".
 std::string ZVFormat(const char* format, va_list args);
-std::string ZFormat(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+std::string ZFormat(const char* format, ...) Z_PRINTF_FORMAT(1, 2);
 
 // A name from file data made safe as one part of a path: '/', '\\', control
 // characters (and blanks, when asked) become '_', so that it names exactly

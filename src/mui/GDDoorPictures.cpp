@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GImage.h"
+#include "core/ZPrintf.h"
 
 GImage* gDoors[kGDDoorSlots] = {};
 GImage* gDM2Doors[kGDDM2DoorSlots] = {};
@@ -83,7 +84,7 @@ struct tFile {
   std::string path;
 };
 
-std::string Format(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+std::string Format(const char* format, ...) Z_PRINTF_FORMAT(1, 2);
 std::string Format(const char* format, ...) {
   char text[256];
   va_list args;
