@@ -279,12 +279,6 @@ bool VRKScript::RunNested(const std::string& path, uint32_t mode, GDAT* containe
   return ran;
 }
 
-bool VRKScript::AssociateScriptAndExecute(ZFile* script) {
-  AssociateScript(script);
-  Execute();
-  return true;
-}
-
 bool VRKScript::Execute() {
   if (source_ == nullptr) return false;
   if ((mode_ & kScriptNeedsContainer) != 0 && container_ == nullptr) return false;

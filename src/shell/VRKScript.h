@@ -75,8 +75,6 @@ class VRKScript {
   // else true. A statement that fails says why and the run goes on with the
   // next line; GetFailedStatements counts them.
   bool Execute();
-  // AssociateScript then Execute; always true.
-  bool AssociateScriptAndExecute(ZFile* script);
   // Whether a runner has a script to run: true for a script file that was
   // read and for one written in memory; false for a script file that could
   // not be read (an empty one is reported here, the reader reports the
