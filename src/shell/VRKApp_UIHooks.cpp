@@ -82,7 +82,7 @@ bool VRKApp_InstallUIHooks() {
   hooks.LoadSkullkeepDungeon = VRKInterface::LoadSkullkeepDungeon;
   hooks.CreateMasterDungeon = VRKInterface::CreateMasterDungeon;
   hooks.BuildFilepath = BuildFilepath;
-  hooks.ImportScript = VRKInterface::ImportScript;
+  hooks.ImportScriptFile = VRKInterface::ImportScriptFile;
   hooks.NoteFailedCommand = VornakCore::NoteFailedScript;
   ShellHooks::Install(hooks);
   return true;
