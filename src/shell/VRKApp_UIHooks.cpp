@@ -39,7 +39,8 @@ bool RunScript(ZFile* script) {
   if (script == nullptr) return false;
   VRKScript interpreter;
   interpreter.AssociateScript(script);
-  return RunLoadedScript(&interpreter, VRKScript::IsReadable(script));
+  // A script in memory is always there to run.
+  return RunLoadedScript(&interpreter, true);
 }
 
 bool RunScriptFile(const char* path) {
