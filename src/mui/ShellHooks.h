@@ -55,9 +55,9 @@ struct tShellHooks {
   // when given, tells whether the file was read and loaded whole.
   Dungeon* (*LoadSkullkeepDungeon)(const char* path, bool savegame, bool* loaded);
   Dungeon* (*CreateMasterDungeon)();
-  // Reads a dungeon description text from the file's cursor into the current
-  // dungeon.
-  bool (*ImportScript)(ZFile* file);
+  // Reads a dungeon description file, line by line, into the current
+  // dungeon; false, after saying why, when it can't be read or is no text.
+  bool (*ImportScriptFile)(const char* path);
   // The path of a standard game dungeon file (4: the Dungeon Master II one).
   const char* (*BuildFilepath)(int which);
   // Counts a console command that failed (an editor command that failed or

@@ -201,11 +201,9 @@ bool _UI_LoadDMScripted() {
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.CreateMasterDungeon != nullptr) hooks.CreateMasterDungeon();
   ShowFirstMap();
-  ZFile script;
-  // A missing file is reported here and leaves the new dungeon empty.
+  // A missing file is reported by the reader and leaves the new dungeon empty.
   ZJobInputs::Add(kScriptFile, "the dungeon description of ui LoadDMScripted");
-  if (!script.ReadFile(kScriptFile, true)) return false;
-  return hooks.ImportScript != nullptr && hooks.ImportScript(&script);
+  return hooks.ImportScriptFile != nullptr && hooks.ImportScriptFile(kScriptFile);
 }
 
 bool _UI_SaveCurrentSK() {

@@ -164,19 +164,28 @@ struct tReader {
 
 bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
   if (dungeon == nullptr || in == nullptr) return false;
-  tReader reader{dungeon, screen};
   ScriptSource source(in);
+  return ReadDungeonScriptSource(dungeon, &source, screen);
+}
+
+bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* screen) {
+  if (dungeon == nullptr || source == nullptr) return false;
+  tReader reader{dungeon, screen};
   std::string line;
   for (int number = 1;; number++) {
-    const ScriptSource::tLine got = source.Next(&line, kLineLength);
+    const ScriptSource::tLine got = source->Next(&line, kLineLength);
     if (got == ScriptSource::tLine::kEnd) break;
     if (got == ScriptSource::tLine::kNulByte) {
-      ZConsole::Error("Dungeon description %s line %d: a NUL byte, the rest is not read\n", source.GetName().c_str(),
+      ZConsole::Error("Dungeon description %s line %d: a NUL byte, the rest is not read\n", source->GetName().c_str(),
                       number);
       return false;
     }
+    if (got == ScriptSource::tLine::kReadError) {
+      ZConsole::Error("Dungeon description %s line %d: the file can't be read further, the rest is not read\n",
+                      source->GetName().c_str(), number);
+      return false;
+    }
     // Of a longer line, its first 1,023 characters are read.
-    if (got == ScriptSource::tLine::kReadError) return false;
     std::vector<std::string> w = SplitWords(line);
     if (w.empty() || w[0] == "REM") continue;
     w.resize(kMaxWords, "0");  // a word the line does not give reads "0"
@@ -190,8 +199,22 @@ bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
   return true;
 }
 
+namespace {
+
+// The current dungeon, or a new empty one made current.
+Dungeon* CurrentOrNewDungeon() {
+  Dungeon* dungeon = VRKInterface::GetCurrentMasterDungeon();
+  return dungeon != nullptr ? dungeon : VRKInterface::CreateMasterDungeon();
+}
+
+}  // namespace
+
 bool VRKInterface::ImportScript(ZFile* in) {
-  Dungeon* dungeon = GetCurrentMasterDungeon();
-  if (dungeon == nullptr) dungeon = CreateMasterDungeon();
-  return ReadDungeonScript(dungeon, in, GetCurrentScreen());
+  return ReadDungeonScript(CurrentOrNewDungeon(), in, GetCurrentScreen());
+}
+
+bool VRKInterface::ImportScriptFile(const char* path) {
+  ScriptSource source;
+  if (!source.Open(path)) return false;
+  return ReadDungeonScriptSource(CurrentOrNewDungeon(), &source, GetCurrentScreen());
 }

@@ -2,6 +2,7 @@
 #define VORNAK_SHELL_DUNGEONSCRIPTREADER_H
 
 class Dungeon;
+class ScriptSource;
 class UIScreen;
 class ZFile;
 
@@ -12,5 +13,8 @@ class ZFile;
 // the reading with a message: the file is no text. False for a null dungeon
 // or file and for a NUL byte.
 bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen);
+// The same from the next line of a script source (a file read line by line);
+// false also when the file can't be read further. Null for neither.
+bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* screen);
 
 #endif

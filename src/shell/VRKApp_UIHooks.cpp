@@ -39,7 +39,8 @@ bool RunScript(ZFile* script) {
   if (script == nullptr) return false;
   VRKScript interpreter;
   interpreter.AssociateScript(script);
-  return RunLoadedScript(&interpreter, VRKScript::IsReadable(script));
+  // A script in memory is always there to run.
+  return RunLoadedScript(&interpreter, true);
 }
 
 bool RunScriptFile(const char* path) {
@@ -82,7 +83,7 @@ bool VRKApp_InstallUIHooks() {
   hooks.LoadSkullkeepDungeon = VRKInterface::LoadSkullkeepDungeon;
   hooks.CreateMasterDungeon = VRKInterface::CreateMasterDungeon;
   hooks.BuildFilepath = BuildFilepath;
-  hooks.ImportScript = VRKInterface::ImportScript;
+  hooks.ImportScriptFile = VRKInterface::ImportScriptFile;
   hooks.NoteFailedCommand = VornakCore::NoteFailedScript;
   ShellHooks::Install(hooks);
   return true;

@@ -103,6 +103,25 @@ Dungeon* MakeCurrent(Dungeon* dungeon) {
   return dungeon;
 }
 
+// An empty dungeon of the engine's class, or null for an engine without one.
+Dungeon* NewDungeonOf(tGameEngine engine) {
+  switch (engine) {
+    case GAMEENGINE_DM1:
+    case GAMEENGINE_DM1CSB:
+      return new MasterDungeon();
+    case GAMEENGINE_DM2SK:
+      return new SkullkeepDungeon();
+    case GAMEENGINE_EOB1:
+      return new BeholderDungeon();
+    case GAMEENGINE_LOL1TOC:
+      return new LoreDungeon();
+    case GAMEENGINE_RTC:
+      return new RTCDungeon();
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 bool VRKInterface::Init() {
@@ -247,17 +266,20 @@ bool VRKInterface::UnloadCurrentMasterDungeon() {
 
 Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* loaded) {
   if (loaded != nullptr) *loaded = false;
+  // An engine without a dungeon class reads nothing.
+  std::unique_ptr<Dungeon> dungeon(NewDungeonOf(engine));
+  if (!dungeon) return nullptr;
   // The Eye of the Beholder and Lands of Lore games spell their level files
   // in capitals, and Lands of Lore ships its mazes packed only.
+  const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
   std::string level;
-  if (path != nullptr && (engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC)) {
+  if (path != nullptr && levels) {
     level = BeholderDungeon::FindLevelFile(path, engine == GAMEENGINE_LOL1TOC);
     path = level.c_str();
   }
   ZFile file;
   // A first level is read only within the size its head declares; the
   // Dungeon Master files declare theirs in their header and descriptors.
-  const bool levels = engine == GAMEENGINE_EOB1 || engine == GAMEENGINE_LOL1TOC;
   const bool master = engine == GAMEENGINE_DM1 || engine == GAMEENGINE_DM1CSB;
   bool read = false;
   if (levels) {
@@ -269,28 +291,7 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
   }
   if (!read) return nullptr;
   ZJobInputs::Add(path, kDungeonRole);
-  Dungeon* dungeon = nullptr;
-  switch (engine) {
-    case GAMEENGINE_DM1:
-    case GAMEENGINE_DM1CSB:
-      dungeon = new MasterDungeon();
-      break;
-    case GAMEENGINE_DM2SK:
-      dungeon = new SkullkeepDungeon();
-      break;
-    case GAMEENGINE_EOB1:
-      dungeon = new BeholderDungeon();
-      break;
-    case GAMEENGINE_LOL1TOC:
-      dungeon = new LoreDungeon();
-      break;
-    case GAMEENGINE_RTC:
-      dungeon = new RTCDungeon();
-      break;
-    default:
-      return nullptr;
-  }
   const bool whole = dungeon->Load(&file, false);
   if (loaded != nullptr) *loaded = whole;
-  return dungeon;
+  return dungeon.release();
 }

@@ -97,6 +97,10 @@ class VRKInterface {
   // dungeon; with none, a new empty one is made current first. False when a
   // NUL byte ends the reading (the file is no text).
   static bool ImportScript(ZFile* in);
+  // The same from a dungeon description file, read line by line; false also
+  // when the file can't be opened or read (said why), and then no dungeon is
+  // made.
+  static bool ImportScriptFile(const char* path);
 };
 
 #endif

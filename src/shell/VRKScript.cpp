@@ -255,16 +255,6 @@ bool VRKScript::AssociateScriptSource(ScriptSource* source) {
   return source != nullptr;
 }
 
-bool VRKScript::IsReadable(ZFile* script) {
-  if (script == nullptr) return false;
-  if (script->IsValidForRead() || script->GetFileName() == nullptr) return true;
-  // The reader has said why, except for a file that holds nothing.
-  if (script->GetReadFailure() == ZFile::tReadFailure::kEmpty) {
-    ZConsole::Error("Script %s is empty, nothing run\n", ScriptName(script).c_str());
-  }
-  return false;
-}
-
 bool VRKScript::RunNested(const std::string& path, uint32_t mode, GDAT* container, bool* read) {
   ScriptSource source;
   const bool opened = source.Open(path.c_str());
@@ -277,12 +267,6 @@ bool VRKScript::RunNested(const std::string& path, uint32_t mode, GDAT* containe
   const bool ran = inner.Execute();
   failed_ += inner.GetFailedStatements();
   return ran;
-}
-
-bool VRKScript::AssociateScriptAndExecute(ZFile* script) {
-  AssociateScript(script);
-  Execute();
-  return true;
 }
 
 bool VRKScript::Execute() {
@@ -363,11 +347,6 @@ void VRKScript::ParseLine(const tRun& run, const char* text, tLine* line) {
   } else {
     line->value = w[2];
   }
-}
-
-std::string VRKScript::ScriptName(ZFile* script) {
-  const std::string path = script->GetReadPath();
-  return path.empty() ? "(in memory)" : path;
 }
 
 std::string VRKScript::StatementName(const tLine& line) {

@@ -75,13 +75,6 @@ class VRKScript {
   // else true. A statement that fails says why and the run goes on with the
   // next line; GetFailedStatements counts them.
   bool Execute();
-  // AssociateScript then Execute; always true.
-  bool AssociateScriptAndExecute(ZFile* script);
-  // Whether a runner has a script to run: true for a script file that was
-  // read and for one written in memory; false for a script file that could
-  // not be read (an empty one is reported here, the reader reports the
-  // others).
-  static bool IsReadable(ZFile* script);
   // The statements of the last run that failed or were refused (an unknown
   // statement, missing or overlong words, an input not read, an output not
   // written), those of the scripts it ran included.
@@ -145,8 +138,6 @@ class VRKScript {
   static std::string LongWord(const tRun& run, const tLine& line);
   // "w1 w2" of the line.
   static std::string StatementName(const tLine& line);
-  // The script's path as messages give it.
-  static std::string ScriptName(ZFile* script);
   // "<script directory>/<name>.<extension>".
   std::string BesideScript(const std::string& name, const char* extension) const;
   // Reads a part beside the script through the size check of its kind

@@ -286,9 +286,11 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
     if (container_ != nullptr) container_->SetTargetPlatform(platform);
   } else if (w[0] == "export" && w[1] == "gdat2") {
     *finished = true;
-    ZJobInputs::Add((w[4] == "html" ? CleanedCopy(w[2], CleanFilename) : w[2]).c_str(), "the container of export gdat2");
-    if (w[4] == "html") *result = ExportPages(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
-    else *result = Tester_LoadAndExportGraphicsdat(nullptr, w[2].c_str(), w[3].c_str());
+    const bool html = w[4] == "html";
+    const std::string input = html ? CleanedCopy(w[2], CleanFilename) : w[2];
+    ZJobInputs::Add(input.c_str(), "the container of export gdat2");
+    if (html) *result = ExportPages(input, CleanedCopy(w[3], CleanFilename));
+    else *result = Tester_LoadAndExportGraphicsdat(nullptr, input.c_str(), w[3].c_str());
     done = *result;
   } else {
     return tOutcome::kNotMine;

@@ -134,10 +134,12 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   ZJobInputs::Add(path, "the dungeon of quickload dungeon");
   bool loaded = false;
   std::shared_ptr<Dungeon> dungeon(VRKInterface::LoadDungeon(path, engine, &loaded));
-  // The map view writes its report when it first shows a dungeon: never
-  // over a file that the job reads, such as the dungeon itself.
+  // The map view writes its report when it first shows a dungeon, from the
+  // drawing thread, where a refused write fails no job: the writer's
+  // refusals are made here, so that the quick-load fails. Never over a file
+  // that the job reads, such as the dungeon itself, nor into a pipe or a
+  // device.
   if (ZJobInputs::RefuseOutput(XAnalyser::ReportPath())) return false;
-  // Nor into a pipe, which would hold the drawing thread until someone reads.
   if (const char* notAFile = ZFile::NotAFile(XAnalyser::ReportPath())) {
     ZConsole::Error("Can't write file %s: it is %s\n", XAnalyser::ReportPath(), notAFile);
     return false;

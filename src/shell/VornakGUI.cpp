@@ -5,7 +5,6 @@
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZSystem.h"
 #include "mui/BlitSurface.h"
 
 namespace {
@@ -14,21 +13,13 @@ std::atomic<bool> gReady{false};
 // Written before gReady is set and only read once it is.
 BlitSurface* gTiles[VornakGUI::kTileSlots] = {};
 
-void* InitThread(void*) {
+}  // namespace
+
+bool VornakGUI::Init() {
   ZConsole::Info("SRVUI: Loading GUI.\n");
   for (BlitSurface*& tile : gTiles) tile = nullptr;
   ZConsole::Info("SRVUI: GUI Init.\n");
   gReady.store(true);
-  return nullptr;
-}
-
-}  // namespace
-
-// The loading runs in a thread of its own, joined before Init returns: no
-// thread outlives the service start that asked for it.
-bool VornakGUI::Init() {
-  std::unique_ptr<ZThread> loader = ZSystem::StartThread(InitThread);
-  if (loader) loader->Join();
   return true;
 }
 

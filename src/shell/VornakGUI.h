@@ -3,13 +3,12 @@
 
 class BlitSurface;
 
-// The editor's GUI-ready state and its eight tileset-tile slots, set up once
-// by a thread of its own.
+// The editor's GUI-ready state and its eight tileset-tile slots, set up once.
 class VornakGUI {
  public:
   static constexpr unsigned int kTileSlots = 8;
 
-  // Runs the one-shot initialisation thread and joins it; true.
+  // Runs the one-shot initialisation in the calling thread; true.
   static bool Init();
   // Null until the GUI is ready; then slot min(i, 7).
   static BlitSurface* GetTilesetTile(unsigned int i);

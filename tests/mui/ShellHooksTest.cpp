@@ -50,7 +50,7 @@ TEST(ShellHooks, TheShellInstallsItsHooksAndItsScriptRunner) {
   EXPECT_EQ(installed.ShowDungeon, VRKInterface::ShowDungeon);
   EXPECT_EQ(installed.LoadSkullkeepDungeon, VRKInterface::LoadSkullkeepDungeon);
   EXPECT_EQ(installed.CreateMasterDungeon, VRKInterface::CreateMasterDungeon);
-  EXPECT_EQ(installed.ImportScript, VRKInterface::ImportScript);
+  EXPECT_EQ(installed.ImportScriptFile, VRKInterface::ImportScriptFile);
   ASSERT_NE(installed.BuildFilepath, nullptr);
   EXPECT_STREQ(installed.BuildFilepath(4), "gamedata\\dm2sk\\pc\\pcsk_skullkeep.dat");
 }

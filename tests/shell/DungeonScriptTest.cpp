@@ -16,6 +16,7 @@
 #include "support/DungeonBuilder.h"
 #include "support/MemoryFile.h"
 #include "support/RealData.h"
+#include "support/TempDir.h"
 #include "support/TextTools.h"
 
 namespace {
@@ -250,6 +251,26 @@ TEST(DungeonScriptImport, WithoutACurrentDungeonTheImportBecomesCurrent) {
   EXPECT_FALSE(VRKInterface::ImportScript(binary.get()));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2: a NUL byte"), std::string::npos);
   EXPECT_EQ(current->GetNumberOfMaps(), 7);
+  VRKInterface::UnloadCurrentMasterDungeon();
+}
+
+// A description file is read line by line, in pieces: a long line runs over
+// the end of one; a file that can't be read makes no dungeon.
+TEST(DungeonScriptImport, AFileIsReadIntoTheCurrentDungeonAndAMissingOneMakesNone) {
+  ASSERT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
+  vtest::TempDir dir;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(VRKInterface::ImportScriptFile((dir / "missing.script").c_str()));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Can't open file"), std::string::npos);
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
+
+  vtest::WriteWholeFile(dir / "d.script",
+                        "REM " + std::string(100000, 'x') + "\r\nCHANGE MAP 1\nTILE PIT X 2 Y 2");
+  EXPECT_TRUE(VRKInterface::ImportScriptFile((dir / "d.script").c_str()));
+  Dungeon* current = VRKInterface::GetCurrentMasterDungeon();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->GetNumberOfMaps(), 2);
+  EXPECT_EQ(current->GetTile(2, 2, 1) >> 5, DM_TILE_PIT);
   VRKInterface::UnloadCurrentMasterDungeon();
 }
 

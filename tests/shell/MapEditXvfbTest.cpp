@@ -222,6 +222,25 @@ UIElement* OpenThreeMaps(const vtest::XTools& tools, const std::string& display,
   return window->empty() ? nullptr : panel;
 }
 
+// In the test directory, the console of this process with the three-map
+// fixture open on its window (OpenThreeMaps).
+class ThreeMapsUnderXvfb : public MapEditUnderXvfb {
+ protected:
+  void SetUp() override {
+    MapEditUnderXvfb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    in_ = std::make_unique<vtest::ScopedChdir>(dir_.path());
+    panel_ = OpenThreeMaps(tools_, server_.Display(), &console_, &window_);
+    ASSERT_NE(panel_, nullptr);
+  }
+
+  // Left last: the console ends before the directory is left.
+  std::unique_ptr<vtest::ScopedChdir> in_;
+  ConsoleInThisProcess console_;
+  std::string window_;
+  UIElement* panel_ = nullptr;
+};
+
 TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesThePanel) {
   vtest::ScopedChdir in(dir_.path());
   ConsoleInThisProcess console;
@@ -367,13 +386,8 @@ std::string FirstDifference(const std::vector<int>& got, const std::vector<int>&
 // a move to wall cell B, all sent at once: the events queue up before the
 // loop takes them. The click is taken where it was made: A, and only A,
 // becomes floor.
-TEST_F(MapEditUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
-  vtest::ScopedChdir in(dir_.path());
-  ConsoleInThisProcess console;
-  std::string window;
-  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
-  ASSERT_NE(panel, nullptr);
-  Dungeon* d = vtest::DungeonOf(panel);
+TEST_F(ThreeMapsUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
+  Dungeon* d = vtest::DungeonOf(panel_);
   ASSERT_EQ(d->GetMapWidth(0), 8);
   // Pairs of wall cells of map 0's border (8 x 6).
   const int kPairs[6][4] = {{1, 0, 6, 0}, {3, 0, 0, 4}, {5, 0, 7, 1},
@@ -394,70 +408,60 @@ TEST_F(MapEditUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
     }
     args = Joined({args, MoveToCell(ax, ay), {"click", "1"}, MoveToCell(bx, by)});
     ASSERT_EQ(Xdotool(args), "");
-    ASSERT_TRUE(CursorOn(panel, bx, by));
+    ASSERT_TRUE(CursorOn(panel_, bx, by));
     EXPECT_EQ(FirstDifference(Everything(*d), WithType(before, 0, ax, ay, DM_TILE_FLOOR)), "");
   }
   // A plain click, press and release at once, edits its cell.
   const std::vector<int> before = Everything(*d);
   ASSERT_EQ(Xdotool(Joined({MoveToCell(4, 0), {"click", "1"}, MoveToCell(6, 5)})), "");
-  ASSERT_TRUE(CursorOn(panel, 6, 5));
+  ASSERT_TRUE(CursorOn(panel_, 6, 5));
   EXPECT_EQ(FirstDifference(Everything(*d), WithType(before, 0, 4, 0, DM_TILE_FLOOR)), "");
 }
 
 // Keys typed while the right button is held on a wall set no button: the
 // wall is not painted as floor, and nothing else changes.
-TEST_F(MapEditUnderXvfb, KeysTypedWithTheRightButtonHeldChangeNoCell) {
-  vtest::ScopedChdir in(dir_.path());
-  ConsoleInThisProcess console;
-  std::string window;
-  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
-  ASSERT_NE(panel, nullptr);
-  Dungeon* d = vtest::DungeonOf(panel);
+TEST_F(ThreeMapsUnderXvfb, KeysTypedWithTheRightButtonHeldChangeNoCell) {
+  Dungeon* d = vtest::DungeonOf(panel_);
   const std::vector<int> before = Everything(*d);
   ASSERT_EQ(TileType(*d, 3, 0), DM_TILE_WALL);
   ASSERT_EQ(Xdotool(Joined({MoveToCell(3, 0), {"mousedown", "3"}})), "");
-  ASSERT_TRUE(CursorOn(panel, 3, 0));
+  ASSERT_TRUE(CursorOn(panel_, 3, 0));
   for (const char* key : {"shift", "x", "7"}) ASSERT_EQ(Xdotool({"key", key}), "");
   ASSERT_EQ(Xdotool({"mouseup", "3"}), "");
   // Away from the map, with no button: every event before has been taken.
   ASSERT_EQ(Xdotool(Joined({{"mousemove", "20", "590"}})), "");
-  ASSERT_TRUE(CursorOn(panel, 0, 31));
+  ASSERT_TRUE(CursorOn(panel_, 0, 31));
   EXPECT_EQ(FirstDifference(Everything(*d), before), "");
 }
 
 // The console's map commands and page down step the one map number of the
 // window, within the three maps of the dungeon it shows; the window shows
 // each map.
-TEST_F(MapEditUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
-  vtest::ScopedChdir in(dir_.path());
-  ConsoleInThisProcess console;
-  std::string window;
-  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
-  ASSERT_NE(panel, nullptr);
-  Dungeon* d = vtest::DungeonOf(panel);
+TEST_F(ThreeMapsUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
+  Dungeon* d = vtest::DungeonOf(panel_);
   ASSERT_EQ(d->GetNumberOfMaps(), 3);
-  // The pointer rests over the panel, beside the map picture.
+  // The pointer rests over the panel_, beside the map picture.
   ASSERT_EQ(Xdotool({"mousemove", "20", "100"}), "");
-  ASSERT_TRUE(CursorOn(panel, 0, 2));
+  ASSERT_TRUE(CursorOn(panel_, 0, 2));
   auto shows = [&](int map) {
-    EXPECT_EQ(GetIntParam(panel, "MAP"), map);
+    EXPECT_EQ(GetIntParam(panel_, "MAP"), map);
     GImage picture;
-    vtest::DrawPanelMap(&picture, d, map, vtest::ProjectOf(panel)->GetTileset(0),
-                        GetIntParam(panel, "CURSORX"), GetIntParam(panel, "CURSORY"));
-    return vtest::WaitForMapArea(tools_, server_.Display(), window, dir_ / "window.xwd", picture);
+    vtest::DrawPanelMap(&picture, d, map, vtest::ProjectOf(panel_)->GetTileset(0),
+                        GetIntParam(panel_, "CURSORX"), GetIntParam(panel_, "CURSORY"));
+    return vtest::WaitForMapArea(tools_, server_.Display(), window_, dir_ / "window.xwd", picture);
   };
   for (int expected : {1, 2, 2}) {
-    ASSERT_TRUE(console.Answer("ui ShowNextMap"));
+    ASSERT_TRUE(console_.Answer("ui ShowNextMap"));
     EXPECT_EQ(shows(expected), "") << "ShowNextMap to " << expected;
   }
-  ASSERT_TRUE(console.Answer("ui JumpToFirstMap"));
+  ASSERT_TRUE(console_.Answer("ui JumpToFirstMap"));
   EXPECT_EQ(shows(0), "");
   ASSERT_EQ(Xdotool({"key", "Next"}), "");
-  ASSERT_TRUE(vtest::WaitUntil([&] { return GetIntParam(panel, "MAP") == 1; }));
+  ASSERT_TRUE(vtest::WaitUntil([&] { return GetIntParam(panel_, "MAP") == 1; }));
   EXPECT_EQ(shows(1), "") << "page down";
-  ASSERT_TRUE(console.Answer("ui ShowPreviousMap"));
+  ASSERT_TRUE(console_.Answer("ui ShowPreviousMap"));
   EXPECT_EQ(shows(0), "") << "ShowPreviousMap after page down";
-  ASSERT_TRUE(console.Answer("ui JumpToLastMap"));
+  ASSERT_TRUE(console_.Answer("ui JumpToLastMap"));
   EXPECT_EQ(shows(2), "") << "JumpToLastMap";
 }
 
@@ -465,15 +469,10 @@ TEST_F(MapEditUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
 // on the window of a three-map dungeon. The event loop and the console run
 // in this process, built with AddressSanitizer in the test build. The test
 // follows the map number the way the window must (page keys and the wheel
-// over the panel, the console's map commands) and notes every cell under a
+// over the panel_, the console's map commands) and notes every cell under a
 // pressed button. At the end every changed cell is one of those.
-TEST_F(MapEditUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
-  vtest::ScopedChdir in(dir_.path());
-  ConsoleInThisProcess console;
-  std::string window;
-  UIElement* panel = OpenThreeMaps(tools_, server_.Display(), &console, &window);
-  ASSERT_NE(panel, nullptr);
-  Dungeon* d = vtest::DungeonOf(panel);
+TEST_F(ThreeMapsUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
+  Dungeon* d = vtest::DungeonOf(panel_);
   const int maps = d->GetNumberOfMaps();
   const std::vector<int> before = Everything(*d);
 
@@ -500,18 +499,18 @@ TEST_F(MapEditUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
   while (actions < 2000) {
     if (pick(8) == 0) {
       const std::string line = kLines[pick(7)];
-      ASSERT_TRUE(console.Answer(line)) << line;
+      ASSERT_TRUE(console_.Answer(line)) << line;
       if (line == "ui ShowNextMap") map = std::min(map + 1, maps - 1);
       if (line == "ui ShowPreviousMap") map = std::max(map - 1, 0);
       if (line == "ui JumpToFirstMap") map = 0;
       if (line == "ui JumpToLastMap") map = maps - 1;
-      ASSERT_EQ(GetIntParam(panel, "MAP"), map) << "after " << line << ", action " << actions;
+      ASSERT_EQ(GetIntParam(panel_, "MAP"), map) << "after " << line << ", action " << actions;
       actions++;
       continue;
     }
     std::vector<std::string> args;
     for (int n = 1 + pick(20); n > 0 && actions < 2000; n--, actions++) {
-      // Over the panel, above the sync cells.
+      // Over the panel_, above the sync cells.
       const int x = 4 + pick(600), y = 4 + pick(556);
       switch (pick(6)) {
         case 0:
@@ -561,8 +560,8 @@ TEST_F(MapEditUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
     args = Joined({args, {"mousemove", std::to_string(sync[0]), std::to_string(sync[1])}});
     placed = true;
     ASSERT_EQ(Xdotool(args), "") << "batch " << batches;
-    ASSERT_TRUE(CursorOn(panel, sync[2], sync[3])) << "batch " << batches;
-    ASSERT_EQ(GetIntParam(panel, "MAP"), map) << "batch " << batches;
+    ASSERT_TRUE(CursorOn(panel_, sync[2], sync[3])) << "batch " << batches;
+    ASSERT_EQ(GetIntParam(panel_, "MAP"), map) << "batch " << batches;
   }
   std::cout << "storm: " << actions << " actions in " << batches << " batches, " << pressed.size()
             << " cells pressed\n";

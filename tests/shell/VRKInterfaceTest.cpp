@@ -109,6 +109,17 @@ TEST_F(DungeonFiles, AMissingFileGivesNoDungeon) {
   EXPECT_EQ(o.out, "");
 }
 
+// An engine without a dungeon class opens no file: a missing one is not
+// even looked for.
+TEST_F(DungeonFiles, AnEngineWithoutADungeonClassReadsNothing) {
+  vtest::ScopedChdir in(dir_.path());
+  for (int engine : {2, 5, 6, 8, 10, 12, -1}) {
+    Outcome o = Capture([engine] { return VRKInterface::LoadDungeon("missing.dat", Engine(engine)) == nullptr; });
+    EXPECT_TRUE(o.result) << engine;
+    EXPECT_EQ(o.err, "") << engine;
+  }
+}
+
 TEST_F(DungeonFiles, EachEngineGetsItsDungeonClass) {
   const std::string master = Write("master.dat", vtest::SampleDungeonBytes());
   const std::string keep = Write("keep.dat", dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));

@@ -57,6 +57,17 @@ bool NoSanitizerReport(const ScriptRun& run) {
   return run.err.find("Sanitizer") == std::string::npos && run.err.find("runtime error") == std::string::npos;
 }
 
+// Two parts of a container beside their script: pic.bmp, a 4 x 2 picture
+// (two white columns, two black), and blob.bin, a raw block.
+void WritePictureAndBlob(const ScriptDirectory& t) {
+  vtest::BmpSpec spec;
+  spec.width = 4;
+  spec.height = 2;
+  const std::vector<uint32_t> row = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000};
+  t.Write("pic.bmp", vtest::MakeBmp(spec, vtest::BmpRows(24, {row, row})));
+  t.Write("blob.bin", "blob of seven");
+}
+
 }  // namespace
 
 TEST(VornakScripts, FileBlockWritesWordsBesideTheScript) {
@@ -107,15 +118,10 @@ TEST(VornakScripts, BuildAndExport) {
           "add entry category 7 index .. type sound internal 0 0 0 value tone\n"
           "add entry category 7 index ++ type raw7 internal 0 0 0 value blob\n"
           "add entry category 7 index ++ type b16 internal 0 0 0 value 0x1234\n");
-  vtest::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  const std::vector<uint32_t> row = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000};
-  t.Write("pic.bmp", vtest::MakeBmp(spec, vtest::BmpRows(24, {row, row})));
+  WritePictureAndBlob(t);
   std::string samples;
   for (int i = 0; i < 64; i++) samples += static_cast<char>(i % 8 < 4 ? 0x40 : 0xC0);
   t.Write("tone.wav", vtest::MakeWav(6000, 8, samples));
-  t.Write("blob.bin", "blob of seven");
   t.Write("b.script", "fastbuild gdat2 t/parts.script t/b.dat\nexport gdat2 t/b.dat t/x\nBREAKPOINT\n");
   ScriptRun run = t.Script("b.script");
   EXPECT_EQ(run.status, 0);
@@ -385,12 +391,7 @@ void WriteInputs(const ScriptDirectory& t) {
 // The parts of a container beside their script, as the parts directory of
 // the demo holds them: a picture and a raw block.
 void WriteParts(const ScriptDirectory& t) {
-  vtest::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  const std::vector<uint32_t> row = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000};
-  t.Write("pic.bmp", vtest::MakeBmp(spec, vtest::BmpRows(24, {row, row})));
-  t.Write("blob.bin", "blob of seven");
+  WritePictureAndBlob(t);
   t.Write("parts.script",
           "add entry category 7 index ++ type image internal 0 0 0 value pic\n"
           "add entry category 7 index ++ type raw7 internal 0 0 0 value blob\n");
