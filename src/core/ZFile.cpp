@@ -276,22 +276,29 @@ bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
     case ZPlatform::tNewFileWrite::kNotDone:
       break;
   }
-  const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
-  if (kind != ZPlatform::tFileKind::kMissing && ZJobInputs::RefuseOutput(path)) return CountFailedWrite();
-  // What is no file is refused before anything is opened: opening a pipe
-  // waits for a reader, and a rename would put a file in the place of a
-  // device or a pipe.
-  const char* notAFile = KindText(kind);
-  if (notAFile != nullptr) {
-    ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
-    return CountFailedWrite();
-  }
+  if (RefusesOutput(path)) return CountFailedWrite();
   if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, &reason)) return true;
   ZConsole::Error("Can't write file %s: %s\n", native.c_str(), reason.c_str());
   return CountFailedWrite();
 }
 
 const char* ZFile::NotAFile(const char* path) { return KindText(ZPlatform::FileKind(path)); }
+
+bool ZFile::RefusesOutput(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  const std::string native = ZPlatform::NativePath(path);
+  const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
+  // What is not there is no input and no pipe.
+  if (kind == ZPlatform::tFileKind::kMissing) return false;
+  if (ZJobInputs::RefuseOutput(path)) return true;
+  // What is no file is refused before anything is opened: opening a pipe
+  // waits for a reader, and a rename would put a file in the place of a
+  // device or a pipe.
+  const char* notAFile = KindText(kind);
+  if (notAFile == nullptr) return false;
+  ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
+  return true;
+}
 
 unsigned long ZFile::FailedWrites() { return tFailedWrites; }
 

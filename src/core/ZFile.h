@@ -77,6 +77,11 @@ class ZFile {
   // device, not a file", "a socket, not a file", "a directory"), or null for
   // a regular file or nothing at all. Nothing is opened.
   static const char* NotAFile(const char* path);
+  // True, after the one "ERROR:" line the writer prints for it, when a write
+  // to path would be refused: it stands for an input of the running job, or
+  // for what is no file. Nothing is opened. For a file written later (from
+  // another thread, say) whose job must fail now.
+  static bool RefusesOutput(const char* path);
 
   bool IsValidForRead() const { return loaded_; }
   uint8_t* GetData() const { return data_; }

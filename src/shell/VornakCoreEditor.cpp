@@ -139,11 +139,7 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   // refusals are made here, so that the quick-load fails. Never over a file
   // that the job reads, such as the dungeon itself, nor into a pipe or a
   // device.
-  if (ZJobInputs::RefuseOutput(XAnalyser::ReportPath())) return false;
-  if (const char* notAFile = ZFile::NotAFile(XAnalyser::ReportPath())) {
-    ZConsole::Error("Can't write file %s: it is %s\n", XAnalyser::ReportPath(), notAFile);
-    return false;
-  }
+  if (ZFile::RefusesOutput(XAnalyser::ReportPath())) return false;
   auto project = std::make_shared<VRKProject>();
   // What a dungeon that did not load whole holds is shown all the same, but
   // the quick-load has failed.

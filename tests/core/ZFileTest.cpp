@@ -379,11 +379,18 @@ TEST(ZFile, WhatIsNoFileIsNeverWrittenInto) {
     EXPECT_EQ(ZFile::FailedWrites(), failed + 1);
     EXPECT_EQ(fs::status(c.path).type(), c.type);
     EXPECT_EQ(ZFile::NotAFile(c.path.c_str()), std::string(c.why).substr(6));
+    // The same refusal, asked before a write.
+    CaptureStderr();
+    EXPECT_TRUE(ZFile::RefusesOutput(c.path.c_str()));
+    EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't write file " + c.path + ": " + c.why + "\n");
   }
   close(listener);
   EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"directory", "pipe", "socket"}));
   EXPECT_TRUE(fs::is_empty(dir / "directory"));
   EXPECT_EQ(ZFile::NotAFile((dir / "missing").c_str()), nullptr);
+  vtest::WriteWholeFile(dir / "plain", "x");
+  EXPECT_FALSE(ZFile::RefusesOutput((dir / "missing").c_str()));
+  EXPECT_FALSE(ZFile::RefusesOutput((dir / "plain").c_str()));
 }
 
 // A full disk: the write fails with the system's reason, and the file it was
