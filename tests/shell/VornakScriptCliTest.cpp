@@ -618,6 +618,50 @@ TEST(VornakScripts, AQuickloadWhoseReportCantBeWrittenIsRefused) {
   }
 }
 
+// The report is written when the view first draws the dungeon: a write that
+// fails then (output is a file, the disk is full) fails the quick-load and the
+// job, and leaves an older report as it was. The map is shown all the same.
+TEST(VornakScripts, AQuickloadWhoseReportIsNotWrittenFails) {
+  const std::string dungeon = vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false));
+  const std::string failed = "ERROR:Script t/q.script line 2: quickload dungeon failed\n";
+  {
+    SCOPED_TRACE("output is a file");
+    ScriptDirectory t;
+    vtest::WriteWholeFile(t.root() + "/output", "a file");
+    t.Write("d.dat", dungeon);
+    t.Write("q.script", "use vornak\nquickload dungeon t/d.dat dm\nend vornak\n");
+    ScriptRun run = t.Script("q.script");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ERROR:Can't write file output/pcdm_master.rep: Not a directory\n" + failed);
+    EXPECT_EQ(vtest::ReadWholeFile(t.root() + "/output"), "a file");
+  }
+  {
+    SCOPED_TRACE("a full disk");
+    vtest::SmallDisk disk(256 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    ScriptDirectory t;
+    t.Write("d.dat", dungeon);
+    // The job runs on the small disk, where its report goes.
+    vtest::LinkDirectories(std::string(VORNAK_PACKAGES) + "/..", disk.path(), {"packages", "vrk", "vrkdata", "data"});
+    std::filesystem::create_directory(disk / "t");
+    std::filesystem::create_symlink(t / "d.dat", disk / "t/d.dat");
+    t.Write("q.script", "use vornak\nquickload dungeon t/d.dat dm\nend vornak\n");
+    std::filesystem::create_symlink(t / "q.script", disk / "t/q.script");
+    vtest::ProgramResult first = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff", "-sin", "t/q.script"},
+                                                   disk.path(), 60, {"SDL_VIDEODRIVER=dummy"});
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    const std::string before = vtest::ReadWholeFile(disk / "output/pcdm_master.rep");
+    ASSERT_NE(before.find("MAP REPORT"), std::string::npos);
+    disk.Fill();
+    vtest::ProgramResult run = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff", "-sin", "t/q.script"},
+                                                 disk.path(), 60, {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(vtest::StripAnsi(run.err),
+              "ERROR:Can't write file output/pcdm_master.rep: No space left on device\n" + failed);
+    EXPECT_EQ(vtest::ReadWholeFile(disk / "output/pcdm_master.rep"), before);
+  }
+}
+
 // The log is never written over the -fin file or the -sin script: the job is
 // refused before anything is printed to it.
 TEST(VornakScripts, TheLogIsNeverAnInputOfTheJob) {
