@@ -1,5 +1,6 @@
 #include "core/ZJobInputs.h"
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -24,12 +25,13 @@ std::vector<tInput>& Inputs() {
   return inputs;
 }
 
-// The log of the running job, when it has one open (guarded by Lock).
+// The log of the running job, when it has one open (guarded by Lock). Plain
+// data: nothing of it is left to run when the library is unloaded.
 struct tLog {
   bool set = false;
   unsigned long long volume = 0;
   unsigned long long index = 0;
-  std::string name;
+  char name[64] = {};  // as the log was opened, for messages
 };
 
 tLog& Log() {
@@ -98,7 +100,7 @@ bool ZJobInputs::RefuseOutput(const char* path) {
 void ZJobInputs::SetLog(const char* path) {
   tLog log;
   log.set = IdentityOf(path, &log.volume, &log.index);
-  if (log.set) log.name = path;
+  if (log.set) std::snprintf(log.name, sizeof(log.name), "%s", path);
   std::lock_guard<std::mutex> hold(Lock());
   Log() = log;
 }
