@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -49,41 +50,87 @@ class BusyGuard {
   BusyFlag& flag_;
 };
 
-// Opens the log lazily: the first message of a run truncates an older log.
-// The log grows while the program runs, so it is the one file written in
-// place. A log that can't be made (an input of the job, a name that is no
-// file, a directory that can't be written) turns the mirror off first, so
-// that the reason itself is not mirrored, and is told once, by the thread
-// that turned it off. Called before any print lock is
-// taken, so that telling it prints as any error does.
-void OpenLogIfMirroring() {
-  if (_zCore_LogFile.load() != nullptr || !_zConsole_bLogToFile.load()) return;
-  // An empty reason: the log is an input of the job, and the job is not run.
-  auto giveUp = [](const std::string& why) {
-    if (!_zConsole_bLogToFile.exchange(false)) return;
-    _zConsole_bLogFailed.store(true);
-    if (why.empty()) {
-      _zConsole_bLogRefused.store(true);
-      ZJobInputs::RefuseOutput(kLogFileName);
-    } else {
-      ZConsole::Error("Can't write file %s: %s\n", kLogFileName, why.c_str());
-    }
-  };
-  if (!ZJobInputs::RoleOf(kLogFileName).empty()) return giveUp(std::string());
-  const char* notAFile = ZFile::NotAFile(kLogFileName);
-  if (notAFile != nullptr) return giveUp(std::string("it is ") + notAFile);
-  FILE* f = std::fopen(kLogFileName, "w");
-  if (f == nullptr) return giveUp(std::error_code(errno, std::generic_category()).message());
-  FILE* expected = nullptr;
-  if (!_zCore_LogFile.compare_exchange_strong(expected, f)) std::fclose(f);
+// Guards the log's stream: its opening, its writes and its closing.
+std::mutex gLogLock;
+
+// Turns the mirror off and remembers that the job's log failed; true for the
+// one caller that turned it off, who tells why.
+bool GiveUpLog() {
+  if (!_zConsole_bLogToFile.exchange(false)) return false;
+  _zConsole_bLogFailed.store(true);
+  return true;
 }
 
-void WriteLog(const std::string& text) {
-  FILE* f = _zCore_LogFile.load();
-  if (_zConsole_bLogToFile.load() && f != nullptr) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fflush(f);
+// Closes the stream of the log, if one is open; the caller holds gLogLock.
+void CloseLogStream() {
+  FILE* f = _zCore_LogFile.exchange(nullptr);
+  if (f != nullptr) std::fclose(f);
+  ZJobInputs::SetLog(nullptr);
+}
+
+// Opens the log lazily: the first message of a job truncates an older log.
+// The log grows while the program runs, so it is the one file written in
+// place; it is therefore never opened through a link, nor onto a file of
+// several names, and never over an input of the job. A log that can't be
+// made turns the mirror off first, so that the reason itself is not
+// mirrored, and is told once, by the thread that turned it off. Called
+// before any print lock is taken, and tells the reason after gLogLock is
+// released, so that telling it prints as any error does.
+void OpenLogIfMirroring() {
+  if (_zCore_LogFile.load() != nullptr || !_zConsole_bLogToFile.load()) return;
+  bool isInput = false;
+  bool refused = false;
+  std::string why;
+  {
+    std::lock_guard<std::mutex> hold(gLogLock);
+    if (_zCore_LogFile.load() != nullptr || !_zConsole_bLogToFile.load()) return;
+    const char* notAFile = ZFile::NotAFile(kLogFileName);
+    FILE* f = nullptr;
+    if (!ZJobInputs::RoleOf(kLogFileName).empty()) {
+      isInput = refused = true;
+    } else if (notAFile != nullptr) {
+      why = std::string("it is ") + notAFile;
+    } else {
+      f = ZPlatform::OpenLogFile(kLogFileName, &why, &refused);
+    }
+    if (f != nullptr) {
+      _zCore_LogFile.store(f);
+      ZJobInputs::SetLog(kLogFileName);
+      return;
+    }
+    if (!GiveUpLog()) return;
+    // A log that would be written over an input, through a link or onto a
+    // file of other names: the job is not run.
+    if (refused) _zConsole_bLogRefused.store(true);
   }
+  if (isInput) {
+    ZJobInputs::RefuseOutput(kLogFileName);
+  } else {
+    ZConsole::Error("Can't write file %s: %s\n", kLogFileName, why.c_str());
+  }
+}
+
+// Writes text to the log while mirroring. Every write is checked: the first
+// one that fails stops the mirror and closes the log, and its reason is
+// returned for the caller to tell once its print lock is released (telling
+// it prints an error, which takes a lock of its own).
+std::string WriteLog(const std::string& text) {
+  if (!_zConsole_bLogToFile.load()) return std::string();
+  std::lock_guard<std::mutex> hold(gLogLock);
+  FILE* f = _zCore_LogFile.load();
+  if (f == nullptr || !_zConsole_bLogToFile.load()) return std::string();
+  errno = 0;
+  // The stream is unbuffered: a write either reaches the system or fails now.
+  if (std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0) return std::string();
+  const int code = errno != 0 ? errno : EIO;
+  if (!GiveUpLog()) return std::string();
+  CloseLogStream();
+  return std::error_code(code, std::generic_category()).message();
+}
+
+// Tells why the log failed (nothing for an empty reason).
+void TellLogFailure(const std::string& why) {
+  if (!why.empty()) ZConsole::Error("Can't write file %s: %s\n", kLogFileName, why.c_str());
 }
 
 void WriteOut(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -101,6 +148,14 @@ bool ZConsole::UseLogFile(bool use) {
   return use;
 }
 
+void ZConsole::CloseLogFile() {
+  std::lock_guard<std::mutex> hold(gLogLock);
+  _zConsole_bLogToFile.store(false);
+  CloseLogStream();
+  _zConsole_bLogFailed.store(false);
+  _zConsole_bLogRefused.store(false);
+}
+
 bool ZConsole::LogFileFailed() { return _zConsole_bLogFailed.load(); }
 
 bool ZConsole::IsLogFileRefused() { return _zConsole_bLogRefused.load(); }
@@ -116,9 +171,13 @@ void ZConsole::Print(const char* format, ...) {
   std::string text = ZVFormat(format, args);
   va_end(args);
   OpenLogIfMirroring();
-  BusyGuard guard(bLockPrint);
-  WriteLog(text);
-  WriteOut(text);
+  std::string failure;
+  {
+    BusyGuard guard(bLockPrint);
+    failure = WriteLog(text);
+    WriteOut(text);
+  }
+  TellLogFailure(failure);
 }
 
 void ZConsole::CPrint(int attribute, int foreground, int background, const char* format, ...) {
@@ -127,10 +186,14 @@ void ZConsole::CPrint(int attribute, int foreground, int background, const char*
   std::string text = ZVFormat(format, args);
   va_end(args);
   OpenLogIfMirroring();
-  BusyGuard guard(bLockCPrint);
-  ChangeConsoleColor(attribute, foreground, background);
-  WriteLog(text);
-  WriteOut(text);
+  std::string failure;
+  {
+    BusyGuard guard(bLockCPrint);
+    ChangeConsoleColor(attribute, foreground, background);
+    failure = WriteLog(text);
+    WriteOut(text);
+  }
+  TellLogFailure(failure);
 }
 
 void ZConsole::Info(const char* format, ...) {
@@ -140,9 +203,13 @@ void ZConsole::Info(const char* format, ...) {
   std::string text = ZVFormat(format, args);
   va_end(args);
   OpenLogIfMirroring();
-  BusyGuard guard(bLockInfo);
-  WriteLog(text);
-  WriteOut(text);
+  std::string failure;
+  {
+    BusyGuard guard(bLockInfo);
+    failure = WriteLog(text);
+    WriteOut(text);
+  }
+  TellLogFailure(failure);
 }
 
 void ZConsole::Error(const char* format, ...) {
@@ -152,13 +219,17 @@ void ZConsole::Error(const char* format, ...) {
   std::string text = ZVFormat(format, args);
   va_end(args);
   OpenLogIfMirroring();
-  BusyGuard guard(bLockError);
-  ChangeConsoleColor(1, 3, 1);
-  WriteLog(text);
-  std::fflush(stdout);
-  std::fputs("ERROR:", stderr);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  ResetColor();
+  std::string failure;
+  {
+    BusyGuard guard(bLockError);
+    ChangeConsoleColor(1, 3, 1);
+    failure = WriteLog(text);
+    std::fflush(stdout);
+    std::fputs("ERROR:", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    ResetColor();
+  }
+  TellLogFailure(failure);
 }
 
 void ZConsole::Log(const char* format, ...) {
@@ -168,8 +239,12 @@ void ZConsole::Log(const char* format, ...) {
   std::string text = ZVFormat(format, args);
   va_end(args);
   OpenLogIfMirroring();
-  BusyGuard guard(bLockLog);
-  WriteLog(text);
+  std::string failure;
+  {
+    BusyGuard guard(bLockLog);
+    failure = WriteLog(text);
+  }
+  TellLogFailure(failure);
 }
 
 void ZConsole::ResetColor() { ChangeConsoleColor(0, 7, 0); }

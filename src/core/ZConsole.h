@@ -19,12 +19,17 @@ class ZConsole {
   // Mirrors every message to "logfile.txt" in the current directory, made at
   // the first message from here on.
   static bool UseLogFile(bool use);
+  // Ends the log of a job: the mirror goes off, "logfile.txt" is closed and
+  // no longer the job's log, and what its log decided (failed, refused) is
+  // cleared. The next UseLogFile(true) makes a new log at its first message.
+  static void CloseLogFile();
   // True when the mirror asked for since the last UseLogFile(true) could not
-  // be made (it was told as an error, and the mirror is off): the job failed.
+  // be made, or a write of it failed (it was told as an error, once, and the
+  // mirror is off): the job failed.
   static bool LogFileFailed();
   // True when the log was asked for and refused because logfile.txt is an
-  // input of the job (the refusal has been printed): the job is not run.
-  // UseLogFile clears it.
+  // input of the job, a symbolic link or a file of more than one hard link
+  // (the refusal has been printed): the job is not run. UseLogFile clears it.
   static bool IsLogFileRefused();
   static void SetInfo(bool enabled);
   static void SetError(bool enabled);

@@ -174,6 +174,8 @@ FILE* ZFile::OpenForReading(const char* path, bool report, tReadFailure* failure
   // pipe waits for a writer, and a device has no end to read to.
   const ZPlatform::tFileKind kind = ZPlatform::FileKind(corrected.c_str());
   if (kind == ZPlatform::tFileKind::kMissing) return fail(tReadFailure::kCantOpen, "");
+  // The log grows while the job runs: what of it would be read is no input.
+  if (ZJobInputs::RefuseRead(path)) return fail(tReadFailure::kIsTheLog, nullptr);
   const char* notAFile = KindText(kind);
   if (notAFile != nullptr) return fail(tReadFailure::kNotAFile, (std::string(": it is ") + notAFile).c_str());
   namespace fs = std::filesystem;

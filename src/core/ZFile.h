@@ -31,6 +31,7 @@ class ZFile {
     kEmpty,
     kTooLarge,  // more bytes than a buffer with a 32-bit length holds
     kRefused,   // refused by the check of its first bytes
+    kIsTheLog,  // the log of the running job, which it never reads (said)
   };
 
   // A look at the first bytes of a file before the whole of it is read:
@@ -50,7 +51,8 @@ class ZFile {
   // with the reason for what is no file (a directory, a pipe, a device: the
   // name is looked at before it is opened, so a pipe is never waited on), and
   // names a file too large for the buffer with its size. An empty file fails
-  // silently. GetReadFailure says why a read failed.
+  // silently. The log of the running job is never read: that is said
+  // whatever report asks. GetReadFailure says why a read failed.
   bool ReadFile(const char* path, bool report = false);
   // The same, with the head of the file checked before the rest is read.
   bool ReadFile(const char* path, bool report, const tHeadCheck& check);

@@ -1,5 +1,6 @@
 #include "core/ZJobInputs.h"
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -24,9 +25,35 @@ std::vector<tInput>& Inputs() {
   return inputs;
 }
 
+// The log of the running job, when it has one open (guarded by Lock). Plain
+// data: nothing of it is left to run when the library is unloaded.
+struct tLog {
+  bool set = false;
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  char name[64] = {};  // as the log was opened, for messages
+};
+
+tLog& Log() {
+  static tLog log;
+  return log;
+}
+
 bool IdentityOf(const char* path, unsigned long long* volume, unsigned long long* index) {
   if (path == nullptr || path[0] == '\0') return false;
   return ZPlatform::FileIdentity(ZPlatform::NativePath(path).c_str(), volume, index);
+}
+
+// "<path> is the log of this job", naming the log as it was opened when path
+// spells it another way.
+std::string LogText(const char* path) {
+  std::string name;
+  {
+    std::lock_guard<std::mutex> hold(Lock());
+    name = Log().name;
+  }
+  if (name == path) return name + " is the log of this job";
+  return std::string(path) + " is " + name + ", the log of this job";
 }
 
 }  // namespace
@@ -60,8 +87,38 @@ std::string ZJobInputs::RoleOf(const char* path) {
 }
 
 bool ZJobInputs::RefuseOutput(const char* path) {
+  if (IsLog(path)) {
+    ZConsole::Error("%s: not written\n", LogText(path).c_str());
+    return true;
+  }
   const std::string role = RoleOf(path);
   if (role.empty()) return false;
   ZConsole::Error("%s is an input of this job (%s): not written\n", path, role.c_str());
+  return true;
+}
+
+void ZJobInputs::SetLog(const char* path) {
+  tLog log;
+  log.set = IdentityOf(path, &log.volume, &log.index);
+  if (log.set) std::snprintf(log.name, sizeof(log.name), "%s", path);
+  std::lock_guard<std::mutex> hold(Lock());
+  Log() = log;
+}
+
+bool ZJobInputs::IsLog(const char* path) {
+  {
+    std::lock_guard<std::mutex> hold(Lock());
+    if (!Log().set) return false;
+  }
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  if (!IdentityOf(path, &volume, &index)) return false;
+  std::lock_guard<std::mutex> hold(Lock());
+  return Log().set && Log().volume == volume && Log().index == index;
+}
+
+bool ZJobInputs::RefuseRead(const char* path) {
+  if (!IsLog(path)) return false;
+  ZConsole::Error("%s: not read\n", LogText(path).c_str());
   return true;
 }

@@ -21,7 +21,21 @@ class ZJobInputs {
   static std::string RoleOf(const char* path);
   // True, after one line "ERROR:<path> is an input of this job (<role>): not
   // written", when path stands for an input: the caller writes nothing there.
+  // The same, after "ERROR:<path> is the log of this job: not written" (the
+  // log named as well when path spells it another way), when path stands
+  // for the log.
   static bool RefuseOutput(const char* path);
+
+  // Remembers the file at path as the log of the running job, or forgets the
+  // log (null). The log is written all through the job, so no statement of
+  // the job reads it or writes over it. Clear keeps it: the log outlives the
+  // inputs of a console session.
+  static void SetLog(const char* path);
+  // True when path stands for the log of the job.
+  static bool IsLog(const char* path);
+  // True, after one line "ERROR:<path> is the log of this job: not read",
+  // when path stands for the log: the caller reads nothing of it.
+  static bool RefuseRead(const char* path);
 };
 
 #endif

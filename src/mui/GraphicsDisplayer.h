@@ -72,8 +72,11 @@ class GraphicsDisplayer {
   // cell, map list, tile inspector, objects of the cursor cell and one bar per
   // object category. The first time an element shows a dungeon, the map
   // report of that dungeon is written (the element's "REPORTED" remembers
-  // it). True.
+  // how that went, one of the values below). True.
   static bool DisplayPanelMap(void* element);
+  static constexpr int kReportNotYet = 0;
+  static constexpr int kReportWritten = 1;
+  static constexpr int kReportFailed = 2;
   // Display callback that reads "DUNGEON" and draws nothing; true.
   static bool PanelMap_UI(void* element);
 

@@ -148,13 +148,14 @@ void DrawCellObjects(const Dungeon* d, int map, int cx, int cy) {
 
 void DrawCategoryBars(UIElement* e, Dungeon* d) {
   // The report of the first dungeon the element shows, made once for the
-  // element; the element keeps the flag ("REPORTED"). The analyser goes when
-  // it is done: the element's dungeon may be replaced.
-  if (GetIntParam(e, "REPORTED") == 0) {
-    SetIntParam(e, "REPORTED", 1);
+  // element; the element keeps how it went ("REPORTED", see
+  // GraphicsDisplayer::kReportWritten), for the one who showed it. The
+  // analyser goes when it is done: the element's dungeon may be replaced.
+  if (GetIntParam(e, "REPORTED") == GraphicsDisplayer::kReportNotYet) {
     std::unique_ptr<XAnalyser> analyser = std::make_unique<XAnalyser>(d);
     analyser->Analyse();
-    analyser->Report();
+    const bool written = analyser->Report();
+    SetIntParam(e, "REPORTED", written ? GraphicsDisplayer::kReportWritten : GraphicsDisplayer::kReportFailed);
   }
   for (int i = 0; i < kGFXCategories; i++) {
     const int x1 = kBarsX + kBarWidth * i, x2 = x1 + kBarWidth;

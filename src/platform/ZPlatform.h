@@ -9,6 +9,7 @@
 // this layer. Nothing outside this folder includes a system header of one
 // platform.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,16 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
 // and writes with WriteWholeFile. kFailed with the system's reason in *error.
 enum class tNewFileWrite { kWritten, kFailed, kNotDone };
 tNewFileWrite WriteNewFile(const char* path, const void* bytes, unsigned long n, std::string* error);
+
+// Opens the file at path to be written from its start, as the log is: made
+// when nothing is there, emptied when a regular file is. The stream is
+// unbuffered, so that each write reaches the system at once and a failed one
+// is seen at once; it writes the platform's line ends. Null, with nothing
+// opened or emptied and the reason in *error, when the file can't be opened,
+// and also, with *refused set, when the name is a symbolic link (on Win32,
+// any reparse point), the file has more than one hard link (emptying it would
+// empty it under its other names too) or what is there is no regular file.
+FILE* OpenLogFile(const char* path, std::string* error, bool* refused);
 
 // A name for a new temporary file in the directory of target:
 // "<dir>/.<name>.<process>.<n>.tmp", another one at each call.

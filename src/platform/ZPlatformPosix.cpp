@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -257,6 +258,40 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
     *error = ErrnoText(reason);
   }
   return ok;
+}
+
+FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
+  *refused = false;
+  // O_NOFOLLOW: a link is refused, not followed (ELOOP), even one that leads
+  // nowhere yet. O_NONBLOCK: a pipe put there is not waited on.
+  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *refused = errno == ELOOP;
+    *error = *refused ? "it is a symbolic link" : ErrnoText(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  std::string why;
+  if (fstat(fd, &info) != 0) {
+    why = ErrnoText(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    *refused = true;
+    why = "it is not a regular file";
+  } else if (info.st_nlink > 1) {
+    *refused = true;
+    why = "it has " + std::to_string(static_cast<unsigned long long>(info.st_nlink)) + " hard links";
+  } else if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    why = ErrnoText(errno);
+  }
+  FILE* stream = why.empty() ? fdopen(fd, "w") : nullptr;
+  if (stream == nullptr) {
+    if (why.empty()) why = ErrnoText(errno);
+    close(fd);
+    *error = why;
+    return nullptr;
+  }
+  setvbuf(stream, nullptr, _IONBF, 0);
+  return stream;
 }
 
 tFileKind FileKind(const char* path) {

@@ -10,6 +10,8 @@
 #endif
 #include <windows.h>
 #include <mmsystem.h>
+#include <fcntl.h>
+#include <io.h>
 // windows.h maps these names to their ANSI or wide functions; here they are
 // the names of our own operations.
 #undef CreateDirectory
@@ -189,6 +191,55 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
     return false;
   }
   return true;
+}
+
+FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
+  *refused = false;
+  // The reparse point itself is opened, not the file it leads to, so that a
+  // link is seen and refused. Others may read and write it meanwhile, as
+  // with fopen.
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = SystemMessage(GetLastError());
+    return nullptr;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  std::string why;
+  if (!GetFileInformationByHandle(file, &info)) {
+    why = SystemMessage(GetLastError());
+  } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    *refused = true;
+    why = "it is a symbolic link";
+  } else if (GetFileType(file) != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *refused = true;
+    why = "it is not a regular file";
+  } else if (info.nNumberOfLinks > 1) {
+    *refused = true;
+    why = "it has " + std::to_string(info.nNumberOfLinks) + " hard links";
+  } else if (!SetEndOfFile(file)) {
+    why = SystemMessage(GetLastError());
+  }
+  if (!why.empty()) {
+    CloseHandle(file);
+    *error = why;
+    return nullptr;
+  }
+  // The descriptor and then the stream own the handle from here on.
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_TEXT);
+  if (fd < 0) {
+    CloseHandle(file);
+    *error = "no descriptor for the file";
+    return nullptr;
+  }
+  FILE* stream = _fdopen(fd, "wt");
+  if (stream == nullptr) {
+    _close(fd);
+    *error = "no stream for the file";
+    return nullptr;
+  }
+  setvbuf(stream, nullptr, _IONBF, 0);
+  return stream;
 }
 
 tFileKind FileKind(const char* path) {

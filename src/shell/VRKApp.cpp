@@ -139,7 +139,8 @@ bool VRKApp_ProcessArgs(tApp_Param* param) {
 
 bool VRKApp_Entry(tApp_Param* param) {
   const ProductScope product;
-  ZConsole::UseLogFile(false);
+  // The log of an earlier job ends: this job makes its own when asked.
+  ZConsole::CloseLogFile();
   // A job starts: the command line, or one console session.
   ZJobInputs::Clear();
   VornakCore::Init();
@@ -240,7 +241,8 @@ bool VRKApp_Entry(tApp_Param* param) {
   }
 
   ZConsole::ResetColor();
-  // A log asked for and not made is a job not done, whatever the mode did.
+  // A log asked for and not made, or not written whole, is a job not done,
+  // whatever the mode did.
   if (ZConsole::LogFileFailed()) done = false;
   ReleaseString(&param->sOutputDir);
   ReleaseString(&param->sMode);

@@ -72,6 +72,13 @@ void ShowPanel(UIScreen* screen, UIElement* panel) {
   delete old;
 }
 
+// True when the panel, still the one shown, could not write its report.
+bool ReportFailed(UIElement* panel) {
+  std::lock_guard<std::mutex> guard(gPanelLock);
+  SDLLock lock;
+  return gPanel == panel && GetIntParam(panel, "REPORTED") == GraphicsDisplayer::kReportFailed;
+}
+
 void LoadTileset(VRKProject* project, const char* path, unsigned int slot) {
   ZFile file;
   file.ReadFile(path, true);
@@ -134,11 +141,11 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   ZJobInputs::Add(path, "the dungeon of quickload dungeon");
   bool loaded = false;
   std::shared_ptr<Dungeon> dungeon(VRKInterface::LoadDungeon(path, engine, &loaded));
-  // The map view writes its report when it first shows a dungeon, from the
-  // drawing thread, where a refused write fails no job: the writer's
-  // refusals are made here, so that the quick-load fails. Never over a file
-  // that the job reads, such as the dungeon itself, nor into a pipe or a
-  // device.
+  // The map view writes its report when it first shows a dungeon, possibly
+  // from the drawing thread: the writer's refusals of the name are made here
+  // first, so that nothing is shown for a report that can't be. Never over a
+  // file that the job reads, such as the dungeon itself, nor into a pipe or
+  // a device.
   if (ZFile::RefusesOutput(XAnalyser::ReportPath())) return false;
   auto project = std::make_shared<VRKProject>();
   // What a dungeon that did not load whole holds is shown all the same, but
@@ -158,7 +165,11 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   element->AssociateParameter("CURSORY", nullptr);
   ShowPanel(screen, element);
   ServerGFX::Display();
-  return dungeon != nullptr && loaded;
+  // With a window, the view has drawn the element by now (here, or in the
+  // drawing thread first: both draw under the SDL lock) and written its
+  // report, whose failure, told by the writer, fails the quick-load. The map
+  // stays shown.
+  return dungeon != nullptr && loaded && !ReportFailed(element);
 }
 
 void VornakCore::EndSession() {

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   ZConsole::Print("Starting Vornak by the Vornak developers (built %s %s)\n", __DATE__, __TIME__);
   const bool done = VRKApp_Entry(&param);
   ZConsole::Print("%s\n", "Goodbye!");
-  // A calling script learns whether the job it asked for was done.
-  return done ? 0 : 1;
+  // A calling script learns whether the job it asked for was done, and its
+  // log written whole to the last line.
+  return done && !ZConsole::LogFileFailed() ? 0 : 1;
 }

@@ -4,9 +4,17 @@
 #include <string>
 #include <utility>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "core/ZConsole.h"
+#include "core/ZFile.h"
 #include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
+#ifndef _WIN32
+#include "support/SmallDisk.h"
+#endif
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -92,12 +100,12 @@ TEST(ZConsole, LongTextIsPrintedWhole) {
   EXPECT_EQ(GetCapturedStdout(), text);
 }
 
-// The log file is opened once per process, so one test covers its whole life:
-// nothing while mirroring is off, then everything without colour and without
-// the error prefix.
+// One log covers a job's whole life: nothing while mirroring is off, then
+// everything without colour and without the error prefix.
 TEST(ZConsole, MirrorsToLogFileOnlyWhenAsked) {
   vtest::TempDir dir;
   vtest::ScopedChdir in(dir.path());
+  ZConsole::CloseLogFile();
   CaptureStdout();
   CaptureStderr();
   ZConsole::UseLogFile(false);
@@ -124,6 +132,7 @@ TEST(ZConsole, TheLogIsNotOpenedOverAnInputOfTheJob) {
   vtest::WriteWholeFile("logfile.txt", "the script");
   ZJobInputs::Clear();
   ZJobInputs::Add("logfile.txt", "the -sin script");
+  ZConsole::CloseLogFile();
   CaptureStdout();
   CaptureStderr();
   ZConsole::UseLogFile(true);
@@ -141,6 +150,139 @@ TEST(ZConsole, TheLogIsNotOpenedOverAnInputOfTheJob) {
   EXPECT_EQ(vtest::StripAnsi(out), "one\n");
   EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), "the script");
 }
+
+// Each job has a log of its own: once the log of one job is closed, the
+// next job's log is made anew where that job runs, and the first one keeps
+// what it had.
+TEST(ZConsole, EachJobMakesItsOwnLog) {
+  vtest::TempDir first;
+  vtest::TempDir second;
+  CaptureStdout();
+  {
+    vtest::ScopedChdir in(first.path());
+    ZConsole::CloseLogFile();
+    ZConsole::UseLogFile(true);
+    ZConsole::Print("first job\n");
+    ZConsole::CloseLogFile();
+  }
+  {
+    vtest::ScopedChdir in(second.path());
+    ZConsole::UseLogFile(true);
+    ZConsole::Print("second job\n");
+    ZConsole::CloseLogFile();
+  }
+  ZConsole::Print("no job\n");
+  GetCapturedStdout();
+  EXPECT_EQ(vtest::ReadWholeFile(first / "logfile.txt"), vtest::NativeText("first job\n"));
+  EXPECT_EQ(vtest::ReadWholeFile(second / "logfile.txt"), vtest::NativeText("second job\n"));
+}
+
+// The log grows all through the job: the job neither reads it nor writes
+// over it, by any spelling of its name, and says so. Once the job's log is
+// closed, the file is one like any other.
+TEST(ZConsole, TheJobNeitherReadsNorWritesOverItsLog) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  ZConsole::CloseLogFile();
+  ZConsole::UseLogFile(true);
+  CaptureStdout();
+  CaptureStderr();
+  ZConsole::Print("first\n");
+  ZFile quiet;
+  const bool readQuietly = quiet.ReadFile("logfile.txt", false);
+  const ZFile::tReadFailure why = quiet.GetReadFailure();
+  ZFile told;
+  const bool readSpelledOtherwise = told.ReadFile("./logfile.txt", true);
+  const bool written = ZFile::WriteBytes("logfile.txt", "x", 1);
+  const std::string err = vtest::StripAnsi(GetCapturedStderr());
+  GetCapturedStdout();
+  const std::string log = vtest::ReadWholeFile("logfile.txt");
+  ZConsole::CloseLogFile();
+  ZFile after;
+  EXPECT_FALSE(readQuietly);
+  EXPECT_EQ(why, ZFile::tReadFailure::kIsTheLog);
+  EXPECT_FALSE(readSpelledOtherwise);
+  EXPECT_FALSE(written);
+  const std::string refusals[] = {
+      "logfile.txt is the log of this job: not read\n",
+      "./logfile.txt is logfile.txt, the log of this job: not read\n",
+      "logfile.txt is the log of this job: not written\n"};
+  EXPECT_EQ(err, "ERROR:" + refusals[0] + "ERROR:" + refusals[1] + "ERROR:" + refusals[2]);
+  EXPECT_EQ(log, vtest::NativeText("first\n" + refusals[0] + refusals[1] + refusals[2]));
+  EXPECT_TRUE(after.ReadFile("logfile.txt", true));
+}
+
+#ifndef _WIN32
+// The log is written in place, so it is never opened through a symbolic
+// link (even one that leads nowhere yet) nor onto a file of more than one
+// name: the file behind keeps its bytes, the refusal is said once, and the
+// job is not run.
+TEST(ZConsole, TheLogIsNeverOpenedThroughALinkNorOntoAFileOfOtherNames) {
+  const struct {
+    const char* name;
+    int (*make)();
+    const char* reason;
+  } cases[] = {
+      {"a link to a file", [] { return symlink("keep.dat", "logfile.txt"); }, "it is a symbolic link"},
+      {"a link to nothing", [] { return symlink("none.dat", "logfile.txt"); }, "it is a symbolic link"},
+      {"a second name of a file", [] { return link("keep.dat", "logfile.txt"); }, "it has 2 hard links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtest::TempDir dir;
+    vtest::ScopedChdir in(dir.path());
+    vtest::WriteWholeFile("keep.dat", "kept");
+    ASSERT_EQ(c.make(), 0);
+    ZConsole::CloseLogFile();
+    ZConsole::UseLogFile(true);
+    CaptureStdout();
+    CaptureStderr();
+    ZConsole::Print("one\n");
+    ZConsole::Error("two\n");
+    const bool refused = ZConsole::IsLogFileRefused();
+    const bool failed = ZConsole::LogFileFailed();
+    ZConsole::CloseLogFile();
+    const std::string err = vtest::StripAnsi(GetCapturedStderr());
+    GetCapturedStdout();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(err, std::string("ERROR:Can't write file logfile.txt: ") + c.reason + "\nERROR:two\n");
+    EXPECT_EQ(vtest::ReadWholeFile("keep.dat"), "kept");
+    EXPECT_FALSE(vtest::FileExists("none.dat"));
+  }
+}
+
+// Every write of the log is checked. The first that fails is told once with
+// the system's reason; the mirror stops there while the console goes on, and
+// the job has failed until the next job's log.
+TEST(ZConsole, AFailedWriteOfTheLogIsToldOnceAndStopsTheMirror) {
+  vtest::SmallDisk disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  vtest::ScopedChdir in(disk.path());
+  ZConsole::CloseLogFile();
+  ZConsole::UseLogFile(true);
+  const std::string line = std::string(99, 'x') + "\n";
+  CaptureStdout();
+  CaptureStderr();
+  // 100 kB, more than the disk holds.
+  for (int i = 0; i < 1000; i++) ZConsole::Print("%s", line.c_str());
+  const bool failed = ZConsole::LogFileFailed();
+  const std::string logAtFailure = vtest::ReadWholeFile("logfile.txt");
+  ZConsole::Error("later\n");
+  const std::string logLater = vtest::ReadWholeFile("logfile.txt");
+  ZConsole::CloseLogFile();
+  const bool failedAfterClose = ZConsole::LogFileFailed();
+  const std::string out = GetCapturedStdout();
+  const std::string err = vtest::StripAnsi(GetCapturedStderr());
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(failedAfterClose);
+  EXPECT_EQ(err, "ERROR:Can't write file logfile.txt: No space left on device\nERROR:later\n");
+  EXPECT_EQ(vtest::Occurrences(out, line), 1000u);
+  EXPECT_GT(logAtFailure.size(), 0u);
+  EXPECT_LT(logAtFailure.size(), 1000 * line.size());
+  EXPECT_EQ(logLater, logAtFailure);
+}
+#endif
 
 }  // namespace
 

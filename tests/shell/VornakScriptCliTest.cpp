@@ -3,6 +3,7 @@
 // "vrk", as "vornak -m cnsl -soff -sin t/x.script".
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -618,6 +619,50 @@ TEST(VornakScripts, AQuickloadWhoseReportCantBeWrittenIsRefused) {
   }
 }
 
+// The report is written when the view first draws the dungeon: a write that
+// fails then (output is a file, the disk is full) fails the quick-load and the
+// job, and leaves an older report as it was. The map is shown all the same.
+TEST(VornakScripts, AQuickloadWhoseReportIsNotWrittenFails) {
+  const std::string dungeon = vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false));
+  const std::string failed = "ERROR:Script t/q.script line 2: quickload dungeon failed\n";
+  {
+    SCOPED_TRACE("output is a file");
+    ScriptDirectory t;
+    vtest::WriteWholeFile(t.root() + "/output", "a file");
+    t.Write("d.dat", dungeon);
+    t.Write("q.script", "use vornak\nquickload dungeon t/d.dat dm\nend vornak\n");
+    ScriptRun run = t.Script("q.script");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ERROR:Can't write file output/pcdm_master.rep: Not a directory\n" + failed);
+    EXPECT_EQ(vtest::ReadWholeFile(t.root() + "/output"), "a file");
+  }
+  {
+    SCOPED_TRACE("a full disk");
+    vtest::SmallDisk disk(256 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    ScriptDirectory t;
+    t.Write("d.dat", dungeon);
+    // The job runs on the small disk, where its report goes.
+    vtest::LinkDirectories(std::string(VORNAK_PACKAGES) + "/..", disk.path(), {"packages", "vrk", "vrkdata", "data"});
+    std::filesystem::create_directory(disk / "t");
+    std::filesystem::create_symlink(t / "d.dat", disk / "t/d.dat");
+    t.Write("q.script", "use vornak\nquickload dungeon t/d.dat dm\nend vornak\n");
+    std::filesystem::create_symlink(t / "q.script", disk / "t/q.script");
+    vtest::ProgramResult first = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff", "-sin", "t/q.script"},
+                                                   disk.path(), 60, {"SDL_VIDEODRIVER=dummy"});
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    const std::string before = vtest::ReadWholeFile(disk / "output/pcdm_master.rep");
+    ASSERT_NE(before.find("MAP REPORT"), std::string::npos);
+    disk.Fill();
+    vtest::ProgramResult run = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff", "-sin", "t/q.script"},
+                                                 disk.path(), 60, {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(vtest::StripAnsi(run.err),
+              "ERROR:Can't write file output/pcdm_master.rep: No space left on device\n" + failed);
+    EXPECT_EQ(vtest::ReadWholeFile(disk / "output/pcdm_master.rep"), before);
+  }
+}
+
 // The log is never written over the -fin file or the -sin script: the job is
 // refused before anything is printed to it.
 TEST(VornakScripts, TheLogIsNeverAnInputOfTheJob) {
@@ -643,4 +688,98 @@ TEST(VornakScripts, TheLogIsNeverAnInputOfTheJob) {
     EXPECT_EQ(r.out.find("Breakpoint"), std::string::npos);
     EXPECT_FALSE(vtest::FileExists(dir / "o"));
   }
+}
+
+// The log is written in place: a log that is a symbolic link (even one that
+// leads nowhere yet) or a second name of a file is refused before any job
+// runs, and the file behind keeps its bytes.
+TEST(VornakScripts, TheLogIsNeverWrittenThroughALinkNorOntoAFileOfOtherNames) {
+  const struct {
+    const char* name;
+    int (*make)(const char* logPath, const char* target);
+    const char* target;
+    const char* reason;
+  } cases[] = {
+      {"a link to a dungeon", [](const char* log, const char* to) { return symlink(to, log); }, "keep.dat",
+       "it is a symbolic link"},
+      {"a link to nothing", [](const char* log, const char* to) { return symlink(to, log); }, "none.dat",
+       "it is a symbolic link"},
+      {"a second name of a dungeon", [](const char* log, const char* to) { return link(to, log); }, "keep.dat",
+       "it has 2 hard links"},
+  };
+  const std::vector<std::vector<std::string>> jobs = {{"-m", "eobx", "-log"},
+                                                      {"-log", "-m", "cnsl", "-soff", "-sin", "t/bp.script"}};
+  const std::string dungeon = vtest::SaveDungeonBytes(*vtest::BuildSmallDungeon(1, false));
+  for (const auto& c : cases) {
+    for (const auto& args : jobs) {
+      SCOPED_TRACE(std::string(c.name) + ", " + args[1]);
+      ScriptDirectory t;
+      t.Write("bp.script", "BREAKPOINT\n");
+      const std::string keep = t.root() + "/keep.dat";
+      vtest::WriteWholeFile(keep, dungeon);
+      const std::string log = t.root() + "/logfile.txt";
+      ASSERT_EQ(c.make(log.c_str(), (t.root() + "/" + c.target).c_str()), 0);
+      vtest::ProgramResult r = vtest::RunProgram(VORNAK_EXE, args, t.root(), 60, {"SDL_VIDEODRIVER=dummy"});
+      EXPECT_EQ(r.exitStatus, 1);
+      EXPECT_EQ(vtest::StripAnsi(r.err), std::string("ERROR:Can't write file logfile.txt: ") + c.reason + "\n");
+      EXPECT_EQ(vtest::ReadWholeFile(keep), dungeon);
+      EXPECT_FALSE(vtest::FileExists(t.root() + "/none.dat"));
+      // Nothing of the job ran.
+      EXPECT_EQ(r.out.find("Running EOB Extractor"), std::string::npos);
+      EXPECT_EQ(r.out.find("Breakpoint"), std::string::npos);
+    }
+  }
+}
+
+// Under -log, a statement that would read the log or write over it is
+// refused, naming the log, whatever the spelling; the log goes on.
+TEST(VornakScripts, AStatementThatTouchesTheLogIsRefused) {
+  const struct {
+    std::string statements;
+    std::string refusal;
+  } cases[] = {
+      {"convert dungeon logfile.txt t/o.dat dm1 dm2\n", "logfile.txt is the log of this job: not read\n"},
+      {"convert dungeon t/dm1.dat t/dm2.dat dm1 dm2\nuse dng2 t/dm2.dat\nend dng2 logfile.txt\n",
+       "logfile.txt is the log of this job: not written\n"},
+      {"convert dungeon t/dm1.dat ./logfile.txt dm1 dm2\n",
+       "./logfile.txt is logfile.txt, the log of this job: not written\n"},
+      {"run script logfile.txt\n", "logfile.txt is the log of this job: not read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    ScriptDirectory t;
+    WriteInputs(t);
+    t.Write("s.script", c.statements + "BREAKPOINT\n");
+    vtest::ProgramResult r = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff", "-sin", "t/s.script", "-log"},
+                                               t.root(), 60, {"SDL_VIDEODRIVER=dummy"});
+    const std::string err = vtest::StripAnsi(r.err);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(err.rfind("ERROR:" + c.refusal, 0), 0u) << err;
+    EXPECT_FALSE(t.Exists("o.dat"));
+    // The log is the one the job began, and it goes on to the end.
+    const std::string log = vtest::ReadWholeFile(t.root() + "/logfile.txt");
+    EXPECT_EQ(log.rfind("Application Core", 0), 0u) << log;
+    EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+    EXPECT_NE(log.find("Script: Breakpoint intercepted\n"), std::string::npos) << log;
+  }
+}
+
+// A log that fills the disk fails the job, not the job's work: the job runs
+// to its end, one line names the log and the system's reason, and the run
+// exits 1.
+TEST(VornakScripts, ALogThatFillsTheDiskFailsTheRun) {
+  vtest::SmallDisk disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  // 8 kB left free.
+  vtest::WriteWholeFile(disk / "filler", std::string(56 * 1024, 'f'));
+  ScriptDirectory t;
+  std::string breakpoints;
+  for (int i = 0; i < 1000; i++) breakpoints += "BREAKPOINT\n";
+  t.Write("bp.script", breakpoints);
+  vtest::ProgramResult r = vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-sin", t / "bp.script", "-soff", "-log"},
+                                             disk.path(), 60, {"SDL_VIDEODRIVER=dummy"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Can't write file logfile.txt: No space left on device\n");
+  EXPECT_EQ(vtest::Occurrences(r.out, "Script: Breakpoint intercepted\n"), 1000u);
+  EXPECT_LE(std::filesystem::file_size(disk / "logfile.txt"), 8u * 1024);
 }
