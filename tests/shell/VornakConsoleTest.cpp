@@ -307,6 +307,24 @@ TEST(VornakConsole, CrLfLineEndsRunTheirCommands) {
   ExpectInOrder(out, {"Vornak 0.90.epsilon", "UI Service stopped.\n", "Goodbye!\n"});
 }
 
+// A dungeon description with a line too long for the reader is refused at
+// that line: the command fails, and the dungeon made before stays current
+// (the save writes it).
+TEST(VornakConsole, ADescriptionWithALineTooLongLeavesTheCurrentDungeon) {
+  vtest::PackagesDirectory run;
+  std::filesystem::create_directories(run.dir / "vrk");
+  vtest::WriteWholeFile(run.dir / "vrk/master.script",
+                        "CHANGE MAP 4\nTILE PIT X 1 Y 1\nREM " + std::string(1026, 'x') + "\nCHANGE MAP 6\n");
+  const vtest::ProgramResult result = RunConsole(run, "ui CreateBlank\nui LoadDMScripted\nui SaveCurrentSK\nquit\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(StripAnsi(result.err), "ERROR:Dungeon description vrk/master.script line 3: the line is longer than 1023 "
+                                   "characters, the rest is not read\n");
+  ExpectInOrder(StripAnsi(result.out), {"VRK:>done.\n", "VRK:>failed.\n", "VRK:>done.\n"});
+  std::unique_ptr<SkullkeepDungeon> saved = SavedDungeon(run);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->GetNumberOfMaps(), 1);
+}
+
 // The dungeons that the editor commands replace are released: under the
 // AddressSanitizer build a leak fails the run with a report.
 TEST(VornakConsole, ReplacedDungeonsLeaveNoLeak) {
