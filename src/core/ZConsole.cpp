@@ -101,6 +101,14 @@ bool ZConsole::UseLogFile(bool use) {
   return use;
 }
 
+void ZConsole::ResetLog() {
+  _zConsole_bLogToFile.store(false);
+  _zConsole_bLogFailed.store(false);
+  _zConsole_bLogRefused.store(false);
+  FILE* f = _zCore_LogFile.exchange(nullptr);
+  if (f != nullptr) std::fclose(f);
+}
+
 bool ZConsole::LogFileFailed() { return _zConsole_bLogFailed.load(); }
 
 bool ZConsole::IsLogFileRefused() { return _zConsole_bLogRefused.load(); }

@@ -26,6 +26,11 @@ class ZConsole {
   // input of the job (the refusal has been printed): the job is not run.
   // UseLogFile clears it.
   static bool IsLogFileRefused();
+  // The log of a new job: whatever an earlier job left of its log (the
+  // mirror, its open file, a failure or a refusal) is ended and forgotten.
+  // The shell calls it at the start of every job; every state of the log
+  // that a job decides is reset here.
+  static void ResetLog();
   static void SetInfo(bool enabled);
   static void SetError(bool enabled);
 
