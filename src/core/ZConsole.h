@@ -22,6 +22,8 @@ class ZConsole {
   // Ends the log of a job: the mirror goes off, "logfile.txt" is closed and
   // no longer the job's log, and what its log decided (failed, refused) is
   // cleared. The next UseLogFile(true) makes a new log at its first message.
+  // The shell calls it at the start of every job: every state of the log
+  // that a job decides is reset here.
   static void CloseLogFile();
   // True when the mirror asked for since the last UseLogFile(true) could not
   // be made, or a write of it failed (it was told as an error, once, and the

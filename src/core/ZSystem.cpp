@@ -41,7 +41,6 @@ bool Report(bool ok, const char* what, const std::string& path, const std::strin
 void ZSystem::Init() {
   ZPlatform::Now(&_zcore_origin_time_seconds, &_zcore_origin_time_millis);
   ZFile::InitTrace();
-  std::atexit(Shutdown);
   std::srand(static_cast<unsigned>(_zcore_origin_time_seconds * _zcore_origin_time_millis));
   ZConsole::SetInfo(false);
   ZConsole::ResetColor();

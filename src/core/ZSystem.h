@@ -20,7 +20,12 @@ class ZSystem {
   ZSystem() = default;
   virtual ~ZSystem() = default;
 
+  // Sets up the time base and the console; registers nothing that runs at
+  // the end of the process, so that a library calling it leaves nothing to
+  // run when it is unloaded.
   static void Init();
+  // The end of the program: closes the file trace and resets the console
+  // colour. A program registers it to run at its exit (std::atexit).
   static void Shutdown();
 
   static uint32_t GetExecutionTime();

@@ -19,6 +19,7 @@
 namespace {
 
 // A line keeps 511 characters, a word 63; only the first 10 words are read.
+// A longer line or word is refused whole.
 const int kLineSize = 512;
 const int kWordSize = 64;
 const int kWordsRead = 10;
@@ -40,7 +41,7 @@ const tMapScript kMapScripts[] = {
     {"lol", "gamedata/lol1toc/pc/level1.cmz.maz lol"},
 };
 
-enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput, kWoken };
+enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput, kWoken, kNulByte };
 
 // What NextChar gives when the reader's wake was signalled.
 const int kWoken = -2;
@@ -66,39 +67,55 @@ int NextChar(void* wake) {
   return static_cast<unsigned char>(gInput[gInputNext++]);
 }
 
-// Reads one line without its newline. Characters past the line's room are
-// dropped up to the end of the line. An escape character ends the line (and
-// stays in it), and so does any character read once the service has stopped.
-// *nul tells whether the line held a NUL byte.
-eLineEnd ReadLine(char* line, void* wake, bool* nul) {
-  int length = 0;
-  *nul = false;
+// Reads one line to its end: its first characters into line, which keeps
+// kLineSize - 1 of them, and the count of all of them into *length, so that
+// a longer line is refused whole rather than cut. The line end is a newline,
+// a CR before it (the line ends of a file saved on Windows) or before the end
+// of the input, an escape character (which stays in the line), or any
+// character read once the service has stopped. A NUL byte ends the reading:
+// standard input is no text.
+eLineEnd ReadLine(char* line, void* wake, size_t* length) {
+  *length = 0;
+  auto append = [&](char c) {
+    if (*length < static_cast<size_t>(kLineSize - 1)) line[*length] = c;
+    ++*length;
+  };
+  // A CR is part of the line only when no line end follows it.
+  bool carriageReturn = false;
   for (;;) {
-    int c = NextChar(wake);
+    const int c = NextChar(wake);
     if (c == kWoken) return eLineEnd::kWoken;
     if (c == EOF) return eLineEnd::kEndOfInput;
     if (c == '\n') return eLineEnd::kNewline;
-    if (c == '\0') *nul = true;
-    if (length < kLineSize - 1) line[length++] = static_cast<char>(c);
+    if (c == '\0') return eLineEnd::kNulByte;
+    if (carriageReturn) append('\r');
+    carriageReturn = c == '\r';
+    if (!carriageReturn) append(static_cast<char>(c));
     if (c == kEscape) return eLineEnd::kEscape;
-    if (!ServerUI::IsRunning()) return eLineEnd::kStopped;
+    if (!ServerUI::IsRunning()) {
+      if (carriageReturn) append('\r');
+      return eLineEnd::kStopped;
+    }
   }
 }
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Splits on blanks into the first slots; a longer word is cut, and the rest of
-// it dropped.
-void SplitWords(const char* line, char words[][kWordSize]) {
+// Splits on blanks into the first slots. A word longer than its slot is not
+// cut to a shorter name: the result is then its number (from 1), with its
+// length in *length, and 0 when every word fits.
+int SplitWords(const char* line, char words[][kWordSize], size_t* length) {
   const char* p = line;
   for (int w = 0; w < kWordsRead; w++) {
     while (*p != '\0' && IsBlank(*p)) p++;
-    if (*p == '\0') return;
-    int length = 0;
-    for (; *p != '\0' && !IsBlank(*p); p++) {
-      if (length < kWordSize - 1) words[w][length++] = *p;
-    }
+    if (*p == '\0') return 0;
+    const char* start = p;
+    while (*p != '\0' && !IsBlank(*p)) p++;
+    *length = static_cast<size_t>(p - start);
+    if (*length > static_cast<size_t>(kWordSize - 1)) return w + 1;
+    std::memcpy(words[w], start, *length);
   }
+  return 0;
 }
 
 void RunScript(ZFile* script) {
@@ -213,8 +230,10 @@ void Stop() {
 }  // namespace
 
 // The end of standard input is taken as "quit", after a last line without a
-// newline has run. A wait for input ended by the wake ends the reader; what
-// was read of an unfinished line is dropped.
+// newline has run; a NUL byte ends the console too, as a failure. A wait for
+// input ended by the wake ends the reader; what was read of an unfinished
+// line is dropped. A line or a word too long for its buffer runs nothing and
+// fails the session.
 bool ServerUI::CharLoop(void* wake) {
   const char* prompt = ShellHooks::Prompt();
   ZConsole::CPrint(1, 7, 0, "%sReady Master.\n", prompt);
@@ -227,27 +246,33 @@ bool ServerUI::CharLoop(void* wake) {
     std::memset(line, 0, sizeof(line));
     ZConsole::ResetColor();
     ZConsole::Flush();
-    bool nul = false;
-    eLineEnd end = ReadLine(line, wake, &nul);
+    size_t length = 0;
+    const eLineEnd end = ReadLine(line, wake, &length);
     if (end == eLineEnd::kWoken) {
       // The stop line gets a line of its own.
       ZConsole::Print("\n");
       break;
     }
-    bool handled = true;
-    if (nul) {
-      // A word is never cut at a NUL byte to a shorter name: the line is no text.
-      ZConsole::Error("Console: a NUL byte in the line, not run\n");
+    bool handled = false;
+    size_t wordLength = 0;
+    if (end == eLineEnd::kNulByte) {
+      ZConsole::Error("Console: a NUL byte on standard input, which is no text: the console ends\n");
+      ShellHooks::NoteFailedCommand();
+      stop = true;
+    } else if (length > static_cast<size_t>(kLineSize - 1)) {
+      ZConsole::Error("Console: the line is %zu characters long, the limit is %d: not run\n", length,
+                      kLineSize - 1);
+      ShellHooks::NoteFailedCommand();
+    } else if (int word = SplitWords(line, words, &wordLength)) {
+      ZConsole::Error("Console: word %d is %zu characters long, the limit is %d: the line is not run\n", word,
+                      wordLength, kWordSize - 1);
       ShellHooks::NoteFailedCommand();
     } else {
-      SplitWords(line, words);
       handled = RunCommand(prompt, line, words, &stop);
     }
-    if (end == eLineEnd::kEndOfInput) {
-      // The stop line gets a line of its own.
-      if (!handled) ZConsole::Print("\n");
-      stop = true;
-    }
+    if (end == eLineEnd::kEndOfInput) stop = true;
+    // The stop line gets a line of its own.
+    if (stop && !handled) ZConsole::Print("\n");
   }
   Stop();
   return false;

@@ -55,8 +55,10 @@ struct tShellHooks {
   // when given, tells whether the file was read and loaded whole.
   Dungeon* (*LoadSkullkeepDungeon)(const char* path, bool savegame, bool* loaded);
   Dungeon* (*CreateMasterDungeon)();
-  // Reads a dungeon description file, line by line, into the current
-  // dungeon; false, after saying why, when it can't be read or is no text.
+  // Reads a dungeon description file, line by line, into a new first-game
+  // dungeon, which becomes the current one and the map elements' once the
+  // file was read whole; false, after saying why, when it can't be read
+  // whole, and the current dungeon stays.
   bool (*ImportScriptFile)(const char* path);
   // The path of a standard game dungeon file (4: the Dungeon Master II one).
   const char* (*BuildFilepath)(int which);

@@ -197,13 +197,14 @@ bool _UI_LoadSKBeta() { return LoadSkullkeepFile(kBetaFile, false, "the dungeon 
 
 bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true, "the savegame of ui LoadSaveGame"); }
 
+// The dungeon shown before stays when the description can't be read whole
+// (the reader says why).
 bool _UI_LoadDMScripted() {
   tShellHooks hooks = ShellHooks::Get();
-  if (hooks.CreateMasterDungeon != nullptr) hooks.CreateMasterDungeon();
-  ShowFirstMap();
-  // A missing file is reported by the reader and leaves the new dungeon empty.
   ZJobInputs::Add(kScriptFile, "the dungeon description of ui LoadDMScripted");
-  return hooks.ImportScriptFile != nullptr && hooks.ImportScriptFile(kScriptFile);
+  if (hooks.ImportScriptFile == nullptr || !hooks.ImportScriptFile(kScriptFile)) return false;
+  ShowFirstMap();
+  return true;
 }
 
 bool _UI_SaveCurrentSK() {

@@ -29,9 +29,10 @@ bool _UI_LoadCurrentSK();
 bool _UI_LoadMasterConvertedSK();
 bool _UI_LoadSKBeta();
 bool _UI_LoadSaveGame();
-// An empty Dungeon Master dungeon becomes current, the map windows show its
-// map 0, and "vrk\master.script" is read into it as a dungeon description;
-// false when the file can't be read.
+// "vrk\master.script" is read as a dungeon description into a new Dungeon
+// Master dungeon, which becomes current with the map windows on its map 0;
+// false when the file can't be read whole, and the dungeon shown before
+// stays.
 bool _UI_LoadDMScripted();
 // Writes a Dungeon Master II dungeon to "work\dungeon.dat"; false (with an
 // error line) when there is none or it can't be made or written.

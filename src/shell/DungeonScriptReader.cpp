@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/ZFile.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/DungeonNames.h"
+#include "dungeon/MasterDungeon.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
 #include "shell/ScriptLine.h"
@@ -26,8 +28,21 @@ constexpr int kMaxListEntries = 15;  // a four-bit count
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == ';'; }
 
-std::vector<std::string> SplitWords(const std::string& line) {
-  return SplitScriptWords(line.c_str(), IsSeparator, kMaxWords, kWordCapacity);
+// Every word of the line, whole: the reader refuses what does not fit.
+std::vector<std::string> SplitWords(const std::string& line) { return SplitScriptWords(line.c_str(), IsSeparator); }
+
+enum class tStatement { kNone, kStartingPoint, kChangeMap, kTile, kItem, kListAdd };
+
+// The statement of a line by its first two words; kNone for a line the reader
+// skips (object field lines among them).
+tStatement StatementOf(const std::vector<std::string>& w) {
+  const std::string second = w.size() > 1 ? w[1] : std::string();
+  if (w[0] == "SET" && second == "STARTING_POINT") return tStatement::kStartingPoint;
+  if (w[0] == "CHANGE" && second == "MAP") return tStatement::kChangeMap;
+  if (w[0] == "TILE") return tStatement::kTile;
+  if (w[0] == "ITEM") return tStatement::kItem;
+  if (w[0] == "LIST" && second == "ADD") return tStatement::kListAdd;
+  return tStatement::kNone;
 }
 
 int IndexIn(const char* const* table, int count, const std::string& word) {
@@ -168,34 +183,51 @@ bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
   return ReadDungeonScriptSource(dungeon, &source, screen);
 }
 
-bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* screen) {
+bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* screen, int* lastMap) {
   if (dungeon == nullptr || source == nullptr) return false;
   tReader reader{dungeon, screen};
   std::string line;
-  for (int number = 1;; number++) {
+  // Stops the reading at the line just taken, saying why.
+  auto stop = [&](const std::string& why) {
+    ZConsole::Error("Dungeon description %s line %llu: %s, the rest is not read\n", source->GetName().c_str(),
+                    static_cast<unsigned long long>(source->GetLineNumber()), why.c_str());
+    return false;
+  };
+  for (;;) {
     const ScriptSource::tLine got = source->Next(&line, kLineLength);
     if (got == ScriptSource::tLine::kEnd) break;
-    if (got == ScriptSource::tLine::kNulByte) {
-      ZConsole::Error("Dungeon description %s line %d: a NUL byte, the rest is not read\n", source->GetName().c_str(),
-                      number);
-      return false;
+    if (got == ScriptSource::tLine::kNulByte) return stop("a NUL byte");
+    if (got == ScriptSource::tLine::kReadError) return stop("the file can't be read further");
+    // A line is never cut to a shorter one that says something else.
+    if (got == ScriptSource::tLine::kTooLong) {
+      return stop("the line is longer than " + std::to_string(kLineLength) + " characters");
     }
-    if (got == ScriptSource::tLine::kReadError) {
-      ZConsole::Error("Dungeon description %s line %d: the file can't be read further, the rest is not read\n",
-                      source->GetName().c_str(), number);
-      return false;
-    }
-    // Of a longer line, its first 1,023 characters are read.
     std::vector<std::string> w = SplitWords(line);
     if (w.empty() || w[0] == "REM") continue;
+    const tStatement statement = StatementOf(w);
+    if (statement == tStatement::kNone) continue;
+    // Nor is a word or a statement cut: "X 123" cut to "X 12" places a tile
+    // elsewhere.
+    if (w.size() > kMaxWords) {
+      return stop("the line has " + std::to_string(w.size()) + " words, the limit is " + std::to_string(kMaxWords));
+    }
+    for (size_t i = 0; i < w.size(); i++) {
+      if (w[i].size() > kWordCapacity) {
+        return stop("word " + std::to_string(i + 1) + " is " + std::to_string(w[i].size()) +
+                    " characters long, the limit is " + std::to_string(kWordCapacity));
+      }
+    }
     w.resize(kMaxWords, "0");  // a word the line does not give reads "0"
-    const std::string& second = w[1];
-    if (w[0] == "SET" && second == "STARTING_POINT") reader.StartingPoint(w);
-    else if (w[0] == "CHANGE" && second == "MAP") reader.ChangeMap(w);
-    else if (w[0] == "TILE") reader.Tile(w);
-    else if (w[0] == "ITEM") reader.Item(w);
-    else if (w[0] == "LIST" && second == "ADD") reader.ListAdd(w);
+    switch (statement) {
+      case tStatement::kStartingPoint: reader.StartingPoint(w); break;
+      case tStatement::kChangeMap: reader.ChangeMap(w); break;
+      case tStatement::kTile: reader.Tile(w); break;
+      case tStatement::kItem: reader.Item(w); break;
+      case tStatement::kListAdd: reader.ListAdd(w); break;
+      case tStatement::kNone: break;
+    }
   }
+  if (lastMap != nullptr) *lastMap = reader.map;
   return true;
 }
 
@@ -216,5 +248,13 @@ bool VRKInterface::ImportScript(ZFile* in) {
 bool VRKInterface::ImportScriptFile(const char* path) {
   ScriptSource source;
   if (!source.Open(path)) return false;
-  return ReadDungeonScriptSource(CurrentOrNewDungeon(), &source, GetCurrentScreen());
+  // Read aside: a description that can't be read whole replaces nothing.
+  std::unique_ptr<Dungeon> dungeon = std::make_unique<MasterDungeon>();
+  int map = 0;
+  if (!ReadDungeonScriptSource(dungeon.get(), &source, nullptr, &map)) return false;
+  ShowDungeon(dungeon.release());
+  UIScreen* screen = GetCurrentScreen();
+  UIElement* window = screen != nullptr ? screen->GetWindowByName("MAP") : nullptr;
+  if (window != nullptr) SetIntParam(window, "MAP", map);
+  return true;
 }

@@ -9,12 +9,17 @@ class ZFile;
 // Reads a dungeon description text from the cursor of `in` to its end into
 // the dungeon: map changes, tiles, objects with default fields, map lists and
 // the starting position. Lines it does not know are skipped. A screen, when
-// given, hears of every map change through its "MAP" window. A NUL byte ends
-// the reading with a message: the file is no text. False for a null dungeon
-// or file and for a NUL byte.
+// given, hears of every map change through its "MAP" window. A line is read
+// whole or not at all: a NUL byte (the file is no text), a line longer than
+// 1,023 characters, and a statement of more than 32 words or with a word
+// longer than 63 characters end the reading with a message naming the line.
+// False for a null dungeon or file and for such a line; what the lines before
+// it did stays.
 bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen);
 // The same from the next line of a script source (a file read line by line);
 // false also when the file can't be read further. Null for neither.
-bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* screen);
+// *lastMap, when given, receives the current map at the end of a reading
+// that succeeded.
+bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* screen, int* lastMap = nullptr);
 
 #endif

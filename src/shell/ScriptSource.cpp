@@ -38,6 +38,7 @@ bool ScriptSource::Open(const char* path) {
   memory_ = nullptr;
   next_ = end_ = nullptr;
   stopped_ = readError_ = false;
+  lineNumber_ = 0;
   if (path == nullptr || path[0] == '\0') {
     ZConsole::Error("Script: no file named, nothing run\n");
     return false;
@@ -119,11 +120,12 @@ ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
     next_ = p;
   }
   if (memoryData != nullptr) memory_->SetPos(static_cast<uint32_t>(next_ - memoryData));
+  if (c < 0 && length == 0 && !stopped_ && !readError_) return tLine::kEnd;
+  lineNumber_++;
   if (stopped_) return tLine::kNulByte;
   if (c < 0 && readError_) {
     stopped_ = true;
     return tLine::kReadError;
   }
-  if (c < 0 && length == 0) return tLine::kEnd;
   return tooLong ? tLine::kTooLong : tLine::kLine;
 }

@@ -55,6 +55,13 @@ class ScriptSource {
   const std::string& GetDirectory() const { return directory_; }
   // The column (from 1) of the NUL byte of the last kNulByte line.
   size_t GetNulColumn() const { return nulColumn_; }
+  // The number (from 1) of the last line Next gave, kEnd not counted: 64
+  // bits, so that a script of more than 2^31 lines names its lines right.
+  uint64_t GetLineNumber() const { return lineNumber_; }
+  // Counts lines as given without reading them, so that the lines that
+  // follow are numbered past them: a test's way to number lines beyond what
+  // it could write.
+  void SkipLineNumbers(uint64_t count) { lineNumber_ += count; }
 
  private:
   // The next byte, or -1 at the end (or when the file can't be read).
@@ -71,6 +78,7 @@ class ScriptSource {
   bool stopped_ = false;
   bool readError_ = false;
   size_t nulColumn_ = 0;
+  uint64_t lineNumber_ = 0;
   std::string name_ = "(in memory)";
   bool named_ = false;
   std::string directory_ = ".";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "core/ZConsole.h"
 #include "core/ZJobInputs.h"
@@ -81,6 +82,18 @@ class ProductScope {
   const tVRKProduct& product_;
 };
 
+std::mutex gEntryLock;
+
+// A job starts (the command line, or one console session): nothing that an
+// earlier call decided holds for it, neither the log and whether it failed,
+// nor the count of failed statements, nor the inputs of that job.
+void StartJob() {
+  // The log of an earlier job ends: this job makes its own when asked.
+  ZConsole::CloseLogFile();
+  VornakCore::ResetFailedScripts();
+  ZJobInputs::Clear();
+}
+
 }  // namespace
 
 void VRKApp_InitParam(tApp_Param* param, int argc, char** argv) {
@@ -138,11 +151,12 @@ bool VRKApp_ProcessArgs(tApp_Param* param) {
 }
 
 bool VRKApp_Entry(tApp_Param* param) {
+  // One call at a time: the services, the log and the job's inputs are the
+  // process's, so a second caller (another thread of a host) waits for the
+  // first to end, and each result is its own call's.
+  std::lock_guard<std::mutex> oneCall(gEntryLock);
   const ProductScope product;
-  // The log of an earlier job ends: this job makes its own when asked.
-  ZConsole::CloseLogFile();
-  // A job starts: the command line, or one console session.
-  ZJobInputs::Clear();
+  StartJob();
   VornakCore::Init();
   tCoreInfo core = VornakCore::GetCoreInfo();
   // The version text that containers built by this run carry.

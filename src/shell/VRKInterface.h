@@ -97,9 +97,11 @@ class VRKInterface {
   // dungeon; with none, a new empty one is made current first. False when a
   // NUL byte ends the reading (the file is no text).
   static bool ImportScript(ZFile* in);
-  // The same from a dungeon description file, read line by line; false also
-  // when the file can't be opened or read (said why), and then no dungeon is
-  // made.
+  // A new first-game dungeon read from a dungeon description file, line by
+  // line, made current and shown once the file was read whole (the screen's
+  // "MAP" window then gets the last map the file changed to). A file that
+  // can't be opened or read whole is named with the reason, and the current
+  // dungeon stays as it was.
   static bool ImportScriptFile(const char* path);
 };
 

@@ -289,16 +289,16 @@ bool VRKScript::Execute() {
   for (;;) {
     const ScriptSource::tLine got = source_->Next(&line, kLineLength);
     if (got == ScriptSource::tLine::kEnd) break;
-    run.line++;
+    run.line = source_->GetLineNumber();
     // A NUL byte is no text: nothing from it on is taken as a statement.
     if (got == ScriptSource::tLine::kNulByte) {
-      ZConsole::Error("Script %s line %d: a NUL byte at column %zu, the script is no text: the rest is not run\n",
+      ZConsole::Error("Script %s line %llu: a NUL byte at column %zu, the script is no text: the rest is not run\n",
                       run.name.c_str(), run.line, source_->GetNulColumn());
       failed_++;
       break;
     }
     if (got == ScriptSource::tLine::kReadError) {
-      ZConsole::Error("Script %s line %d: the file can't be read further, the rest is not run\n", run.name.c_str(),
+      ZConsole::Error("Script %s line %llu: the file can't be read further, the rest is not run\n", run.name.c_str(),
                       run.line);
       failed_++;
       break;
@@ -392,7 +392,7 @@ std::string VRKScript::LongWord(const tRun& run, const tLine& line) {
 }
 
 tOutcome VRKScript::Refuse(const tRun& run, const tLine& line, const std::string& why) {
-  ZConsole::Error("Script %s line %d: %s refused: %s\n", run.name.c_str(), run.line, StatementName(line).c_str(),
+  ZConsole::Error("Script %s line %llu: %s refused: %s\n", run.name.c_str(), run.line, StatementName(line).c_str(),
                   why.c_str());
   return tOutcome::kRefused;
 }
@@ -401,7 +401,7 @@ tOutcome VRKScript::RunLine(tRun& run, const std::string& text, bool cut, bool* 
   VRKScript__ResetImgParams(&run.imageOptions);
   // Blanks count: a long line is refused whatever it starts with.
   if (cut) {
-    ZConsole::Error("Script %s line %d: the line is longer than %zu characters, not run\n", run.name.c_str(),
+    ZConsole::Error("Script %s line %llu: the line is longer than %zu characters, not run\n", run.name.c_str(),
                     run.line, kLineLength);
     return tOutcome::kRefused;
   }
@@ -412,7 +412,7 @@ tOutcome VRKScript::RunLine(tRun& run, const std::string& text, bool cut, bool* 
   if (line.words == 0) return tOutcome::kDone;
   const tStatementForm* form = FindStatement(line.w[0], line.w[1]);
   if (form == nullptr) {
-    ZConsole::Error("Script %s line %d: unknown statement %s\n", run.name.c_str(), run.line,
+    ZConsole::Error("Script %s line %llu: unknown statement %s\n", run.name.c_str(), run.line,
                     Shortened(line.w[0]).c_str());
     return tOutcome::kRefused;
   }
@@ -426,7 +426,7 @@ tOutcome VRKScript::RunLine(tRun& run, const std::string& text, bool cut, bool* 
   if (outcome == tOutcome::kNotMine) outcome = RunContainerStatement(run, line, finished, result);
   if (outcome == tOutcome::kNotMine) outcome = RunOtherStatement(run, line);
   if (outcome == tOutcome::kFailed) {
-    ZConsole::Error("Script %s line %d: %s failed\n", run.name.c_str(), run.line, StatementName(line).c_str());
+    ZConsole::Error("Script %s line %llu: %s failed\n", run.name.c_str(), run.line, StatementName(line).c_str());
   }
   return outcome;
 }

@@ -49,9 +49,10 @@ std::string CleanedCopy(const std::string& word, char* (*clean)(char*));
 
 // The state of one Execute call.
 struct VRKScript::tRun {
-  // The script's name as messages give it, and the number of the line run.
+  // The script's name as messages give it, and the number of the line run
+  // (unsigned long long, as messages print it).
   std::string name;
-  int line = 0;
+  unsigned long long line = 0;
   bool entryMode = false;
   bool executableBlock = false;
   bool mapBlock = false;

@@ -79,6 +79,8 @@ class VornakCore {
   // statement, or a console command that failed; any thread may call it.
   static void NoteFailedScript();
   static int GetFailedScripts();
+  // A new job counts from 0.
+  static void ResetFailedScripts();
   // Loads the dungeon for the engine, makes its project with the engine's
   // tilesets and puts a map element showing it on the start-up screen, then
   // draws the screen once. The screen shows one dungeon at a time: the

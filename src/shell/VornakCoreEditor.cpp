@@ -188,6 +188,8 @@ void VornakCore::NoteFailedScript() { gFailedScripts++; }
 
 int VornakCore::GetFailedScripts() { return gFailedScripts.load(); }
 
+void VornakCore::ResetFailedScripts() { gFailedScripts.store(0); }
+
 bool VornakCore::StartCoreEditor(tApp_Param* param) {
   const int failedBefore = GetFailedScripts();
   VornakCore::Init();

@@ -1,7 +1,13 @@
+#include <cstdlib>
+
 #include "core/ZConsole.h"
+#include "core/ZSystem.h"
 #include "shell/VRKApp.h"
 
 int main(int argc, char** argv) {
+  // The colour is reset at the end, however the program ends; the shared
+  // library leaves that to its host.
+  std::atexit(ZSystem::Shutdown);
   tApp_Param param;
   VRKApp_InitParam(&param, argc, argv);
   ZConsole::Print("Starting Vornak by the Vornak developers (built %s %s)\n", __DATE__, __TIME__);

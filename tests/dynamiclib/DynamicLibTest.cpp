@@ -249,6 +249,47 @@ TEST(DynamicLibHost, TheConsoleLoopEndsItsReaderBeforeTheEntryReturns) {
   EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(run.out), "UI Service stopped."), 2u) << run.out;
 }
 
+// Two threads of a host call the entry at once, forty times over: one call
+// waits for the other, so each result is its own call's.
+TEST(DynamicLibHost, CallsAtOnceFromTwoThreadsGetTheirOwnResults) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "fails.script", vtest::kHostFailingScript);
+  vtest::WriteWholeFile(dir / "good.script", vtest::kHostOneBlockScript);
+  const vtest::ProgramResult run = Host({"pairs", "40", "fails.script", "good.script"}, dir.path());
+  vtest::ExpectPairsRight(run, 40);
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(run.err), "ERROR:Script fails.script line 1: unknown statement nosuch\n"),
+            40u);
+  EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+}
+
+// What one call decides is its own: a log that could not be made fails its
+// call alone, and the next call, with no log asked for, gives its job's
+// result.
+TEST(DynamicLibHost, ACallWhoseLogFailedLeavesTheNextCallItsOwnResult) {
+  vtest::TempDir dir;
+  std::filesystem::create_directories(dir / "logfile.txt");
+  vtest::WriteWholeFile(dir / "good.script", vtest::kHostOneBlockScript);
+  const vtest::ProgramResult run = Host(
+      {"args", "-m cnsl -soff -sin good.script -log", "-m cnsl -soff -sin good.script", "-m cnsl -soff -sin good.script"},
+      dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(vtest::CallResults(run), (std::vector<std::string>{"false", "true", "true"})) << run.err;
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(run.err), "ERROR:Can't write file logfile.txt"), 1u) << run.err;
+}
+
+// The library leaves nothing to run when it is unloaded: three console calls,
+// and nothing is printed while dlclose runs.
+TEST(DynamicLibHost, NothingIsPrintedWhileTheLibraryUnloads) {
+  vtest::TempDir dir;
+  const vtest::ProgramResult run =
+      vtest::RunProgramWithInput(VRK_HOST, {VRK_LIBRARY, "unload", "3", "cnsl"}, dir.path(), "version\nquit\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(run.out), "UI Service stopped."), 3u) << run.out;
+  const size_t unloading = run.out.find("host: unloading\n");
+  ASSERT_NE(unloading, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(unloading), "host: unloading\nhost: unloaded\n");
+}
+
 TEST(DynamicLibHost, ANullRecordIsRefusedWithoutAWord) {
   vtest::TempDir dir;
   const vtest::ProgramResult run = Host({"null"}, dir.path());

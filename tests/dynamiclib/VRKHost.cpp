@@ -14,6 +14,17 @@
 //   vrk_host <library> calls <n> <mode> [...]
 //                                n entries with the library loaded once, and
 //                                the host's thread count before and after
+//   vrk_host <library> pairs <n> <failing script> <good script>
+//                                n pairs of threads, each pair calling the
+//                                console with no loop and one of the scripts
+//                                at once; then how many results were right
+//   vrk_host <library> args <command line> [<command line> ...]
+//                                one entry for each command line (its words
+//                                separated by blanks), read by the library
+//                                as vornak reads its own (no mode set)
+//   vrk_host <library> unload <n> <mode> [...]
+//                                n entries, then the library unloaded between
+//                                two lines on standard output
 #ifdef _WIN32
 #include <windows.h>
 #include <tlhelp32.h>
@@ -25,7 +36,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "shell/VRKDynamicLib.h"
 
@@ -196,11 +210,76 @@ int Calls(void* library, int calls, int argc, char** argv) {
   return 0;
 }
 
+// Each pair of threads starts together and calls the entry at once, one
+// with a script that fails and one with a script that succeeds; a result is
+// right when it is its own call's.
+int Pairs(void* library, int pairs, char* failing, char* good) {
+  char mode[] = "cnsl";
+  char noloop[] = "noloop";
+  char script[] = "script";
+  int right = 0;
+  for (int pair = 1; pair <= pairs; pair++) {
+    bool ok[2] = {true, false};
+    bool released[2] = {false, false};
+    std::thread calls[2];
+    for (int i = 0; i < 2; i++) {
+      calls[i] = std::thread([&, i] {
+        char* words[] = {mode, noloop, script, i == 0 ? failing : good};
+        Call(library, 4, words, &ok[i], &released[i]);
+      });
+    }
+    for (std::thread& call : calls) call.join();
+    if (!ok[0] && ok[1] && released[0] && released[1]) right++;
+  }
+  std::fprintf(stderr, "host: %d of %d pairs right\n", right, pairs);
+  return 0;
+}
+
+// The entry with a record whose mode is unset, so that the library reads the
+// command line, as vornak's main does.
+int Args(void* library, int lines, char** text) {
+  auto entry = Find<tVRKApp_Entry>(library, VRKDYNAMICLIB_ENTRY);
+  for (int call = 1; call <= lines; call++) {
+    std::vector<std::string> words = {"vrk_host"};
+    std::istringstream split(text[call - 1]);
+    for (std::string word; split >> word;) words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    tApp_Param param;
+    std::memset(&param, 0, sizeof(param));
+    param.iArgc = static_cast<uint32_t>(argv.size());
+    param.sArgv = argv.data();
+    param.iImageScale = 1;
+    param.uBackgroundColor = 0x87581900u;
+    param.iSizeA = 480;
+    param.iSizeB = 640;
+    const bool ok = entry(&param);
+    std::fflush(stdout);
+    std::fprintf(stderr, "host: call %d gives %s\n", call, ok ? "true" : "false");
+  }
+  return 0;
+}
+
+// What the library prints while it is unloaded stands between the two lines.
+int Unload(void* library, int calls, int argc, char** argv) {
+  for (int call = 1; call <= calls; call++) {
+    bool ok = false, released = false;
+    if (int status = Call(library, argc, argv, &ok, &released)) return status;
+  }
+  std::printf("host: unloading\n");
+  std::fflush(stdout);
+  const bool closed = Close(library);
+  std::fflush(stdout);
+  std::printf("host: unloaded\n");
+  std::fflush(stdout);
+  return closed ? 0 : 4;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: vrk_host <library> coreinfo|plugin|null|entry|rounds|calls ...\n");
+    std::fprintf(stderr, "usage: vrk_host <library> coreinfo|plugin|null|entry|rounds|calls|pairs|args|unload ...\n");
     return 2;
   }
   const std::string what = argv[2];
@@ -217,6 +296,9 @@ int main(int argc, char** argv) {
   if (what == "null") return NullRecord(library);
   if (what == "entry" && argc >= 4) return Entry(library, argc - 3, argv + 3);
   if (what == "calls" && argc >= 5 && Count(argv[3]) > 0) return Calls(library, Count(argv[3]), argc - 4, argv + 4);
+  if (what == "pairs" && argc == 6 && Count(argv[3]) > 0) return Pairs(library, Count(argv[3]), argv[4], argv[5]);
+  if (what == "args" && argc >= 4) return Args(library, argc - 3, argv + 3);
+  if (what == "unload" && argc >= 5 && Count(argv[3]) > 0) return Unload(library, Count(argv[3]), argc - 4, argv + 4);
   std::fprintf(stderr, "host: what is %s?\n", what.c_str());
   return 2;
 }

@@ -143,7 +143,7 @@ TEST(ConsoleReader, ALastLineWithoutANewlineRunsBeforeTheEnd) {
   EXPECT_NE(out.find("VRK:>Ready Master.\nVRK:>VRK:>VRK:>"), std::string::npos) << out;
 }
 
-TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
+TEST(ConsoleReader, MalformedInputIsRefusedWholeAndNeverOverflows) {
   std::mt19937 random(11);
   std::string noise(200 * 1024, '\0');
   for (char& c : noise) {
@@ -151,41 +151,69 @@ TEST(ConsoleReader, MalformedInputIsCutAndNeverOverflows) {
       c = static_cast<char>(random() & 0xFF);
     } while (c == '\n');
   }
+  const std::string dm2 = "use vornak\nquickload dungeon gamedata/dm2sk/pc/pcsk_skullkeep.dat sk\nend vornak\n";
   struct Case {
     const char* what;
     std::string input;
     size_t versions;  // "Vornak 0.90" lines expected
     std::vector<std::string> scripts;
+    std::vector<std::string> errors;  // every error line, in order; null for the noise
   } cases[] = {
-      // The end of a 600-character line is dropped, not read as a line.
+      // Neither the end of a long line nor its first 511 characters run.
       {"600-character line",
-       std::string(600, 'x') + "\n" + std::string(511, 'x') + "version\nversion", 1, {}},
-      {"100-character word", "open map " + std::string(100, 'd') + "\nopen " + std::string(100, 'm'),
-       0, {}},
-      {"line holding ESC", "ver\x1bsion\nopen map\x1b\n\x1bversion\nversion", 2, {}},
-      {"200 KB of random bytes", noise, 0, {}},
+       std::string(600, 'x') + "\n" + std::string(511, 'x') + "version\nversion", 1, {},
+       {"Console: the line is 600 characters long, the limit is 511: not run",
+        "Console: the line is 518 characters long, the limit is 511: not run"}},
+      {"511 characters run, 512 are refused",
+       "open map" + std::string(500, ' ') + "dm2\nopen map" + std::string(500, ' ') + "dm2x\n", 0, {dm2},
+       {"Console: the line is 512 characters long, the limit is 511: not run"}},
+      {"a word of 63 characters is read, one of 64 refused",
+       "open map " + std::string(63, 'd') + "\nopen map " + std::string(64, 'd') + "\nopen " +
+           std::string(100, 'm') + " dm2",
+       0, {},
+       {"open map: no game is named \"" + std::string(63, 'd') + "\"; the words are dm1, csb, dm2, eob1, eob2, lol",
+        "Console: word 3 is 64 characters long, the limit is 63: the line is not run",
+        "Console: word 2 is 100 characters long, the limit is 63: the line is not run"}},
+      {"line holding ESC", "ver\x1bsion\nopen map\x1b\n\x1bversion\nversion", 2, {}, {}},
+      {"200 KB of random bytes", noise, 0, {}, {}},
   };
   for (const Case& c : cases) {
     ConsoleRun r = RunConsole(c.input);
     SCOPED_TRACE(c.what);
     ExpectCleanEnd(r);
     EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Vornak 0.90"), c.versions);
-    if (c.input != noise) {
-      EXPECT_EQ(Scripts(r.out), c.scripts);
-    }
+    if (c.input == noise) continue;
+    EXPECT_EQ(Scripts(r.out), c.scripts);
+    std::vector<std::string> errors;
+    for (const std::string& line : vtest::SplitLines(vtest::StripAnsi(r.err))) errors.push_back(line.substr(6));
+    EXPECT_EQ(errors, c.errors) << r.err;
   }
 }
 
-// A NUL byte ends no word: the line that holds one runs nothing.
-TEST(ConsoleReader, ALineWithANulByteRunsNothing) {
-  const std::string nul(1, '\0');
-  ConsoleRun r = RunConsole("open map dm1" + nul + "x\n" + nul + "version\nversion\nopen map dm2\n");
+// A CR before the newline ends the line with it, as in a file saved on
+// Windows; elsewhere it is a blank between words.
+TEST(ConsoleReader, CrLfLineEndsAreLineEnds) {
+  ConsoleRun r = RunConsole("version\r\nopen map\rdm2\r\nquit\r\nversion\n");
   ExpectCleanEnd(r);
   EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Vornak 0.90"), 1u);
   EXPECT_EQ(Scripts(r.out), (std::vector<std::string>{"use vornak\nquickload dungeon "
                                                       "gamedata/dm2sk/pc/pcsk_skullkeep.dat sk\nend vornak\n"}));
-  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Console: a NUL byte in the line, not run\n"
-                                     "ERROR:Console: a NUL byte in the line, not run\n");
+  EXPECT_EQ(r.err, "");
+  // The last line's CR is its end too.
+  r = RunConsole("version\r");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Vornak 0.90"), 1u);
+}
+
+// Standard input that holds a NUL byte is no text: the console ends there,
+// without running the line, as after "quit".
+TEST(ConsoleReader, ANulByteEndsTheConsole) {
+  const std::string nul(1, '\0');
+  ConsoleRun r = RunConsole("version\nopen map dm1" + nul + "x\nversion\nopen map dm2\n");
+  ExpectCleanEnd(r);
+  EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(r.out), "Vornak 0.90"), 1u);
+  EXPECT_TRUE(Scripts(r.out).empty());
+  EXPECT_EQ(vtest::StripAnsi(r.err), "ERROR:Console: a NUL byte on standard input, which is no text: the console ends\n");
 }
 
 TEST(ConsoleReader, ALoopStoppedWhileTheReaderWaitsLetsTheProgramEnd) {

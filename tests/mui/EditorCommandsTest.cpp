@@ -403,16 +403,34 @@ TEST_F(EditorCommands, ADungeonDescriptionUnderVrkBecomesTheCurrentDungeon) {
   }
 }
 
-TEST_F(EditorCommands, WithoutADungeonDescriptionAnEmptyFirstGameDungeonIsCurrent) {
-  Dungeon* before = MakeCurrent(2);
-  vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });
-  EXPECT_FALSE(load.result);
-  EXPECT_EQ(load.err, "ERROR:Can't open file vrk\\master.script\n");
-  Dungeon* empty = VRKInterface::GetCurrentMasterDungeon();
-  ASSERT_NE(empty, before);
-  EXPECT_EQ(static_cast<int>(empty->kind), Dungeon::KIND_MASTER);
-  EXPECT_EQ(empty->GetNumberOfMaps(), 0);
-  EXPECT_EQ(map_->GetParam("DUNGEON"), empty);
+// A description that can't be read whole, or at all, replaces nothing: the
+// dungeon shown before stays, on its map.
+TEST_F(EditorCommands, ADungeonDescriptionNotReadWholeLeavesTheDungeonShown) {
+  std::filesystem::create_directories("vrk");
+  const struct {
+    const char* name;
+    std::string text;  // of vrk/master.script; empty for none
+    const char* err;
+  } cases[] = {
+      {"no file", "", "ERROR:Can't open file vrk\\master.script\n"},
+      {"a line of 1,030 characters", "CHANGE MAP 2\nTILE PIT X 1 Y 1\nREM " + std::string(1026, 'x') + "\n",
+       "ERROR:Dungeon description vrk/master.script line 3: the line is longer than 1023 characters, the rest is "
+       "not read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("vrk/master.script");
+    if (!c.text.empty()) vtest::WriteWholeFile("vrk/master.script", c.text);
+    Dungeon* before = MakeCurrent(2);
+    SetMap(map_.get(), 1);
+    vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });
+    EXPECT_FALSE(load.result);
+    EXPECT_EQ(load.err, c.err);
+    EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), before);
+    EXPECT_EQ(map_->GetParam("DUNGEON"), before);
+    EXPECT_EQ(MapOf(*map_), 1);
+    EXPECT_EQ(before->GetNumberOfMaps(), 2);
+  }
 }
 
 TEST(EditorCommandNames, NamesWithoutThePrefixFindTheirCommands) {

@@ -12,6 +12,7 @@
 #include "core/ZFile.h"
 #include "dungeon/MasterDungeon.h"
 #include "shell/DungeonScriptReader.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKInterface.h"
 #include "support/DungeonBuilder.h"
 #include "support/MemoryFile.h"
@@ -138,6 +139,8 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
     std::function<void(const MasterDungeon&)> check;
   };
   const std::string oneMap = "CHANGE MAP 0\nTILE FLOOR X 2 Y 3\n";
+  // Words of 63 characters, padded to a line of 1,023.
+  const std::string fitting = "TILE PIT X " + std::string(62, '0') + "1 Y 1";
   const Case cases[] = {
       {"unknown tile word is a wall", oneMap + "TILE FOO X 2 Y 3\n",
        [](const MasterDungeon& d) {
@@ -203,11 +206,16 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
       {"items that place nothing", oneMap + "ITEM TEXT\nITEM POTION\nITEM CHEST\nITEM SCROLL\nITEM TELEPORTER\n"
                                             "ITEM ACTUATOR\nITEM MISSILE\nITEM null\nITEM FOO\n",
        [](const MasterDungeon& d) { EXPECT_EQ(d.GetTileObjects(0, 2, 3).size(), 0u); }},
-      {"an overlong line is skipped whole",
-       oneMap + std::string(1023, 'R') + " CHANGE MAP 7\nTILE PIT X 1 Y 1\n",
+      {"lines and words that just fit",
+       oneMap + "REM " + std::string(1019, 'R') + "\n" + fitting + std::string(1023 - fitting.size(), ' ') + "\nFOO " +
+           std::string(100, 'W') + "\nTILE DOOR" + [] {
+             std::string pairs;
+             for (int i = 0; i < 15; i++) pairs += " Y 5";
+             return pairs;
+           }() + "\n",
        [](const MasterDungeon& d) {
-         EXPECT_EQ(d.GetNumberOfMaps(), 1);
          EXPECT_EQ(d.GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
+         EXPECT_EQ(d.GetTile(1, 5, 0) >> 5, DM_TILE_DOOR);
        }},
   };
   for (const Case& c : cases) {
@@ -215,17 +223,41 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
     auto dungeon = ReadText(c.text);
     c.check(*dungeon);
   }
+  // A line is read whole or not at all: a NUL byte (the text is no text), a
+  // line, a word or a count of words over its limit stops the reading at
+  // its line, which is not cut to a shorter one that says something else.
+  const struct {
+    const char* name;
+    std::string line;
+    const char* why;
+  } refused[] = {
+      {"a NUL byte", "CHANGE MAP 7" + std::string(1, '\0') + "0", "a NUL byte"},
+      {"a line of 1,024 characters", "CHANGE MAP 7" + std::string(1024 - 12, ' '),
+       "the line is longer than 1023 characters"},
+      {"a comment of 1,030 characters", "REM " + std::string(1026, 'x'), "the line is longer than 1023 characters"},
+      {"a word of 64 characters", "TILE PIT X " + std::string(63, '0') + "1 Y 1",
+       "word 4 is 64 characters long, the limit is 63"},
+      {"33 words", "TILE PIT" + [] {
+         std::string pairs;
+         for (int i = 0; i < 15; i++) pairs += " Y 2";
+         return pairs;
+       }() + " X",
+       "the line has 33 words, the limit is 32"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    auto dungeon = std::make_unique<MasterDungeon>();
+    auto text = vtest::FileOf(oneMap + c.line + "\nTILE PIT X 1 Y 1\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadDungeonScript(dungeon.get(), text.get(), nullptr));
+    EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
+              std::string("ERROR:Dungeon description (in memory) line 3: ") + c.why + ", the rest is not read\n");
+    EXPECT_EQ(dungeon->GetNumberOfMaps(), 1);
+    EXPECT_EQ(dungeon->GetTile(2, 3, 0) >> 5, DM_TILE_FLOOR);
+    EXPECT_NE(dungeon->GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
+    EXPECT_NE(dungeon->GetTile(1, 2, 0) >> 5, DM_TILE_PIT);
+  }
   auto dungeon = std::make_unique<MasterDungeon>();
-  // A NUL byte is no text: the reading stops at its line, which is not cut
-  // there to a shorter one.
-  auto withNul = vtest::FileOf(oneMap + "CHANGE MAP 7" + std::string(1, '\0') + "0\nTILE PIT X 1 Y 1\n");
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(ReadDungeonScript(dungeon.get(), withNul.get(), nullptr));
-  EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
-            "ERROR:Dungeon description (in memory) line 3: a NUL byte, the rest is not read\n");
-  EXPECT_EQ(dungeon->GetNumberOfMaps(), 1);
-  EXPECT_EQ(dungeon->GetTile(2, 3, 0) >> 5, DM_TILE_FLOOR);
-  EXPECT_NE(dungeon->GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
 
   EXPECT_FALSE(ReadDungeonScript(dungeon.get(), nullptr, nullptr));
   EXPECT_FALSE(ReadDungeonScript(nullptr, vtest::FileOf("CHANGE MAP 1\n").get(), nullptr));
@@ -254,9 +286,10 @@ TEST(DungeonScriptImport, WithoutACurrentDungeonTheImportBecomesCurrent) {
   VRKInterface::UnloadCurrentMasterDungeon();
 }
 
-// A description file is read line by line, in pieces: a long line runs over
-// the end of one; a file that can't be read makes no dungeon.
-TEST(DungeonScriptImport, AFileIsReadIntoTheCurrentDungeonAndAMissingOneMakesNone) {
+// A description file is read line by line, in pieces, into a new dungeon
+// that becomes current once the file was read whole; a file that can't be
+// read whole replaces nothing.
+TEST(DungeonScriptImport, AFileReadWholeBecomesTheCurrentDungeonAndNoOtherDoes) {
   ASSERT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
   vtest::TempDir dir;
   testing::internal::CaptureStderr();
@@ -264,14 +297,39 @@ TEST(DungeonScriptImport, AFileIsReadIntoTheCurrentDungeonAndAMissingOneMakesNon
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Can't open file"), std::string::npos);
   EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
 
-  vtest::WriteWholeFile(dir / "d.script",
-                        "REM " + std::string(100000, 'x') + "\r\nCHANGE MAP 1\nTILE PIT X 2 Y 2");
+  vtest::WriteWholeFile(dir / "d.script", "REM " + std::string(1019, 'x') + "\r\nCHANGE MAP 1\nTILE PIT X 2 Y 2");
   EXPECT_TRUE(VRKInterface::ImportScriptFile((dir / "d.script").c_str()));
   Dungeon* current = VRKInterface::GetCurrentMasterDungeon();
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(current->GetNumberOfMaps(), 2);
   EXPECT_EQ(current->GetTile(2, 2, 1) >> 5, DM_TILE_PIT);
+
+  vtest::WriteWholeFile(dir / "long.script", "CHANGE MAP 3\nTILE PIT X 2 Y 2\nREM " + std::string(1026, 'x') + "\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(VRKInterface::ImportScriptFile((dir / "long.script").c_str()));
+  EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
+            "ERROR:Dungeon description " + (dir / "long.script") +
+                " line 3: the line is longer than 1023 characters, the rest is not read\n");
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), current);
+  EXPECT_EQ(current->GetNumberOfMaps(), 2);
   VRKInterface::UnloadCurrentMasterDungeon();
+}
+
+// Line numbers are 64-bit: past 2^31 lines, a line is named by its own number
+// (the source is told of the lines before it instead of reading them).
+TEST(DungeonScriptImport, LinesPastTwoToTheThirtyFirstAreNamedRight) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "d.script", "CHANGE MAP 1\nTILE PIT X 2 Y 2\nREM " + std::string(1100, 'x') + "\n");
+  ScriptSource source;
+  ASSERT_TRUE(source.Open((dir / "d.script").c_str()));
+  source.SkipLineNumbers(2147483647);
+  auto dungeon = std::make_unique<MasterDungeon>();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ReadDungeonScriptSource(dungeon.get(), &source, nullptr));
+  EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
+            "ERROR:Dungeon description " + (dir / "d.script") +
+                " line 2147483650: the line is longer than 1023 characters, the rest is not read\n");
+  EXPECT_EQ(source.GetLineNumber(), 2147483650u);
 }
 
 TEST(DungeonScriptRealData, PcDungeonWritesAndReadsBack) {

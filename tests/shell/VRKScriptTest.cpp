@@ -18,6 +18,7 @@
 #include "support/MediaFiles.h"
 #include "mui/ShellHooks.h"
 #include "shell/VRKApp_UIHooks.h"
+#include "shell/ScriptSource.h"
 #include "shell/VRKScript.h"
 #include "shell/ScriptRunner.h"
 #include "support/TempDir.h"
@@ -187,6 +188,28 @@ TEST(VRKScriptLines, ANulByteEndsTheScriptAtItsLine) {
     // Nothing is written under a name cut at the NUL byte.
     EXPECT_FALSE(vtest::FileExists(dir / "o.bin"));
   }
+}
+
+// Line numbers are 64-bit: the messages of a script past 2^31 lines name its
+// lines right (the source is told of the lines before instead of reading
+// them).
+TEST(VRKScriptLines, LinesPastTwoToTheThirtyFirstAreNamedRight) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "s.script", "BREAKPOINT\nnosuch statement\n" + std::string(1100, 'x') + "\n");
+  ScriptSource source;
+  ASSERT_TRUE(source.Open((dir / "s.script").c_str()));
+  source.SkipLineNumbers(2147483647);
+  VRKScript script;
+  script.SetMode(kScriptRunner, true);
+  script.AssociateScriptSource(&source);
+  CaptureStdout();
+  CaptureStderr();
+  EXPECT_TRUE(script.Execute());
+  GetCapturedStdout();
+  EXPECT_EQ(vtest::StripAnsi(GetCapturedStderr()),
+            "ERROR:Script " + (dir / "s.script") + " line 2147483649: unknown statement nosuch\n" +
+                "ERROR:Script " + (dir / "s.script") + " line 2147483650: the line is longer than 1019 characters, not run\n");
+  EXPECT_EQ(script.GetFailedStatements(), 2);
 }
 
 TEST(VRKScriptLines, OldMacLineEndsEndLines) {

@@ -253,6 +253,78 @@ TEST(VornakConsole, CommandsThatCanNotDoTheirWorkFailTheSession) {
   }
 }
 
+// A line is run as typed or refused whole: one over 511 characters is never
+// cut to a shorter command that runs. It fails the session, as an unknown
+// command does.
+TEST(VornakConsole, ALineOverItsLimitIsRefusedWholeAndFailsTheSession) {
+  const struct {
+    const char* what;
+    std::string line;
+    int status;
+    const char* err;
+    bool saved;  // work/dungeon.dat written
+  } cases[] = {
+      {"514 characters", "ui" + std::string(496, ' ') + "SaveCurrentSKfoo", 1,
+       "ERROR:Console: the line is 514 characters long, the limit is 511: not run\n", false},
+      {"511 characters", "ui" + std::string(496, ' ') + "SaveCurrentSK", 0, "", true},
+      {"512 characters of open map", "open map" + std::string(500, ' ') + "dm1x", 1,
+       "ERROR:Console: the line is 512 characters long, the limit is 511: not run\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vtest::PackagesDirectory run;
+    std::filesystem::create_directories(run.dir / "gamedata/dm1/pc");
+    vtest::WriteWholeFile(run.dir / "gamedata/dm1/pc/pcdm_master.dat", vtest::SampleDungeonBytes());
+    vtest::ProgramResult result = RunConsole(run, "ui CreateBlank\n" + c.line + "\nquit\n");
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(StripAnsi(result.err), c.err);
+    EXPECT_EQ(vtest::FileExists(run.dir / "work/dungeon.dat"), c.saved);
+    // Nothing opened the map window.
+    EXPECT_EQ(StripAnsi(result.out).find("Set video mode"), std::string::npos) << result.out;
+  }
+}
+
+// Standard input that is no text, /dev/zero, ends the console at its first
+// byte: the run ends by itself and fails.
+TEST(VornakConsole, ANulByteOnTheInputEndsTheRunAsAFailure) {
+  vtest::PackagesDirectory run;
+  const vtest::ProgramResult result = vtest::RunProgram(
+      "/bin/sh", {"-c", std::string("exec timeout 10 '") + VORNAK_EXE + "' -m cnsl < /dev/zero"}, run.dir.path(), 60);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(StripAnsi(result.err), "ERROR:Console: a NUL byte on standard input, which is no text: the console ends\n");
+  EXPECT_NE(StripAnsi(result.out).find("UI Service stopped.\n"), std::string::npos);
+  EXPECT_NE(StripAnsi(result.out).find("Goodbye!\n"), std::string::npos);
+}
+
+// Input saved by a Windows editor ends its lines with CR LF.
+TEST(VornakConsole, CrLfLineEndsRunTheirCommands) {
+  vtest::PackagesDirectory run;
+  const vtest::ProgramResult result = RunConsole(run, "version\r\nquit\r\nversion\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string out = StripAnsi(result.out);
+  EXPECT_EQ(vtest::Occurrences(out, "VRK:>Vornak 0.90.epsilon (Build 0005) on "), 1u) << out;
+  ExpectInOrder(out, {"Vornak 0.90.epsilon", "UI Service stopped.\n", "Goodbye!\n"});
+}
+
+// A dungeon description with a line too long for the reader is refused at
+// that line: the command fails, and the dungeon made before stays current
+// (the save writes it).
+TEST(VornakConsole, ADescriptionWithALineTooLongLeavesTheCurrentDungeon) {
+  vtest::PackagesDirectory run;
+  std::filesystem::create_directories(run.dir / "vrk");
+  vtest::WriteWholeFile(run.dir / "vrk/master.script",
+                        "CHANGE MAP 4\nTILE PIT X 1 Y 1\nREM " + std::string(1026, 'x') + "\nCHANGE MAP 6\n");
+  const vtest::ProgramResult result = RunConsole(run, "ui CreateBlank\nui LoadDMScripted\nui SaveCurrentSK\nquit\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(StripAnsi(result.err), "ERROR:Dungeon description vrk/master.script line 3: the line is longer than 1023 "
+                                   "characters, the rest is not read\n");
+  ExpectInOrder(StripAnsi(result.out), {"VRK:>done.\n", "VRK:>failed.\n", "VRK:>done.\n"});
+  std::unique_ptr<SkullkeepDungeon> saved = SavedDungeon(run);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->GetNumberOfMaps(), 1);
+}
+
 // The dungeons that the editor commands replace are released: under the
 // AddressSanitizer build a leak fails the run with a report.
 TEST(VornakConsole, ReplacedDungeonsLeaveNoLeak) {

@@ -46,6 +46,29 @@ inline void ExpectThreadCountKept(const ProgramResult& run) {
   EXPECT_EQ(m[1], m[2]);
 }
 
+// The scripts of "pairs": one whose statement is unknown, and so fails, and
+// one that makes an empty block "one.bin".
+inline constexpr char kHostFailingScript[] = "nosuch statement\n";
+
+// "pairs <n>": every pair's results were their own calls'.
+inline void ExpectPairsRight(const ProgramResult& run, int pairs) {
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string line = "host: " + std::to_string(pairs) + " of " + std::to_string(pairs) + " pairs right";
+  const std::vector<std::string> err = SplitLines(WithoutCarriageReturns(run.err));
+  EXPECT_EQ(std::count(err.begin(), err.end(), line), 1) << run.err;
+}
+
+// "args": the results of the calls, in order ("true" or "false").
+inline std::vector<std::string> CallResults(const ProgramResult& run) {
+  std::vector<std::string> results;
+  const std::regex call("host: call [0-9]+ gives (true|false)");
+  std::smatch m;
+  for (const std::string& line : SplitLines(WithoutCarriageReturns(run.err))) {
+    if (std::regex_match(line, m, call)) results.push_back(m[1]);
+  }
+  return results;
+}
+
 }  // namespace vtest
 
 #endif

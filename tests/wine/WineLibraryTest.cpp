@@ -2,6 +2,7 @@
 // (tests/dynamiclib/VRKHost.cpp built for Windows), beside vornak.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -94,6 +95,29 @@ TEST(WineLibrary, TwelveCallsLeaveTheHostsThreadCountAsItWas) {
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "start.script", vtest::kHostOneBlockScript);
   vtest::ExpectThreadCountKept(Host({"calls", "12", "cnsl", "noloop", "script", "start.script"}, dir.path()));
+}
+
+// Two threads of the host call the entry at once, forty times over: each
+// result is its own call's.
+TEST(WineLibrary, CallsAtOnceFromTwoThreadsGetTheirOwnResults) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "fails.script", vtest::kHostFailingScript);
+  vtest::WriteWholeFile(dir / "good.script", vtest::kHostOneBlockScript);
+  vtest::ExpectPairsRight(Host({"pairs", "40", "fails.script", "good.script"}, dir.path()), 40);
+}
+
+// A call whose log could not be made fails alone; the next call gives its
+// job's result.
+TEST(WineLibrary, ACallWhoseLogFailedLeavesTheNextCallItsOwnResult) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  std::filesystem::create_directories(dir / "logfile.txt");
+  vtest::WriteWholeFile(dir / "good.script", vtest::kHostOneBlockScript);
+  const vtest::ProgramResult run =
+      Host({"args", "-m cnsl -soff -sin good.script -log", "-m cnsl -soff -sin good.script"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(vtest::CallResults(run), (std::vector<std::string>{"false", "true"})) << run.err;
 }
 
 TEST(WineLibrary, ANullRecordIsRefusedWithoutAWord) {
