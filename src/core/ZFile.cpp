@@ -295,12 +295,11 @@ bool ZFile::RefusesOutput(const char* path) {
   // lead out of the tree it is written in.
   if (kind == ZPlatform::tFileKind::kMissing) return ZOutputDirectory::RefusesWrite(native.c_str());
   if (ZJobInputs::RefuseOutput(path)) return true;
-  if (ZOutputDirectory::RefusesWrite(native.c_str())) return true;
   // What is no file is refused before anything is opened: opening a pipe
   // waits for a reader, and a rename would put a file in the place of a
   // device or a pipe.
   const char* notAFile = KindText(kind);
-  if (notAFile == nullptr) return false;
+  if (notAFile == nullptr) return ZOutputDirectory::RefusesWrite(native.c_str());
   ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
   return true;
 }

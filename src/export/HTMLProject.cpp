@@ -208,8 +208,7 @@ bool HTMLProject::SaveFile(ZFile* file, const std::string& path) {
 
 void HTMLProject::TakeBackNewPages() {
   if (vNewPages.empty()) return;
-  ZConsole::Print("The %d pages that this export made before it link to it: taken back\n",
-                  static_cast<int>(vNewPages.size()));
+  ZConsole::Print("Taking back the %d pages made before it, which link to it\n", static_cast<int>(vNewPages.size()));
   for (const std::string& page : vNewPages) ZSystem::DeleteFile(page.c_str());
   vNewPages.clear();
 }
