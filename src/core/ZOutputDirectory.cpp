@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZConsole.h"
@@ -35,14 +36,16 @@ std::atomic<unsigned long> sLiveTrees{0};
 // Changes whenever a tree is made or ends.
 std::atomic<unsigned long long> sGeneration{0};
 
-// The directory of the last write of this thread that was found to hold no
-// link below the trees of that generation: an extraction writes thousands of
-// files into a few directories, which are looked at once.
+// The directories that writes of this thread found to hold no link below the
+// trees of that generation: an extraction writes thousands of files into far
+// fewer directories, which are looked at once.
 struct tVerified {
   unsigned long long generation = ~0ull;
-  std::string directory;
+  std::unordered_set<std::string> directories;
 };
-thread_local tVerified tLastVerified;
+thread_local tVerified tVerifiedDirectories;
+// Forgotten all at once beyond this many.
+const size_t kVerifiedLimit = 16384;
 
 bool IsRoot(const std::string& part) { return part == "/" || (part.size() == 2 && part[1] == ':'); }
 
@@ -122,14 +125,19 @@ bool ZOutputDirectory::RefusesWrite(const char* path, bool directoriesOnly) {
 
   const size_t last = parts.size() - 1;
   const std::string directory = Joined(parts, last).generic_string();
-  const bool directoriesKnown = tLastVerified.generation == generation && tLastVerified.directory == directory;
+  tVerified& verified = tVerifiedDirectories;
+  if (verified.generation != generation || verified.directories.size() >= kVerifiedLimit) {
+    verified.directories.clear();
+    verified.generation = generation;
+  }
+  const bool directoriesKnown = verified.directories.count(directory) > 0;
   bool linked = false;
   std::error_code error;
   fs::path walk = Joined(parts, directoriesKnown ? last : outermost);
   for (size_t i = directoriesKnown ? last : outermost; i < parts.size(); i++) {
     if (i == last) {
       // Every directory on the way is there, and none is a link.
-      if (!directoriesKnown) tLastVerified = tVerified{generation, directory};
+      if (!directoriesKnown) verified.directories.insert(directory);
       if (directoriesOnly) break;
     }
     walk /= parts[i];
