@@ -11,6 +11,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZJobInputs.h"
 #include "core/ZMem.h"
+#include "core/ZOutputDirectory.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
 
@@ -267,7 +268,9 @@ bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
   }
   // A new file, the common case of an extraction of thousands, is written
   // without a look at its name first: what is not there is no input and no
-  // pipe. A name that is taken is looked at below.
+  // pipe. A name that is taken is looked at below. Only the directories on
+  // its way are looked at first, when it lies in a tree that the job writes.
+  if (ZOutputDirectory::RefusesWrite(native.c_str(), true)) return CountFailedWrite();
   std::string reason;
   switch (ZPlatform::WriteNewFile(native.c_str(), bytes, n, &reason)) {
     case ZPlatform::tNewFileWrite::kWritten:
@@ -290,14 +293,15 @@ bool ZFile::RefusesOutput(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   const std::string native = ZPlatform::NativePath(path);
   const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
-  // What is not there is no input and no pipe.
-  if (kind == ZPlatform::tFileKind::kMissing) return false;
+  // What is not there is no input and no pipe; a link on its way may still
+  // lead out of the tree it is written in.
+  if (kind == ZPlatform::tFileKind::kMissing) return ZOutputDirectory::RefusesWrite(native.c_str());
   if (ZJobInputs::RefuseOutput(path)) return true;
   // What is no file is refused before anything is opened: opening a pipe
   // waits for a reader, and a rename would put a file in the place of a
   // device or a pipe.
   const char* notAFile = KindText(kind);
-  if (notAFile == nullptr) return false;
+  if (notAFile == nullptr) return ZOutputDirectory::RefusesWrite(native.c_str());
   ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
   return true;
 }

@@ -67,8 +67,9 @@ class ZFile {
   // Writes n bytes from memory as the whole file, without a file buffer. The
   // one way every output is written: whole or not at all (into a temporary
   // file beside it, renamed onto it; see ZPlatform::WriteWholeFile), never
-  // over an input of the running job, never into what is no file (a pipe, a
-  // device, a socket, a directory). A failure prints one "ERROR:" line
+  // over an input of the running job, never out of a tree that the job
+  // writes through a symbolic link planted in it, never into what is no file
+  // (a pipe, a device, a socket, a directory). A failure prints one "ERROR:" line
   // naming the file and the reason, and leaves the file as it was.
   static bool WriteBytes(const char* path, const void* bytes, uint32_t n);
   // The writes of the calling thread that failed so far: a caller that
@@ -80,8 +81,9 @@ class ZFile {
   // a regular file or nothing at all. Nothing is opened.
   static const char* NotAFile(const char* path);
   // True, after the one "ERROR:" line the writer prints for it, when a write
-  // to path would be refused: it stands for an input of the running job, or
-  // for what is no file. Nothing is opened. For a file written later (from
+  // to path would be refused: it stands for an input of the running job, a
+  // symbolic link takes it out of a tree that the job writes
+  // (ZOutputDirectory), or it stands for what is no file. Nothing is opened. For a file written later (from
   // another thread, say) whose job must fail now.
   static bool RefusesOutput(const char* path);
 

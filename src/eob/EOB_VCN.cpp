@@ -152,5 +152,5 @@ bool EOB_VCN::Extract(const char* path) {
   }
   ZFile file;
   if (!picture.Save(&file, IMGFORMAT_BMP)) return false;
-  return WriteOutput(file, path, ".BMP");
+  return WriteOutput(file, path, kPictureExtension);
 }

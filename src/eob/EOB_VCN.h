@@ -38,6 +38,8 @@ class EOB_VCN : public EOB_DATA {
   static constexpr uint32_t kBlockBytes = kBlockPixels / 2;
   static constexpr uint32_t kEgaBlocksAt = 34;
   static constexpr uint32_t kVgaBlocksAt = 514;  // plus one byte a block
+  // What Extract adds to the name of the picture it writes.
+  static constexpr const char* kPictureExtension = ".BMP";
 
   // The size of a wall-set file of n blocks.
   static uint64_t DeclaredSize(uint16_t blocks, bool vga);

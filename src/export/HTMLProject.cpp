@@ -1,11 +1,14 @@
 #include "export/HTMLProject.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZOutputDirectory.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "export/ExportHooks.h"
@@ -177,18 +180,37 @@ HTMLProject::~HTMLProject() {}
 bool HTMLProject::ExportDungeon(const char*) { return false; }
 
 bool HTMLProject::MakeDirectory(const std::string& path) {
+  if (bWriteFailed) return false;
   if (ZSystem::CreateDirectory(path.c_str())) return true;
   bWriteFailed = true;
   return false;
 }
 
 bool HTMLProject::SaveText(const std::string& text, const std::string& path) {
+  if (bWriteFailed) return false;
   ZFile file;
   file.WriteString("%s", text.c_str());
   file.EndWrite();
-  if (file.WriteFile(path.c_str())) return true;
-  bWriteFailed = true;
-  return false;
+  return SaveFile(&file, path);
+}
+
+bool HTMLProject::SaveFile(ZFile* file, const std::string& path) {
+  if (bWriteFailed) return false;
+  std::error_code error;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  if (!file->WriteFile(path.c_str())) {
+    bWriteFailed = true;
+    return false;
+  }
+  if (!existed) vNewPages.push_back(path);
+  return true;
+}
+
+void HTMLProject::TakeBackNewPages() {
+  if (vNewPages.empty()) return;
+  ZConsole::Print("Taking back the %d pages made before it, which link to it\n", static_cast<int>(vNewPages.size()));
+  for (const std::string& page : vNewPages) ZSystem::DeleteFile(page.c_str());
+  vNewPages.clear();
 }
 
 bool HTMLProject::FindItem(int creature, int type, int e1, int e2, int e3, uint16_t* number) const {
@@ -224,6 +246,9 @@ bool HTMLProject::ExportGDAT(const char* directory) {
   std::memset(sPrefix, 0, sizeof(sPrefix));
   if (directory != nullptr) std::strncpy(sPrefix, directory, kPrefixSize - 1);
   bWriteFailed = false;
+  // The site is a tree of the job's own: no link planted in it leads a page
+  // elsewhere.
+  const ZOutputDirectory tree(sPrefix);
   MakeDirectory(sPrefix);
   ExportGDATIndex();
   ExportGDATCreatures();
@@ -262,19 +287,27 @@ bool HTMLProject::ExportGDATCreatures() {
   }
   index += "</body>\n</html>\n";
   links += "</ul></div></div>\n";
-  SaveText(index, ZFormat("%s%s", sPrefix, "creatures.html"));
+  // The export stops at the first file that is not written, and writes no
+  // page that would link to it or be built on it: the navigation list before
+  // the pages that paste it in, each creature's pictures and sounds before
+  // its page, the creature index after the pages it links to. The creature
+  // pages all link to each other, so those made before a page that failed
+  // are taken back; a page that was there before stays replaced.
+  vNewPages.clear();
   SaveText(links, ZFormat("%s%s", sPrefix, "clink.html"));
-  for (size_t i = 0; i < creatures.size(); ++i) {
+  for (size_t i = 0; i < creatures.size() && !bWriteFailed; ++i) {
     int previous = i > 0 ? creatures[i - 1] : -1;
     int next = i + 1 < creatures.size() ? creatures[i + 1] : -1;
     ExportGDATCreature(creatures[i], previous, next);
   }
+  if (bWriteFailed) TakeBackNewPages();
+  SaveText(index, ZFormat("%s%s", sPrefix, "creatures.html"));
   return true;
 }
 
 bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   ENT1* table = xContainer != nullptr ? xContainer->GetEntryTable() : nullptr;
-  if (table == nullptr || creature < 0 || creature >= kCreatures) return false;
+  if (table == nullptr || creature < 0 || creature >= kCreatures || bWriteFailed) return false;
   std::unique_ptr<ENT1> entries(table->GetFilteredEntriesByIndex(kCategoryCreature, static_cast<uint8_t>(creature)));
   if (!entries || entries->GetCount() == 0) return false;
   ZConsole::Print("Generating HTML file for creature %03d ...\n", creature);
@@ -293,7 +326,10 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
     if (bytes.empty()) continue;
     DATA raw(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     IMG9 picture(&raw);
-    if (picture.Decode() && !picture.Extract(ZFormat("%simages/%05d", sPrefix, number).c_str())) bWriteFailed = true;
+    if (picture.Decode() && !picture.Extract(ZFormat("%simages/%05d", sPrefix, number).c_str())) {
+      bWriteFailed = true;
+      return false;
+    }
   }
   for (int j = 0; j < kItemSlots; ++j) {
     uint16_t number = 0;
@@ -303,7 +339,10 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
     if (bytes.empty()) continue;
     DATA raw(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     SND6 sound(&raw);
-    if (sound.Decode() && !sound.Extract(ZFormat("%ssounds/%05d", sPrefix, number).c_str())) bWriteFailed = true;
+    if (sound.Decode() && !sound.Extract(ZFormat("%ssounds/%05d", sPrefix, number).c_str())) {
+      bWriteFailed = true;
+      return false;
+    }
   }
   // A picture number of a frame beyond the table shows item 0.
   auto pictureOf = [&](uint8_t j) { return j < kItemSlots ? pictures[j] : static_cast<uint16_t>(0); };
@@ -470,7 +509,11 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
 
   ZFile file;
   file.WriteString("%s", page.c_str());
-  file.IncludeFile(ZFormat("%sclink.html", sPrefix).c_str());
+  // A page is never written without the list it pastes in.
+  if (!file.IncludeFile(ZFormat("%sclink.html", sPrefix).c_str())) {
+    bWriteFailed = true;
+    return false;
+  }
   tExportCoreInfo info = Export_GetCoreInfo();
   tZDate date = ZSystem::GetDate();
   std::string tail = "</div>\n<div id=\"footer\"><br><br><br><br>\n<img src=\"../style/bar_1024.jpg\" />\n";
@@ -481,7 +524,5 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   tail += "</body>\n</html>\n";
   file.WriteString("%s", tail.c_str());
   file.EndWrite();
-  std::string path = ZFormat("%screatures/creature%03d.html", sPrefix, creature);
-  if (!file.WriteFile(path.c_str())) bWriteFailed = true;
-  return true;
+  return SaveFile(&file, ZFormat("%screatures/creature%03d.html", sPrefix, creature));
 }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Dungeon;
 class GDAT;
+class ZFile;
 
 // The sound names and standard sequence names shown on the creature pages.
 // Each text stays valid until the next call of the same function.
@@ -33,12 +35,16 @@ class HTMLProject {
 
   // Writes the site under directory (a prefix that ends with a separator,
   // cut to 511 characters). False without a container or entry table, and
-  // when a directory or file could not be written (the export goes on).
+  // when a directory or file could not be written: the export stops there,
+  // with the writer's one line, and leaves no page that links to what is
+  // missing (see ExportGDATCreatures).
   bool ExportGDAT(const char* directory);
   bool ExportGDATIndex();
   bool ExportGDATCreatures();
   // One creature's pictures, sounds and page; previous and next are the
-  // creatures linked to, -1 for none. False when it has no entries.
+  // creatures linked to, -1 for none. False when it has no entries, after an
+  // earlier failed write of the export, or when one of its files could not
+  // be written (nothing more is written then).
   bool ExportGDATCreature(int creature, int previous, int next);
   // Nothing to export from a dungeon: false.
   bool ExportDungeon(const char* path);
@@ -52,13 +58,19 @@ class HTMLProject {
   std::string ItemBytes(uint16_t number) const;
   // String 0 of the creature's name text; false without one.
   bool CreatureName(int creature, std::string* name) const;
+  // Each writes nothing once a write of the export has failed.
   bool SaveText(const std::string& text, const std::string& path);
+  bool SaveFile(ZFile* file, const std::string& path);
   bool MakeDirectory(const std::string& path);
+  // Removes the pages of vNewPages, which link to a page that failed.
+  void TakeBackNewPages();
 
   char sPrefix[kPrefixSize] = {};
   GDAT* xContainer = nullptr;
   Dungeon* xDungeon = nullptr;
   bool bWriteFailed = false;
+  // The navigation list and creature pages written so far where no file was.
+  std::vector<std::string> vNewPages;
 };
 
 #endif

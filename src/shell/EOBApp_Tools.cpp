@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
+#include "core/ZOutputDirectory.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "eob/EOBFileSize.h"
@@ -21,6 +23,7 @@
 #include "eob/EOB_VOC.h"
 #include "gdat/DataPack.h"
 #include "gdat/GDAT.h"
+#include "platform/ZPlatform.h"
 #include "shell/AllocationLimitScope.h"
 
 namespace {
@@ -58,6 +61,7 @@ class DirectoryScope {
 
 const char kDune2Archives[] = "data\\dun2\\pak";
 const char* const kExtractRole = "a file of extract datapack";
+const char* const kDune2Role = "an archive of DUNE2";
 
 // The file kinds of a game directory, taken in this order; "sh?" is any
 // extension beginning with "sh".
@@ -89,6 +93,26 @@ bool ReadInput(ZFile* file, const std::string& name, EOBFileSize::tKind kind) {
 
 // A decoded wall set extracts beside its source, where its palette is.
 bool IsWallSet(uint32_t type) { return type == EOB_VCN::kTypeEga || type == EOB_VCN::kTypeVga; }
+
+// Every file of the current directory becomes an input of the extraction
+// before its first write, so that nothing it writes lands on one of them
+// (through a link planted in its tree, say): the files that its passes read
+// and those beside them. The pictures it writes itself beside the wall sets
+// are what an earlier run left, not inputs.
+void RegisterDirectoryFiles() {
+  const std::vector<std::string> names = SortedNames("*");
+  std::set<std::string> ownPictures;
+  for (const std::string& name : names) {
+    if (ZPlatform::WildcardMatch(ZFormat("*.%s", kExtensions[kVcn]).c_str(), name.c_str())) {
+      ownPictures.insert(name + EOB_VCN::kPictureExtension);
+    }
+  }
+  for (const std::string& name : names) {
+    if (ownPictures.count(name) == 0 && ZFile::NotAFile(name.c_str()) == nullptr) {
+      ZJobInputs::Add(name.c_str(), kExtractRole);
+    }
+  }
+}
 
 // The format object of a file of that kind.
 std::unique_ptr<EOB_DATA> MakeObject(eKind kind, EOB_DATA* raw) {
@@ -168,6 +192,10 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   ZConsole::Print("Changing dir to %s\n", directory);
   if (!scope.Enter(directory)) return false;
   ZConsole::Print("New dir is %s\n", ZSystem::ZSys_GetCurrentDirectory());
+  // The directory's files are known, and its tree is the extraction's own,
+  // before anything is written.
+  RegisterDirectoryFiles();
+  const ZOutputDirectory tree(".");
   ZSystem::CreateDirectory("output");
 
   // Archives first: each is unpacked into PAK/<name>/ and converted there. An
@@ -237,6 +265,7 @@ bool EOB_Unpacker(const char* archive, const char* outdir) {
   ZConsole::CPrint(1, 7, 0, " ...\n");
   ZConsole::ResetColor();
   const std::string directory = std::string(outdir) + "\\";
+  const ZOutputDirectory tree(directory.c_str());
   if (!ZSystem::CreateDirectory(directory.c_str())) return false;
   return pack.ExtractAll(directory.c_str());
 }
@@ -244,8 +273,11 @@ bool EOB_Unpacker(const char* archive, const char* outdir) {
 bool DUNE2() {
   DirectoryScope scope;
   if (!scope.Enter(kDune2Archives)) return false;
+  // Every archive is an input before the first is unpacked.
+  const std::vector<std::string> archives = SortedNames("*.pak");
+  for (const std::string& name : archives) ZJobInputs::Add(name.c_str(), kDune2Role);
   bool ok = true;
-  for (const std::string& name : SortedNames("*.pak")) ok = EOB_Unpacker(name.c_str(), "unpak") && ok;
+  for (const std::string& name : archives) ok = EOB_Unpacker(name.c_str(), "unpak") && ok;
   return ok;
 }
 

@@ -5,6 +5,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
+#include "core/ZOutputDirectory.h"
 #include "core/ZSystem.h"
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
@@ -45,6 +46,9 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
 
   const std::string base = std::string(out) + "/";
   const std::string data = base + "data/";
+  // The tree is the extraction's own: no link planted in it leads a file
+  // elsewhere.
+  const ZOutputDirectory tree(base.c_str());
   if (!CreateOutputDirectory(base) || !CreateOutputDirectory(data)) return false;
 
   pack.AutoDetect(true);

@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "alibrary/ASound.h"
 #include "core/GImage.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
+#include "core/ZText.h"
 #include "export/ExportHooks.h"
 #include "export/ExportTestTools.h"
 #include "export/HTMLProject.h"
@@ -17,6 +20,7 @@
 #include "shell/ScriptRunner.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -40,6 +44,35 @@ std::unique_ptr<ASound> SmallSound() {
   auto file = vtest::FileOf(vtest::MakeWav(6000, 8, std::string(40, '\x90')));
   EXPECT_TRUE(sound->Load(file.get(), SNDFORMAT_WAV));
   return sound;
+}
+
+// The links of the site under dir that lead to no file: those of the
+// creature pages and of the creature index, and those of the navigation
+// list, which the pages paste in. The style directory, which the site
+// expects beside it, is no part of it.
+std::vector<std::string> MissingLinks(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, std::string>> pages;  // file, directory its links start from
+  if (fs::is_directory(dir + "/creatures")) {
+    for (const auto& e : fs::directory_iterator(dir + "/creatures")) pages.push_back({e.path().string(), dir + "/creatures"});
+  }
+  for (const char* root : {"creatures.html", "index.html"}) pages.push_back({dir + "/" + root, dir});
+  pages.push_back({dir + "/clink.html", dir + "/creatures"});
+  std::vector<std::string> missing;
+  const std::regex link("(href|src)=\"([^\"]*)\"");
+  for (const auto& [page, from] : pages) {
+    if (!fs::exists(page)) continue;
+    const std::string text = vtest::ReadWholeFile(page);
+    for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m) {
+      std::string target = (*m)[2];
+      if (target.rfind("../style", 0) == 0) continue;
+      for (char& c : target) {
+        if (c == '\\') c = '/';
+      }
+      if (!fs::exists(from + "/" + target)) missing.push_back(page + " -> " + target);
+    }
+  }
+  return missing;
 }
 
 std::string Coded(const char* name) {
@@ -275,6 +308,94 @@ TEST_F(HTMLProjectTest, LongDirectoryIsCut) {
   std::string directory(600, 'd');
   vtest::CapturePrinted([&] { project.ExportGDAT(directory.c_str()); });
   EXPECT_EQ(std::string(project.GetPrefix()), std::string(511, 'd'));
+}
+
+// The container is read from out/clink.html, which the export may then not
+// write: no creature page is built on it.
+TEST_F(HTMLProjectTest, NoPageIsBuiltOnANavigationListThatWasNotWritten) {
+  ZJobInputs::Clear();
+  Compose({{3, "Three", {18}, {0}}, {9, "Nine"}});
+  std::filesystem::create_directories(dir_ / "out/creatures");
+  std::filesystem::copy_file(dir_ / "c.dat", dir_ / "out/clink.html");
+  const vtest::ScriptOutput run = vtest::RunScriptText(dir_, "export gdat2 out/clink.html out html\n");
+  ZJobInputs::Clear();
+  EXPECT_FALSE(run.result);
+  EXPECT_EQ(run.err.rfind("ERROR:out/clink.html is an input of this job (the container of export gdat2): not written\n"
+                          "ERROR:Script ",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_EQ(Occurrences(run.err, "ERROR:"), 2u) << run.err;
+  EXPECT_EQ(run.err.find("export gdat2 failed\n"), run.err.size() - 20) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out/creatures"));
+  EXPECT_FALSE(vtest::FileExists(dir_ / "out/creatures.html"));
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "out/clink.html"), vtest::ReadWholeFile(dir_ / "c.dat"));
+  EXPECT_EQ(run.out.find("Generating HTML file"), std::string::npos);
+}
+
+// A file that can't be written stops the export with the writer's one line:
+// no page is written after it, and the creature pages made before it, which
+// link to it through the navigation list, are taken back.
+TEST_F(HTMLProjectTest, TheExportStopsAtItsFirstFailedPage) {
+  Compose({{3, "Three", {18}, {0}}, {5, "Five", {18}, {0}}, {9, "Nine", {18}, {0}}});
+  const struct {
+    const char* blocked;        // made a directory before the export
+    std::vector<int> pages;     // the creature pages left
+    bool linkList;              // clink.html left
+  } cases[] = {
+      {"creatures/creature003.html", {}, false},
+      {"creatures/creature009.html", {}, false},
+      {"creatures.html", {3, 5, 9}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    std::filesystem::remove_all(dir_ / "out");
+    std::filesystem::create_directories(dir_ / ("out/" + std::string(c.blocked)));
+    EXPECT_FALSE(Export("out"));
+    EXPECT_EQ(printed_.err.rfind("ERROR:Can't write file out/" + std::string(c.blocked) + ": it is a directory\nERROR:Script ", 0),
+              0u)
+        << printed_.err;
+    EXPECT_EQ(Occurrences(printed_.err, "ERROR:"), 2u) << printed_.err;
+    std::vector<int> pages;
+    for (int creature : {3, 5, 9}) {
+      if (std::filesystem::is_regular_file(dir_ / ZFormat("out/creatures/creature%03d.html", creature))) {
+        pages.push_back(creature);
+      }
+    }
+    EXPECT_EQ(pages, c.pages);
+    EXPECT_EQ(vtest::FileExists(dir_ / "out/clink.html"), c.linkList);
+    EXPECT_EQ(MissingLinks(dir_ / "out"), std::vector<std::string>{});
+  }
+  // Nothing in the way: every link of the site leads to a file.
+  std::filesystem::remove_all(dir_ / "out");
+  EXPECT_TRUE(Export("out"));
+  EXPECT_EQ(MissingLinks(dir_ / "out"), std::vector<std::string>{});
+}
+
+// A full disk, at every point of the export in turn: the writer's one line,
+// a failed statement, and no page that links to what is missing.
+TEST_F(HTMLProjectTest, AFullDiskLeavesNoPageLinkingToAMissingOne) {
+  Compose({{3, "Three", {18}, {0}}, {5, "Five", {18}, {0}}, {9, "Nine", {18}, {0}}});
+  bool exported = false;
+  int failures = 0;
+  for (uint64_t pages = 1; pages < 64 && !exported; pages++) {
+    SCOPED_TRACE(pages);
+    vtest::SmallDisk disk(pages * 4096);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    exported = Export(disk / "site");
+    if (exported) {
+      EXPECT_EQ(printed_.err, "");
+    } else {
+      failures++;
+      EXPECT_EQ(Occurrences(printed_.err, "ERROR:"), 2u) << printed_.err;
+      EXPECT_EQ(printed_.err.rfind("ERROR:Can't write file " + disk / "site/", 0), 0u) << printed_.err;
+      EXPECT_NE(printed_.err.find(": No space left on device\nERROR:Script "), std::string::npos) << printed_.err;
+    }
+    EXPECT_EQ(MissingLinks(disk / "site"), std::vector<std::string>{});
+  }
+  EXPECT_TRUE(exported);
+  // Index, navigation list, and a picture, a sound and a page per creature.
+  EXPECT_GE(failures, 8);
 }
 
 TEST_F(HTMLProjectTest, UnwritableDirectoryIsAFailure) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "eob/EOBPack.h"
 #include "gdat/GDAT.h"
@@ -152,6 +153,28 @@ TEST(Dune2, AnArchiveThatCantBeUnpackedMakesItFalse) {
   vtest::Outcome o = Capture([] { return DUNE2(); });
   EXPECT_FALSE(o.result);
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "a");
+}
+
+// Every archive of the directory is an input before the first is unpacked:
+// a link planted among the unpacked files never leads a member onto an
+// archive read later.
+TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
+  TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  ZJobInputs::Clear();
+  std::filesystem::create_directories("data/dun2/pak/unpak");
+  vtest::WriteWholeFile("data/dun2/pak/A.PAK", ArchiveBytes("a", "bb"));
+  const std::string later = ArchiveBytes("c", "dd");
+  vtest::WriteWholeFile("data/dun2/pak/B.PAK", later);
+  std::filesystem::create_symlink("../B.PAK", "data/dun2/pak/unpak/SECOND.TXT");
+  vtest::Outcome o = Capture([] { return DUNE2(); });
+  ZJobInputs::Clear();
+  EXPECT_FALSE(o.result);
+  // Once for each archive's member.
+  const std::string refusal = "ERROR:unpak\\SECOND.TXT is an input of this job (an archive of DUNE2): not written\n";
+  EXPECT_EQ(o.err, refusal + refusal);
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/B.PAK"), later);
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "c");
 }
 
 TEST(Dune2, WithoutItsDirectoryNothingIsMade) {

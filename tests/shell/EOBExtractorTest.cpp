@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "eob/EOBPack.h"
 #include "shell/EOBApp_Tools.h"
@@ -29,6 +30,17 @@ MediaBytes Voice() {
   vtest::VocSpec spec;
   spec.samples = MediaBytes(40, 0x80);
   return vtest::VocFile(spec);
+}
+
+// The bytes of an archive holding one picture, X.CPS.
+std::string PictureArchive() {
+  EOBPack pack(eEOBExtractMode_EOB);
+  MediaBytes picture = Picture();
+  DATA item(picture.data(), static_cast<unsigned>(picture.size()));
+  EXPECT_TRUE(pack.AddDataObject(&item, static_cast<unsigned>(picture.size()), "X.CPS"));
+  ZFile file;
+  EXPECT_TRUE(pack.Write(&file));
+  return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
 }
 
 vtest::ScriptOutput Extract(const TempDir& dir, const std::string& what) {
@@ -65,16 +77,7 @@ TEST(EOBExtractor, FilesOfEachKindAndArchivesAreConverted) {
   TempDir dir;
   const std::string game = dir / "game";
   std::filesystem::create_directory(game);
-  // An archive holding a picture.
-  {
-    EOBPack pack(eEOBExtractMode_EOB);
-    MediaBytes picture = Picture();
-    DATA item(picture.data(), static_cast<unsigned>(picture.size()));
-    ASSERT_TRUE(pack.AddDataObject(&item, static_cast<unsigned>(picture.size()), "X.CPS"));
-    ZFile file;
-    ASSERT_TRUE(pack.Write(&file));
-    vtest::WriteWholeFile(game + "/A.PAK", std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength()));
-  }
+  vtest::WriteWholeFile(game + "/A.PAK", PictureArchive());
   // A VGA wall set with its palette, a numbered sound, a voice file, a
   // shape set, the picture that is always left out, and a palette.
   vtest::WriteWholeFile(game + "/X.VCN", Str(vtest::VcnVga({'p', 0x10}, vtest::VcnBlocks(2))));
@@ -190,6 +193,74 @@ TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
     EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".wav")) << c.what;
     EXPECT_FALSE(vtest::FileExists(game + "/" + c.bad + ".BMP")) << c.what;
   }
+}
+
+// Links planted in the tree before the extraction: every file of the game
+// folder is an input before the first write, whether a pass reads it or
+// not, and a link that leads out of the folder is refused by the writer.
+TEST(EOBExtractor, NoFileOfTheFolderIsLostToItsOwnExtraction) {
+  const struct {
+    const char* link;
+    const char* to;
+    const char* refusal;  // the one line that refuses it
+  } cases[] = {
+      {"output/BORDER.CPS.BMP", "../HEAD.CPS",
+       "ERROR:output\\BORDER.CPS.BMP is an input of this job (a file of extract datapack): not written\n"},
+      {"PAK/A.PAK/X.CPS", "../../HEAD.CPS",
+       "ERROR:PAK\\A.PAK\\X.CPS is an input of this job (a file of extract datapack): not written\n"},
+      {"PAK/A.PAK/X.CPS", "../../notes.txt",
+       "ERROR:PAK\\A.PAK\\X.CPS is an input of this job (a file of extract datapack): not written\n"},
+      {"output/BORDER.CPS.BMP", "../../secret.txt", "ERROR:Can't write file output/BORDER.CPS.BMP: a symbolic link "
+                                                    "leads it to <dir>/secret.txt, outside <dir>/game\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " -> " + c.to);
+    ZJobInputs::Clear();
+    TempDir dir;
+    const std::string game = dir / "game";
+    std::filesystem::create_directories(std::filesystem::path(game + "/" + c.link).parent_path());
+    const std::string head = Str(Picture());
+    vtest::WriteWholeFile(game + "/BORDER.CPS", Str(Picture()));
+    vtest::WriteWholeFile(game + "/HEAD.CPS", head);
+    vtest::WriteWholeFile(game + "/notes.txt", "notes");
+    vtest::WriteWholeFile(dir / "secret.txt", "secret");
+    vtest::WriteWholeFile(game + "/A.PAK", PictureArchive());
+    std::filesystem::create_symlink(c.to, game + "/" + c.link);
+    vtest::ScriptOutput run = Extract(dir, "game");
+    ZJobInputs::Clear();
+    EXPECT_EQ(run.failed, 1);
+    std::string refusal = c.refusal;
+    const std::string real = std::filesystem::canonical(dir.path()).generic_string();
+    for (size_t at; (at = refusal.find("<dir>")) != std::string::npos;) refusal.replace(at, 5, real);
+    EXPECT_EQ(vtest::Occurrences(run.err, refusal), 1u) << run.err;
+    EXPECT_EQ(run.err.find("HEAD.CPS"), std::string::npos) << run.err;
+    EXPECT_EQ(vtest::ReadWholeFile(game + "/HEAD.CPS"), head);
+    EXPECT_EQ(vtest::ReadWholeFile(game + "/notes.txt"), "notes");
+    EXPECT_EQ(vtest::ReadWholeFile(dir / "secret.txt"), "secret");
+    EXPECT_TRUE(vtest::FileExists(game + "/output/HEAD.CPS.BMP"));
+  }
+}
+
+// A second run into the tree of the first (a new job) finds the files it
+// wrote there, the wall set's picture beside its source among them, and
+// writes them again.
+TEST(EOBExtractor, ASecondRunReplacesWhatTheFirstWrote) {
+  TempDir dir;
+  const std::string game = dir / "game";
+  std::filesystem::create_directory(game);
+  vtest::WriteWholeFile(game + "/X.VCN", Str(vtest::VcnVga({'p', 0x10}, vtest::VcnBlocks(2))));
+  vtest::WriteWholeFile(game + "/X.PAL", Str(MediaBytes(768, 30)));
+  vtest::WriteWholeFile(game + "/A.PAK", PictureArchive());
+  for (int run = 0; run < 2; run++) {
+    SCOPED_TRACE(run);
+    ZJobInputs::Clear();
+    vtest::ScriptOutput second = Extract(dir, "game");
+    EXPECT_EQ(second.failed, 0);
+    EXPECT_EQ(second.err, "");
+  }
+  ZJobInputs::Clear();
+  EXPECT_TRUE(vtest::FileExists(game + "/X.VCN.BMP"));
+  EXPECT_TRUE(vtest::FileExists(game + "/PAK/A.PAK/output/X.CPS.BMP"));
 }
 
 // A file far larger than its first bytes declare is refused before it is

@@ -473,6 +473,33 @@ TEST(VornakExtract, AFullDiskStopsTheExtractionAtItsFirstFailedWrite) {
   EXPECT_FALSE(fs::exists(disk / "out/_graphics.map"));
 }
 
+// A link planted in the tree that leads out of it stops the extraction at
+// the first file it would lead elsewhere; a tree that the user names through
+// a link is followed.
+TEST(VornakExtract, ALinkPlantedInTheTreeLeadsNoFileOutOfIt) {
+  vtest::TempDir dir;
+  const std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes({{1, 0, 8, 0, 0, 0, 1}})),
+                                       PackItem({1, 2, 3, 4, 5})};
+  vtest::WriteWholeFile(dir / "c.dat", vtest::BuildPack(PackLayout::C, items));
+  fs::create_directories(dir / "out");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_symlink("../elsewhere", dir / "out/data");
+  const VornakRun planted = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "out"}, dir.path());
+  EXPECT_EQ(planted.result.exitStatus, 1);
+  const std::string err = vtest::StripAnsi(planted.result.err);
+  const std::string real = fs::canonical(dir.path()).string();
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 1u) << err;
+  EXPECT_EQ(err.rfind("ERROR:Can't write file out/data/data0000", 0), 0u) << err;
+  EXPECT_NE(err.find(": a symbolic link leads it to " + real + "/elsewhere/data0000"), std::string::npos) << err;
+  EXPECT_NE(err.find(".data, outside " + real + "/out\n"), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+
+  fs::create_symlink("elsewhere", dir / "named");
+  const VornakRun named = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "named"}, dir.path());
+  EXPECT_EQ(named.result.exitStatus, 0) << named.result.err;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "elsewhere/data/data00001.data"), items[1].bytes);
+}
+
 // The input is never an output of its extraction: not the palette picture in
 // the current directory, nor a raw dump of an earlier extraction into the same
 // tree. The run fails and the input keeps its bytes.
