@@ -83,4 +83,34 @@ TEST(EobFileSize, ReadRefusesALargerFileFromItsHead) {
   EXPECT_EQ(file.GetLength(), wallSet.size());
 }
 
+// An archive's entries are checked against the file's size and the largest
+// an entry may have from the directory in its head: a refused archive is
+// never read, and the one line names it, the entry and its sizes.
+TEST(EobFileSize, AnArchiveIsRefusedForAnEntryFromItsHead) {
+  const struct {
+    const char* what;
+    std::string head;
+    uint64_t size;
+    const char* refusal;
+  } cases[] = {
+      {"an entry ending at 2 GiB", std::string("\x0E\0\0\0A.CPS\0\0\0\0\x80", 14), kHuge,
+       ": entry A.CPS declares 2147483634 bytes, more than the 16777216 an entry may have: not read\n"},
+      {"an entry running to the end of 2 GiB", std::string("\x0E\0\0\0A.CPS\0\0\0\0\0", 14), kHuge,
+       ": entry A.CPS declares 2147483634 bytes, more than the 16777216 an entry may have: not read\n"},
+      {"an entry past the end", std::string("\x0E\0\0\0A.CPS\0\0\x10\0\0", 14), 100,
+       ": entry A.CPS of 4082 bytes ends at byte 4096, the archive has 100: not read\n"},
+  };
+  vtest::TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir / "BIG.PAK";
+    vtest::WriteWholeFile(path, c.head);
+    std::filesystem::resize_file(path, c.size);
+    ZFile file;
+    vtest::Outcome o = vtest::Capture([&] { return EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kArchive); });
+    EXPECT_FALSE(o.result) << c.what;
+    EXPECT_EQ(file.GetReadFailure(), ZFile::tReadFailure::kRefused) << c.what;
+    EXPECT_EQ(o.err, "ERROR:" + path + c.refusal) << c.what;
+  }
+}
+
 }  // namespace

@@ -55,6 +55,9 @@ struct ReadFile {
 };
 
 const std::vector<Entry> kThree = {{"LEVEL1.INF", Filled(40, 1)}, {"BRICK.CPS", Filled(7, 50)}, {"NOEXT", Filled(13, 9)}};
+// The three names and their offsets take the first 43 bytes of the archive;
+// the empty name at 43 ends the directory.
+constexpr size_t kThreeDirectoryRead = 44;
 
 Bytes ThreeEntryArchive() {
   EOBPack pack(eEOBExtractMode_EOB);
@@ -197,12 +200,11 @@ TEST(EobPack, FirstOffsetZeroHasNoEntries) {
 TEST(EobPack, BadDirectories) {
   std::vector<Bytes> bad = {
       TwoEntries(14, 20, {1, 2, 3, 4}),     // decreasing offsets
-      TwoEntries(19, 200, {1, 2, 3, 4, 5}),  // an end offset past the end of the file
       TwoEntries(400, 0, {1, 2, 3, 4, 5}),   // an offset past the end, the last entry running to the end
   };
-  // Every non-empty proper prefix of a good archive.
+  // Every non-empty prefix of a good archive that cuts its directory.
   const Bytes whole = ThreeEntryArchive();
-  for (size_t n = 1; n < whole.size(); n++) bad.push_back(Bytes(whole.begin(), whole.begin() + n));
+  for (size_t n = 1; n < kThreeDirectoryRead; n++) bad.push_back(Bytes(whole.begin(), whole.begin() + n));
 
   for (const Bytes& b : bad) {
     ReadFile f(b);
@@ -213,9 +215,68 @@ TEST(EobPack, BadDirectories) {
     EXPECT_FALSE(pack.Read(&f.file)) << b.size();
     const std::string err = GetCapturedStderr();
     GetCapturedStdout();
-    EXPECT_NE(err.find("ERROR:EOBPACK: Bad archive directory in " + f.path + "!?\n"), std::string::npos) << b.size();
+    EXPECT_EQ(err, "ERROR:EOBPACK: Bad archive directory in " + f.path + "!?\n") << b.size();
     EXPECT_EQ(pack.GetEntryCount(), 0u);
   }
+}
+
+// An entry that ends past the end of the file refuses the archive before
+// any entry is read, with one line naming the archive, the entry, where it
+// ends and the size of the file.
+TEST(EobPack, AnEntryPastTheEndIsRefusedWithItsSizes) {
+  struct Case {
+    Bytes bytes;
+    std::string entry;  // "<name> of <size> bytes ends at byte <end>"
+  };
+  std::vector<Case> cases = {{TwoEntries(19, 200, {1, 2, 3, 4, 5}), "B of 181 bytes ends at byte 200"}};
+  // Every prefix of a good archive that holds its directory but cuts its
+  // data: LEVEL1.INF ends at 88, BRICK.CPS at 95, NOEXT at 108.
+  const Bytes whole = ThreeEntryArchive();
+  for (size_t n = kThreeDirectoryRead; n < whole.size(); n++) {
+    const char* entry = n < 88 ? "LEVEL1.INF of 40 bytes ends at byte 88"
+                               : n < 95 ? "BRICK.CPS of 7 bytes ends at byte 95" : "NOEXT of 13 bytes ends at byte 108";
+    cases.push_back({Bytes(whole.begin(), whole.begin() + n), entry});
+  }
+  for (const Case& c : cases) {
+    ReadFile f(c.bytes);
+    ASSERT_TRUE(f.loaded);
+    EOBPack pack(eEOBExtractMode_EOB);
+    CaptureStderr();
+    EXPECT_FALSE(pack.Read(&f.file)) << c.bytes.size();
+    EXPECT_EQ(GetCapturedStderr(), "ERROR:" + f.path + ": entry " + c.entry + ", the archive has " +
+                                       std::to_string(c.bytes.size()) + ": not read\n");
+    EXPECT_EQ(pack.GetEntryCount(), 0u);
+  }
+}
+
+// An entry larger than an entry may be is refused from the directory, before
+// its bytes are held: whether it declares its end or runs to the end of the
+// file.
+TEST(EobPack, AnEntryLargerThanTheLimitIsRefusedUnread) {
+  const uint32_t limit = static_cast<uint32_t>(EOBPack::kLargestMember);
+  for (bool openEnded : {false, true}) {
+    // A at 16 of 3 bytes, then B of one byte more than the limit.
+    Bytes b = TwoEntries(19, openEnded ? 0 : 19 + limit + 1, {});
+    b.resize(19 + limit + 1, 0);
+    ReadFile f(b);
+    ASSERT_TRUE(f.loaded);
+    EOBPack pack(eEOBExtractMode_EOB);
+    CaptureStderr();
+    EXPECT_FALSE(pack.Read(&f.file)) << openEnded;
+    EXPECT_EQ(GetCapturedStderr(), "ERROR:" + f.path + ": entry B declares " + std::to_string(limit + 1) +
+                                       " bytes, more than the " + std::to_string(limit) +
+                                       " an entry may have: not read\n")
+        << openEnded;
+    EXPECT_EQ(pack.GetEntryCount(), 0u);
+  }
+  // At the limit it is read.
+  Bytes b = TwoEntries(19, 19 + limit, {});
+  b.resize(19 + limit, 7);
+  ReadFile f(b);
+  EOBPack pack(eEOBExtractMode_EOB);
+  ASSERT_TRUE(pack.Read(&f.file));
+  EXPECT_EQ(pack.GetSize(1), limit);
+  EXPECT_EQ(pack.GetItem(1)->GetData()[limit - 1], 7);
 }
 
 TEST(EobPack, HeaderRowGivesTheOffset) {
