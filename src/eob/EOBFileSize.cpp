@@ -36,6 +36,10 @@ uint64_t WallSetSize(const uint8_t* head, uint32_t n) {
 constexpr uint64_t kLargestShapes = 2 + 4 * 256 + 255ull * (15 + 0xFFFF);
 
 uint64_t ShapesSize(const uint8_t* head, uint32_t n) {
+  // A Dune II file is read to be named as one; its end offset counts from
+  // byte 2.
+  const uint64_t dune = EOB_SHP::DuneDeclaredSize(head, n);
+  if (dune != 0) return std::min(dune, kLargestShapes);
   if (n < 6) return 0;
   const uint32_t count = std::min<uint32_t>(ZBytes::GetLE16(head), EOB_SHP::kMaxFrames);
   const bool shortOffsets = ZBytes::GetLE16(head + 4) > ZBytes::GetLE16(head + 2);

@@ -16,7 +16,8 @@
 //   picture (CPS, CMP)  a 320 x 200 picture and the largest sound behind it
 //   wall set (VCN)      EGA 34 + 32n, VGA 514 + 33n bytes for n blocks
 //   shapes (SHP)        the end offset behind the frame offsets (at most
-//                       255 frames of the longest header and data)
+//                       255 frames of the longest header and data); for a
+//                       Dune II shape file its last offset + 2
 //   voice (VOC)         its first block and the terminator
 //   tile map (VMP)      2 + 2n for n block codes
 //   archive (PAK)       the end offset of its directory; a last entry that

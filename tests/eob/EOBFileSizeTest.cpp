@@ -47,6 +47,12 @@ TEST(EobFileSize, EachKindAllowsWhatItsHeadDeclares) {
     EXPECT_EQ(EOBFileSize::Allowed(c.kind, c.head.data(), static_cast<uint32_t>(c.head.size()), kHuge), c.allowed)
         << c.what;
   }
+  // A Dune II shape file's offsets count from byte 2: its last offset + 2
+  // is its size, so that its reader names it.
+  const Bytes dune = vtest::DuneShapeFile({Bytes(40000, 1), Bytes(40000, 2)});
+  ASSERT_EQ(dune.size(), 2 + 12 + 2 * 40010u);
+  EXPECT_EQ(EOBFileSize::Allowed(EOBFileSize::kShapes, dune.data(), static_cast<uint32_t>(dune.size()), dune.size()),
+            dune.size());
 }
 
 // A packing header whose size word gives the file's size allows exactly it,

@@ -174,6 +174,8 @@ TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
       {"an empty picture", "E.CPS", "", "ERROR:E.CPS is empty: nothing to convert\n"},
       {"an empty archive", "E.PAK", "", "ERROR:E.PAK is empty: nothing to convert\n"},
       {"a numbered sound of no voice file", "SOUND.12", "not a sound", "ERROR:EOBVOC: SOUND.12 is not a Creative voice file\n"},
+      {"a Dune II shape file", "ARROWS.SHP", Str(vtest::DuneShapeFile({MediaBytes(20, 1), MediaBytes(30, 2)})),
+       "ERROR:EOBSHP: ARROWS.SHP is a Dune II shape file, which this reader does not read\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -193,6 +195,7 @@ TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
     EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".BMP")) << c.what;
     EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".wav")) << c.what;
     EXPECT_FALSE(vtest::FileExists(game + "/" + c.bad + ".BMP")) << c.what;
+    EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + "_ALT1.BMP")) << c.what;
   }
 }
 
