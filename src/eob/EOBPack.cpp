@@ -8,6 +8,7 @@
 
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
+#include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZText.h"
 #include "gdat/DATA.h"
@@ -114,18 +115,20 @@ bool EOBPack::BadDirectory(ZFile* file) {
   return false;
 }
 
-EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint64_t n, uint64_t fileSize) {
+EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint32_t n, uint64_t fileSize) {
   using tStatus = tDirectory::tStatus;
   tDirectory d;
   d.fileSize = fileSize;
-  if (bytes == nullptr) n = 0;
   auto bad = [&d]() {
     d.status = tStatus::kBad;
     return d;
   };
-  if (n < 4) return bad();
-  const uint64_t first = ZBytes::GetLE32(bytes);
-  uint64_t at = 4;
+  if (bytes == nullptr) return bad();
+  ZDataReader reader;
+  reader.Set(bytes, n);
+  reader.Rewind();
+  const uint64_t first = reader.GetUint32(ZDataReader::kLittleEndian);
+  if (reader.HasOverrun()) return bad();
   d.allowed = first;
 
   uint64_t previous = first;
@@ -137,16 +140,15 @@ EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint64_t n, uin
     tMember member;
     uint32_t length = 0;
     for (;;) {
-      if (at >= n) return bad();
-      const uint8_t c = bytes[at++];
+      const int c = reader.GetByte();
+      if (reader.HasOverrun()) return bad();
       if (c == 0 || length == kNameMax) break;
       member.name[length++] = static_cast<char>(c);
     }
     if (length == 0) break;  // an empty name ends the directory
 
-    if (at + 4 > n) return bad();
-    uint64_t next = ZBytes::GetLE32(bytes + at);
-    at += 4;
+    uint64_t next = reader.GetUint32(ZDataReader::kLittleEndian);
+    if (reader.HasOverrun()) return bad();
     if (next == 0) {
       // The last entry runs to the end of the file.
       next = fileSize;
@@ -158,7 +160,7 @@ EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint64_t n, uin
     member.size = next - previous;
     d.allowed = std::max(d.allowed, runsToEnd ? previous + kLargestMember : next);
     d.members.push_back(member);
-    position = at;
+    position = reader.GetPosition();
     previous = next;
   }
 
@@ -207,8 +209,7 @@ bool EOBPack::ReadPAK(ZFile* file) {
   Prepare(kSlots);
   bZeroWordEnding = false;
   if (file == nullptr) return BadDirectory(file);
-  const uint64_t fileLength = file->GetLength();
-  const tDirectory directory = WalkDirectory(file->GetData(), fileLength, fileLength);
+  const tDirectory directory = WalkDirectory(file->GetData(), file->GetLength(), file->GetLength());
   if (!AcceptDirectory(directory, file->GetReadPath())) return false;
   bZeroWordEnding = directory.zeroWordEnding;
   for (const tMember& m : directory.members) {

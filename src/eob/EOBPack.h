@@ -57,8 +57,8 @@ class EOBPack {
     enum class tStatus {
       kRead,      // every entry lies within the file and the limit
       kBad,       // the directory runs past the bytes, or its offsets go back
-      kTooLarge,  // the last member listed is larger than kLargestMember
-      kPastEnd,   // the last member listed ends past the end of the file
+      kTooLarge,  // the last entry listed is larger than kLargestMember
+      kPastEnd,   // the last entry listed ends past the end of the file
     };
     tStatus status = tStatus::kRead;
     std::vector<tMember> members;
@@ -72,7 +72,7 @@ class EOBPack {
   // Walks the directory held in the first n bytes of an archive of fileSize
   // bytes. Nothing is allocated beyond the directory itself; the check of a
   // file's head before it is read and ReadPAK walk the same way.
-  static tDirectory WalkDirectory(const uint8_t* bytes, uint64_t n, uint64_t fileSize);
+  static tDirectory WalkDirectory(const uint8_t* bytes, uint32_t n, uint64_t fileSize);
   // Says, with one line naming the archive (and the entry with its sizes),
   // why a walked directory is refused; false. True for one that is read.
   static bool AcceptDirectory(const tDirectory& directory, const std::string& archive);

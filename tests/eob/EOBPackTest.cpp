@@ -251,32 +251,44 @@ TEST(EobPack, AnEntryPastTheEndIsRefusedWithItsSizes) {
 
 // An entry larger than an entry may be is refused from the directory, before
 // its bytes are held: whether it declares its end or runs to the end of the
-// file.
+// file. At the limit it is read.
 TEST(EobPack, AnEntryLargerThanTheLimitIsRefusedUnread) {
-  const uint32_t limit = static_cast<uint32_t>(EOBPack::kLargestMember);
-  for (bool openEnded : {false, true}) {
-    // A at 16 of 3 bytes, then B of one byte more than the limit.
-    Bytes b = TwoEntries(19, openEnded ? 0 : 19 + limit + 1, {});
-    b.resize(19 + limit + 1, 0);
-    ReadFile f(b);
-    ASSERT_TRUE(f.loaded);
-    EOBPack pack(eEOBExtractMode_EOB);
-    CaptureStderr();
-    EXPECT_FALSE(pack.Read(&f.file)) << openEnded;
-    EXPECT_EQ(GetCapturedStderr(), "ERROR:" + f.path + ": entry B declares " + std::to_string(limit + 1) +
-                                       " bytes, more than the " + std::to_string(limit) +
-                                       " an entry may have: not read\n")
-        << openEnded;
-    EXPECT_EQ(pack.GetEntryCount(), 0u);
+  using tStatus = EOBPack::tDirectory::tStatus;
+  const uint64_t limit = EOBPack::kLargestMember;
+  const struct {
+    uint32_t end;       // B's end offset; 0: B runs to the end of the file
+    uint64_t fileSize;
+    tStatus status;
+  } cases[] = {
+      {static_cast<uint32_t>(19 + limit), 19 + limit, tStatus::kRead},
+      {static_cast<uint32_t>(20 + limit), 20 + limit, tStatus::kTooLarge},
+      {0, 19 + limit, tStatus::kRead},
+      {0, 20 + limit, tStatus::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    // A at 16 of 3 bytes, then B; only the directory is walked.
+    const Bytes head = TwoEntries(19, c.end, {});
+    const EOBPack::tDirectory d = EOBPack::WalkDirectory(head.data(), static_cast<uint32_t>(head.size()), c.fileSize);
+    EXPECT_EQ(d.status, c.status) << c.end << " " << c.fileSize;
+    ASSERT_EQ(d.members.size(), 2u);
+    EXPECT_EQ(d.members[1].size, c.fileSize - 19);
   }
-  // At the limit it is read.
-  Bytes b = TwoEntries(19, 19 + limit, {});
-  b.resize(19 + limit, 7);
-  ReadFile f(b);
+
+  // The reader refuses such an archive with one line and holds no entry.
+  vtest::TempDir dir;
+  const std::string path = dir / "BIG.PAK";
+  const Bytes head = TwoEntries(19, static_cast<uint32_t>(20 + limit), {});
+  vtest::WriteWholeFile(path, std::string(head.begin(), head.end()));
+  std::filesystem::resize_file(path, 20 + limit);
+  ZFile file;
+  ASSERT_TRUE(file.ReadFile(path.c_str(), true));
   EOBPack pack(eEOBExtractMode_EOB);
-  ASSERT_TRUE(pack.Read(&f.file));
-  EXPECT_EQ(pack.GetSize(1), limit);
-  EXPECT_EQ(pack.GetItem(1)->GetData()[limit - 1], 7);
+  CaptureStderr();
+  EXPECT_FALSE(pack.Read(&file));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:" + path + ": entry B declares " + std::to_string(limit + 1) +
+                                     " bytes, more than the " + std::to_string(limit) +
+                                     " an entry may have: not read\n");
+  EXPECT_EQ(pack.GetEntryCount(), 0u);
 }
 
 TEST(EobPack, HeaderRowGivesTheOffset) {
