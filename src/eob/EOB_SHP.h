@@ -81,7 +81,7 @@ class EOB_SHP : public EOB_DATA {
   // The size a Dune II shape file declares (its last offset plus 2), when
   // the first n bytes hold a table of that layout: offsets that start right
   // behind the table and do not go back, and every frame header among the
-  // n bytes (at least the first) giving the distance to the next offset as
+  // n bytes (at least one) giving the distance to the next offset as
   // its size. 0 for any other file.
   static uint64_t DuneDeclaredSize(const uint8_t* data, uint32_t n);
 
@@ -90,11 +90,11 @@ class EOB_SHP : public EOB_DATA {
 
   // Reads the offsets and the frames. False without data, for a Dune II
   // shape file (named as one; one cut short is named with the size it
-  // declares and the size it has), for more than 255 frames, when the valid frames hold more than 256 pixels a byte of
-  // the file, or when the offset table or a frame runs past the end of the
-  // file (named with the size it declares and the size it has); frames
-  // whose offset lies past the data or whose header fails the size checks
-  // are not valid and get no pixels.
+  // declares and the size it has), for more than 255 frames, when the valid
+  // frames hold more than 256 pixels a byte of the file, or when the offset
+  // table or a frame runs past the end of the file (named with the size it
+  // declares and the size it has); frames whose offset lies past the data or
+  // whose header fails the size checks are not valid and get no pixels.
   bool Decode() override;
   bool Encode() override;  // true
   // Writes each frame to its own BMP (the first 16 named after a creature's
