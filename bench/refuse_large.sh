@@ -153,5 +153,17 @@ for head in zeros real; do
   rm -rf "$dir"
 done
 
+# An archive whose directory declares one entry, A.CPS, ending at 2 GiB (a
+# 14-byte head, then zeros): refused from its directory, before the archive
+# or the entry is read.
+printf '\x0e\x00\x00\x00A.CPS\x00\x00\x00\x00\x80' >heads/pak_entry.dat
+mkdir "$work/entry"
+cd "$work/entry"
+big pk/BIG.PAK pak_entry.dat
+script "extract datapack pk x eob"
+run "extract datapack, BIG.PAK, an entry to 2 GiB" BIG.PAK "${cnsl[@]}"
+cd "$work"
+rm -rf "$work/entry"
+
 echo "rows that missed a goal: $failures"
 [ "$failures" -eq 0 ]

@@ -7,6 +7,7 @@
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZJobInputs.h"
+#include "eob/EOBPack.h"
 #include "eob/EOB_CPS.h"
 #include "eob/EOB_SHP.h"
 #include "eob/EOB_VCN.h"
@@ -18,7 +19,6 @@ namespace {
 // The first block of a voice file: type, 24-bit length; then its length of
 // bytes and a terminator byte.
 constexpr uint64_t kVoiceBlockHead = 4;
-constexpr uint32_t kArchiveNameMax = 32;
 
 // A packing header whose size word describes the file exactly.
 bool IsPacked(const uint8_t* head, uint32_t n, uint64_t size) {
@@ -36,6 +36,10 @@ uint64_t WallSetSize(const uint8_t* head, uint32_t n) {
 constexpr uint64_t kLargestShapes = 2 + 4 * 256 + 255ull * (15 + 0xFFFF);
 
 uint64_t ShapesSize(const uint8_t* head, uint32_t n) {
+  // A Dune II file is read to be named as one; its end offset counts from
+  // byte 2.
+  const uint64_t dune = EOB_SHP::DuneDeclaredSize(head, n);
+  if (dune != 0) return std::min(dune, kLargestShapes);
   if (n < 6) return 0;
   const uint32_t count = std::min<uint32_t>(ZBytes::GetLE16(head), EOB_SHP::kMaxFrames);
   const bool shortOffsets = ZBytes::GetLE16(head + 4) > ZBytes::GetLE16(head + 2);
@@ -52,29 +56,6 @@ uint64_t VoiceSize(const uint8_t* head, uint32_t n) {
   return at + kVoiceBlockHead + length + 1;
 }
 
-// The directory walked as EOBPack reads it, as far as the head holds it.
-uint64_t ArchiveSize(const uint8_t* head, uint32_t n) {
-  if (n < 4) return 0;
-  const uint64_t first = ZBytes::GetLE32(head);
-  uint64_t end = first;
-  uint64_t at = 4;
-  while (at < first && at < n) {
-    uint32_t length = 0;
-    while (at < n && head[at] != 0 && length < kArchiveNameMax) {
-      ++at;
-      ++length;
-    }
-    if (length == 0) break;
-    ++at;  // the terminator
-    if (at + 4 > n) break;
-    const uint64_t next = ZBytes::GetLE32(head + at);
-    at += 4;
-    if (next == 0) return end + EOBFileSize::kLargestOpenEntry;
-    end = std::max(end, next);
-  }
-  return end;
-}
-
 uint64_t LoreLevelSize(const uint8_t* head, uint32_t n) {
   if (n < 8) return 0;
   const uint64_t form = (static_cast<uint64_t>(head[4]) << 24) | (head[5] << 16) | (head[6] << 8) | head[7];
@@ -84,6 +65,14 @@ uint64_t LoreLevelSize(const uint8_t* head, uint32_t n) {
 
 template <EOBFileSize::tKind K>
 bool Accepts(ZFile* head, uint64_t size) {
+  // An archive's entries are checked one by one, against the size of the
+  // file and the largest an entry may have, as the archive reader checks
+  // them.
+  if (K == EOBFileSize::kArchive &&
+      !EOBPack::AcceptDirectory(EOBPack::WalkDirectory(head->GetData(), head->GetLength(), size),
+                                head->GetReadPath())) {
+    return false;
+  }
   const uint64_t allowed = EOBFileSize::Allowed(K, head->GetData(), head->GetLength(), size);
   if (size <= allowed) return true;
   ZConsole::Error("%s declares at most %llu bytes, has %llu: not read\n", head->GetReadPath().c_str(),
@@ -123,7 +112,7 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
       declared = n >= 2 ? 2 + 2ull * ZBytes::GetLE16(head) : 0;
       break;
     case kArchive:
-      declared = ArchiveSize(head, n);
+      declared = EOBPack::WalkDirectory(head, n, size).allowed;
       break;
     case kLoreLevel:
       declared = LoreLevelSize(head, n);

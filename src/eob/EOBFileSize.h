@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/ZFile.h"
+#include "eob/EOBPack.h"
 
 // What the first bytes of an Eye of the Beholder or Lands of Lore file
 // declare about its size, looked at before the file is read whole, so that a
@@ -15,11 +16,14 @@
 //   picture (CPS, CMP)  a 320 x 200 picture and the largest sound behind it
 //   wall set (VCN)      EGA 34 + 32n, VGA 514 + 33n bytes for n blocks
 //   shapes (SHP)        the end offset behind the frame offsets (at most
-//                       255 frames of the longest header and data)
+//                       255 frames of the longest header and data); for a
+//                       Dune II shape file its last offset + 2
 //   voice (VOC)         its first block and the terminator
 //   tile map (VMP)      2 + 2n for n block codes
 //   archive (PAK)       the end offset of its directory; a last entry that
-//                       runs to the end of the file at most kLargestOpenEntry
+//                       runs to the end of the file at most kLargestOpenEntry;
+//                       and every entry within the file and at most
+//                       EOBPack::kLargestMember (see EOBPack::WalkDirectory)
 //   level (Lands of Lore INI)  its form length + 8, at most
 //                       kLargestOpenEntry
 // Palettes and level scripts declare nothing beyond the packing header; the
@@ -33,10 +37,10 @@ class EOBFileSize {
   static constexpr uint64_t kLargestPacked = 0xFFFFull + 2;
   // A last archive entry without an end offset: none of the games' files
   // comes near this.
-  static constexpr uint64_t kLargestOpenEntry = 16ull << 20;
+  static constexpr uint64_t kLargestOpenEntry = EOBPack::kLargestMember;
   // Enough of the head for an archive directory of 1024 names of 32
   // characters.
-  static constexpr uint32_t kHeadBytes = 4 + 1024 * (4 + 33) + 4;
+  static constexpr uint32_t kHeadBytes = EOBPack::kLargestDirectory + 4;
 
   // The largest size a file of this kind may have, given its first n bytes
   // and its size.

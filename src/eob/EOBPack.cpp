@@ -8,6 +8,7 @@
 
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
+#include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZText.h"
 #include "gdat/DATA.h"
@@ -114,47 +115,108 @@ bool EOBPack::BadDirectory(ZFile* file) {
   return false;
 }
 
+EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint32_t n, uint64_t fileSize) {
+  using tStatus = tDirectory::tStatus;
+  tDirectory d;
+  d.fileSize = fileSize;
+  auto bad = [&d]() {
+    d.status = tStatus::kBad;
+    return d;
+  };
+  if (bytes == nullptr) return bad();
+  ZDataReader reader;
+  reader.Set(bytes, n);
+  reader.Rewind();
+  const uint64_t first = reader.GetUint32(ZDataReader::kLittleEndian);
+  if (reader.HasOverrun()) return bad();
+  d.allowed = first;
+
+  uint64_t previous = first;
+  uint64_t position = 0;
+  bool runsToEnd = false;
+  while (position < first && d.members.size() < kSlots && !runsToEnd) {
+    // The name: up to a zero byte, at most 32 characters, then its terminator
+    // (for a name of 32 characters, whatever byte follows).
+    tMember member;
+    uint32_t length = 0;
+    for (;;) {
+      const int c = reader.GetByte();
+      if (reader.HasOverrun()) return bad();
+      if (c == 0 || length == kNameMax) break;
+      member.name[length++] = static_cast<char>(c);
+    }
+    if (length == 0) break;  // an empty name ends the directory
+
+    uint64_t next = reader.GetUint32(ZDataReader::kLittleEndian);
+    if (reader.HasOverrun()) return bad();
+    if (next == 0) {
+      // The last entry runs to the end of the file.
+      next = fileSize;
+      runsToEnd = true;
+      d.zeroWordEnding = true;
+    }
+    if (previous < first || next < previous) return bad();
+    member.offset = static_cast<uint32_t>(previous);
+    member.size = next - previous;
+    d.allowed = std::max(d.allowed, runsToEnd ? previous + kLargestMember : next);
+    d.members.push_back(member);
+    position = reader.GetPosition();
+    previous = next;
+  }
+
+  // The whole directory is there: now each entry against the file and the
+  // limit, in order. The refused entry is left the last one listed.
+  for (size_t i = 0; i < d.members.size(); i++) {
+    const tMember& m = d.members[i];
+    if (m.offset + m.size > fileSize) {
+      d.status = tStatus::kPastEnd;
+    } else if (m.size > kLargestMember) {
+      d.status = tStatus::kTooLarge;
+    } else {
+      continue;
+    }
+    d.members.resize(i + 1);
+    break;
+  }
+  return d;
+}
+
+bool EOBPack::AcceptDirectory(const tDirectory& d, const std::string& archive) {
+  using tStatus = tDirectory::tStatus;
+  const char* name = archive.empty() ? "an archive in memory" : archive.c_str();
+  if (d.status == tStatus::kRead) return true;
+  if (d.status == tStatus::kBad || d.members.empty()) {
+    ZConsole::Error("EOBPACK: Bad archive directory in %s!?\n", name);
+    return false;
+  }
+  const tMember& m = d.members.back();
+  const std::string member = ZSafeFileName(m.name.data());
+  if (d.status == tStatus::kPastEnd) {
+    ZConsole::Error("%s: entry %s of %llu bytes ends at byte %llu, the archive has %llu: not read\n", name,
+                    member.c_str(), static_cast<unsigned long long>(m.size),
+                    static_cast<unsigned long long>(m.offset + m.size),
+                    static_cast<unsigned long long>(d.fileSize));
+    return false;
+  }
+  ZConsole::Error("%s: entry %s declares %llu bytes, more than the %llu an entry may have: not read\n", name,
+                  member.c_str(), static_cast<unsigned long long>(m.size),
+                  static_cast<unsigned long long>(kLargestMember));
+  return false;
+}
+
 bool EOBPack::ReadPAK(ZFile* file) {
   Clear();
   Prepare(kSlots);
   bZeroWordEnding = false;
   if (file == nullptr) return BadDirectory(file);
-  const uint64_t fileLength = file->GetLength();
-  file->Rewind();
-  uint32_t first = 0;
-  if (!file->ReadDWord(&first, ZFile::kFileEndianness)) return BadDirectory(file);
-
-  uint32_t previous = first;
-  uint64_t position = 0;
-  bool runsToEnd = false;
-  while (position < first && iEntryCount < kSlots && !runsToEnd) {
-    // The name: up to a zero byte, at most 32 characters, then its terminator
-    // (for a name of 32 characters, whatever byte follows).
-    Name name{};
-    uint32_t length = 0;
-    uint8_t c = 0;
-    for (;;) {
-      if (!file->ReadByte(&c)) return BadDirectory(file);
-      if (c == 0 || length == kNameMax) break;
-      name[length++] = static_cast<char>(c);
-    }
-    if (length == 0) break;  // an empty name ends the directory
-
-    uint32_t next = 0;
-    if (!file->ReadDWord(&next, ZFile::kFileEndianness)) return BadDirectory(file);
-    if (next == 0) {
-      // The last entry runs to the end of the file.
-      next = static_cast<uint32_t>(fileLength);
-      runsToEnd = true;
-      bZeroWordEnding = true;
-    }
-    if (previous < first || next < previous || next > fileLength) return BadDirectory(file);
-    aNames[iEntryCount] = name;
-    aOffsets[iEntryCount] = previous;
-    aSizes[iEntryCount] = next - previous;
+  const tDirectory directory = WalkDirectory(file->GetData(), file->GetLength(), file->GetLength());
+  if (!AcceptDirectory(directory, file->GetReadPath())) return false;
+  bZeroWordEnding = directory.zeroWordEnding;
+  for (const tMember& m : directory.members) {
+    aNames[iEntryCount] = m.name;
+    aOffsets[iEntryCount] = m.offset;
+    aSizes[iEntryCount] = static_cast<uint32_t>(m.size);
     iEntryCount++;
-    position = file->GetCurrentPos();
-    previous = next;
   }
 
   // Each entry's bytes, read at its own offset. The item's stored size is

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "eob/EOB_DATA.h"
@@ -27,6 +28,8 @@ class ZFile;
 // Entry i's size is the next offset minus its own. A directory ends at the
 // first offset, at an empty name, or at a next offset of 0 (the last entry
 // then runs to the end of the file, as some archives of the games have it).
+// An entry larger than kLargestMember, or one that ends past the end of the
+// file, refuses the archive before any entry is read.
 //
 // In the aesop flavour Read prints the chained resource tables of an AESOP
 // resource file instead of reading a directory.
@@ -36,6 +39,43 @@ class EOBPack {
   static constexpr uint32_t kNameMax = 32;
   // The slot after the last entry takes the end offset when writing.
   static constexpr uint32_t kMaxEntries = kSlots - 1;
+  // No entry of the games' archives comes near this.
+  static constexpr uint64_t kLargestMember = 16ull << 20;
+  // The bytes a directory of kSlots names of kNameMax characters can take
+  // (the first offset, then a name, its terminator and an offset each).
+  static constexpr uint32_t kLargestDirectory = 4 + kSlots * (kNameMax + 1 + 4);
+
+  using Name = std::array<char, kNameMax + 1>;
+  // An entry as the directory gives it.
+  struct tMember {
+    Name name{};
+    uint32_t offset = 0;
+    uint64_t size = 0;
+  };
+  // A directory walked from an archive's first bytes.
+  struct tDirectory {
+    enum class tStatus {
+      kRead,      // every entry lies within the file and the limit
+      kBad,       // the directory runs past the bytes, or its offsets go back
+      kTooLarge,  // the last entry listed is larger than kLargestMember
+      kPastEnd,   // the last entry listed ends past the end of the file
+    };
+    tStatus status = tStatus::kRead;
+    std::vector<tMember> members;
+    bool zeroWordEnding = false;  // ended by a u32 0 after the last name
+    uint64_t fileSize = 0;
+    // The largest file the directory allows: its last end offset, or, for
+    // a last entry that runs to the end of the file, that entry's offset
+    // plus kLargestMember.
+    uint64_t allowed = 0;
+  };
+  // Walks the directory held in the first n bytes of an archive of fileSize
+  // bytes. Nothing is allocated beyond the directory itself; the check of a
+  // file's head before it is read and ReadPAK walk the same way.
+  static tDirectory WalkDirectory(const uint8_t* bytes, uint32_t n, uint64_t fileSize);
+  // Says, with one line naming the archive (and the entry with its sizes),
+  // why a walked directory is refused; false. True for one that is read.
+  static bool AcceptDirectory(const tDirectory& directory, const std::string& archive);
 
   explicit EOBPack(tEOBExtractMode mode);
   virtual ~EOBPack();
@@ -47,9 +87,11 @@ class EOBPack {
   // Aesop flavour: prints the table dump, then false. Otherwise ReadPAK.
   bool Read(ZFile* file);
   // Reads the directory and every entry's bytes. False, with no entries and
-  // "EOBPACK: Bad archive directory in <file>!?", for a directory that runs past the
-  // file or an offset outside [first offset, file length] or below the one
-  // before it.
+  // one line (see AcceptDirectory): "EOBPACK: Bad archive directory in
+  // <file>!?" for a directory that runs past the file or an offset below the
+  // first offset or below the one before it; the archive, the entry and its
+  // sizes for an entry past the end of the file or larger than
+  // kLargestMember.
   bool ReadPAK(ZFile* file);
   // Prints the chained tables of an AESOP resource file; fills no entry.
   bool ReadAESOP(ZFile* file);
@@ -72,8 +114,6 @@ class EOBPack {
   DATA* GetItem(uint32_t i) const { return i < iEntryCount ? aItems[i] : nullptr; }
 
  private:
-  using Name = std::array<char, kNameMax + 1>;
-
   void Clear();
   bool BadDirectory(ZFile* file);
 

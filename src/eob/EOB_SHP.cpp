@@ -44,6 +44,37 @@ bool IsMarker(const unsigned char* c) {
 
 }  // namespace
 
+uint64_t EOB_SHP::DuneDeclaredSize(const uint8_t* data, uint32_t n) {
+  if (data == nullptr) return 0;
+  ZDataReader reader;
+  reader.Set(data, n);
+  reader.Rewind();
+  const uint32_t count = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
+  const int first = reader.GetUint16(ZDataReader::kLittleEndian);
+  const int second = reader.GetUint16(ZDataReader::kLittleEndian);
+  if (reader.HasOverrun() || count == 0 || count > kMaxFrames) return 0;
+  const bool shortOffsets = second > first;
+  reader.JumpAt(kDuneOffsetBase);
+  std::vector<uint64_t> offsets(count + 1);
+  for (uint64_t& offset : offsets) {
+    offset = shortOffsets ? static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian))
+                          : reader.GetUint32(ZDataReader::kLittleEndian);
+  }
+  if (reader.HasOverrun() || offsets[0] != (shortOffsets ? 2ull : 4ull) * (count + 1)) return 0;
+
+  uint32_t framesSeen = 0;
+  for (uint32_t i = 0; i < count; i++) {
+    if (offsets[i + 1] < offsets[i] + kDuneFrameHeaderSize) return 0;
+    const uint64_t size = offsets[i + 1] - offsets[i];
+    const uint64_t header = kDuneOffsetBase + offsets[i];
+    if (header + kDuneFrameHeaderSize > n) continue;  // a cut file: the frames that are there tell
+    reader.JumpAt(static_cast<uint32_t>(header + kDuneFrameSizeAt));
+    if (static_cast<uint64_t>(reader.GetUint16(ZDataReader::kLittleEndian)) != size) return 0;
+    framesSeen++;
+  }
+  return framesSeen > 0 ? kDuneOffsetBase + offsets[count] : 0;
+}
+
 EOB_SHP::EOB_SHP(EOB_DATA* source) : EOB_DATA(static_cast<DATA*>(source)) {}
 
 EOB_SHP::~EOB_SHP() = default;
@@ -97,6 +128,18 @@ bool EOB_SHP::Decode() {
   bFramesBuilt = false;
   if (pData == nullptr) return false;
   const uint32_t length = std::min(iLength, GetAllocatedSize());
+  // Read as this layout, a Dune II file seems cut by its frames' headers,
+  // or gives frames of nothing.
+  const uint64_t duneSize = DuneDeclaredSize(pData, length);
+  if (duneSize > length) {
+    ZConsole::Error("EOBSHP: %s, a Dune II shape file, declares %llu bytes, has %u\n", NameForMessages(),
+                    static_cast<unsigned long long>(duneSize), length);
+    return false;
+  }
+  if (duneSize != 0) {
+    ZConsole::Error("EOBSHP: %s is a Dune II shape file, which this reader does not read\n", NameForMessages());
+    return false;
+  }
   ZDataReader reader;
   reader.Set(pData, length);
   reader.Rewind();

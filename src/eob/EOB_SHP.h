@@ -44,6 +44,12 @@ struct tEOBShapeFrame {
 // bytes are a zero-run stream: a byte b other than 0 is one pixel b (entry b
 // of the remap table when there is one), a 0 and a count c leave c pixels
 // transparent (0).
+//
+// Dune II keeps shape files of another layout under the same extension: its
+// offsets count from byte 2 (the first is the length of the table itself,
+// count + 1 offsets), each frame begins with a 10-byte header whose word at
+// 6 is the frame's size, header included, and the last offset plus 2 is the
+// size of the file. Such a file is recognised and refused by name.
 class EOB_SHP : public EOB_DATA {
  public:
   static constexpr uint32_t kTypeShort = 11;  // 16-bit offsets
@@ -68,15 +74,27 @@ class EOB_SHP : public EOB_DATA {
   // Frame-palette colours that stand for the base palette's colour.
   static constexpr unsigned kMarker = 252;
 
+  static constexpr uint32_t kDuneOffsetBase = 2;
+  static constexpr uint32_t kDuneFrameHeaderSize = 10;
+  static constexpr uint32_t kDuneFrameSizeAt = 6;
+
+  // The size a Dune II shape file declares (its last offset plus 2), when
+  // the first n bytes hold a table of that layout: offsets that start right
+  // behind the table and do not go back, and every frame header among the
+  // n bytes (at least one) giving the distance to the next offset as
+  // its size. 0 for any other file.
+  static uint64_t DuneDeclaredSize(const uint8_t* data, uint32_t n);
+
   explicit EOB_SHP(EOB_DATA* source);
   ~EOB_SHP() override;
 
-  // Reads the offsets and the frames. False without data, for more than
-  // 255 frames, when the valid frames hold more than 256 pixels a byte of
-  // the file, or when the offset table or a frame runs past the end of the
-  // file (named with the size it declares and the size it has); frames
-  // whose offset lies past the data or whose header fails the size checks
-  // are not valid and get no pixels.
+  // Reads the offsets and the frames. False without data, for a Dune II
+  // shape file (named as one; one cut short is named with the size it
+  // declares and the size it has), for more than 255 frames, when the valid
+  // frames hold more than 256 pixels a byte of the file, or when the offset
+  // table or a frame runs past the end of the file (named with the size it
+  // declares and the size it has); frames whose offset lies past the data or
+  // whose header fails the size checks are not valid and get no pixels.
   bool Decode() override;
   bool Encode() override;  // true
   // Writes each frame to its own BMP (the first 16 named after a creature's

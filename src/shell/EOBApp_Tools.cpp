@@ -60,6 +60,23 @@ class DirectoryScope {
 };
 
 const char kDune2Archives[] = "data\\dun2\\pak";
+
+// Archives are unpacked this many inside one another; one deeper is left as
+// its parent wrote it. No game nests its archives nearly so deep, and each
+// level makes directories and lengthens every path below it.
+constexpr int kDeepestArchive = 8;
+// How many archives the directory being converted lies inside.
+int archiveDepth = 0;
+
+// Counts one archive more for the time of the conversion of its contents.
+class ArchiveLevel {
+ public:
+  ArchiveLevel() { ++archiveDepth; }
+  ~ArchiveLevel() { --archiveDepth; }
+  ArchiveLevel(const ArchiveLevel&) = delete;
+  ArchiveLevel& operator=(const ArchiveLevel&) = delete;
+};
+
 const char* const kExtractRole = "a file of extract datapack";
 const char* const kDune2Role = "an archive of DUNE2";
 
@@ -206,11 +223,17 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   bool ok = true;
   int archives = 0;
   for (const std::string& name : SortedNames("*.pak")) {
+    if (archiveDepth >= kDeepestArchive) {
+      ZConsole::Print("%s/%s lies inside %d archives: left packed, not unpacked\n", ZSystem::ZSys_GetCurrentDirectory(),
+                      name.c_str(), archiveDepth);
+      continue;
+    }
     const std::string sub = "PAK\\" + name;
     if (!EOB_Unpacker(name.c_str(), sub.c_str())) {
       ok = false;
       continue;
     }
+    ArchiveLevel level;
     ok = EOBApp_FullDataExtractor(sub.c_str(), mode) && ok;
     ++archives;
   }

@@ -47,6 +47,12 @@ TEST(EobFileSize, EachKindAllowsWhatItsHeadDeclares) {
     EXPECT_EQ(EOBFileSize::Allowed(c.kind, c.head.data(), static_cast<uint32_t>(c.head.size()), kHuge), c.allowed)
         << c.what;
   }
+  // A Dune II shape file's offsets count from byte 2: its last offset + 2
+  // is its size, so that its reader names it.
+  const Bytes dune = vtest::DuneShapeFile({Bytes(40000, 1), Bytes(40000, 2)});
+  ASSERT_EQ(dune.size(), 2 + 12 + 2 * 40010u);
+  EXPECT_EQ(EOBFileSize::Allowed(EOBFileSize::kShapes, dune.data(), static_cast<uint32_t>(dune.size()), dune.size()),
+            dune.size());
 }
 
 // A packing header whose size word gives the file's size allows exactly it,
@@ -81,6 +87,36 @@ TEST(EobFileSize, ReadRefusesALargerFileFromItsHead) {
   vtest::WriteWholeFile(small, std::string(wallSet.begin(), wallSet.end()));
   ASSERT_TRUE(EOBFileSize::Read(&file, small.c_str(), EOBFileSize::kWallSet));
   EXPECT_EQ(file.GetLength(), wallSet.size());
+}
+
+// An archive's entries are checked against the file's size and the largest
+// an entry may have from the directory in its head: a refused archive is
+// never read, and the one line names it, the entry and its sizes.
+TEST(EobFileSize, AnArchiveIsRefusedForAnEntryFromItsHead) {
+  const struct {
+    const char* what;
+    std::string head;
+    uint64_t size;
+    const char* refusal;
+  } cases[] = {
+      {"an entry ending at 2 GiB", std::string("\x0E\0\0\0A.CPS\0\0\0\0\x80", 14), kHuge,
+       ": entry A.CPS declares 2147483634 bytes, more than the 16777216 an entry may have: not read\n"},
+      {"an entry running to the end of 2 GiB", std::string("\x0E\0\0\0A.CPS\0\0\0\0\0", 14), kHuge,
+       ": entry A.CPS declares 2147483634 bytes, more than the 16777216 an entry may have: not read\n"},
+      {"an entry past the end", std::string("\x0E\0\0\0A.CPS\0\0\x10\0\0", 14), 100,
+       ": entry A.CPS of 4082 bytes ends at byte 4096, the archive has 100: not read\n"},
+  };
+  vtest::TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir / "BIG.PAK";
+    vtest::WriteWholeFile(path, c.head);
+    std::filesystem::resize_file(path, c.size);
+    ZFile file;
+    vtest::Outcome o = vtest::Capture([&] { return EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kArchive); });
+    EXPECT_FALSE(o.result) << c.what;
+    EXPECT_EQ(file.GetReadFailure(), ZFile::tReadFailure::kRefused) << c.what;
+    EXPECT_EQ(o.err, "ERROR:" + path + c.refusal) << c.what;
+  }
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ struct ReadFile {
 };
 
 const std::vector<Entry> kThree = {{"LEVEL1.INF", Filled(40, 1)}, {"BRICK.CPS", Filled(7, 50)}, {"NOEXT", Filled(13, 9)}};
+// The three names and their offsets take the first 43 bytes of the archive;
+// the empty name at 43 ends the directory.
+constexpr size_t kThreeDirectoryRead = 44;
 
 Bytes ThreeEntryArchive() {
   EOBPack pack(eEOBExtractMode_EOB);
@@ -197,12 +200,11 @@ TEST(EobPack, FirstOffsetZeroHasNoEntries) {
 TEST(EobPack, BadDirectories) {
   std::vector<Bytes> bad = {
       TwoEntries(14, 20, {1, 2, 3, 4}),     // decreasing offsets
-      TwoEntries(19, 200, {1, 2, 3, 4, 5}),  // an end offset past the end of the file
       TwoEntries(400, 0, {1, 2, 3, 4, 5}),   // an offset past the end, the last entry running to the end
   };
-  // Every non-empty proper prefix of a good archive.
+  // Every non-empty prefix of a good archive that cuts its directory.
   const Bytes whole = ThreeEntryArchive();
-  for (size_t n = 1; n < whole.size(); n++) bad.push_back(Bytes(whole.begin(), whole.begin() + n));
+  for (size_t n = 1; n < kThreeDirectoryRead; n++) bad.push_back(Bytes(whole.begin(), whole.begin() + n));
 
   for (const Bytes& b : bad) {
     ReadFile f(b);
@@ -213,9 +215,80 @@ TEST(EobPack, BadDirectories) {
     EXPECT_FALSE(pack.Read(&f.file)) << b.size();
     const std::string err = GetCapturedStderr();
     GetCapturedStdout();
-    EXPECT_NE(err.find("ERROR:EOBPACK: Bad archive directory in " + f.path + "!?\n"), std::string::npos) << b.size();
+    EXPECT_EQ(err, "ERROR:EOBPACK: Bad archive directory in " + f.path + "!?\n") << b.size();
     EXPECT_EQ(pack.GetEntryCount(), 0u);
   }
+}
+
+// An entry that ends past the end of the file refuses the archive before
+// any entry is read, with one line naming the archive, the entry, where it
+// ends and the size of the file.
+TEST(EobPack, AnEntryPastTheEndIsRefusedWithItsSizes) {
+  struct Case {
+    Bytes bytes;
+    std::string entry;  // "<name> of <size> bytes ends at byte <end>"
+  };
+  std::vector<Case> cases = {{TwoEntries(19, 200, {1, 2, 3, 4, 5}), "B of 181 bytes ends at byte 200"}};
+  // Every prefix of a good archive that holds its directory but cuts its
+  // data: LEVEL1.INF ends at 88, BRICK.CPS at 95, NOEXT at 108.
+  const Bytes whole = ThreeEntryArchive();
+  for (size_t n = kThreeDirectoryRead; n < whole.size(); n++) {
+    const char* entry = n < 88 ? "LEVEL1.INF of 40 bytes ends at byte 88"
+                               : n < 95 ? "BRICK.CPS of 7 bytes ends at byte 95" : "NOEXT of 13 bytes ends at byte 108";
+    cases.push_back({Bytes(whole.begin(), whole.begin() + n), entry});
+  }
+  for (const Case& c : cases) {
+    ReadFile f(c.bytes);
+    ASSERT_TRUE(f.loaded);
+    EOBPack pack(eEOBExtractMode_EOB);
+    CaptureStderr();
+    EXPECT_FALSE(pack.Read(&f.file)) << c.bytes.size();
+    EXPECT_EQ(GetCapturedStderr(), "ERROR:" + f.path + ": entry " + c.entry + ", the archive has " +
+                                       std::to_string(c.bytes.size()) + ": not read\n");
+    EXPECT_EQ(pack.GetEntryCount(), 0u);
+  }
+}
+
+// An entry larger than an entry may be is refused from the directory, before
+// its bytes are held: whether it declares its end or runs to the end of the
+// file. At the limit it is read.
+TEST(EobPack, AnEntryLargerThanTheLimitIsRefusedUnread) {
+  using tStatus = EOBPack::tDirectory::tStatus;
+  const uint64_t limit = EOBPack::kLargestMember;
+  const struct {
+    uint32_t end;       // B's end offset; 0: B runs to the end of the file
+    uint64_t fileSize;
+    tStatus status;
+  } cases[] = {
+      {static_cast<uint32_t>(19 + limit), 19 + limit, tStatus::kRead},
+      {static_cast<uint32_t>(20 + limit), 20 + limit, tStatus::kTooLarge},
+      {0, 19 + limit, tStatus::kRead},
+      {0, 20 + limit, tStatus::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    // A at 16 of 3 bytes, then B; only the directory is walked.
+    const Bytes head = TwoEntries(19, c.end, {});
+    const EOBPack::tDirectory d = EOBPack::WalkDirectory(head.data(), static_cast<uint32_t>(head.size()), c.fileSize);
+    EXPECT_EQ(d.status, c.status) << c.end << " " << c.fileSize;
+    ASSERT_EQ(d.members.size(), 2u);
+    EXPECT_EQ(d.members[1].size, c.fileSize - 19);
+  }
+
+  // The reader refuses such an archive with one line and holds no entry.
+  vtest::TempDir dir;
+  const std::string path = dir / "BIG.PAK";
+  const Bytes head = TwoEntries(19, static_cast<uint32_t>(20 + limit), {});
+  vtest::WriteWholeFile(path, std::string(head.begin(), head.end()));
+  std::filesystem::resize_file(path, 20 + limit);
+  ZFile file;
+  ASSERT_TRUE(file.ReadFile(path.c_str(), true));
+  EOBPack pack(eEOBExtractMode_EOB);
+  CaptureStderr();
+  EXPECT_FALSE(pack.Read(&file));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:" + path + ": entry B declares " + std::to_string(limit + 1) +
+                                     " bytes, more than the " + std::to_string(limit) +
+                                     " an entry may have: not read\n");
+  EXPECT_EQ(pack.GetEntryCount(), 0u);
 }
 
 TEST(EobPack, HeaderRowGivesTheOffset) {

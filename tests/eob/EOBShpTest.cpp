@@ -384,6 +384,43 @@ TEST(EobShp, EveryPrefixDecodesOrFailsCleanly) {
   }
 }
 
+// Nine frames of Dune II's layout, whose headers read in this layout would
+// make the last frame run 10 bytes past the end: named as a Dune II shape
+// file, never as cut, and nothing is built or drawn. The same file 10 bytes
+// short is cut, with the size it declares and the size it has.
+TEST(EobShp, ADuneIIShapeFileIsNamedNotCut) {
+  std::vector<Bytes> frames;
+  for (uint8_t i = 0; i < 9; i++) frames.push_back(Bytes(20 + i, static_cast<uint8_t>(i + 1)));
+  for (bool shortOffsets : {false, true}) {
+    const Bytes file = vtest::DuneShapeFile(frames, shortOffsets);
+    // The count, 10 offsets, 9 headers and 20 + ... + 28 data bytes.
+    const size_t size = 2 + (shortOffsets ? 20 : 40) + 9 * 10 + 216;
+    ASSERT_EQ(file.size(), size);
+    const size_t last = 2 + 9 * (shortOffsets ? 2 : 4);
+    ASSERT_EQ(file[last] + 256 * file[last + 1] + 2, size);
+    const struct {
+      size_t keep;
+      std::string message;
+    } cases[] = {
+        {size, "ERROR:EOBSHP: ARROWS.SHP is a Dune II shape file, which this reader does not read\n"},
+        {size - 10, "ERROR:EOBSHP: ARROWS.SHP, a Dune II shape file, declares " + std::to_string(size) + " bytes, has " +
+                        std::to_string(size - 10) + "\n"},
+    };
+    for (const auto& c : cases) {
+      auto shp = FormatFile<EOB_SHP>(Bytes(file.begin(), file.begin() + c.keep));
+      shp->SetSourceName("ARROWS.SHP");
+      CaptureStderr();
+      EXPECT_TRUE(shp->Decompress());
+      EXPECT_FALSE(shp->Decode());
+      EXPECT_EQ(GetCapturedStderr(), c.message) << shortOffsets;
+      EXPECT_TRUE(shp->GetFrames().empty());
+      vtest::TempDir dir;
+      EXPECT_FALSE(shp->Extract((dir / "ARROWS.SHP_ALT1").c_str()));
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+  }
+}
+
 TEST(EobShp, AFileCutShortIsRefusedWithItsSizes) {
   // Two frames of 6 data bytes behind 12-byte headers: the table ends at
   // 8, the frames at 26 and 44.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,6 +174,8 @@ TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
       {"an empty picture", "E.CPS", "", "ERROR:E.CPS is empty: nothing to convert\n"},
       {"an empty archive", "E.PAK", "", "ERROR:E.PAK is empty: nothing to convert\n"},
       {"a numbered sound of no voice file", "SOUND.12", "not a sound", "ERROR:EOBVOC: SOUND.12 is not a Creative voice file\n"},
+      {"a Dune II shape file", "ARROWS.SHP", Str(vtest::DuneShapeFile({MediaBytes(20, 1), MediaBytes(30, 2)})),
+       "ERROR:EOBSHP: ARROWS.SHP is a Dune II shape file, which this reader does not read\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -192,6 +195,7 @@ TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
     EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".BMP")) << c.what;
     EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".wav")) << c.what;
     EXPECT_FALSE(vtest::FileExists(game + "/" + c.bad + ".BMP")) << c.what;
+    EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + "_ALT1.BMP")) << c.what;
   }
 }
 
@@ -294,6 +298,75 @@ TEST(EOBExtractor, AFileLargerThanItDeclaresIsRefusedUnread) {
     EXPECT_NE(run.err.find(refusal), std::string::npos) << c.name << "\n" << run.err;
     // The refusal is the one line that names the file.
     EXPECT_EQ(vtest::Occurrences(run.err, c.name), 1u) << run.err;
+  }
+}
+
+// An archive whose directory declares an entry larger than an entry may be,
+// or one past its end, is refused from its directory: not read, not
+// unpacked, and named once with the entry and its sizes.
+TEST(EOBExtractor, AnArchiveEntryIsCheckedBeforeTheArchiveIsRead) {
+  const struct {
+    const char* what;
+    std::string head;  // the first bytes; zeros after them
+    uint64_t size;
+    const char* refusal;
+  } cases[] = {
+      {"an entry ending at 2 GiB", std::string("\x0E\0\0\0A.CPS\0\0\0\0\x80", 14), 1ull << 31,
+       "ERROR:BIG.PAK: entry A.CPS declares 2147483634 bytes, more than the 16777216 an entry may have: not read\n"},
+      {"an archive cut in its entry", std::string("\x0E\0\0\0A.CPS\0\0\x10\0\0", 14), 1000,
+       "ERROR:BIG.PAK: entry A.CPS of 4082 bytes ends at byte 4096, the archive has 1000: not read\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string game = dir / "game";
+    std::filesystem::create_directory(game);
+    vtest::WriteWholeFile(game + "/BIG.PAK", c.head);
+    std::filesystem::resize_file(game + "/BIG.PAK", c.size);
+    vtest::ScriptOutput run = Extract(dir, "game");
+    EXPECT_EQ(run.failed, 1) << c.what;
+    EXPECT_NE(run.err.find(c.refusal), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "BIG.PAK"), 1u) << run.err;
+    EXPECT_NE(run.out.find("Processed 0 files for PAK.\n"), std::string::npos) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(game + "/PAK/BIG.PAK")) << c.what;
+  }
+}
+
+// An archive of one entry, B.PAK, that runs to the end of the file: a
+// 14-byte directory in front of the inner archive.
+std::string Around(const std::string& inner) { return std::string("\x0E\0\0\0B.PAK\0\0\0\0\0", 14) + inner; }
+
+// Archives inside archives are unpacked 8 deep; the ninth is left as the
+// eighth's unpacking wrote it, named in one line, and the run succeeds.
+TEST(EOBExtractor, ArchivesNestedDeeperThanEightAreLeftPacked) {
+  // The innermost archive holds a picture.
+  const std::string innermost = PictureArchive();
+  for (int depth : {2, 8, 9, 1000}) {
+    TempDir dir;
+    const std::string game = dir / "game";
+    std::filesystem::create_directory(game);
+    std::string archive = innermost;
+    for (int i = 1; i < depth; i++) archive = Around(archive);
+    vtest::WriteWholeFile(game + "/B.PAK", archive);
+
+    vtest::ScriptOutput run = Extract(dir, "game");
+    EXPECT_EQ(run.failed, 0) << depth << "\n" << run.err;
+    // Where the contents of the eighth archive are.
+    std::string eighth = std::filesystem::canonical(game).string();
+    for (int i = 0; i < std::min(depth, 8); i++) eighth += "/PAK/B.PAK";
+    if (depth <= 8) {
+      EXPECT_TRUE(vtest::FileExists(eighth + "/output/X.CPS.BMP")) << depth;
+      EXPECT_EQ(run.out.find("left packed"), std::string::npos) << depth;
+      continue;
+    }
+    EXPECT_NE(run.out.find(eighth + "/B.PAK lies inside 8 archives: left packed, not unpacked\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(vtest::Occurrences(run.out, "left packed"), 1u) << depth;
+    // The ninth archive as its parent held it, not unpacked.
+    EXPECT_EQ(std::filesystem::file_size(eighth + "/B.PAK"), archive.size() - 8 * 14) << depth;
+    EXPECT_FALSE(std::filesystem::exists(eighth + "/PAK")) << depth;
+    size_t directories = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(game)) directories += e.is_directory();
+    EXPECT_LT(directories, 100u) << depth;
   }
 }
 

@@ -119,6 +119,30 @@ MediaBytes ShapeFile(const std::vector<ShapeFrameSpec>& frames, bool shortOffset
   return file;
 }
 
+MediaBytes DuneShapeFile(const std::vector<MediaBytes>& frameData, bool shortOffsets) {
+  const uint32_t count = static_cast<uint32_t>(frameData.size());
+  uint32_t at = (shortOffsets ? 2 : 4) * (count + 1);
+  MediaBytes file;
+  Put16(file, count);
+  MediaBytes frames;
+  auto putOffset = [&file, shortOffsets](uint32_t v) { shortOffsets ? Put16(file, v) : Put32(file, v); };
+  for (const MediaBytes& data : frameData) {
+    putOffset(at);
+    const uint32_t size = 10 + static_cast<uint32_t>(data.size());
+    Put16(frames, 0x0002);  // not packed
+    frames.push_back(1);
+    Put16(frames, static_cast<uint32_t>(data.size()));
+    frames.push_back(1);
+    Put16(frames, size);
+    Put16(frames, static_cast<uint32_t>(data.size()));
+    Append(frames, data);
+    at += size;
+  }
+  putOffset(at);
+  Append(file, frames);
+  return file;
+}
+
 MediaBytes VcnEga(size_t blocks, const MediaBytes& colorTable, const MediaBytes& blockBytes) {
   MediaBytes b;
   Put16(b, static_cast<uint32_t>(blocks));

@@ -51,6 +51,13 @@ ShapeFrameSpec ShapeRunFrame(const MediaBytes& stream, uint16_t width = 5, uint8
 // then the frames one after another.
 MediaBytes ShapeFile(const std::vector<ShapeFrameSpec>& frames, bool shortOffsets = false);
 
+// A shape file of Dune II's layout: the count, count + 1 offsets (16- or
+// 32-bit) counted from byte 2, the last one the file's size - 2, then each
+// frame: a 10-byte header (flags, height, width, height, the frame's size
+// with its header, the unpacked size) and its data. Frame i is width x 1
+// with data bytes of its own.
+MediaBytes DuneShapeFile(const std::vector<MediaBytes>& frameData, bool shortOffsets = false);
+
 // Wall sets. EGA: n, the unused first table (16 x 0xEE), the colour table,
 // then the block bytes. VGA: one byte a block (the first should be 'p'),
 // remap table t mapping value v to 16 t + v, palette colour e = (e, 2, 3),
