@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "core/GImage.h"
 #include "gdat/DMPalettes.h"
 #include "support/EncodedItems.h"
+#include "support/InterruptedTree.h"
 #include "shell/VornakRunner.h"
 #include "support/ContainerBuilder.h"
 #include "support/LzwStreamBuilder.h"
@@ -506,48 +505,6 @@ TEST(VornakExtract, TheInputIsNeverOneOfItsOutputs) {
   EXPECT_EQ(vtest::ReadWholeFile(dir / "t/data/data00000.data"), inner);
 }
 
-namespace {
-
-// The bytes of every regular file under a directory, by its name relative to
-// it; names starting with '.' (files or directories) go into *dotNames.
-std::map<std::string, std::string> FilesWithBytes(const std::string& root, std::vector<std::string>* dotNames) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(e.path(), root).string();
-    if (e.path().filename().string().rfind('.', 0) == 0) dotNames->push_back(name);
-    if (e.is_regular_file()) files[name] = vtest::ReadWholeFile(e.path().string());
-  }
-  return files;
-}
-
-// Blocks until a name starting with '.' is made in one of the directories
-// under root (root included), or until the program ends; true when one was.
-bool AwaitTemporaryName(const std::string& root, vtest::ProgramRun* program) {
-  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (watch < 0) return false;
-  inotify_add_watch(watch, root.c_str(), IN_CREATE);
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (e.is_directory()) inotify_add_watch(watch, e.path().c_str(), IN_CREATE);
-  }
-  bool seen = false;
-  alignas(inotify_event) char events[16 * 1024];
-  while (!seen && program->Running()) {
-    pollfd ready = {watch, POLLIN, 0};
-    // The program's end comes with no event: it is looked at every 100 ms.
-    if (poll(&ready, 1, 100) <= 0) continue;
-    const ssize_t n = read(watch, events, sizeof(events));
-    for (ssize_t at = 0; at < n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      if (event->len > 0 && event->name[0] == '.') seen = true;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  close(watch);
-  return seen;
-}
-
-}  // namespace
-
 // An extraction that replaces an earlier tree, interrupted while it writes
 // the temporary file of a replaced one: the program ends by its signal, and
 // the tree holds no temporary file, every file its old bytes or its whole new
@@ -562,33 +519,17 @@ TEST(VornakExtract, AnInterruptLeavesOldOrNewFilesAndNothingElse) {
     vtest::WriteWholeFile(dir / "c.dat", container);
     const std::vector<std::string> args = {"-m", "dm2x", "-fin", "c.dat", "-dout", "out"};
     ASSERT_EQ(Vornak(args, dir.path()).result.exitStatus, 0);
-    std::vector<std::string> dotNames;
-    const std::map<std::string, std::string> newFiles = FilesWithBytes(dir / "out", &dotNames);
-    // Old bytes that differ from the new ones, in every file.
-    for (const auto& [name, bytes] : newFiles) vtest::WriteWholeFile(dir / ("out/" + name), bytes + "older\n");
+    const std::map<std::string, std::string> newFiles = vtest::MarkTreeOld(dir / "out");
 
     vtest::ProgramRun program;
     vtest::ProgramRun::Options options;
     options.cwd = dir.path();
     ASSERT_TRUE(program.Start(VORNAK_EXE, args, options));
-    ASSERT_TRUE(AwaitTemporaryName(dir / "out", &program)) << program.Err();
+    ASSERT_TRUE(vtest::AwaitTemporaryName(dir / "out", &program)) << program.Err();
     program.Signal(signal);
     EXPECT_EQ(program.Wait(60 * 1000), -1);
     EXPECT_EQ(program.EndingSignal(), signal);
 
-    const std::map<std::string, std::string> left = FilesWithBytes(dir / "out", &dotNames);
-    EXPECT_EQ(dotNames, std::vector<std::string>{});
-    size_t replaced = 0;
-    for (const auto& [name, bytes] : left) {
-      const auto made = newFiles.find(name);
-      ASSERT_NE(made, newFiles.end()) << name;
-      if (bytes == made->second) {
-        replaced++;
-      } else {
-        EXPECT_EQ(bytes, made->second + "older\n") << name;
-      }
-    }
-    EXPECT_EQ(left.size(), newFiles.size());
-    EXPECT_LT(replaced, newFiles.size());
+    EXPECT_LT(vtest::ExpectOldOrNewTree(dir / "out", newFiles), newFiles.size());
   }
 }
