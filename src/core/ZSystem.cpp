@@ -132,6 +132,8 @@ bool ZSystem::RemoveDirectory(const char* path) {
                 error);
 }
 
+void ZSystem::EndProgramOnInterrupt() { ZPlatform::EndProgramOnInterrupt(); }
+
 bool ZSystem::DeleteFile(const char* path) {
   std::string native = ZPlatform::NativePath(path);
   std::string error;

@@ -54,6 +54,13 @@ class ZSystem {
   static bool RenameFile(const char* from, const char* to);
   static bool MoveFiles(const char* from, const char* to);
 
+  // For a program, at its start (a library leaves its host's signals
+  // alone): an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl-C, Ctrl-Break and
+  // the closing of the console on Windows) removes the temporary file that
+  // any thread is writing an output into, then ends the program as the
+  // interrupt would have. The files it replaces keep their old bytes.
+  static void EndProgramOnInterrupt();
+
   static int Round(float f);
   static bool DebugBreak();
   // Starts a thread and hands its handle to the caller, who joins it (the

@@ -101,6 +101,27 @@ FILE* OpenLogFile(const char* path, std::string* error, bool* refused);
 // "<dir>/.<name>.<process>.<n>.tmp", another one at each call.
 std::string TemporaryNameBeside(const std::string& target, unsigned long process);
 
+// The temporary file each thread is writing, at most one a thread, so that
+// an interrupt removes it before the program ends (EndProgramOnInterrupt).
+// The writer names the file before it makes it (BeginTemporaryFile), says
+// whether it was made (TemporaryFileMade), and gives the name up once it is
+// gone by a rename or a removal (EndTemporaryFile). Once an interrupt has
+// come, each of the three waits for the end of the program instead of
+// returning, so that no file is made after the interrupt has removed the
+// others.
+void BeginTemporaryFile(const std::string& name);
+void TemporaryFileMade(bool made);
+void EndTemporaryFile();
+
+// From the start of a program (never from a library, whose host owns its
+// signals): SIGINT, SIGTERM and SIGHUP (Ctrl-C, Ctrl-Break and the closing of
+// the console on Win32) remove the temporary file of every thread, then end
+// the program as the signal would have (status 128 + the signal to a POSIX
+// shell; STATUS_CONTROL_C_EXIT on Win32). On POSIX the handler makes only
+// async-signal-safe calls (unlink, signal, raise), and a signal that the
+// program was started to ignore (nohup, a background job) stays ignored.
+void EndProgramOnInterrupt();
+
 // What a name stands for, looked at without opening it (opening a pipe
 // waits for its other end); a link is followed. kMissing also when the system
 // can't tell.

@@ -3,6 +3,7 @@
 #include "platform/ZPlatform.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +21,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/ZTemporaryFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -129,8 +132,12 @@ int CreateTemporaryBeside(const std::string& target, std::string* temporary) {
   static const unsigned long process = static_cast<unsigned long>(getpid());
   for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
     *temporary = TemporaryNameBeside(target, process);
+    BeginTemporaryFile(*temporary);
     // 0666 as any new file: the process's umask decides.
     const int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int reason = errno;
+    TemporaryFileMade(fd >= 0);
+    errno = reason;
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -253,10 +260,9 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
     ok = false;
     reason = errno;
   }
-  if (!ok) {
-    unlink(temporary.c_str());
-    *error = ErrnoText(reason);
-  }
+  if (!ok) unlink(temporary.c_str());
+  EndTemporaryFile();
+  if (!ok) *error = ErrnoText(reason);
   return ok;
 }
 
@@ -292,6 +298,33 @@ FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
   }
   setvbuf(stream, nullptr, _IONBF, 0);
   return stream;
+namespace {
+
+void RemoveName(const char* name) { unlink(name); }
+
+void EndOnSignal(int number) {
+  RemoveTemporaryFiles(RemoveName);
+  // The signal is blocked while its handler runs: raised again with its
+  // default action, it ends the program as soon as the handler returns.
+  signal(number, SIG_DFL);
+  raise(number);
+}
+
+}  // namespace
+
+void EndProgramOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = EndOnSignal;
+  sigemptyset(&action.sa_mask);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  // While one of them ends the program, the others wait.
+  for (int number : signals) sigaddset(&action.sa_mask, number);
+  action.sa_flags = SA_RESTART;
+  for (int number : signals) {
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
+  }
 }
 
 tFileKind FileKind(const char* path) {

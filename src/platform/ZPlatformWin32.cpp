@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/ZTemporaryFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace ZPlatform {
@@ -141,8 +143,15 @@ const unsigned long kWriteChunk = 1ul << 30;
 HANDLE CreateTemporaryBeside(const std::string& target, std::string* temporary) {
   for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
     *temporary = TemporaryNameBeside(target, static_cast<unsigned long>(GetCurrentProcessId()));
-    HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    BeginTemporaryFile(*temporary);
+    // Shared for deletion: the console's interrupt handler, another thread,
+    // removes the file while it is still open here.
+    HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD code = GetLastError();
+    TemporaryFileMade(file != INVALID_HANDLE_VALUE);
+    SetLastError(code);
+    if (file != INVALID_HANDLE_VALUE || code != ERROR_FILE_EXISTS) return file;
   }
   SetLastError(ERROR_FILE_EXISTS);
   return INVALID_HANDLE_VALUE;
@@ -185,8 +194,9 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
   if (code == 0 && replaces && !FlushFileBuffers(file)) code = GetLastError();
   if (!CloseHandle(file) && code == 0) code = GetLastError();
   if (code == 0 && !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) code = GetLastError();
+  if (code != 0) DeleteFileA(temporary.c_str());
+  EndTemporaryFile();
   if (code != 0) {
-    DeleteFileA(temporary.c_str());
     *error = SystemMessage(code);
     return false;
   }
@@ -241,6 +251,26 @@ FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
   setvbuf(stream, nullptr, _IONBF, 0);
   return stream;
 }
+
+namespace {
+
+// A file still open in the writing thread goes when the program ends and
+// closes it.
+void RemoveName(const char* name) { DeleteFileA(name); }
+
+// Runs in a thread of its own, which the system starts for the event.
+BOOL WINAPI EndOnConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  RemoveTemporaryFiles(RemoveName);
+  // What the system's own handler ends the program with.
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+}  // namespace
+
+// A program started with Ctrl-C ignored (CREATE_NEW_PROCESS_GROUP) keeps it
+// ignored: the system calls no handler for it then.
+void EndProgramOnInterrupt() { SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE); }
 
 tFileKind FileKind(const char* path) {
   if (path == nullptr || path[0] == '\0') return tFileKind::kMissing;

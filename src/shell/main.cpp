@@ -5,6 +5,8 @@
 #include "shell/VRKApp.h"
 
 int main(int argc, char** argv) {
+  // Before anything is written: an interrupt leaves no temporary file.
+  ZSystem::EndProgramOnInterrupt();
   // The colour is reset at the end, however the program ends; the shared
   // library leaves that to its host.
   std::atexit(ZSystem::Shutdown);

@@ -27,7 +27,13 @@ extern "C" {
 #include <lauxlib.h>
 }
 #else
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace {
@@ -507,6 +513,163 @@ TEST(PlatformConsole, TheColourIsTheConsolesTextAttribute) {
   SetStdHandle(STD_OUTPUT_HANDLE, original);
   CloseHandle(file);
   EXPECT_EQ(vtest::ReadWholeFile(dir / "out.txt"), "");
+}
+#endif
+
+#ifndef _WIN32
+// A file made as the writer makes its temporary files: named first, made,
+// then said to be there (or, with made false, left as if the thread were
+// still inside the call that makes it).
+void MakeTemporaryFile(const std::string& name, bool made) {
+  ZPlatform::BeginTemporaryFile(name);
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd >= 0) close(fd);
+  if (made) ZPlatform::TemporaryFileMade(fd >= 0);
+}
+
+// A byte through a pipe, each way, between the test and its child process or
+// between two threads.
+void Send(int fd) {
+  const char byte = 1;
+  while (write(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+void Receive(int fd) {
+  char byte = 0;
+  while (read(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+struct tHolder {
+  std::string name;
+  int ready;  // written once the file is there
+  int go;     // read before the file is made; -1: made at once
+};
+
+// Holds a temporary file in a thread of its own until the program ends.
+void* HoldTemporaryFile(void* argument) {
+  const tHolder* holder = static_cast<const tHolder*>(argument);
+  if (holder->go >= 0) {
+    ZPlatform::BeginTemporaryFile(holder->name);
+    Send(holder->ready);
+    Receive(holder->go);
+    const int fd = open(holder->name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) close(fd);
+    ZPlatform::TemporaryFileMade(fd >= 0);
+  } else {
+    MakeTemporaryFile(holder->name, true);
+    Send(holder->ready);
+  }
+  for (;;) pause();
+}
+
+// Whatever the test was started to ignore.
+void AtItsDefaultAction(int signal) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigaction(signal, &byDefault, nullptr);
+}
+
+// The status of a child process once it has ended.
+int Ended(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// POSIX: the signal's handler, on the thread that got the signal, removes the
+// temporary file of every thread (its own one still inside the call that
+// makes it, another's made), a file whose name was given up stays, and the
+// program ends by the signal, which a shell reports as 128 + its number.
+TEST(PlatformInterrupt, ASignalRemovesTheTemporaryFileOfEveryThreadAndEndsTheProgram) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    vtest::TempDir dir;
+    const std::string own = dir / ".own.tmp", other = dir / ".other.tmp", kept = dir / "kept";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      AtItsDefaultAction(signal);
+      ZPlatform::EndProgramOnInterrupt();
+      int ready[2];
+      if (pipe(ready) != 0) _exit(2);
+      tHolder holder = {other, ready[1], -1};
+      if (ZPlatform::StartThread(HoldTemporaryFile, &holder) == nullptr) _exit(2);
+      Receive(ready[0]);
+      MakeTemporaryFile(dir / ".kept.tmp", true);
+      if (rename((dir / ".kept.tmp").c_str(), kept.c_str()) != 0) _exit(2);
+      ZPlatform::EndTemporaryFile();
+      MakeTemporaryFile(own, false);
+      raise(signal);
+      _exit(3);
+    }
+    const int status = Ended(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+  }
+}
+
+// POSIX: a handler on another thread than the one making its file waits until
+// the file is there, then removes it.
+TEST(PlatformInterrupt, AFileBeingMadeByAnotherThreadIsRemovedOnceMade) {
+  vtest::TempDir dir;
+  const std::string name = dir / ".making.tmp";
+  int toTest[2], go[2];
+  ASSERT_EQ(pipe(toTest), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AtItsDefaultAction(SIGTERM);
+    ZPlatform::EndProgramOnInterrupt();
+    // The thread that holds the file never gets the signal.
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, nullptr);
+    tHolder holder = {name, toTest[1], go[0]};
+    if (ZPlatform::StartThread(HoldTemporaryFile, &holder) == nullptr) _exit(2);
+    pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
+    for (;;) pause();
+  }
+  close(toTest[1]);
+  close(go[0]);
+  // The thread is inside the making of its file; the signal's handler then
+  // runs on the main thread, the only one that takes it.
+  Receive(toTest[0]);
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  Send(go[1]);
+  const int status = Ended(child);
+  close(toTest[0]);
+  close(go[1]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+// POSIX: a signal that the program was started to ignore (nohup, a background
+// job of a script) stays ignored, and its temporary file stays its own.
+TEST(PlatformInterrupt, AnIgnoredSignalStaysIgnored) {
+  vtest::TempDir dir;
+  const std::string name = dir / ".ignored.tmp";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGINT, SIG_IGN);
+    ZPlatform::EndProgramOnInterrupt();
+    MakeTemporaryFile(name, true);
+    raise(SIGINT);
+    ZPlatform::EndTemporaryFile();
+    _exit(0);
+  }
+  const int status = Ended(child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(std::filesystem::exists(name));
 }
 #endif
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,9 +13,11 @@
 #include "core/GImage.h"
 #include "gdat/DMPalettes.h"
 #include "support/EncodedItems.h"
+#include "support/InterruptedTree.h"
 #include "shell/VornakRunner.h"
 #include "support/ContainerBuilder.h"
 #include "support/LzwStreamBuilder.h"
+#include "support/RunProgram.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -527,4 +530,33 @@ TEST(VornakExtract, TheInputIsNeverOneOfItsOutputs) {
             std::string::npos)
       << dump.result.err;
   EXPECT_EQ(vtest::ReadWholeFile(dir / "t/data/data00000.data"), inner);
+}
+
+// An extraction that replaces an earlier tree, interrupted while it writes
+// the temporary file of a replaced one: the program ends by its signal, and
+// the tree holds no temporary file, every file its old bytes or its whole new
+// ones.
+TEST(VornakExtract, AnInterruptLeavesOldOrNewFilesAndNothingElse) {
+  std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes({{1, 0, 8, 0, 0, 0, 1}}))};
+  for (int i = 1; i < 200; i++) items.push_back(PackItem(std::string(16 * 1024, static_cast<char>(i))));
+  const std::string container = vtest::BuildPack(PackLayout::C, items);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    vtest::TempDir dir;
+    vtest::WriteWholeFile(dir / "c.dat", container);
+    const std::vector<std::string> args = {"-m", "dm2x", "-fin", "c.dat", "-dout", "out"};
+    ASSERT_EQ(Vornak(args, dir.path()).result.exitStatus, 0);
+    const std::map<std::string, std::string> newFiles = vtest::MarkTreeOld(dir / "out");
+
+    vtest::ProgramRun program;
+    vtest::ProgramRun::Options options;
+    options.cwd = dir.path();
+    ASSERT_TRUE(program.Start(VORNAK_EXE, args, options));
+    ASSERT_TRUE(vtest::AwaitTemporaryName(dir / "out", &program)) << program.Err();
+    program.Signal(signal);
+    EXPECT_EQ(program.Wait(60 * 1000), -1);
+    EXPECT_EQ(program.EndingSignal(), signal);
+
+    EXPECT_LT(vtest::ExpectOldOrNewTree(dir / "out", newFiles), newFiles.size());
+  }
 }

@@ -84,6 +84,10 @@ bool ProgramRun::Start(const std::string& program, const std::vector<std::string
     dup2(out, 1);
     dup2(err, 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &byDefault, nullptr);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -115,6 +119,7 @@ bool ProgramRun::Running() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  endingSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   pid_ = -1;
   return false;
 }

@@ -18,7 +18,9 @@ struct ProgramResult {
 
 // A program started beside the test. Its output goes to files that can be
 // read at any time; its standard input is /dev/null, or a pipe that the test
-// writes and closes. A program still running when the object goes is killed.
+// writes and closes. It starts with SIGINT, SIGTERM and SIGHUP at their
+// default action, as from a terminal, whatever the test was started to
+// ignore. A program still running when the object goes is killed.
 class ProgramRun {
  public:
   struct Options {
@@ -47,6 +49,8 @@ class ProgramRun {
   bool WaitForOutput(const std::string& text, int timeoutMs);
   // Sends a signal to the program; false when it is no longer running.
   bool Signal(int signal);
+  // The signal that ended the program, once it has ended by one; else 0.
+  int EndingSignal() const { return endingSignal_; }
 
   std::string Out() const { return ReadWholeFile(capture_ / "stdout"); }
   std::string Err() const { return ReadWholeFile(capture_ / "stderr"); }
@@ -56,6 +60,7 @@ class ProgramRun {
   pid_t pid_ = -1;
   int input_ = -1;
   int status_ = -1;
+  int endingSignal_ = 0;
 };
 
 // Runs a program with its standard input on /dev/null, in the directory cwd,

@@ -1,11 +1,14 @@
 // vornakw.exe under wine, as a user runs it, beside vornak.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/InterruptedTree.h"
 #include "wine/WineRunner.h"
 
 namespace {
@@ -230,6 +233,33 @@ TEST(WineVornakw, OutputsAreWholeAndNeverWrittenIntoADevice) {
   const vtest::ProgramResult log = vtest::RunWindows(kVornakw, {"-m", "eobx", "-log"}, logDir.path());
   EXPECT_EQ(log.exitStatus, 1);
   EXPECT_EQ(vtest::WithoutCarriageReturns(log.err), "ERROR:Can't write file logfile.txt: it is a directory\n");
+}
+
+// An interrupt of vornakw while it replaces an earlier tree: SIGINT to wine's
+// process, which wine hands to the program as the console's Ctrl-C event,
+// once the first temporary file of the run is there. The program ends with
+// STATUS_CONTROL_C_EXIT (0xC000013A, whose low byte wine exits with), and the
+// tree holds no temporary file, every file its old bytes or its whole new
+// ones.
+TEST(WineVornakw, ACtrlCLeavesOldOrNewFilesAndNothingElse) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  ASSERT_EQ(vtest::RunProgram(MAKE_CONTAINER, {"large", "c.dat", "200"}, dir.path()).exitStatus, 0);
+  const std::vector<std::string> args = {"-m", "dm2x", "-fin", "c.dat", "-dout", "out"};
+  const vtest::ProgramResult clean = vtest::RunWindows(kVornakw, args, dir.path(), 300);
+  ASSERT_EQ(clean.exitStatus, 0) << clean.err;
+  const std::map<std::string, std::string> newFiles = vtest::MarkTreeOld(dir / "out");
+
+  vtest::ProgramRun program;
+  vtest::ProgramRun::Options options;
+  options.cwd = dir.path();
+  std::vector<std::string> wineArgs = {kVornakw};
+  wineArgs.insert(wineArgs.end(), args.begin(), args.end());
+  ASSERT_TRUE(program.Start(WINE_SCRIPT, wineArgs, options));
+  ASSERT_TRUE(vtest::AwaitTemporaryName(dir / "out", &program)) << program.Err();
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.Wait(300 * 1000), 0x3A) << program.Err();
+  EXPECT_LT(vtest::ExpectOldOrNewTree(dir / "out", newFiles), newFiles.size());
 }
 
 // The start-up script of a map window: the video mode is asked for.

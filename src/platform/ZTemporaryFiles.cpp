@@ -1,0 +1,127 @@
+// The temporary file each thread is writing, for the interrupt handlers: the
+// same in every build.
+#include "platform/ZTemporaryFiles.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/ZPlatform.h"
+
+namespace ZPlatform {
+
+namespace {
+
+// What a thread's entry holds. Its thread moves it from kNone to kMaking
+// (around the call that makes the file) and on to kNamed or back to kNone;
+// from kNamed back to kNone once the name is gone. The interrupt handler
+// moves kNamed (and kMaking, on the thread's own stack) to kTaken, after
+// which the thread never touches its entry again.
+enum : int { kNone, kMaking, kNamed, kTaken };
+
+struct tTemporaryEntry {
+  std::atomic<bool> claimed{true};  // a live thread owns it
+  std::atomic<int> state{kNone};
+  // Written by its thread only in the state kNone, read by the handler only
+  // once it has taken the entry.
+  std::string name;
+  // Set before the entry joins the list, never changed: the list only grows,
+  // and the entries of threads that ended are claimed again by new ones.
+  tTemporaryEntry* next = nullptr;
+};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<tTemporaryEntry*>::is_always_lock_free,
+              "the interrupt handler takes no lock");
+
+std::atomic<tTemporaryEntry*> gEntries{nullptr};
+std::atomic<bool> gEnding{false};
+
+// The calling thread's entry: a plain pointer, which a signal handler reads
+// without the first-use work of a thread_local object...
+thread_local tTemporaryEntry* tOwnEntry = nullptr;
+
+// ...and the object that gives the entry back when its thread ends.
+struct tEntryRelease {
+  tTemporaryEntry* entry = nullptr;
+  ~tEntryRelease() {
+    if (entry != nullptr) entry->claimed.store(false);
+  }
+};
+thread_local tEntryRelease tRelease;
+
+tTemporaryEntry* OwnEntry() {
+  if (tOwnEntry != nullptr) return tOwnEntry;
+  tTemporaryEntry* entry = gEntries.load();
+  for (; entry != nullptr; entry = entry->next) {
+    bool claimed = false;
+    if (entry->claimed.compare_exchange_strong(claimed, true)) break;
+  }
+  if (entry == nullptr) {
+    entry = new tTemporaryEntry;
+    entry->next = gEntries.load();
+    while (!gEntries.compare_exchange_weak(entry->next, entry)) {
+    }
+  }
+  tRelease.entry = entry;
+  tOwnEntry = entry;
+  return entry;
+}
+
+// Once an interrupt has removed the temporary files, a writer makes no new
+// one: it waits here for the handler to end the program.
+[[noreturn]] void AwaitTheEnd() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+}  // namespace
+
+void BeginTemporaryFile(const std::string& name) {
+  tTemporaryEntry* entry = OwnEntry();
+  entry->name = name;
+  entry->state.store(kMaking);
+  // Either the handler sees kMaking and waits for the file to be made, or
+  // this sees the end coming and makes nothing.
+  if (gEnding.load()) {
+    int making = kMaking;
+    entry->state.compare_exchange_strong(making, kNone);
+    AwaitTheEnd();
+  }
+}
+
+void TemporaryFileMade(bool made) {
+  tTemporaryEntry* entry = OwnEntry();
+  int making = kMaking;
+  entry->state.compare_exchange_strong(making, made ? kNamed : kNone);
+  if (gEnding.load()) AwaitTheEnd();
+}
+
+void EndTemporaryFile() {
+  tTemporaryEntry* entry = OwnEntry();
+  int named = kNamed;
+  // kTaken: the handler removes the name and ends the program.
+  if (!entry->state.compare_exchange_strong(named, kNone) && named == kTaken) AwaitTheEnd();
+}
+
+void RemoveTemporaryFiles(void (*remove)(const char* name)) {
+  gEnding.store(true);
+  for (tTemporaryEntry* entry = gEntries.load(); entry != nullptr; entry = entry->next) {
+    int state = entry->state.load();
+    for (;;) {
+      // Another thread inside the call that makes its file: the name is
+      // removed once the file is there.
+      if (state == kMaking && entry != tOwnEntry) {
+        state = entry->state.load();
+        continue;
+      }
+      if (state != kMaking && state != kNamed) break;
+      if (entry->state.compare_exchange_strong(state, kTaken)) {
+        remove(entry->name.c_str());
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace ZPlatform
