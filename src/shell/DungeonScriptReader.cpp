@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/DungeonNames.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
+#include "platform/ZPlatform.h"
 #include "shell/ScriptLine.h"
-#include "shell/ScriptSource.h"
 #include "shell/VRKInterface.h"
 
 namespace {
@@ -215,6 +216,7 @@ bool VRKInterface::ImportScript(ZFile* in) {
 
 bool VRKInterface::ImportScriptFile(const char* path) {
   ScriptSource source;
-  if (!source.Open(path)) return false;
+  // Named in messages as it is opened ("vrk\master.script" with '/').
+  if (!source.Open(path != nullptr ? ZPlatform::NativePath(path).c_str() : nullptr)) return false;
   return ReadDungeonScriptSource(CurrentOrNewDungeon(), &source, GetCurrentScreen());
 }

@@ -407,7 +407,7 @@ TEST_F(EditorCommands, WithoutADungeonDescriptionAnEmptyFirstGameDungeonIsCurren
   Dungeon* before = MakeCurrent(2);
   vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });
   EXPECT_FALSE(load.result);
-  EXPECT_EQ(load.err, "ERROR:Can't open file vrk\\master.script\n");
+  EXPECT_EQ(load.err, "ERROR:Can't open file vrk/master.script\n");
   Dungeon* empty = VRKInterface::GetCurrentMasterDungeon();
   ASSERT_NE(empty, before);
   EXPECT_EQ(static_cast<int>(empty->kind), Dungeon::KIND_MASTER);

@@ -1,4 +1,4 @@
-#include "shell/ScriptSource.h"
+#include "core/ScriptSource.h"
 
 #include <gtest/gtest.h>
 
