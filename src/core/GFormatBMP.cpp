@@ -208,7 +208,7 @@ bool GFormatBMP::ReadFile(ZFile* file, const char* path) {
   const std::string name = ZPlatform::NativePath(path);
   if (file->ReadFile(name.c_str(), true, kSizeCheck)) return true;
   // The reader and the check name every other cause.
-  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("BMP %s: the file is empty\n", name.c_str());
+  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s: the file is empty\n", Label(file).c_str());
   return false;
 }
 

@@ -90,13 +90,15 @@ int ZTableData::LoadFile(const char* path, bool header) {
   uint64_t size = 0;
   if (!source.OpenText(name.c_str(), &size)) return 0;
   ZJobInputs::Add(name.c_str(), "a table of this job");
+  // Named as its lines are, with '/'.
+  const char* label = source.GetName().c_str();
   if (size == 0) {
-    ZConsole::Error("Table %s is empty: it has no line of column names\n", name.c_str());
+    ZConsole::Error("Table %s is empty: it has no line of column names\n", label);
     return 0;
   }
   if (size > kMaxTableFileBytes) {
     ZConsole::Error("Table %s is %llu bytes, more than a table is read from (at most %llu): not read\n",
-                    name.c_str(), static_cast<unsigned long long>(size),
+                    label, static_cast<unsigned long long>(size),
                     static_cast<unsigned long long>(kMaxTableFileBytes));
     return 0;
   }

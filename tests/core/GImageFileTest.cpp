@@ -380,6 +380,8 @@ TEST(GImageBmp, FilesAreCheckedAgainstTheirHeadersBeforeTheyAreRead) {
   const uint64_t room = strip.size() + 64 * 1024;
   std::string huge = strip;
   huge.replace(18, 8, vtest::Le32(30000) + vtest::Le32(30000));
+  // Named with '/', also on Windows.
+  const std::string bmp = "ERROR:BMP packages/t.bmp";
   struct Case {
     const char* name;
     std::string head;
@@ -390,15 +392,15 @@ TEST(GImageBmp, FilesAreCheckedAgainstTheirHeadersBeforeTheyAreRead) {
       {"whole", strip, 0, ""},
       {"with room after the rows", strip, room, ""},
       {"a byte more", strip, room + 1,
-       "ERROR:BMP packages/t.bmp: its headers declare at most " + std::to_string(room) + " bytes, the file has " +
+       bmp + ": its headers declare at most " + std::to_string(room) + " bytes, the file has " +
            std::to_string(room + 1) + ": not read\n"},
       {"2 GiB", strip, 2ull << 30,
-       "ERROR:BMP packages/t.bmp: its headers declare at most " + std::to_string(room) +
+       bmp + ": its headers declare at most " + std::to_string(room) +
            " bytes, the file has 2147483648: not read\n"},
-      {"2 GiB of zeros", "", 2ull << 30, "ERROR:BMP packages/t.bmp: not a BMP file (no \"BM\" signature)\n"},
+      {"2 GiB of zeros", "", 2ull << 30, bmp + ": not a BMP file (no \"BM\" signature)\n"},
       {"a picture no image holds", huge, 2ull << 30,
-       "ERROR:BMP packages/t.bmp: a 30000 x 30000 picture is larger than an image holds: not read\n"},
-      {"empty", "", 0, "ERROR:BMP packages/t.bmp: the file is empty\n"},
+       bmp + ": a 30000 x 30000 picture is larger than an image holds: not read\n"},
+      {"empty", "", 0, bmp + ": the file is empty\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

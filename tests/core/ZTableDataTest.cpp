@@ -7,6 +7,7 @@
 
 #include "core/ZFile.h"
 #include "core/ZTableData.h"
+#include "platform/ZPlatform.h"
 #include "support/LargestAllocation.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -277,6 +278,10 @@ TEST(ZTableData, LoadFileNamesEveryFileItCantRead) {
   EXPECT_EQ(GetCapturedStderr(), "");
   EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{{"1", "Mummy"}, {"2", " "}}));
 
+  // A file that can't be opened is named as it is opened: "vrk\\T.csv" with
+  // '/' here, as it is on Windows. A table is named with '/'.
+  const std::string opened = ZPlatform::NativePath("vrk\\T.csv");
+  const std::string name = "vrk/T.csv";
   struct Case {
     const char* name;
     bool exists;
@@ -285,15 +290,15 @@ TEST(ZTableData, LoadFileNamesEveryFileItCantRead) {
     std::string error;
   };
   const Case cases[] = {
-      {"missing", false, "", 0, "ERROR:Can't open file vrk/T.csv\n"},
-      {"empty", true, "", 0, "ERROR:Table vrk/T.csv is empty: it has no line of column names\n"},
+      {"missing", false, "", 0, "ERROR:Can't open file " + opened + "\n"},
+      {"empty", true, "", 0, "ERROR:Table " + name + " is empty: it has no line of column names\n"},
       {"over 1 MiB", true, "ID;NAME\n", (1u << 20) + 1,
-       "ERROR:Table vrk/T.csv is 1048577 bytes, more than a table is read from (at most 1048576): not read\n"},
+       "ERROR:Table " + name + " is 1048577 bytes, more than a table is read from (at most 1048576): not read\n"},
       {"64 MiB", true, "ID;NAME\n", 64u << 20,
-       "ERROR:Table vrk/T.csv is 67108864 bytes, more than a table is read from (at most 1048576): not read\n"},
+       "ERROR:Table " + name + " is 67108864 bytes, more than a table is read from (at most 1048576): not read\n"},
       {"long line", true, "ID\n" + std::string(1020, 'x') + "\n", 0,
-       "ERROR:Table vrk/T.csv: line 2 is longer than 1019 characters: not read\n"},
-      {"NUL byte", true, std::string("ID\n1\0", 5), 0, "ERROR:Table vrk/T.csv: a NUL byte in line 2, column 2: not read\n"},
+       "ERROR:Table " + name + ": line 2 is longer than 1019 characters: not read\n"},
+      {"NUL byte", true, std::string("ID\n1\0", 5), 0, "ERROR:Table " + name + ": a NUL byte in line 2, column 2: not read\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
