@@ -17,7 +17,10 @@
 //                                 first-game dungeon dm1.dat (walls, doors,
 //                                 pits, stairs, two creature groups and
 //                                 items), a picture pic.bmp, a tone tone.wav
-//                                 and a raw block blob.bin
+//                                 and a raw block blob.bin; dm1-items.dat is
+//                                 the same dungeon with an item actuator on a
+//                                 wall, which its conversion looks up in the
+//                                 activation table
 //   make_container merge <a> <b>  the two containers of the merge benchmark
 //                                 (MergeContainers.h): 4630 elements each,
 //                                 64-byte blocks named by one entry each, and
@@ -58,6 +61,10 @@ const uint8_t kRaw = 8;
 // (category, index, 5, 24, 0, 0).
 const uint8_t kCreatures = 15;
 const uint8_t kLastCaptioned = 22;
+// Dungeon objects: the actuator category, and the type of an actuator that
+// an item opens (byte 2, bits 0-6).
+const int kActuatorCategory = 3;
+const uint8_t kItemActuatorType = 4;
 const uint8_t kItemCaptionE1 = 24;
 
 // A small deterministic generator (xorshift), so that every run writes the
@@ -250,9 +257,20 @@ bool WriteParts(const std::string& dir) {
   auto dungeon = vtest::BuildSmallDungeon(3, true);
   std::string raw;
   for (int i = 0; i < 256; i++) raw += static_cast<char>(i);
+  const std::string plain = vtest::SaveDungeonBytes(*dungeon);
+  // An actuator of type 4 (an item opens it) with activation value 1, on the
+  // wall at (0, 1) of map 0.
+  const dm_Reference actuator = dungeon->CreateNewReference(kActuatorCategory);
+  uint8_t* record = dungeon->GetItemPointer(kActuatorCategory, Dungeon::ReferenceIndex(actuator));
+  if (record == nullptr || !dungeon->StackItemOnGround(0, 0, 1, actuator)) {
+    std::fprintf(stderr, "make_container: can't place the item actuator\n");
+    return false;
+  }
+  record[2] = kItemActuatorType | 0x80;
+  record[3] = 0;
   return WriteFile(dir + "/pic.bmp", vtest::MakeBmp(spec, vtest::BmpRows(24, rows))) &&
-         WriteFile(dir + "/tone.wav", vtest::MakeWav(11025, 8, samples)) &&
-         WriteFile(dir + "/dm1.dat", vtest::SaveDungeonBytes(*dungeon)) && WriteFile(dir + "/blob.bin", raw);
+         WriteFile(dir + "/tone.wav", vtest::MakeWav(11025, 8, samples)) && WriteFile(dir + "/dm1.dat", plain) &&
+         WriteFile(dir + "/dm1-items.dat", vtest::SaveDungeonBytes(*dungeon)) && WriteFile(dir + "/blob.bin", raw);
 }
 
 }  // namespace

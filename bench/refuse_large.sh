@@ -13,7 +13,9 @@
 # large file, the peak resident set (/usr/bin/time -v) and the wall time.
 # The goals of a row: exit status 1, exactly one "ERROR:" line naming the
 # large file (a failed script statement adds its own line, naming the
-# script), a peak resident set under 64 MB and a wall time under 1 s.
+# script), a peak resident set under 64 MB and a wall time under 1 s. A
+# quick-load goes on without a tileset it can't read: that row's goal is exit
+# status 0.
 # A route that reads the whole file instead is stopped by a limit of 3 GiB
 # of address space and 60 s (so that it does not take the machine's memory),
 # and misses its goals. The run exits 1 when a row misses a goal.
@@ -49,21 +51,23 @@ printf '\x00\x00\x04\x00\x00\xfa\x00\x00\x00\x00' >heads/cps.dat       # LCW, 64
 printf '\x00\x00\x04\x00\x02\x20\x00\x00\x00\x00' >heads/vcn.dat       # LCW, 8194 bytes unpacked
 printf '\x0e\x00\x00\x00A.CPS\x00\x00\x00\x00\x00' >heads/pak.dat      # one member at 14
 printf 'file create\n' >heads/script.dat
+cp "$root/packages/master/stone.tileset.bmp" heads/stone.tileset.bmp
+cp "$root/vrk/DM_ActivationList.csv" heads/DM_ActivationList.csv
 
-# big <path> <head>: a sparse 2 GiB file at path, starting with the head
-# file's bytes ("zeros": none).
+# big <path> <head> [size]: a sparse file of 2 GiB (or size) at path,
+# starting with the head file's bytes ("zeros": none).
 big() {
   mkdir -p "$(dirname "$1")"
   rm -f "$1"
   if [ "$2" = zeros ]; then : >"$1"; else cp "$work/heads/$2" "$1"; fi
-  truncate -s 2G "$1"
+  truncate -s "${3:-2G}" "$1"
 }
 
 # run <name> <big file name> <command...>: runs the command in the current
 # directory and prints the row.
 failures=0
 run() {
-  local name=$1 pattern=$2 status=0
+  local name=$1 pattern=$2 status=0 want=${want:-1}
   shift 2
   (ulimit -v 3145728; timeout 60 /usr/bin/time -v -o time.txt "$@" >out.txt 2>err.txt) || status=$?
   local errors naming kb seconds
@@ -74,7 +78,7 @@ run() {
   kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' time.txt)
   seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' time.txt)
   local verdict=ok
-  if [ "$status" -ne 1 ] || [ "$naming" -ne 1 ] ||
+  if [ "$status" -ne "$want" ] || [ "$naming" -ne 1 ] ||
      [ "${kb:-999999}" -ge 65536 ] || ! awk -v s="${seconds:-99}" 'BEGIN { exit !(s < 1) }'; then
     verdict=MISSED
     failures=$((failures + 1))
@@ -97,10 +101,8 @@ for head in zeros real; do
   ln -s "$root/packages" packages
   pick() { if [ "$head" = zeros ]; then echo zeros; else echo "$1"; fi; }
 
-  # The container's refusal is the one line the format's reader gives; it
-  # names the sizes, not the file.
   big big.dat "$(pick container.dat)"
-  run "vornak -m dm2x -fin big.dat ($head)" "Graphics pack size mismatch" "$vornak" -m dm2x -fin big.dat -dout out.d
+  run "vornak -m dm2x -fin big.dat ($head)" big.dat "$vornak" -m dm2x -fin big.dat -dout out.d
 
   big big.dat "$(pick dm1.dat)"
   script "convert dungeon big.dat o.dat dm1 dm2"
@@ -149,6 +151,23 @@ for head in zeros real; do
 
   big big.dat "$(pick savegame.dat)"
   run "MasterSavegame::LoadFromFile big.dat ($head)" big.dat "$load_savegame" big.dat
+
+  # The program's own files, read from the current directory: the map
+  # view's tileset, which a quick-load goes on without, and the activation
+  # table that converting an item actuator needs (64 MiB).
+  mkdir -p own
+  cd own
+  ln -s "$root/vrkdata" vrkdata
+  ln -s "$root/data" data
+  cp "$work/heads/dm1.dat" d.dat
+  big packages/master/stone.tileset.bmp "$(pick stone.tileset.bmp)"
+  script $'use vornak\nquickload dungeon d.dat dm\nend vornak'
+  want=0 run "quickload, 2 GiB stone.tileset.bmp ($head)" stone.tileset.bmp "${cnsl[@]}"
+  cp "$work/heads/dm1-items.dat" items.dat
+  big vrk/DM_ActivationList.csv "$(pick DM_ActivationList.csv)" 64M
+  script "convert dungeon items.dat o.dat dm1 dm2"
+  run "convert dungeon, 64 MiB DM_ActivationList.csv ($head)" DM_ActivationList.csv "${cnsl[@]}"
+  cd "$dir"
   cd "$work"
   rm -rf "$dir"
 done

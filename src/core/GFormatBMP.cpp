@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -50,37 +52,47 @@ struct BmpLayout {
   std::vector<COLOR3C> palette;
 };
 
-bool ReadLayout(ZDataReader& reader, uint32_t available, BmpLayout* layout) {
+// What messages call the file: "BMP <path>", or "BMP" for a picture that
+// no path named.
+std::string Label(const ZFile* file) {
+  const std::string path = file != nullptr ? file->GetReadPath() : std::string();
+  return path.empty() ? std::string("BMP") : "BMP " + path;
+}
+
+// The headers' fields, checked; the palette is read by ReadLayout. The
+// headers must lie inside the available bytes.
+bool ReadHeaders(ZDataReader& reader, uint32_t available, const std::string& label, BmpLayout* layout,
+                 uint32_t* infoSize, uint32_t* paletteEntries) {
   reader.JumpAt(0);
   if (available < 2 || reader.GetByte() != 'B' || reader.GetByte() != 'M') {
-    ZConsole::Error("BMP: not a BMP file (no \"BM\" signature)\n");
+    ZConsole::Error("%s: not a BMP file (no \"BM\" signature)\n", label.c_str());
     return false;
   }
   if (available < kHeadersSize) {
-    ZConsole::Error("BMP: the file ends inside its headers (%u bytes)\n", available);
+    ZConsole::Error("%s: the file ends inside its headers (%u bytes)\n", label.c_str(), available);
     return false;
   }
-  uint32_t infoSize = Field32(reader, kOffsetInfoSize);
+  *infoSize = Field32(reader, kOffsetInfoSize);
   int32_t width = static_cast<int32_t>(Field32(reader, kOffsetWidth));
   int32_t height = static_cast<int32_t>(Field32(reader, kOffsetHeight));
   uint32_t bits = Field16(reader, kOffsetBits);
   uint32_t compression = Field32(reader, kOffsetCompression);
   uint32_t coloursUsed = Field32(reader, kOffsetColoursUsed);
   uint32_t pixelOffset = Field32(reader, kOffsetPixelData);
-  if (infoSize < kInfoHeaderSize) {
-    ZConsole::Error("BMP: info header of %u bytes is not supported\n", infoSize);
+  if (*infoSize < kInfoHeaderSize) {
+    ZConsole::Error("%s: info header of %u bytes is not supported\n", label.c_str(), *infoSize);
     return false;
   }
   if (compression != 0) {
-    ZConsole::Error("BMP: compression method %u is not supported\n", compression);
+    ZConsole::Error("%s: compression method %u is not supported\n", label.c_str(), compression);
     return false;
   }
   if (bits != 4 && bits != 8 && bits != 24) {
-    ZConsole::Error("BMP: %u bits per pixel are not supported\n", bits);
+    ZConsole::Error("%s: %u bits per pixel are not supported\n", label.c_str(), bits);
     return false;
   }
   if (width <= 0 || height == 0) {
-    ZConsole::Error("BMP: bad picture size %d x %d\n", width, height);
+    ZConsole::Error("%s: bad picture size %d x %d\n", label.c_str(), width, height);
     return false;
   }
   layout->width = static_cast<uint32_t>(width);
@@ -89,13 +101,35 @@ bool ReadLayout(ZDataReader& reader, uint32_t available, BmpLayout* layout) {
   layout->bits = bits;
   layout->stride = RowStride(layout->width, bits);
   layout->pixelOffset = pixelOffset;
-
+  *paletteEntries = 0;
   if (bits <= 8) {
-    uint32_t entries = 1u << bits;
-    if (coloursUsed != 0 && coloursUsed < entries) entries = coloursUsed;
+    *paletteEntries = 1u << bits;
+    if (coloursUsed != 0 && coloursUsed < *paletteEntries) *paletteEntries = coloursUsed;
+  }
+  return true;
+}
+
+// The bytes the decoder reads: the headers, the palette and every pixel row.
+uint64_t UsedBytes(const BmpLayout& layout, uint32_t infoSize, uint32_t paletteEntries) {
+  const uint64_t palette =
+      static_cast<uint64_t>(kFileHeaderSize) + infoSize + static_cast<uint64_t>(paletteEntries) * kPaletteEntrySize;
+  const uint64_t rows = static_cast<uint64_t>(layout.pixelOffset) + layout.stride * layout.height;
+  return palette > rows ? palette : rows;
+}
+
+// Room for what some writers put after the last row (padding, a colour
+// profile), read with the file.
+const uint64_t kTrailingBytes = 64 * 1024;
+
+bool ReadLayout(ZDataReader& reader, uint32_t available, const std::string& label, BmpLayout* layout) {
+  uint32_t infoSize = 0;
+  uint32_t entries = 0;
+  if (!ReadHeaders(reader, available, label, layout, &infoSize, &entries)) return false;
+  const uint32_t pixelOffset = layout->pixelOffset;
+  if (layout->bits <= 8) {
     uint64_t paletteStart = static_cast<uint64_t>(kFileHeaderSize) + infoSize;
     if (paletteStart + static_cast<uint64_t>(entries) * kPaletteEntrySize > available) {
-      ZConsole::Error("BMP: the palette of %u colours runs past the end of the file\n", entries);
+      ZConsole::Error("%s: the palette of %u colours runs past the end of the file\n", label.c_str(), entries);
       return false;
     }
     reader.JumpAt(static_cast<uint32_t>(paletteStart));
@@ -111,7 +145,7 @@ bool ReadLayout(ZDataReader& reader, uint32_t available, BmpLayout* layout) {
   // the size of the picture by the size of the file.
   uint64_t end = static_cast<uint64_t>(pixelOffset) + layout->stride * layout->height;
   if (end > available) {
-    ZConsole::Error("BMP: the pixel rows need %llu bytes, the file has %u\n",
+    ZConsole::Error("%s: the pixel rows need %llu bytes, the file has %u\n", label.c_str(),
                     static_cast<unsigned long long>(end), available);
     return false;
   }
@@ -144,6 +178,40 @@ void DecodeRow(const BmpLayout& layout, const uint8_t* row, unsigned char* out) 
 
 float GFormatBMP::TryLoad(ZFile*) { return 0.0f; }
 
+const ZFile::tHeadCheck GFormatBMP::kSizeCheck = {kHeadersSize, &GFormatBMP::HeadFitsSize};
+
+bool GFormatBMP::HeadFitsSize(ZFile* head, uint64_t size) {
+  const std::string label = Label(head);
+  const uint32_t available = head->GetLength();
+  ZDataReader reader;
+  reader.Set(available > 0 ? head->GetData() : nullptr, available);
+  BmpLayout layout;
+  uint32_t infoSize = 0;
+  uint32_t entries = 0;
+  if (!ReadHeaders(reader, available, label, &layout, &infoSize, &entries)) return false;
+  // Both sizes are below 2^31: no overflow.
+  const uint64_t pixels = static_cast<uint64_t>(layout.width) * layout.height * 3;
+  if (pixels > GImage::kMaxImageBytes) {
+    ZConsole::Error("%s: a %u x %u picture is larger than an image holds: not read\n", label.c_str(), layout.width,
+                    layout.height);
+    return false;
+  }
+  const uint64_t declared = UsedBytes(layout, infoSize, entries) + kTrailingBytes;
+  if (size <= declared) return true;
+  ZConsole::Error("%s: its headers declare at most %llu bytes, the file has %llu: not read\n", label.c_str(),
+                  static_cast<unsigned long long>(declared), static_cast<unsigned long long>(size));
+  return false;
+}
+
+bool GFormatBMP::ReadFile(ZFile* file, const char* path) {
+  if (file == nullptr || path == nullptr || path[0] == '\0') return false;
+  const std::string name = ZPlatform::NativePath(path);
+  if (file->ReadFile(name.c_str(), true, kSizeCheck)) return true;
+  // The reader and the check name every other cause.
+  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s: the file is empty\n", Label(file).c_str());
+  return false;
+}
+
 bool GFormatBMP::Load(ZFile* file, GImage* image) {
   if (file == nullptr || image == nullptr) return false;
   image->Flush();
@@ -152,7 +220,7 @@ bool GFormatBMP::Load(ZFile* file, GImage* image) {
   ZDataReader reader;
   reader.Set(available > 0 ? file->GetData() + base : nullptr, available);
   BmpLayout layout;
-  if (!ReadLayout(reader, available, &layout)) return false;
+  if (!ReadLayout(reader, available, Label(file), &layout)) return false;
   if (!image->SetDimensions(layout.width, layout.height)) return false;
 
   std::vector<uint8_t> row(static_cast<size_t>(layout.stride));

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ZFile.h"
+
 class GImage;
-class ZFile;
 
 // Windows BMP pictures. Reads uncompressed files of 4, 8 and 24 bits a pixel
 // (rows bottom-up or top-down, any info header of 40 bytes or more, palettes
@@ -14,9 +15,21 @@ class ZFile;
 class GFormatBMP {
  public:
   static float TryLoad(ZFile* file);
+  // For ZFile::ReadFile: a BMP file checked from its headers before the rest
+  // is read. A file that is no BMP of those kinds, whose picture is larger
+  // than an image holds, or that is larger than the bytes its headers give
+  // the decoder to read (with 64 KiB of room after the rows) is refused with
+  // one line naming it.
+  static const ZFile::tHeadCheck kSizeCheck;
+  static bool HeadFitsSize(ZFile* head, uint64_t size);
+  // Reads the BMP file at path (a '\' in it read as '/') whole after that
+  // check; false after one line naming the file when it can't be read, is
+  // empty or is refused.
+  static bool ReadFile(ZFile* file, const char* path);
   // Decodes the BMP that starts at the file's cursor. A file that is not a BMP
-  // of those kinds, or whose pixel rows do not all lie inside it, gives false
-  // and an image that is not valid.
+  // of those kinds, or whose pixel rows do not all lie inside it, gives false,
+  // after a line naming the file it was read from, and an image that is not
+  // valid.
   static bool Load(ZFile* file, GImage* image);
   // Appends the image as a 24-bit BMP at the file's cursor; the image is not
   // changed.

@@ -16,8 +16,6 @@
 
 namespace {
 
-// The largest pixel buffer an image may have (a 16384 x 16384 picture fits).
-const uint64_t kMaxImageBytes = 1ull << 30;
 
 unsigned int Hold255(unsigned int v) { return v > 255 ? 255 : v; }
 
@@ -43,7 +41,7 @@ bool Usable(const GImage* image) {
 
 unsigned char* AllocatePixels(uint64_t width, uint64_t height) {
   uint64_t bytes = width * height * 3;  // both below 2^32: no overflow
-  if (width == 0 || height == 0 || bytes > kMaxImageBytes) {
+  if (width == 0 || height == 0 || bytes > GImage::kMaxImageBytes) {
     ZConsole::Error("GImage: refusing a %llu x %llu image\n",
                     static_cast<unsigned long long>(width),
                     static_cast<unsigned long long>(height));
@@ -98,7 +96,8 @@ GImage::GImage(const GImage* src, tRectangleDef rect) {
 
 GImage::GImage(const char* path, eImgFormat format) {
   ZFile file;
-  if (file.ReadFile(path, true)) Load(&file, format);
+  const bool read = format == IMGFORMAT_BMP ? GFormatBMP::ReadFile(&file, path) : file.ReadFile(path, true);
+  if (read) Load(&file, format);
 }
 
 GImage::~GImage() { Flush(); }

@@ -41,6 +41,9 @@ COLOR3C MakeColor3C(unsigned int r, unsigned int g, unsigned int b);
 // as blue; the alpha byte is ignored.
 class GImage {
  public:
+  // The largest pixel buffer an image may have (a 16384 x 16384 picture fits).
+  static constexpr uint64_t kMaxImageBytes = 1ull << 30;
+
   GImage();
   // A copy of src (an empty image when src is missing or not valid).
   explicit GImage(const GImage* src);
@@ -48,7 +51,8 @@ class GImage {
   // src stays black. Not valid when src has no pixels.
   GImage(const GImage* src, tRectangleDef rect);
   // Reads the file and decodes it in the given format; an image that is not
-  // valid when the file can't be read or decoded.
+  // valid, after one line naming the file, when it can't be read or decoded.
+  // A BMP file is checked from its headers first (GFormatBMP::ReadFile).
   GImage(const char* path, eImgFormat format);
   virtual ~GImage();
 

@@ -4,44 +4,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZJobInputs.h"
+#include "core/ZText.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
 const char kDelimiter = ';';
 const char* const kBlankCell = " ";
-// Lines are read in pieces of this size and joined, so a line may be of any
-// length.
-const uint32_t kLinePiece = 511;
+// The largest table file read from a path: the lookup tables hold a few
+// kilobytes, and a table of this size costs little memory.
+const uint64_t kMaxTableFileBytes = 1u << 20;
 
-// Every line of the file, without its line end. A piece is taken by the bytes
-// the cursor moved over, so a stray NUL byte can't hide the '\n' after it.
-std::vector<std::string> ReadLines(ZFile* file) {
-  std::vector<std::string> lines;
-  std::string line;
-  char piece[kLinePiece];
-  file->Rewind();
-  uint32_t start = file->GetCurrentPos();
-  while (file->ReadTextLine(piece, sizeof(piece))) {
-    uint32_t end = file->GetCurrentPos();
-    line.append(piece, end - start);
-    start = end;
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      lines.push_back(line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> SplitCells(const std::string& line) {
-  std::string text;
-  for (char c : line) {
-    if (c != '\r' && c != '\0') text += c;
-  }
+std::vector<std::string> SplitCells(const std::string& text) {
   std::vector<std::string> cells;
   if (text.empty()) return cells;
   size_t start = 0;
@@ -94,34 +72,89 @@ void ZTableData::Clear() {
 int ZTableData::Load(ZFile* file, bool header) {
   Clear();
   if (file == nullptr || file->GetData() == nullptr || file->GetLength() == 0) return 0;
-  std::vector<std::string> lines = ReadLines(file);
   file->Rewind();
-  if (lines.empty()) return 0;
+  ScriptSource source(file);
+  const int loaded = LoadLines(&source, header);
+  file->Rewind();
+  return loaded;
+}
 
-  std::vector<std::string> first = SplitCells(lines[0]);
-  size_t rows = header ? lines.size() - 1 : lines.size();
-  if (first.size() > static_cast<size_t>(kMaxCount) || rows > static_cast<size_t>(kMaxCount)) {
-    ZConsole::Error("Table too large: %zu columns, %zu rows (at most %d of each)\n", first.size(),
-                    rows, kMaxCount);
+int ZTableData::LoadFile(const char* path, bool header) {
+  Clear();
+  if (path == nullptr || path[0] == '\0') {
+    ZConsole::Error("Table: no file named\n");
     return 0;
   }
-  columns_ = static_cast<uint16_t>(first.size());
-  rows_ = static_cast<uint16_t>(rows);
-  names_.assign(columns_, std::nullopt);
-  // A row keeps only the cells its line holds, so memory follows the file's
-  // size, not rows x columns.
-  cells_.assign(rows_, {});
-  size_t line = 0;
-  if (header) {
-    for (size_t c = 0; c < first.size(); c++) names_[c] = first[c];
-    line = 1;
+  const std::string name = ZPlatform::NativePath(path);
+  ScriptSource source;
+  uint64_t size = 0;
+  if (!source.OpenText(name.c_str(), &size)) return 0;
+  ZJobInputs::Add(name.c_str(), "a table of this job");
+  // Named as its lines are, with '/'.
+  const char* label = source.GetName().c_str();
+  if (size == 0) {
+    ZConsole::Error("Table %s is empty: it has no line of column names\n", label);
+    return 0;
   }
-  for (size_t row = 0; row < rows_; row++, line++) {
-    std::vector<std::string> cells = SplitCells(lines[line]);
+  if (size > kMaxTableFileBytes) {
+    ZConsole::Error("Table %s is %llu bytes, more than a table is read from (at most %llu): not read\n",
+                    label, static_cast<unsigned long long>(size),
+                    static_cast<unsigned long long>(kMaxTableFileBytes));
+    return 0;
+  }
+  return LoadLines(&source, header);
+}
+
+int ZTableData::LoadLines(ScriptSource* source, bool header) {
+  const char* name = source->GetName().c_str();
+  auto refuse = [&](const std::string& why) {
+    ZConsole::Error("Table %s: %s: not read\n", name, why.c_str());
+    Clear();
+    return 0;
+  };
+  std::string line;
+  size_t number = 0;
+  bool first = true;
+  while (true) {
+    const ScriptSource::tLine got = source->Next(&line, ScriptSource::kScriptLineLength);
+    if (got == ScriptSource::tLine::kEnd) break;
+    ++number;
+    switch (got) {
+      case ScriptSource::tLine::kNulByte:
+        return refuse(ZFormat("a NUL byte in line %zu, column %zu", number, source->GetNulColumn()));
+      case ScriptSource::tLine::kReadError:
+        return refuse(ZFormat("the file can't be read past line %zu", number - 1));
+      case ScriptSource::tLine::kTooLong:
+        return refuse(ZFormat("line %zu is longer than %zu characters", number, ScriptSource::kScriptLineLength));
+      default:
+        break;
+    }
+    std::vector<std::string> cells = SplitCells(line);
+    if (first) {
+      // A line of the length limit holds far fewer cells than the 16-bit
+      // column count allows.
+      first = false;
+      columns_ = static_cast<uint16_t>(cells.size());
+      names_.assign(columns_, std::nullopt);
+      if (header) {
+        for (size_t c = 0; c < cells.size(); c++) names_[c] = std::move(cells[c]);
+        continue;
+      }
+    }
+    if (cells_.size() >= static_cast<size_t>(kMaxCount)) {
+      ZConsole::Error("Table too large: %s has more than %d rows (at most %d): not read\n", name, kMaxCount, kMaxCount);
+      Clear();
+      return 0;
+    }
+    // A row keeps only the cells its line holds, so memory follows the
+    // file's size, not rows x columns.
     const size_t kept = cells.size() < columns_ ? cells.size() : columns_;
-    cells_[row].reserve(kept);
-    for (size_t c = 0; c < kept; c++) cells_[row].emplace_back(std::move(cells[c]));
+    cells_.emplace_back();
+    cells_.back().reserve(kept);
+    for (size_t c = 0; c < kept; c++) cells_.back().emplace_back(std::move(cells[c]));
   }
+  if (first) return 0;
+  rows_ = static_cast<uint16_t>(cells_.size());
   return 1;
 }
 

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
+class ScriptSource;
 class ZFile;
 
 // A text table of cells separated by ';', one row a line, with an optional
 // first line of column names (the lookup tables under vrk, and table exports).
 //
-// Each line is split on ';' ('\r' and NUL bytes dropped); one trailing ';'
-// ends the row, and every empty field, leading or inner, is one blank " "
-// cell, so "2;;" gives "2" and " ", and "a;;;b" gives a, blank, blank, b. The
-// first line sets the number of columns; cells beyond it are dropped. A
-// missing cell reads as null.
+// A line ends as a script line does ("\n", "\r\n" or a lone "\r"). Each line
+// is split on ';'; one trailing ';' ends the row, and every empty field,
+// leading or inner, is one blank " " cell, so "2;;" gives "2" and " ", and
+// "a;;;b" gives a, blank, blank, b. The first line sets the number of
+// columns; cells beyond it are dropped. A missing cell reads as null.
 class ZTableData {
  public:
   static constexpr int kMaxKeys = 16;
@@ -27,10 +28,16 @@ class ZTableData {
   ZTableData(const ZTableData&) = delete;
   ZTableData& operator=(const ZTableData&) = delete;
 
-  // Parses the text in the file from its start; 1 on success, 0 for a file
-  // with no data or a table over 65535 rows or columns (the table is then
-  // empty).
+  // Parses the text in the file from its start, a line at a time with the
+  // line limit of scripts; 1 on success, 0 for a file with no data, and 0
+  // after a message naming the file for a line longer than the limit, a NUL
+  // byte or a table over 65535 rows (the table is then empty).
   int Load(ZFile* file, bool header);
+  // The same from the file at path (a '\' in it read as '/'), read a line at
+  // a time, never whole: 0 after one "ERROR:" line naming it for a file that
+  // can't be read, is empty or larger than 1 MiB, or is refused as above.
+  // The file is an input of the running job.
+  int LoadFile(const char* path, bool header);
   // Writes the column names (when the table has some) and the rows, each cell
   // followed by ';', then ends the write. False for a null file.
   bool Write(ZFile* file) const;
@@ -65,6 +72,7 @@ class ZTableData {
 
  private:
   void Clear();
+  int LoadLines(ScriptSource* source, bool header);
   const std::optional<std::string>* Cell(int row, int column) const;
 
   int keyCount_ = 0;

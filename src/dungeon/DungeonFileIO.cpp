@@ -20,9 +20,20 @@ const uint32_t kMaxMapData = 65535;
 
 const char* const kUnexpectedEnd = "unexpected end of file";
 
+// The reason given for a file that ends before the bytes its header
+// declares, naming it: "unexpected end of file: <name>: the dungeon ends at
+// byte <size>, its header declares <end>".
+std::string CutReason(ZFile* file, uint64_t end, bool atLeast) {
+  return ZFormat("%s: %s: the dungeon ends at byte %u, its header declares %s%llu", kUnexpectedEnd,
+                 FileNameOr(file, "(in memory)").c_str(), file->GetLength(), atLeast ? "at least " : "",
+                 static_cast<unsigned long long>(end));
+}
+
+// The loaders check the whole length their header declares first; a read
+// that still runs short is told by the bytes it needed.
 bool HasBytes(ZFile* file, uint64_t n) {
   if (file->HowManyRemainingToRead() >= n) return true;
-  ZConsole::Error("File: %s\n", kUnexpectedEnd);
+  ZConsole::Error("File: %s\n", CutReason(file, file->GetCurrentPos() + n, true).c_str());
   return false;
 }
 
@@ -42,6 +53,11 @@ bool TakeBytes(ZFile* file, void* destination, uint32_t n) {
 bool Fail(std::string* why, const std::string& reason) {
   if (why != nullptr) *why = reason;
   return false;
+}
+
+// The header or a descriptor runs past the end of the file.
+bool FailCut(ZFile* file, uint64_t end, std::string* why) {
+  return Fail(why, why != nullptr ? CutReason(file, end, true) : std::string());
 }
 
 }  // namespace
@@ -66,7 +82,8 @@ void SwapDescriptorWords(tDMMapDescriptor& d) {
 bool WalkDungeonLayout(ZFile* file, tDungeonForm form, tDMGlobalHeader& header, tDMMapDescriptor* descriptors,
                        tDMMapDescriptor* extended, tDungeonLayout* layout, std::string* why) {
   *layout = tDungeonLayout();
-  if (!TakeBytes(file, &header, sizeof(header))) return Fail(why, kUnexpectedEnd);
+  const uint64_t start = file->GetCurrentPos();
+  if (!TakeBytes(file, &header, sizeof(header))) return FailCut(file, start + sizeof(header), why);
   // The first game's files are little-endian unless a count read so is above
   // a list's capacity; the second game's are always little-endian.
   if (form == tDungeonForm::kMaster) {
@@ -89,7 +106,9 @@ bool WalkDungeonLayout(ZFile* file, tDungeonForm form, tDMGlobalHeader& header, 
   layout->maps = header.numberOfMaps;
   for (int m = 0; m < header.numberOfMaps; ++m) {
     tDMMapDescriptor& d = descriptors[m];
-    if (!TakeBytes(file, &d, sizeof(d))) return Fail(why, kUnexpectedEnd);
+    if (!TakeBytes(file, &d, sizeof(d))) {
+      return FailCut(file, start + sizeof(header) + static_cast<uint64_t>(header.numberOfMaps) * sizeof(d), why);
+    }
     if (form == tDungeonForm::kSkullkeep) {
       if (d.walls > kMaxOrnaments || d.floors > kMaxOrnaments) {
         return Fail(why, ZFormat("map %d has %d ornaments (max 15)", m, d.walls > kMaxOrnaments ? d.walls : d.floors));
@@ -145,6 +164,12 @@ uint32_t MapDataSize(const tDMMapDescriptor& d) {
   const uint32_t height = ((d.layout >> 11) & 0x1F) + 1;
   return width * height + Dungeon::CreatureTypeCount(d) + Dungeon::WallOrnamentCount(d) +
          Dungeon::FloorOrnamentCount(d) + Dungeon::DoorOrnamentCount(d);
+}
+
+bool DungeonFileReaches(ZFile* file, uint64_t end) {
+  if (file->GetLength() >= end) return true;
+  ZConsole::Error("File: %s\n", CutReason(file, end, false).c_str());
+  return false;
 }
 
 bool ReadDungeonBytes(ZFile* file, void* destination, uint32_t n) {

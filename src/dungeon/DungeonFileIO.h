@@ -12,7 +12,14 @@ struct tDMMapDescriptor;
 
 // Reads and writes shared by the dungeon file formats. A read that would run
 // past the end of the file copies nothing and prints "File: unexpected end of
-// file".
+// file: <name>: the dungeon ends at byte <size>, its header declares at least
+// <end>".
+
+// True when the file holds the first `end` bytes, the whole length its header
+// declares (from the start of the file); otherwise prints "File: unexpected
+// end of file: <name>: the dungeon ends at byte <size>, its header declares
+// <end>".
+bool DungeonFileReaches(ZFile* file, uint64_t end);
 
 bool ReadDungeonBytes(ZFile* file, void* destination, uint32_t n);
 // Reads count u16 words, little-endian or big-endian, replacing words.
@@ -66,8 +73,8 @@ struct tDungeonLayout {
 // (host order; for the second game's form the extended descriptors go into
 // extended and are copied into descriptors), and works out the layout the
 // rest of the file must have. On failure why holds the reason ("category 3
-// holds 2000 objects (max 1022)", "unexpected end of file") and the cursor
-// is wherever the walk stopped.
+// holds 2000 objects (max 1022)", "unexpected end of file: <name>: ...") and
+// the cursor is wherever the walk stopped.
 bool WalkDungeonLayout(ZFile* file, tDungeonForm form, tDMGlobalHeader& header, tDMMapDescriptor* descriptors,
                        tDMMapDescriptor* extended, tDungeonLayout* layout, std::string* why);
 // The header's words and a first-game descriptor's words between the two

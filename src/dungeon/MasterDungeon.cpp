@@ -80,12 +80,16 @@ bool MasterDungeon::Load(ZFile* file, bool continued) {
   // are taken for a header.
   if (IsCompressedDungeon(file)) return false;
 
+  const uint64_t start = file->GetCurrentPos();
   tDungeonLayout layout;
   std::string why;
   if (!WalkDungeonLayout(file, tDungeonForm::kMaster, header, descriptors, nullptr, &layout, &why)) {
     ZConsole::Error("File: %s\n", why.c_str());
     return false;
   }
+  // With the closing word, which a standalone Atari 1.x dungeon leaves out.
+  const uint64_t end = start + layout.length;
+  if ((continued || file->GetLength() != end) && !DungeonFileReaches(file, end + 2)) return false;
   littleEndian = layout.littleEndian ? 1 : 0;
   if (header.numberOfMaps == kStartRuleMaps && header.startPosition == kStartRuleFrom) {
     header.startPosition = kStartRuleTo;

@@ -84,12 +84,11 @@ const uint8_t kDefaultWeight = 10;
 
 const char kSeparator = ';';
 
-// A lookup table under vrk, or null when it can't be read.
+// A lookup table under vrk, or null, after a line naming it, when it can't
+// be read.
 std::unique_ptr<ZTableData> LoadLookup(const char* path) {
-  ZFile file;
-  if (!file.ReadFile(path)) return nullptr;
   auto table = std::make_unique<ZTableData>();
-  if (!table->Load(&file, true)) return nullptr;
+  if (!table->LoadFile(path, true)) return nullptr;
   return table;
 }
 

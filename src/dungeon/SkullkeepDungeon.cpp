@@ -52,12 +52,16 @@ bool SkullkeepDungeon::Load(ZFile* file, bool continued) {
   // A second load starts from an empty model and reads as the first.
   Reset();
 
+  const uint64_t start = file->GetCurrentPos();
   tDungeonLayout layout;
   std::string why;
   if (!WalkDungeonLayout(file, tDungeonForm::kSkullkeep, header, descriptors, extDescriptors, &layout, &why)) {
     ZConsole::Error("File: %s\n", why.c_str());
     return false;
   }
+  // A standalone dungeon ends with its checksum word; in a savegame the
+  // savegame's block follows.
+  if (!DungeonFileReaches(file, start + layout.length + (continued ? 0 : 2))) return false;
 
   if (!ReadDungeonWords(file, columnIndex, layout.columns, true) ||
       !ReadDungeonWords(file, groundObjects, header.groundObjects, true) ||

@@ -33,7 +33,8 @@ class SkullkeepDungeon : public Dungeon {
   // actuators through vrk/DM_ActivationList.csv), door buttons, and a text
   // object behind each wall-ornament actuator. The source is not changed.
   // Prints "Converted Creature = %d" and a line end (creatures met); false for a null
-  // source.
+  // source, and for a source with an item actuator when the activation list
+  // can't be read (a line names it).
   bool ConvertFrom(MasterDungeon* source);
   // The same for a Lands of Lore dungeon, with fewer rules; defined beside
   // LoreDungeon. The source's header counts are set from its lists.

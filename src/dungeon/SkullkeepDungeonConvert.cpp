@@ -6,7 +6,6 @@
 
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
-#include "core/ZFile.h"
 #include "core/ZMem.h"
 #include "core/ZTableData.h"
 #include "dungeon/MasterDungeon.h"
@@ -252,11 +251,11 @@ void SkullkeepDungeon::PrepareConvertedLists() {
 
 bool SkullkeepDungeon::ConvertFrom(MasterDungeon* source) {
   if (!ZMem::IsValid(source)) return false;
+  // The list is read when the first item actuator asks for it, so that a
+  // dungeon without one converts without it; one that can't be read fails
+  // the conversion.
   ZTableData activations;
-  {
-    ZFile file;
-    if (file.ReadFile(kActivationListPath, true)) activations.Load(&file, true);
-  }
+  enum class tList { kUnread, kRead, kUnreadable } list = tList::kUnread;
   CopyModel(*source, false);
   PrepareConvertedLists();
 
@@ -267,6 +266,10 @@ bool SkullkeepDungeon::ConvertFrom(MasterDungeon* source) {
         if (tileType != DM_TILE_WALL) return;
         const int type = ActuatorType(r);
         if (type == kItemActuator) {
+          if (list == tList::kUnread) {
+            list = activations.LoadFile(kActivationListPath, true) ? tList::kRead : tList::kUnreadable;
+          }
+          if (list == tList::kUnreadable) return;
           // An activation value with no row leaves the actuator as it was.
           const int value = ActivationValue(activations, ActuatorValue(r));
           if (value < 0) {
@@ -293,6 +296,7 @@ bool SkullkeepDungeon::ConvertFrom(MasterDungeon* source) {
         }
       });
 
+  if (list == tList::kUnreadable) return false;
   ZConsole::Print("Converted Creature = %d\n", creatures);
   if (keptItemActuators > 0) {
     ZConsole::Print("Conversion: %d item actuators kept (no activation row)\n", keptItemActuators);

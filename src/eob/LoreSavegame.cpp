@@ -73,14 +73,9 @@ bool LoreSavegame::Load(ZFile* file) {
 
 bool LoreSavegame::Extract(ZFile* out) {
   if (out == nullptr) return false;
-  std::unique_ptr<ZTableData> table;
-  {
-    ZFile tableFile;
-    if (tableFile.ReadFile(kItemTable, true)) {
-      table = std::make_unique<ZTableData>();
-      table->Load(&tableFile, true);
-    }
-  }
+  // Without its table (named in a line) the dump names no item.
+  std::unique_ptr<ZTableData> table = std::make_unique<ZTableData>();
+  if (!table->LoadFile(kItemTable, true)) table.reset();
 
   out->WriteString("SAVE NAME: %s\n", sSavename);
   for (uint32_t c = 0; c < kChampions; ++c) {

@@ -73,11 +73,10 @@ char TextMapCell(DM_TILE tile) {
   return '0';
 }
 
+// An empty table, after a line naming the file, when it can't be read.
 std::unique_ptr<ZTableData> LoadTable(const char* path) {
   auto table = std::make_unique<ZTableData>();
-  ZFile file;
-  file.ReadFile(path, true);
-  if (file.GetLength() > 0) table->Load(&file, true);
+  table->LoadFile(path, true);
   return table;
 }
 

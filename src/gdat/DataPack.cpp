@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -87,9 +88,17 @@ const tDataClass* FindDataClass(const char* code) {
   return nullptr;
 }
 
-bool ReportSizeMismatch(uint64_t expected, uint64_t inFile) {
-  ZConsole::Error("Graphics pack size mismatch: %llu bytes expected, %llu in file.\n",
-                  static_cast<unsigned long long>(expected), static_cast<unsigned long long>(inFile));
+// Names the file the pack was read from; a pack held in memory alone is
+// named by nothing.
+bool ReportSizeMismatch(ZFile* file, uint64_t expected, uint64_t inFile) {
+  const std::string path = file != nullptr ? file->GetReadPath() : std::string();
+  if (path.empty()) {
+    ZConsole::Error("Graphics pack size mismatch: %llu bytes expected, %llu in file.\n",
+                    static_cast<unsigned long long>(expected), static_cast<unsigned long long>(inFile));
+  } else {
+    ZConsole::Error("%s: graphics pack size mismatch: %llu bytes expected, %llu in file.\n", path.c_str(),
+                    static_cast<unsigned long long>(expected), static_cast<unsigned long long>(inFile));
+  }
   return false;
 }
 
@@ -131,11 +140,11 @@ bool DataPack::HeadFitsSize(ZFile* head, uint64_t size) {
 uint64_t DataPack::FileSize(ZFile* file) const { return bLayoutOnly ? iCheckedSize : file->GetLength(); }
 
 bool DataPack::FileReaches(ZFile* file, uint64_t end) const {
-  return FileSize(file) >= end || ReportSizeMismatch(end, FileSize(file));
+  return FileSize(file) >= end || ReportSizeMismatch(file, end, FileSize(file));
 }
 
 bool DataPack::FileEndsAt(ZFile* file, uint64_t end) const {
-  return FileSize(file) == end || ReportSizeMismatch(end, FileSize(file));
+  return FileSize(file) == end || ReportSizeMismatch(file, end, FileSize(file));
 }
 
 bool DataPack::HeadHolds(ZFile* file, uint64_t end) const { return !bLayoutOnly || file->GetLength() >= end; }

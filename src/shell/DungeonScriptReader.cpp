@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "dungeon/Dungeon.h"
@@ -14,8 +15,8 @@
 #include "dungeon/MasterDungeon.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
+#include "platform/ZPlatform.h"
 #include "shell/ScriptLine.h"
-#include "shell/ScriptSource.h"
 #include "shell/VRKInterface.h"
 
 namespace {
@@ -247,7 +248,8 @@ bool VRKInterface::ImportScript(ZFile* in) {
 
 bool VRKInterface::ImportScriptFile(const char* path) {
   ScriptSource source;
-  if (!source.Open(path)) return false;
+  // Named in messages as it is opened ("vrk\master.script" with '/').
+  if (!source.Open(path != nullptr ? ZPlatform::NativePath(path).c_str() : nullptr)) return false;
   // Read aside: a description that can't be read whole replaces nothing.
   std::unique_ptr<Dungeon> dungeon = std::make_unique<MasterDungeon>();
   int map = 0;

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "core/ScriptSource.h"
 #include "core/ZFile.h"
 #include "eob/BeholderDungeon.h"
 #include "mui/ShellHooks.h"
 #include "mui/VRKX_Strings.h"
 #include "shell/VRKInterface.h"
-#include "shell/ScriptSource.h"
 #include "shell/VRKProject.h"
 #include "shell/VRKScript.h"
 #include "shell/VornakCore.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
@@ -19,9 +20,8 @@
 #include "mui/ServerGFX.h"
 #include "platform/ZPlatform.h"
 #include "shell/EOBApp_Tools.h"
-#include "shell/VRKApp.h"
 #include "shell/ScriptLine.h"
-#include "shell/ScriptSource.h"
+#include "shell/VRKApp.h"
 #include "shell/VRKInterface.h"
 #include "shell/VornakCore.h"
 

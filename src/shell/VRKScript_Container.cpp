@@ -7,6 +7,7 @@
 
 #include "alibrary/ASound.h"
 #include "core/GImage.h"
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
@@ -16,7 +17,6 @@
 #include "gdat/IMG9.h"
 #include "gdat/SND6.h"
 #include "gdat/TXT3.h"
-#include "shell/ScriptSource.h"
 #include "shell/VRKApp.h"
 #include "shell/VRKScript.h"
 #include "shell/VRKScript_Internal.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ScriptSource.h"
 #include "core/ZFile.h"
 #include "gdat/ENT1.h"
 #include "gdat/GDAT.h"
@@ -15,7 +16,7 @@
 namespace vrkscript {
 
 // Capacities of the word buffers of one line, terminating zero not counted.
-constexpr size_t kLineLength = 1019;  // characters of a line, its end not counted
+constexpr size_t kLineLength = ScriptSource::kScriptLineLength;
 constexpr size_t kArgumentWord = 255;   // words 3 to 9
 constexpr size_t kValueWord = 127;
 constexpr size_t kNumberField = 7;  // category, index, e1, e2, e3

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/GFormatBMP.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
@@ -79,9 +80,10 @@ bool ReportFailed(UIElement* panel) {
   return gPanel == panel && GetIntParam(panel, "REPORTED") == GraphicsDisplayer::kReportFailed;
 }
 
+// A tileset that can't be read (named in a line) leaves its slot empty.
 void LoadTileset(VRKProject* project, const char* path, unsigned int slot) {
   ZFile file;
-  file.ReadFile(path, true);
+  GFormatBMP::ReadFile(&file, path);
   project->LoadTileset(&file, slot);
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/GFormatBMP.h"
 #include "core/GImage.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -32,7 +33,7 @@ BlitSurface* VornakGUI::GetTilesetTile(unsigned int i) {
 
 BlitSurface* __VRKQuickBlitFromFile(const char* path) {
   ZFile file;
-  if (!file.ReadFile(path, true)) return nullptr;
+  if (!GFormatBMP::ReadFile(&file, path)) return nullptr;
   GImage image;
   if (!image.Load(&file, IMGFORMAT_BMP)) return nullptr;
   BlitSurface* surface = new BlitSurface(&image);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/GFormatBMP.h"
 #include "core/GImage.h"
 #include "core/ZFile.h"
+#include "support/HeadCheckRead.h"
 #include "support/LargestAllocation.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
@@ -361,6 +363,61 @@ TEST(GImageBmp, EveryTruncationIsRefused) {
   EXPECT_FALSE(image.Load(nullptr, IMGFORMAT_BMP));
   GetCapturedStderr();
   EXPECT_FALSE(image.IsValid());
+}
+
+// A BMP file read by its path is checked from its headers first: a file
+// longer than its rows (with 64 KiB of room after them), one that is no BMP
+// and one whose picture no image holds are refused from their first bytes,
+// with one line naming the file, and nothing large is allocated.
+TEST(GImageBmp, FilesAreCheckedAgainstTheirHeadersBeforeTheyAreRead) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here{dir.path()};
+  std::filesystem::create_directory("packages");
+  BmpSpec spec;
+  spec.width = 256;
+  spec.height = 16;
+  const std::string strip = MakeBmp(spec, std::string(256 * 3 * 16, '\x40'));
+  const uint64_t room = strip.size() + 64 * 1024;
+  std::string huge = strip;
+  huge.replace(18, 8, vtest::Le32(30000) + vtest::Le32(30000));
+  // Named with '/', also on Windows.
+  const std::string bmp = "ERROR:BMP packages/t.bmp";
+  struct Case {
+    const char* name;
+    std::string head;
+    uint64_t size;  // 0: the head's own
+    std::string error;
+  };
+  const Case cases[] = {
+      {"whole", strip, 0, ""},
+      {"with room after the rows", strip, room, ""},
+      {"a byte more", strip, room + 1,
+       bmp + ": its headers declare at most " + std::to_string(room) + " bytes, the file has " +
+           std::to_string(room + 1) + ": not read\n"},
+      {"2 GiB", strip, 2ull << 30,
+       bmp + ": its headers declare at most " + std::to_string(room) +
+           " bytes, the file has 2147483648: not read\n"},
+      {"2 GiB of zeros", "", 2ull << 30, bmp + ": not a BMP file (no \"BM\" signature)\n"},
+      {"a picture no image holds", huge, 2ull << 30,
+       bmp + ": a 30000 x 30000 picture is larger than an image holds: not read\n"},
+      {"empty", "", 0, bmp + ": the file is empty\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtest::WriteSparseFile("packages/t.bmp", c.head, c.size);
+    vtest::LargestAllocation::Watching();
+    vtest::LargestAllocation::Reset();
+    CaptureStderr();
+    GImage image("packages\\t.bmp", IMGFORMAT_BMP);
+    EXPECT_EQ(GetCapturedStderr(), c.error);
+    EXPECT_EQ(image.IsValid(), c.error.empty());
+    if (c.error.empty()) {
+      EXPECT_EQ(image.GetRed(0, 0), 0x40);
+    }
+    if (c.size > room) {
+      EXPECT_LT(vtest::LargestAllocation::Get(), size_t{1} << 20);
+    }
+  }
 }
 
 TEST(GImageFormats, RawDumpAndFormatsWithoutWriter) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/ZFile.h"
 #include "core/ZTableData.h"
+#include "platform/ZPlatform.h"
 #include "support/LargestAllocation.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -132,29 +134,30 @@ TEST(ZTableData, RowsAreCutToTheColumnsAndShortRowsKeepNulls) {
   EXPECT_EQ(t.GetRowNumber("x", "B"), -1);
 }
 
-// A first line of 10,000 separators and 10,000 lines after it: 20 KB of file
-// name 100 M cells, of which the file holds none beyond the first line. The
-// load keeps what the file holds: small, and the same answers.
+// A first line of 1,000 separators (within the line limit) and 10,000 lines
+// after it: 11 KB of file name 10 M cells, of which the file holds none
+// beyond the first line. The load keeps what the file holds: small, and the
+// same answers.
 TEST(ZTableData, ManyColumnsAndEmptyRowsStaySmall) {
-  const std::string text = std::string(10000, ';') + "\n" + std::string(10000, '\n');
+  const std::string text = std::string(1000, ';') + "\n" + std::string(10000, '\n');
   const size_t before = vtest::CurrentHeapBytes();
   ZTableData t;
   ASSERT_EQ(LoadText(&t, text, true), 1);
   if (vtest::LargestAllocation::Watching()) {
-    EXPECT_LT(vtest::CurrentHeapBytes() - before, 64u << 20);
+    EXPECT_LT(vtest::CurrentHeapBytes() - before, 16u << 20);
   }
-  EXPECT_EQ(t.GetColumnCount(), 10000);
+  EXPECT_EQ(t.GetColumnCount(), 1000);
   EXPECT_EQ(t.GetRowCount(), 10000);
-  EXPECT_STREQ(t.GetColumnName(9999), " ");
+  EXPECT_STREQ(t.GetColumnName(999), " ");
   EXPECT_EQ(t.GetRowCellData(0, 0), nullptr);
-  EXPECT_EQ(t.GetRowCellData(9999, 9999), nullptr);
+  EXPECT_EQ(t.GetRowCellData(9999, 999), nullptr);
   EXPECT_EQ(t.GetRowNumber(" ", " "), -1);
 
   // Without the line of names the first row holds its blank cells.
   ZTableData rows;
   ASSERT_EQ(LoadText(&rows, text, false), 1);
   EXPECT_EQ(rows.GetRowCount(), 10001);
-  EXPECT_STREQ(rows.GetRowCellData(0, 9999), " ");
+  EXPECT_STREQ(rows.GetRowCellData(0, 999), " ");
   EXPECT_EQ(rows.GetRowCellData(1, 0), nullptr);
 }
 
@@ -188,9 +191,12 @@ TEST(ZTableData, OddInputsLoadCleanly) {
   EXPECT_EQ(t.Load(nullptr, true), 0);
   EXPECT_FALSE(t.Write(nullptr));
 
-  // A NUL byte inside a line is dropped; it doesn't join the line to the next.
-  ASSERT_EQ(LoadText(&t, std::string("K;V\na\0b;c\nd;e\n", 14), true), 1);
-  EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{{"ab", "c"}, {"d", "e"}}));
+  // A NUL byte makes the text no table.
+  CaptureStderr();
+  EXPECT_EQ(LoadText(&t, std::string("K;V\na\0b;c\nd;e\n", 14), true), 0);
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Table (in memory): a NUL byte in line 2, column 2: not read\n");
+  EXPECT_EQ(t.GetRowCount(), 0);
+  EXPECT_EQ(t.GetColumnCount(), 0);
 
   // A last line without its line end counts.
   ASSERT_EQ(LoadText(&t, "K;V\na;b", true), 1);
@@ -231,15 +237,19 @@ TEST(ZTableData, KeysAndOverlongTables) {
   EXPECT_NE(GetCapturedStderr().find("ERROR:Table too large"), std::string::npos);
   EXPECT_EQ(t.GetRowCount(), 0);
 
+  // A line over the line limit of scripts, however many cells it would hold.
   std::string wide;
   for (int i = 0; i < 65536; i++) wide += "c;";
   CaptureStderr();
-  EXPECT_EQ(LoadText(&t, wide + "\n", false), 0);
-  EXPECT_NE(GetCapturedStderr().find("ERROR:Table too large"), std::string::npos);
+  EXPECT_EQ(LoadText(&t, "H\n" + wide + "\n", false), 0);
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Table (in memory): line 2 is longer than 1019 characters: not read\n");
   EXPECT_EQ(t.GetColumnCount(), 0);
+  EXPECT_EQ(t.GetRowCount(), 0);
+  ASSERT_EQ(LoadText(&t, std::string(1019, 'c') + "\n", true), 1);
+  EXPECT_EQ(std::string(t.GetColumnName(0)), std::string(1019, 'c'));
 }
 
-TEST(ZTableData, LoadsAFileFromDiskAndReportsTheEnd) {
+TEST(ZTableData, LoadsAFileFromDisk) {
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "DM_Creatures.csv", kMummies);
   ZFile file;
@@ -247,11 +257,70 @@ TEST(ZTableData, LoadsAFileFromDiskAndReportsTheEnd) {
   ZTableData t;
   CaptureStdout();
   EXPECT_EQ(t.Load(&file, true), 1);
-  EXPECT_NE(GetCapturedStdout().find("(DM_Creatures.csv) EOF! (+1)"), std::string::npos);
+  EXPECT_EQ(GetCapturedStdout(), "");
   EXPECT_EQ(t.GetRowCount(), 2);
   // The table keeps its own copies.
   file.RequiresBytes(0);
   EXPECT_STREQ(t.GetRowData(0, "NAME"), "Mummy");
+}
+
+// A table file is read a line at a time: one that can't be read, is empty,
+// is over 1 MiB or is refused gets one line naming it (with '/'), and an
+// empty table.
+TEST(ZTableData, LoadFileNamesEveryFileItCantRead) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here{dir.path()};
+  std::filesystem::create_directory("vrk");
+  vtest::WriteWholeFile(dir / "vrk/T.csv", kMummies);
+  ZTableData t;
+  CaptureStderr();
+  ASSERT_EQ(t.LoadFile("vrk\\T.csv", true), 1);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{{"1", "Mummy"}, {"2", " "}}));
+
+  // A file that can't be opened is named as it is opened: "vrk\\T.csv" with
+  // '/' here, as it is on Windows. A table is named with '/'.
+  const std::string opened = ZPlatform::NativePath("vrk\\T.csv");
+  const std::string name = "vrk/T.csv";
+  struct Case {
+    const char* name;
+    bool exists;
+    std::string text;
+    uint64_t size;  // the size the file is given (sparse), 0 for the text's
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing", false, "", 0, "ERROR:Can't open file " + opened + "\n"},
+      {"empty", true, "", 0, "ERROR:Table " + name + " is empty: it has no line of column names\n"},
+      {"over 1 MiB", true, "ID;NAME\n", (1u << 20) + 1,
+       "ERROR:Table " + name + " is 1048577 bytes, more than a table is read from (at most 1048576): not read\n"},
+      {"64 MiB", true, "ID;NAME\n", 64u << 20,
+       "ERROR:Table " + name + " is 67108864 bytes, more than a table is read from (at most 1048576): not read\n"},
+      {"long line", true, "ID\n" + std::string(1020, 'x') + "\n", 0,
+       "ERROR:Table " + name + ": line 2 is longer than 1019 characters: not read\n"},
+      {"NUL byte", true, std::string("ID\n1\0", 5), 0, "ERROR:Table " + name + ": a NUL byte in line 2, column 2: not read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "vrk/T.csv");
+    if (c.exists) {
+      vtest::WriteWholeFile(dir / "vrk/T.csv", c.text);
+      if (c.size != 0) std::filesystem::resize_file(dir / "vrk/T.csv", c.size);
+    }
+    ZTableData table;
+    CaptureStderr();
+    EXPECT_EQ(table.LoadFile("vrk\\T.csv", true), 0);
+    EXPECT_EQ(GetCapturedStderr(), c.error);
+    EXPECT_EQ(table.GetColumnCount(), 0);
+    EXPECT_EQ(table.GetRowCount(), 0);
+  }
+
+  // What is no file is named by its kind, never opened.
+  std::filesystem::remove(dir / "vrk/T.csv");
+  std::filesystem::create_directory(dir / "vrk/T.csv");
+  CaptureStderr();
+  EXPECT_EQ(t.LoadFile("vrk/T.csv", true), 0);
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't open file vrk/T.csv: it is a directory\n");
 }
 
 }  // namespace

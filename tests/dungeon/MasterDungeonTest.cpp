@@ -233,6 +233,37 @@ TEST(MasterDungeon, TruncatedFilesAreRefused) {
   }
 }
 
+// A dungeon file cut short names itself, the byte where it ends and the
+// length its header declares: the whole of it once the descriptors are
+// there, what the header and descriptors need before.
+TEST(MasterDungeon, ACutFileIsNamedWithBothSizes) {
+  const std::string bytes = vtest::SampleDungeonBytes();
+  ASSERT_GT(bytes.size(), 300u);
+  vtest::TempDir dir;
+  const std::string declared = std::to_string(bytes.size());
+  const struct {
+    size_t size;
+    std::string error;
+  } cases[] = {
+      {300, "ERROR:File: unexpected end of file: cut.dat: the dungeon ends at byte 300, its header declares " +
+                declared + "\n"},
+      {bytes.size() - 1, "ERROR:File: unexpected end of file: cut.dat: the dungeon ends at byte " +
+                             std::to_string(bytes.size() - 1) + ", its header declares " + declared + "\n"},
+      {60, "ERROR:File: unexpected end of file: cut.dat: the dungeon ends at byte 60, its header declares at least "
+           "76\n"},
+      {20, "ERROR:File: unexpected end of file: cut.dat: the dungeon ends at byte 20, its header declares at least "
+           "44\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    vtest::WriteWholeFile(dir / "cut.dat", bytes.substr(0, c.size));
+    auto dungeon = std::make_unique<MasterDungeon>();
+    CaptureStderr();
+    EXPECT_FALSE(dungeon->LoadFromFile((dir / "cut.dat").c_str()));
+    EXPECT_EQ(GetCapturedStderr(), c.error);
+  }
+}
+
 // A dungeon beginning with the compressed signature, in either byte order,
 // is refused as compressed before its words are taken for a header.
 TEST(MasterDungeon, CompressedDungeonsAreRefused) {

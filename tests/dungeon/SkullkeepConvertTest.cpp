@@ -280,19 +280,52 @@ TEST_F(Conversion, SavedDungeonReadsBack) {
   EXPECT_EQ(back->GetChain(back->maps[2].firstObject[0 * 32 + 4]).size(), 3u);
 }
 
-TEST_F(Conversion, MissingActivationList) {
-  std::filesystem::remove(dir / "vrk/DM_ActivationList.csv");
+// An item actuator needs the activation list: one that can't be read, or is
+// over a table's bound, fails the conversion with one line naming it.
+TEST_F(Conversion, ActivationListThatCantBeRead) {
+  struct Case {
+    const char* name;
+    uint64_t size;  // 0: no file
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing", 0, "ERROR:Can't open file vrk/DM_ActivationList.csv\n"},
+      {"64 MiB", 64u << 20,
+       "ERROR:Table vrk/DM_ActivationList.csv is 67108864 bytes, more than a table is read from (at most 1048576): "
+       "not read\n"},
+  };
   Fixture f = BuildFixture();
+  ASSERT_NE(f.dungeon, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "vrk/DM_ActivationList.csv");
+    if (c.size != 0) {
+      vtest::WriteWholeFile(dir / "vrk/DM_ActivationList.csv", kActivationList);
+      std::filesystem::resize_file(dir / "vrk/DM_ActivationList.csv", c.size);
+    }
+    converted = std::make_unique<SkullkeepDungeon>();
+    Outcome o = Convert(f.dungeon.get());
+    EXPECT_FALSE(o.result);
+    EXPECT_EQ(o.err, c.error);
+    EXPECT_FALSE(Contains(o.out, "Converted Creature"));
+  }
+}
+
+// A dungeon without an item actuator converts without the list.
+TEST_F(Conversion, NoItemActuatorNeedsNoActivationList) {
+  std::filesystem::remove_all(dir / "vrk");
+  Fixture f = BuildFixture([](MasterDungeon& d) {
+    tDMObjectList& actuators = d.objectLists[kActuator];
+    for (uint32_t i = 0; i < actuators.used; ++i) {
+      uint8_t* r = &actuators.records[static_cast<size_t>(i) * actuators.recordSize];
+      if ((r[2] & 0x7F) == 4) r[2] = static_cast<uint8_t>(r[2] & 0x80);
+    }
+  });
   ASSERT_NE(f.dungeon, nullptr);
   Outcome o = Convert(f.dungeon.get());
   EXPECT_TRUE(o.result);
-  EXPECT_TRUE(Contains(o.err, "Can't open file"));
-  EXPECT_TRUE(Contains(o.err, "DM_ActivationList.csv"));
-  EXPECT_TRUE(Contains(o.out, "Conversion: 2 item actuators kept (no activation row)"));
-  const uint8_t* item = Record(kActuator, f.itemRow5);
-  EXPECT_EQ(item[2], Byte2(4, 5));
-  EXPECT_EQ(item[3], Byte3(5));
-  EXPECT_EQ(item[4], 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(Contains(o.out, "Converted Creature = 3"));
 }
 
 TEST_F(Conversion, ActivationRowsWithoutCells) {

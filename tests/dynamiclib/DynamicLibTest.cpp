@@ -309,7 +309,7 @@ TEST(DynamicLibHost, ATruncatedContainerIsRefusedAndNothingIsWritten) {
   vtest::ProgramResult run = Host({"entry", "dm2x", "in", "c.dat", "out", "out"}, dir.path());
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(HasLine(vtest::StripAnsi(run.err),
-                      "ERROR:Graphics pack size mismatch: 20 bytes expected, 19 in file."))
+                      "ERROR:c.dat: graphics pack size mismatch: 20 bytes expected, 19 in file."))
       << run.err;
   EXPECT_FALSE(vtest::FileExists(dir / "out"));
 }

@@ -154,7 +154,7 @@ TEST(LoreSavegame, WithoutTheItemTableTheDumpHasNoNames) {
   s.Word(s.Item(0) + 12, 1);
   Dump d = LoadAndDump(dir, s.bytes);
   EXPECT_TRUE(d.extracted);
-  EXPECT_EQ(d.o.err, "ERROR:Can't open file vrk\\LOL_Items.csv\n");
+  EXPECT_EQ(d.o.err, "ERROR:Can't open file vrk/LOL_Items.csv\n");
   EXPECT_NE(d.text.find("Inventory 00 = [0000]=[0001] \n"), std::string::npos);
   EXPECT_EQ(LinesStarting(d.text, "Item ").size(), 400u);
 }

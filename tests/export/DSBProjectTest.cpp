@@ -317,7 +317,7 @@ TEST_F(DSBProjectTest, MissingTablesNameNothing) {
   vtest::SetType(*d, 0, 0, 0, DM_TILE_DOOR);
   Put(*d, 0, 0, 0, 0, {{2, 0}});
   std::string lua = Export(d.get());
-  EXPECT_NE(last_.err.find("ERROR:Can't open file vrk\\DSB_Monsters.csv\n"), std::string::npos);
+  EXPECT_NE(last_.err.find("ERROR:Can't open file vrk/DSB_Monsters.csv\n"), std::string::npos);
   EXPECT_EQ(Occurrences(last_.err, "Can't open file"), 7u);
   EXPECT_NE(lua.find("dsb_spawn(2, \"door_\", 0, 0, 0, 4)"), std::string::npos);
 }

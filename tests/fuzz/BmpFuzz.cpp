@@ -1,4 +1,4 @@
-// The BMP picture reader.
+// The BMP picture reader, and the check of a BMP file's size by its headers.
 #include "core/GFormatBMP.h"
 #include "core/GImage.h"
 #include "fuzz/FuzzTools.h"
@@ -6,6 +6,7 @@
 VORNAK_FUZZ_PREPARE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vfuzz::CheckHead(GFormatBMP::kSizeCheck, data, size);
   auto file = vfuzz::FileOf(data, size);
   GFormatBMP::TryLoad(file.get());
   file->Rewind();

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptSource.h"
 #include "fuzz/FuzzTools.h"
 #include "shell/ScriptLine.h"
-#include "shell/ScriptSource.h"
 
 VORNAK_FUZZ_PREPARE()
 

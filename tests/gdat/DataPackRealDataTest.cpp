@@ -123,7 +123,8 @@ TEST(DataPackRealData, AtariGraphicsWithoutItsLastByteIsRefused) {
   DataPack pack;
   CaptureStderr();
   EXPECT_FALSE(pack.Read(&file));
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:Graphics pack size mismatch: 271911 bytes expected, 271910 in file.\n");
+  EXPECT_EQ(GetCapturedStderr(),
+            "ERROR:" + (dir / "cut.dat") + ": graphics pack size mismatch: 271911 bytes expected, 271910 in file.\n");
   EXPECT_EQ(pack.GetItemCount(), 0u);
 }
 

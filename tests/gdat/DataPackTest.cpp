@@ -18,6 +18,7 @@
 #include "support/ContainerBuilder.h"
 #include "support/LargestAllocation.h"
 #include "support/MediaFiles.h"
+#include "support/MemoryFile.h"
 #include "support/ItemBytes.h"
 #include "support/LzwStreamBuilder.h"
 #include "support/TempDir.h"
@@ -155,20 +156,29 @@ TEST_F(DataPackTest, MalformedContainersAreRefusedWithNoItems) {
   huge.resize(100, '\0');
   struct Case {
     std::string bytes;
-    const char* err;
+    std::string err;
   };
+  // The refusal names the file the pack was read from.
+  const std::string mismatch = "ERROR:" + (dir_ / "graphics.dat") + ": graphics pack size mismatch: ";
   const Case cases[] = {
-      {c + Bytes({0}), "ERROR:Graphics pack size mismatch: 20 bytes expected, 21 in file.\n"},
-      {c.substr(0, 19), "ERROR:Graphics pack size mismatch: 20 bytes expected, 19 in file.\n"},
+      {c + Bytes({0}), mismatch + "20 bytes expected, 21 in file.\n"},
+      {c.substr(0, 19), mismatch + "20 bytes expected, 19 in file.\n"},
       {Bytes({0x04, 0x80, 0x00, 0x00}), "ERROR:Graphics pack has no items.\n"},
-      {huge, "ERROR:Graphics pack size mismatch: 4294967303 bytes expected, 100 in file.\n"},
-      {bm, "ERROR:Graphics pack size mismatch: 67894 bytes expected, 100 in file.\n"},
+      {huge, mismatch + "4294967303 bytes expected, 100 in file.\n"},
+      {bm, mismatch + "67894 bytes expected, 100 in file.\n"},
       // A first-game pack whose data end one byte before the end of the file.
-      {vtest::BuildPack(PackLayout::A, ThreeItems()) + Bytes({0}),
-       "ERROR:Graphics pack size mismatch: 36 bytes expected, 37 in file.\n"},
+      {vtest::BuildPack(PackLayout::A, ThreeItems()) + Bytes({0}), mismatch + "36 bytes expected, 37 in file.\n"},
       // 80 04 is no signature: a headerless pack of 0x8004 items.
-      {Bytes({0x80, 0x04, 0, 0}), "ERROR:Graphics pack size mismatch: 131090 bytes expected, 4 in file.\n"},
+      {Bytes({0x80, 0x04, 0, 0}), mismatch + "131090 bytes expected, 4 in file.\n"},
   };
+  // Held in memory alone, a pack is named by nothing.
+  {
+    std::unique_ptr<ZFile> memory = vtest::FileOf(c.substr(0, 19));
+    DataPack pack;
+    CaptureStderr();
+    EXPECT_FALSE(pack.Read(memory.get()));
+    EXPECT_EQ(GetCapturedStderr(), "ERROR:Graphics pack size mismatch: 20 bytes expected, 19 in file.\n");
+  }
   for (const Case& k : cases) {
     DataPack pack;
     ReadResult r = ReadBytes(pack, k.bytes);
@@ -185,7 +195,8 @@ TEST_F(DataPackTest, EveryPrefixIsRefused) {
       DataPack pack;
       ReadResult r = ReadBytes(pack, whole.substr(0, n));
       EXPECT_FALSE(r.ok) << n;
-      EXPECT_EQ(r.err.rfind("ERROR:Graphics pack", 0), 0u) << n << ": " << r.err;
+      const bool named = r.err.rfind("ERROR:" + (dir_ / "graphics.dat") + ": graphics pack", 0) == 0;
+      EXPECT_TRUE(named || r.err.rfind("ERROR:Graphics pack", 0) == 0) << n << ": " << r.err;
       EXPECT_EQ(vtest::SplitLines(r.err).size(), 1u) << r.err;
       EXPECT_EQ(pack.GetItemCount(), 0u);
     }
@@ -208,11 +219,10 @@ TEST_F(DataPackTest, TheHeadCheckRefusesWhatTheWholeReadRefuses) {
   for (const std::string& bytes : files) {
     DataPack whole;
     const ReadResult expected = ReadBytes(whole, bytes);
-    vtest::WriteWholeFile(dir_ / "c.dat", bytes);
     ZFile file;
     CaptureStdout();
     CaptureStderr();
-    const bool read = file.ReadFile((dir_ / "c.dat").c_str(), true, DataPack::kSizeCheck);
+    const bool read = file.ReadFile((dir_ / "graphics.dat").c_str(), true, DataPack::kSizeCheck);
     const std::string err = GetCapturedStderr();
     GetCapturedStdout();
     EXPECT_EQ(read, expected.ok) << vtest::ToHex(bytes.substr(0, 16));
@@ -233,7 +243,7 @@ TEST_F(DataPackTest, ALargeFileOfTheWrongSizeIsRefusedBeforeItIsRead) {
   ZFile file;
   CaptureStderr();
   EXPECT_FALSE(file.ReadFile(path.c_str(), true, DataPack::kSizeCheck));
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:Graphics pack size mismatch: 2 bytes expected, 2147483648 in file.\n");
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:" + path + ": graphics pack size mismatch: 2 bytes expected, 2147483648 in file.\n");
   if (vtest::LargestAllocation::Watching()) {
     EXPECT_LT(vtest::LargestAllocation::Get(), 1u << 20);
   }

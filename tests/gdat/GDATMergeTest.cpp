@@ -247,8 +247,8 @@ TEST(GDATMergeRefusals, SourcesThatAreNoContainer) {
     std::string bytes;
     const char* message;
   } cases[] = {
-      {"cut by one byte", c.substr(0, 344), "ERROR:Graphics pack size mismatch: 345 bytes expected, 344 in file.\n"},
-      {"one byte too many", c + '\0', "ERROR:Graphics pack size mismatch: 345 bytes expected, 346 in file.\n"},
+      {"cut by one byte", c.substr(0, 344), "graphics pack size mismatch: 345 bytes expected, 344 in file.\n"},
+      {"one byte too many", c + '\0', "graphics pack size mismatch: 345 bytes expected, 346 in file.\n"},
       {"first-game pack",
        vtest::BuildPack(vtest::PackLayout::A, {vtest::PackItem({1, 2, 3}), vtest::PackItem({4, 5})}),
        "ERROR:GDAT: not a Dungeon Master II container\n"},

@@ -137,7 +137,13 @@ TEST_F(DoorPictures, WithNoFilesEveryFilledSlotHoldsAnEmptyPictureAndEachFileIsR
   vtest::Outcome load = vtest::Capture([] { return GD_LoadDoors(); });
   EXPECT_TRUE(load.result);
   std::vector<std::string> expected;
-  for (const std::string& file : ExpectedFiles()) expected.push_back("ERROR:Can't open file " + file);
+  // Named as they are opened, with '/'.
+  for (std::string file : ExpectedFiles()) {
+    for (char& c : file) {
+      if (c == '\\') c = '/';
+    }
+    expected.push_back("ERROR:Can't open file " + file);
+  }
   ASSERT_EQ(expected.size(), 218u);
   EXPECT_EQ(vtest::SplitLines(load.err), expected);
   EXPECT_EQ(load.out, "");
@@ -224,7 +230,7 @@ TEST_F(DoorPictures, ATruncatedPictureLeavesAnEmptySlotAndLoadingGoesOn) {
   EXPECT_TRUE(load.result);
   std::vector<std::string> lines = vtest::SplitLines(load.err);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "ERROR:Can't open file packages\\master\\doors\\Iron Grate D1.bmp");
+  EXPECT_EQ(lines[0], "ERROR:Can't open file packages/master/doors/Iron Grate D1.bmp");
   EXPECT_EQ(lines[1].rfind("ERROR:", 0), 0u) << lines[1];
   EXPECT_EQ(lines[1].find("Can't open file"), std::string::npos) << lines[1];
   ASSERT_NE(gDoors[1], nullptr);

@@ -412,7 +412,7 @@ TEST_F(EditorCommands, ADungeonDescriptionNotReadWholeLeavesTheDungeonShown) {
     std::string text;  // of vrk/master.script; empty for none
     const char* err;
   } cases[] = {
-      {"no file", "", "ERROR:Can't open file vrk\\master.script\n"},
+      {"no file", "", "ERROR:Can't open file vrk/master.script\n"},
       {"a line of 1,030 characters", "CHANGE MAP 2\nTILE PIT X 1 Y 1\nREM " + std::string(1026, 'x') + "\n",
        "ERROR:Dungeon description vrk/master.script line 3: the line is longer than 1023 characters, the rest is "
        "not read\n"},

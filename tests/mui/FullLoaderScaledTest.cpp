@@ -75,7 +75,7 @@ TEST(FullLoaderScaled, SpotsAreCutSixteenSquareFromTheDoubledSpotPicture) {
 
 TEST(FullLoaderScaled, WithoutItsPictureType82KeepsTheDefaultChipAndTheChipSizeStays16) {
   std::string err = Load().err;
-  EXPECT_NE(err.find("ERROR:Can't open file vrk\\tiles\\sk\\v2\\chip_drutan.bmp"), std::string::npos);
+  EXPECT_NE(err.find("ERROR:Can't open file vrk/tiles/sk/v2/chip_drutan.bmp"), std::string::npos);
   // The second game's chips are all doubled, the default ones too.
   for (int type : {4, 82, 200}) {
     ASSERT_NE(gDM2SpecialArtifacts[type], nullptr);

@@ -99,7 +99,7 @@ TEST(FullLoader, LoadsOnceFromTheNamedTilesetStrip) {
   EXPECT_TRUE(Load().first.result);
   EXPECT_FALSE(Load().second.result);
   EXPECT_EQ(Load().second.err, "");
-  EXPECT_FALSE(HasLine(Load().first.err, "ERROR:Can't open file packages\\master\\stone.tileset.bmp"));
+  EXPECT_FALSE(HasLine(Load().first.err, "ERROR:Can't open file packages/master/stone.tileset.bmp"));
   ExpectPicture(gFullTileset, 256, 16, 0x30, 0xA0, 0x50);
   ExpectPicture(gDefaultTileset[0], 16, 16, 0x30, 0xA0, 0x50);
   for (int i = 1; i < 16; i++) {
@@ -112,8 +112,8 @@ TEST(FullLoader, LoadsOnceFromTheNamedTilesetStrip) {
   ASSERT_NE(gFloorDecorations[0], nullptr);
   EXPECT_FALSE(gFloorDecorations[0]->IsValid());
   EXPECT_EQ(gFloorDecorations[9], nullptr);
-  EXPECT_TRUE(HasLine(Load().first.err, "ERROR:Can't open file vrk\\tiles\\of_square_grid.bmp"));
-  EXPECT_TRUE(HasLine(Load().first.err, "ERROR:Can't open file vrk\\items\\data00042.bmp"));
+  EXPECT_TRUE(HasLine(Load().first.err, "ERROR:Can't open file vrk/tiles/of_square_grid.bmp"));
+  EXPECT_TRUE(HasLine(Load().first.err, "ERROR:Can't open file vrk/items/data00042.bmp"));
 }
 
 TEST(FullLoader, LargeSpecialChipsAreHalvedToThirtyTwoAndSetTheChipSize) {

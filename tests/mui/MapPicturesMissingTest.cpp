@@ -34,7 +34,7 @@ TEST(MissingMarkerPictures, AreReportedOnceAndLeaveEmptyPictures) {
   GraphicsDisplayer::DisplayDungeon(&target, d.get(), params);
   GraphicsDisplayer::DisplayDungeon(&target, d.get(), params);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(vtest::Occurrences(err, "ERROR:Can't open file vrkdata\\arrow.bmp\n"), 1) << err;
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:Can't open file vrkdata/arrow.bmp\n"), 1) << err;
   // The arrow's message and the spot's, nothing else.
   EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 2) << err;
   for (GImage* p : {gArrow[0], gArrow[1], gArrowMask[0], gArrowMask[1], gSpotMask, gSpots[5]}) {

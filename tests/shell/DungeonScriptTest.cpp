@@ -12,7 +12,7 @@
 #include "core/ZFile.h"
 #include "dungeon/MasterDungeon.h"
 #include "shell/DungeonScriptReader.h"
-#include "shell/ScriptSource.h"
+#include "core/ScriptSource.h"
 #include "shell/VRKInterface.h"
 #include "support/DungeonBuilder.h"
 #include "support/MemoryFile.h"

@@ -3,6 +3,7 @@
 // looks at the slot its own load filled.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/GImage.h"
@@ -19,6 +20,8 @@
 #include "support/DungeonBuilder.h"
 #include "support/EobInfBuilder.h"
 #include "support/EobLevelBuilder.h"
+#include "support/HeadCheckRead.h"
+#include "support/LargestAllocation.h"
 
 namespace {
 
@@ -263,6 +266,46 @@ TEST_F(QuickLoadTest, MalformedFilesAreReportedAndTheElementIsAdded) {
   ASSERT_NE(q.element, nullptr);
   EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(q.element)), 0);
   EXPECT_NE(vtest::DungeonOf(q.element), nullptr);
+}
+
+// A tileset read as the map view's own file: one of 2 GiB, with the stone
+// tileset's head or of zeros, is refused from its first bytes with one line
+// naming it; the quick-load succeeds and the slot stays empty.
+TEST_F(QuickLoadTest, ALargeTilesetIsRefusedFromItsHeaders) {
+  std::string stone;
+  {
+    ZFile file;
+    ASSERT_TRUE(file.ReadFile((std::string(VORNAK_PACKAGES) + "/master/stone.tileset.bmp").c_str(), true));
+    stone = vtest::BytesOf(file, file.GetLength());
+  }
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"stone's head", stone,
+       "ERROR:BMP packages/master/stone.tileset.bmp: its headers declare at most " +
+           std::to_string(stone.size() + 64 * 1024) + " bytes, the file has 2147483648: not read\n"},
+      {"zeros", "", "ERROR:BMP packages/master/stone.tileset.bmp: not a BMP file (no \"BM\" signature)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PackagesDirectory big(false);
+    std::filesystem::create_directories(big.dir / "packages/master");
+    vtest::WriteSparseFile((big.dir / "packages/master/stone.tileset.bmp").c_str(), c.head, 2ull << 30);
+    vtest::WriteWholeFile(big.dir / "d.dat", vtest::SampleDungeonBytes());
+    vtest::ScopedChdir in(big.dir.path());
+    vtest::LargestAllocation::Watching();
+    vtest::LargestAllocation::Reset();
+    QuickLoad q = RunQuickLoad("d.dat", GAMEENGINE_DM1);
+    EXPECT_TRUE(q.outcome.result);
+    EXPECT_EQ(q.outcome.err, c.error);
+    EXPECT_LT(vtest::LargestAllocation::Get(), size_t{64} << 20);
+    ASSERT_NE(q.element, nullptr);
+    EXPECT_EQ(vtest::ValidTilesets(vtest::ProjectOf(q.element)), 0);
+    EXPECT_NE(vtest::DungeonOf(q.element), nullptr);
+  }
 }
 
 }  // namespace

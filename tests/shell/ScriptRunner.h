@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/ScriptSource.h"
+#include "core/ScriptSource.h"
 #include "shell/VRKScript.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"

@@ -18,7 +18,7 @@
 #include "support/MediaFiles.h"
 #include "mui/ShellHooks.h"
 #include "shell/VRKApp_UIHooks.h"
-#include "shell/ScriptSource.h"
+#include "core/ScriptSource.h"
 #include "shell/VRKScript.h"
 #include "shell/ScriptRunner.h"
 #include "support/TempDir.h"
@@ -387,7 +387,9 @@ TEST(VRKScriptDungeon, ADungeonNotReadOrNotLoadedIsNotWritten) {
   EXPECT_EQ(vtest::ReadWholeFile(dir / "keep1.dat"), "OLD");
   EXPECT_EQ(vtest::ReadWholeFile(dir / "keep2.dat"), "OLD");
   EXPECT_NE(run.err.find("ERROR:Can't open file " + (dir / "missing.dat") + "\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("ERROR:File: unexpected end of file\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ERROR:File: unexpected end of file: cut.dat: the dungeon ends at byte 60, its header declares "),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "keep1.dat") + " not written: its input failed\n"),
             std::string::npos);
   EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "keep2.dat") + " not written: its input failed\n"),
@@ -602,7 +604,7 @@ TEST(VRKScriptRefusals, OutputsOfFailedInputsAreNotWritten) {
   EXPECT_FALSE(vtest::FileExists(p("e.dat")));
   EXPECT_FALSE(vtest::FileExists(p("xx")));
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: no container to add entry to\n"), 1);
-  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:File: unexpected end of file\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:File: unexpected end of file: cut.dat: the dungeon ends at byte 60, "), 1);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:GDAT: no elements to write\n"), 1);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + p("missing.dat") + "\n"), 3);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + p("missing.exe") + "\n"), 1);

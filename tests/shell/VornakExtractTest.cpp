@@ -58,7 +58,7 @@ TEST(VornakExtract, RefusalsLeaveNoDirectory) {
       {{"-m", "dm2x", "-fin", "c.dat", "-dout", "out"},
        SmallContainer() + Bytes({0}),
        {},
-       "ERROR:Graphics pack size mismatch: 20 bytes expected, 21 in file.\n"},
+       "ERROR:c.dat: graphics pack size mismatch: 20 bytes expected, 21 in file.\n"},
       {{"-m", "dm2x", "-fin", ".", "-dout", "out"}, "", {}, "ERROR:Can't open file .: it is a directory\n"},
       {{"-m", "dm2x", "-fin", "/dev/null", "-dout", "out"}, "", {}, "ERROR:Can't open file /dev/null: it is a device, not a file\n"},
       {{"-m", "dm2x", "-fin", "/dev/zero", "-dout", "out"}, "", {}, "ERROR:Can't open file /dev/zero: it is a device, not a file\n"},
@@ -66,7 +66,7 @@ TEST(VornakExtract, RefusalsLeaveNoDirectory) {
       {{"-m", "dm2x", "-fin", "c.dat", "-dout", "out"},
        SmallContainer().substr(0, SmallContainer().size() - 1),
        {},
-       "ERROR:Graphics pack size mismatch: 20 bytes expected, 19 in file.\n"},
+       "ERROR:c.dat: graphics pack size mismatch: 20 bytes expected, 19 in file.\n"},
   };
   for (const Case& c : cases) {
     std::string label = testing::PrintToString(c.args);
@@ -171,7 +171,7 @@ TEST(VornakExtract, APipeAndALargeFileOfTheWrongSizeAreRefusedAtOnce) {
     const char* in;
     const char* err;
   } cases[] = {{"pipe", "ERROR:Can't open file pipe: it is a pipe, not a file\n"},
-               {"big.dat", "ERROR:Graphics pack size mismatch: 2 bytes expected, 2147483648 in file.\n"}};
+               {"big.dat", "ERROR:big.dat: graphics pack size mismatch: 2 bytes expected, 2147483648 in file.\n"}};
   for (const auto& c : cases) {
     VornakRun run = Vornak({"-m", "dm2x", "-fin", c.in, "-dout", "out"}, dir.path());
     EXPECT_EQ(run.result.exitStatus, 1) << c.in;

@@ -183,7 +183,7 @@ TEST(VornakScripts, Refusals) {
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file t/missing.dat\n"), 3);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file t/missing.exe\n"), 1);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file t/missing.script\n"), 1);
-  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:File: unexpected end of file\n"), 1);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:File: unexpected end of file: cut.dat: the dungeon ends at byte 60, "), 1);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:GDAT: no elements to write\n"), 1);
 }
 

@@ -1,10 +1,11 @@
-#include "shell/ScriptSource.h"
+#include "core/ScriptSource.h"
 
 #include <algorithm>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
+#include "platform/ZPlatform.h"
 
 ScriptSource::ScriptSource(size_t pieceSize) : piece_(pieceSize > 0 ? pieceSize : 1) {}
 
@@ -32,25 +33,46 @@ void ScriptSource::SetPath(const std::string& path) {
   else directory_ = name_.substr(0, separator);
 }
 
-bool ScriptSource::Open(const char* path) {
+void ScriptSource::Close() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   memory_ = nullptr;
   next_ = end_ = nullptr;
   stopped_ = readError_ = false;
   lineNumber_ = 0;
+}
+
+bool ScriptSource::OpenFile(const char* path, uint64_t* size) {
+  Close();
+  *size = 0;
+  if (path == nullptr || path[0] == '\0') return false;
+  ZFile::tReadFailure failure = ZFile::tReadFailure::kNone;
+  file_ = ZFile::OpenForReading(path, true, &failure, size);
+  if (file_ == nullptr) return false;
+  SetPath(path);
+  return true;
+}
+
+bool ScriptSource::OpenText(const char* path, uint64_t* size) {
+  if (path == nullptr) {
+    Close();
+    *size = 0;
+    return false;
+  }
+  return OpenFile(ZPlatform::NativePath(path).c_str(), size);
+}
+
+bool ScriptSource::Open(const char* path) {
   if (path == nullptr || path[0] == '\0') {
+    Close();
     ZConsole::Error("Script: no file named, nothing run\n");
     return false;
   }
-  ZFile::tReadFailure failure = ZFile::tReadFailure::kNone;
   uint64_t size = 0;
-  file_ = ZFile::OpenForReading(path, true, &failure, &size);
-  if (file_ == nullptr) return false;
+  if (!OpenFile(path, &size)) return false;
   // Every script read is an input of the job; its runner may have named its
   // role already.
   ZJobInputs::Add(path, "a script of this job");
-  SetPath(path);
   if (size == 0) {
     ZConsole::Error("Script %s is empty, nothing run\n", name_.c_str());
     std::fclose(file_);

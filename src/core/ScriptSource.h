@@ -1,5 +1,5 @@
-#ifndef VORNAK_SHELL_SCRIPTSOURCE_H
-#define VORNAK_SHELL_SCRIPTSOURCE_H
+#ifndef VORNAK_CORE_SCRIPTSOURCE_H
+#define VORNAK_CORE_SCRIPTSOURCE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +9,10 @@
 
 class ZFile;
 
-// The lines of a text script: a file read a piece at a time (never whole, so
-// that a script costs the memory of one piece and one line however large the
-// file is), or a script held in a ZFile (written in memory), from its cursor.
+// The lines of a text script or table: a file read a piece at a time (never
+// whole, so that a script costs the memory of one piece and one line however
+// large the file is), or text held in a ZFile (written in memory), from its
+// cursor.
 //
 // A line ends at "\n", "\r\n" or a lone "\r" (old Mac text); the last line
 // needs no end. A NUL byte is no text: the line that holds it is given as
@@ -28,6 +29,8 @@ class ScriptSource {
 
   // The size of the pieces a file is read in.
   static constexpr size_t kPieceSize = 64 * 1024;
+  // The longest line of a script, and of a table, its end not counted.
+  static constexpr size_t kScriptLineLength = 1019;
 
   explicit ScriptSource(size_t pieceSize = kPieceSize);
   // The bytes of a ZFile from its cursor, which follows the lines taken; the
@@ -42,6 +45,11 @@ class ScriptSource {
   // is no readable regular file ("Can't open file ...") and an empty file
   // ("Script <path> is empty, nothing run").
   bool Open(const char* path);
+  // Opens a text file of another kind, named in messages by its path with
+  // '/', and gives its size: false, after "Can't open file <path>" (with the
+  // reason for what is no file), when it can't be read. An empty file gives
+  // no line.
+  bool OpenText(const char* path, uint64_t* size);
 
   // The next line, without its end, into *line: at most maxLength characters.
   tLine Next(std::string* line, size_t maxLength);
@@ -64,6 +72,9 @@ class ScriptSource {
   void SkipLineNumbers(uint64_t count) { lineNumber_ += count; }
 
  private:
+  void Close();
+  // Opens the file as named; false, after saying why, when it can't be read.
+  bool OpenFile(const char* path, uint64_t* size);
   // The next byte, or -1 at the end (or when the file can't be read).
   int Take();
   int Peek();
