@@ -298,6 +298,8 @@ FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
   }
   setvbuf(stream, nullptr, _IONBF, 0);
   return stream;
+}
+
 namespace {
 
 void RemoveName(const char* name) { unlink(name); }
