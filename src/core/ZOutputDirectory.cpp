@@ -36,14 +36,20 @@ std::atomic<unsigned long> sLiveTrees{0};
 // Changes whenever a tree is made or ends.
 std::atomic<unsigned long long> sGeneration{0};
 
-// The directories that writes of this thread found to hold no link below the
-// trees of that generation: an extraction writes thousands of files into far
-// fewer directories, which are looked at once.
+// The directories that writes found to hold no link below the trees of that
+// generation: an extraction writes thousands of files into far fewer
+// directories, which are looked at once. Guarded by Lock(); one set for the
+// process, not one a thread, since a thread_local object with a destructor
+// is not safe in every library build (MinGW's emulated TLS may free its
+// storage before the destructor runs when a host's thread ends).
 struct tVerified {
   unsigned long long generation = ~0ull;
   std::unordered_set<std::string> directories;
 };
-thread_local tVerified tVerifiedDirectories;
+tVerified& Verified() {
+  static tVerified verified;
+  return verified;
+}
 // Forgotten all at once beyond this many.
 const size_t kVerifiedLimit = 16384;
 
@@ -125,19 +131,27 @@ bool ZOutputDirectory::RefusesWrite(const char* path, bool directoriesOnly) {
 
   const size_t last = parts.size() - 1;
   const std::string directory = Joined(parts, last).generic_string();
-  tVerified& verified = tVerifiedDirectories;
-  if (verified.generation != generation || verified.directories.size() >= kVerifiedLimit) {
-    verified.directories.clear();
-    verified.generation = generation;
+  bool directoriesKnown = false;
+  {
+    std::lock_guard<std::mutex> hold(Lock());
+    tVerified& verified = Verified();
+    if (verified.generation != generation || verified.directories.size() >= kVerifiedLimit) {
+      verified.directories.clear();
+      verified.generation = generation;
+    }
+    directoriesKnown = verified.directories.count(directory) > 0;
   }
-  const bool directoriesKnown = verified.directories.count(directory) > 0;
   bool linked = false;
   std::error_code error;
   fs::path walk = Joined(parts, directoriesKnown ? last : outermost);
   for (size_t i = directoriesKnown ? last : outermost; i < parts.size(); i++) {
     if (i == last) {
       // Every directory on the way is there, and none is a link.
-      if (!directoriesKnown) verified.directories.insert(directory);
+      if (!directoriesKnown) {
+        std::lock_guard<std::mutex> hold(Lock());
+        tVerified& verified = Verified();
+        if (verified.generation == generation) verified.directories.insert(directory);
+      }
       if (directoriesOnly) break;
     }
     walk /= parts[i];

@@ -21,13 +21,13 @@ namespace {
 enum : int { kNone, kMaking, kNamed, kTaken };
 
 struct tTemporaryEntry {
-  std::atomic<bool> claimed{true};  // a live thread owns it
+  std::atomic<bool> claimed{true};  // a thread's write holds it
   std::atomic<int> state{kNone};
   // Written by its thread only in the state kNone, read by the handler only
   // once it has taken the entry.
   std::string name;
   // Set before the entry joins the list, never changed: the list only grows,
-  // and the entries of threads that ended are claimed again by new ones.
+  // and the entries of writes that ended are claimed again by new ones.
   tTemporaryEntry* next = nullptr;
 };
 
@@ -38,18 +38,13 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 std::atomic<tTemporaryEntry*> gEntries{nullptr};
 std::atomic<bool> gEnding{false};
 
-// The calling thread's entry: a plain pointer, which a signal handler reads
-// without the first-use work of a thread_local object...
+// The entry of the calling thread's write: a plain pointer, which a signal
+// handler reads without the first-use work of a thread_local object. A
+// thread holds an entry from the naming of its temporary file to the end of
+// that name, no longer, so nothing has to run when a thread ends (a
+// thread_local object with a destructor is not safe in every library
+// build: MinGW's emulated TLS may free its storage first).
 thread_local tTemporaryEntry* tOwnEntry = nullptr;
-
-// ...and the object that gives the entry back when its thread ends.
-struct tEntryRelease {
-  tTemporaryEntry* entry = nullptr;
-  ~tEntryRelease() {
-    if (entry != nullptr) entry->claimed.store(false);
-  }
-};
-thread_local tEntryRelease tRelease;
 
 tTemporaryEntry* OwnEntry() {
   if (tOwnEntry != nullptr) return tOwnEntry;
@@ -64,9 +59,16 @@ tTemporaryEntry* OwnEntry() {
     while (!gEntries.compare_exchange_weak(entry->next, entry)) {
     }
   }
-  tRelease.entry = entry;
   tOwnEntry = entry;
   return entry;
+}
+
+// The write holds no name any more: its entry is free for any thread.
+void ReleaseOwnEntry() {
+  tTemporaryEntry* entry = tOwnEntry;
+  if (entry == nullptr) return;
+  tOwnEntry = nullptr;
+  entry->claimed.store(false);
 }
 
 // Once an interrupt has removed the temporary files, a writer makes no new
@@ -95,6 +97,7 @@ void TemporaryFileMade(bool made) {
   int making = kMaking;
   entry->state.compare_exchange_strong(making, made ? kNamed : kNone);
   if (gEnding.load()) AwaitTheEnd();
+  if (!made) ReleaseOwnEntry();
 }
 
 void EndTemporaryFile() {
@@ -102,6 +105,7 @@ void EndTemporaryFile() {
   int named = kNamed;
   // kTaken: the handler removes the name and ends the program.
   if (!entry->state.compare_exchange_strong(named, kNone) && named == kTaken) AwaitTheEnd();
+  ReleaseOwnEntry();
 }
 
 void RemoveTemporaryFiles(void (*remove)(const char* name)) {
