@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
     stopper = ZSystem::StartThread(StopLoop, nullptr);
   }
   ServerUI::RunStart();
-  // The reader may still wait for input: nothing it holds may keep the
-  // streams from being flushed or the program from ending.
+  // The loop has ended its reader; no thread of the service outlives main.
+  ServerUI::RunStop();
   std::fflush(nullptr);
   return 0;
 }
