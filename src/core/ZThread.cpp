@@ -70,7 +70,9 @@ bool ZStopSignal::Sleep(uint32_t ms) {
 }
 
 bool ZServiceThread::IsCurrentLocked() const {
-  return (thread_ != nullptr && thread_->IsCurrent()) || (retiring_ != nullptr && retiring_->IsCurrent());
+  // No thread takes the empty identity.
+  const std::thread::id self = std::this_thread::get_id();
+  return self == threadId_ || self == retiringId_;
 }
 
 bool ZServiceThread::IsCurrent() const {
@@ -81,12 +83,15 @@ bool ZServiceThread::IsCurrent() const {
 void ZServiceThread::JoinLocked(std::unique_lock<std::mutex>* hold) {
   std::unique_ptr<ZThread> thread(thread_);
   thread_ = nullptr;
+  retiringId_ = threadId_;
+  threadId_ = std::thread::id();
   if (!thread) return;
-  retiring_ = thread.get();
+  joining_ = true;
   hold->unlock();
   thread->Join();
   hold->lock();
-  retiring_ = nullptr;
+  joining_ = false;
+  retiringId_ = std::thread::id();
 }
 
 bool ZServiceThread::Start(tZThreadFunction function, void* argument) {
@@ -94,7 +99,7 @@ bool ZServiceThread::Start(tZThreadFunction function, void* argument) {
   std::unique_lock<std::mutex> hold(lock_);
   if (IsCurrentLocked()) {
     // The thread goes on, unless it is being joined.
-    if (retiring_ != nullptr && retiring_->IsCurrent()) return false;
+    if (std::this_thread::get_id() == retiringId_) return false;
     stop_.Reset();
     running_->store(true);
     return true;
@@ -152,6 +157,8 @@ void* ZServiceThread::Run(void* self) {
   void* argument;
   {
     std::lock_guard<std::mutex> guard(service->lock_);
+    // A stop may have come before the thread took its identity.
+    (service->joining_ ? service->retiringId_ : service->threadId_) = std::this_thread::get_id();
     function = service->function_;
     argument = service->argument_;
   }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 // The handle of a started thread. Its owner joins it (Join, or the
 // destructor) before anything the thread uses goes away: a service stops and
@@ -112,8 +113,13 @@ class ZServiceThread {
   bool busy_ = false;
   std::condition_variable turn_;
   ZThread* thread_ = nullptr;
-  // The thread a Start or Stop is joining, outside the lock.
-  ZThread* retiring_ = nullptr;
+  // The identity of the thread, which it takes itself as it starts, and of
+  // one that a Start or Stop is joining outside the lock: the join releases
+  // the handle meanwhile.
+  std::thread::id threadId_;
+  std::thread::id retiringId_;
+  // Set while a Start or Stop joins the thread.
+  bool joining_ = false;
   // The thread's function has returned.
   bool ended_ = false;
   tZThreadFunction function_ = nullptr;
