@@ -244,11 +244,12 @@ TEST_F(EventLoopTest, RunStartContinueRunsTheLoopInAThreadOfItsOwn) {
   {
     vtest::StdoutToFile console;
     started = ServerUI::RunStartContinue();
+    // The loop counts once its thread has started it, with its reader.
+    EXPECT_TRUE(vtest::WaitUntil([] { return ServerUI::IsLoopRunning(); }));
     Settle();  // what the window's opening queued
   }
   EXPECT_TRUE(started);
   EXPECT_TRUE(ServerUI::IsRunning());
-  EXPECT_TRUE(ServerUI::IsLoopRunning());
   EXPECT_EQ(Seen(User(), all).size(), 1u);
   // Stopped, the loop takes no event pushed after the stop, and ends.
   ServerUI::RunStop();
