@@ -94,7 +94,10 @@ if [ "${PROGRAM:-0}" -gt 0 ]; then
   printf 'use vornak\nend vornak\n' >"$run/eob_extract.script"
   Xvfb -displayfd 5 -noreset -screen 0 1024x768x24 5>"$work/display" 2>/dev/null &
   xvfb=$!
-  for ((i = 0; i < 600 && ! -s "$work/display"; i++)); do sleep 0.1; done
+  for ((i = 0; i < 600; i++)); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
   export DISPLAY=":$(head -1 "$work/display")"
   declare -A tally=()
   hangs=0 bad_exits=0
