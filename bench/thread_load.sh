@@ -107,7 +107,9 @@ if [ "${PROGRAM:-0}" -gt 0 ]; then
     fifo=$work/in.$i
     mkfifo "$fifo"
     cd "$run"
-    env -u SDL_VIDEODRIVER "$bin/vornak" -m cnsl <"$fifo" >"$work/prog.out" 2>"$work/prog.err" &
+    # A command started with & by a script ignores SIGINT: it is given back its
+    # default.
+    env --default-signal=INT,QUIT -u SDL_VIDEODRIVER "$bin/vornak" -m cnsl <"$fifo" >"$work/prog.out" 2>"$work/prog.err" &
     pid=$!
     cd "$root"
     exec 4>"$fifo"
