@@ -13,13 +13,28 @@ ZThread::~ZThread() {
 }
 
 bool ZThread::Start(tZThreadFunction function, void* argument) {
+  std::lock_guard<std::mutex> gate(start_);
   if (function == nullptr || handle_ != nullptr) return false;
-  handle_ = ZPlatform::StartThread(function, argument);
+  function_ = function;
+  argument_ = argument;
+  handle_ = ZPlatform::StartThread(Run, this);
   if (handle_ == nullptr) {
     ZConsole::Error("Can't start a thread\n");
     return false;
   }
   return true;
+}
+
+void* ZThread::Run(void* self) {
+  ZThread* thread = static_cast<ZThread*>(self);
+  tZThreadFunction function;
+  void* argument;
+  {
+    std::lock_guard<std::mutex> gate(thread->start_);
+    function = thread->function_;
+    argument = thread->argument_;
+  }
+  return function(argument);
 }
 
 bool ZThread::Join() {
@@ -54,31 +69,103 @@ bool ZStopSignal::Sleep(uint32_t ms) {
   return wake_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return stopped_; });
 }
 
-bool ZServiceThread::Start(std::atomic<bool>* running, tZThreadFunction function) {
-  std::lock_guard<std::mutex> guard(lock_);
-  // Set before the thread runs: its loop ends when it finds it clear.
-  running->store(true);
-  if (thread_ != nullptr) return true;
-  stop_.Reset();
-  auto thread = std::make_unique<ZThread>();
-  if (!thread->Start(function)) {
-    running->store(false);
-    return false;
-  }
-  thread_ = thread.release();
-  return true;
+bool ZServiceThread::IsCurrentLocked() const {
+  // No thread takes the empty identity.
+  const std::thread::id self = std::this_thread::get_id();
+  return self == threadId_ || self == retiringId_;
 }
 
-void ZServiceThread::Stop(std::atomic<bool>* running) {
-  std::unique_ptr<ZThread> thread;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    running->store(false);
-    stop_.Stop();
-    if (thread_ != nullptr && !thread_->IsCurrent()) {
-      thread.reset(thread_);
-      thread_ = nullptr;
-    }
+bool ZServiceThread::IsCurrent() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return IsCurrentLocked();
+}
+
+void ZServiceThread::JoinLocked(std::unique_lock<std::mutex>* hold) {
+  std::unique_ptr<ZThread> thread(thread_);
+  thread_ = nullptr;
+  retiringId_ = threadId_;
+  threadId_ = std::thread::id();
+  if (!thread) return;
+  joining_ = true;
+  hold->unlock();
+  thread->Join();
+  hold->lock();
+  joining_ = false;
+  retiringId_ = std::thread::id();
+}
+
+bool ZServiceThread::Start(tZThreadFunction function, void* argument) {
+  if (function == nullptr) return false;
+  std::unique_lock<std::mutex> hold(lock_);
+  if (IsCurrentLocked()) {
+    // The thread goes on, unless it is being joined.
+    if (std::this_thread::get_id() == retiringId_) return false;
+    stop_.Reset();
+    running_->store(true);
+    return true;
   }
-  if (thread) thread->Join();
+  turn_.wait(hold, [this] { return !busy_; });
+  if (thread_ != nullptr && running_->load() && !ended_) return true;
+  busy_ = true;
+  // Stopped or ended: it is done, or about to be.
+  JoinLocked(&hold);
+  stop_.Reset();
+  ended_ = false;
+  function_ = function;
+  argument_ = argument;
+  // Set before the thread runs: its loop ends when it finds it clear.
+  running_->store(true);
+  auto thread = std::make_unique<ZThread>();
+  const bool started = thread->Start(Run, this);
+  if (started) {
+    thread_ = thread.release();
+  } else {
+    running_->store(false);
+  }
+  busy_ = false;
+  hold.unlock();
+  turn_.notify_all();
+  return started;
+}
+
+void ZServiceThread::Stop() {
+  std::unique_lock<std::mutex> hold(lock_);
+  if (IsCurrentLocked()) {
+    running_->store(false);
+    stop_.Stop();
+    return;
+  }
+  turn_.wait(hold, [this] { return !busy_; });
+  running_->store(false);
+  stop_.Stop();
+  busy_ = true;
+  JoinLocked(&hold);
+  busy_ = false;
+  hold.unlock();
+  turn_.notify_all();
+}
+
+void ZServiceThread::AskStop() {
+  std::lock_guard<std::mutex> guard(lock_);
+  running_->store(false);
+  stop_.Stop();
+}
+
+void* ZServiceThread::Run(void* self) {
+  ZServiceThread* service = static_cast<ZServiceThread*>(self);
+  tZThreadFunction function;
+  void* argument;
+  {
+    std::lock_guard<std::mutex> guard(service->lock_);
+    // A stop may have come before the thread took its identity.
+    (service->joining_ ? service->retiringId_ : service->threadId_) = std::this_thread::get_id();
+    function = service->function_;
+    argument = service->argument_;
+  }
+  function(argument);
+  // A function that returned with the flag still set has ended all the same.
+  std::lock_guard<std::mutex> guard(service->lock_);
+  service->ended_ = true;
+  service->running_->store(false);
+  return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 // The handle of a started thread. Its owner joins it (Join, or the
 // destructor) before anything the thread uses goes away: a service stops and
@@ -20,7 +21,8 @@ class ZThread {
   ZThread& operator=(const ZThread&) = delete;
 
   // Starts the thread; false when this handle has a thread already or the
-  // system refuses one.
+  // system refuses one. The handle is in place before the function runs:
+  // IsCurrent and Join are right in the thread from its first instruction.
   bool Start(tZThreadFunction function, void* argument = nullptr);
   // Waits until the thread's function has returned. False when there is no
   // thread to join, and from the thread itself, which can't wait for its own
@@ -31,6 +33,14 @@ class ZThread {
   bool IsCurrent() const;
 
  private:
+  // What the system starts: it waits until Start has stored the handle, then
+  // runs the function.
+  static void* Run(void* self);
+
+  // Held by Start until the handle is stored.
+  std::mutex start_;
+  tZThreadFunction function_ = nullptr;
+  void* argument_ = nullptr;
   void* handle_ = nullptr;
 };
 
@@ -52,28 +62,68 @@ class ZStopSignal {
   bool stopped_ = false;
 };
 
-// The one thread a service runs while it is running, and what that thread
-// sleeps on. Start sets the service's running flag and starts the thread
-// unless it runs already; Stop clears the flag, wakes the thread and joins it
-// (called from the thread itself, the thread stays for the next Stop to
-// join). The thread is held by a plain pointer and nothing joins it when the
-// object goes: a program that ends with the service still running is not
-// held up by a join at its exit.
+// The one thread a service runs while its running flag is set, and what that
+// thread sleeps on. The thread's function runs until it finds the flag clear
+// or its sleep stopped.
+//
+// Start and Stop called from other threads take turns: each waits until the
+// one before it has done its join, so that no stop is lost and no start
+// revives a thread being stopped. Called from the service's own thread,
+// neither waits: Stop (like AskStop from anywhere) clears the flag and ends
+// the thread's sleep, and the thread stays for the next Start or Stop from
+// another thread to join; Start sets the flag again. A thread that has
+// ended, by itself or by such a stop, is joined by the next Start, which
+// then starts a new one.
+//
+// The thread is held by a plain pointer and nothing joins it when the object
+// goes: every program stops its services before it ends.
 class ZServiceThread {
  public:
-  ZServiceThread() = default;
+  explicit ZServiceThread(std::atomic<bool>* running) : running_(running) {}
   ZServiceThread(const ZServiceThread&) = delete;
   ZServiceThread& operator=(const ZServiceThread&) = delete;
 
-  // False, with running cleared, when the system refuses the thread.
-  bool Start(std::atomic<bool>* running, tZThreadFunction function);
-  void Stop(std::atomic<bool>* running);
+  // Sets the running flag; starts the thread unless it runs. False, with the
+  // flag cleared, when the system refuses the thread, and from a thread that
+  // a Stop or Start is joining.
+  bool Start(tZThreadFunction function, void* argument = nullptr);
+  // Clears the flag, ends the sleep and, from another thread, joins the
+  // thread: once it has returned, the thread has ended.
+  void Stop();
+  // The stop of Stop without the join, from any thread, also one that holds
+  // a lock the thread takes.
+  void AskStop();
   // The sleep of the thread between its passes: true once stopped.
   bool Sleep(uint32_t ms) { return stop_.Sleep(ms); }
+  // True in the service's thread (also one being joined).
+  bool IsCurrent() const;
 
  private:
-  std::mutex lock_;
+  static void* Run(void* self);
+  // Under lock_.
+  bool IsCurrentLocked() const;
+  // Under hold (of lock_), which it lets go meanwhile: joins the thread, if
+  // there is one. The caller has the turn.
+  void JoinLocked(std::unique_lock<std::mutex>* hold);
+
+  std::atomic<bool>* const running_;
+  mutable std::mutex lock_;
+  // Set while a Start or Stop of another thread is under way; the next one
+  // waits on turn_.
+  bool busy_ = false;
+  std::condition_variable turn_;
   ZThread* thread_ = nullptr;
+  // The identity of the thread, which it takes itself as it starts, and of
+  // one that a Start or Stop is joining outside the lock: the join releases
+  // the handle meanwhile.
+  std::thread::id threadId_;
+  std::thread::id retiringId_;
+  // Set while a Start or Stop joins the thread.
+  bool joining_ = false;
+  // The thread's function has returned.
+  bool ended_ = false;
+  tZThreadFunction function_ = nullptr;
+  void* argument_ = nullptr;
   ZStopSignal stop_;
 };
 

@@ -28,7 +28,7 @@ std::atomic<bool> gEnabled{false};
 std::atomic<bool> gInitialised{false};
 std::atomic<int> gPeriod{kIdlePeriod};
 // The audio thread while the service runs.
-ZServiceThread gThread;
+ZServiceThread gThread(&gRunning);
 std::atomic<FSOUND_SAMPLE*> gSamples[ServerAudio::kSampleSlots];
 
 // Callers queue sounds while the audio thread plays them.
@@ -69,7 +69,7 @@ bool ServerAudio::RunStart() {
     ZConsole::ResetColor();
     return false;
   }
-  if (!gThread.Start(&gRunning, AudioThread)) {
+  if (!gThread.Start(AudioThread)) {
     ZConsole::CPrint(1, 1, 0, "Audio Service can't start.\n");
     ZConsole::ResetColor();
     return false;
@@ -81,7 +81,7 @@ bool ServerAudio::RunStart() {
 
 bool ServerAudio::RunStop() {
   // The library is closed once nothing plays from the thread any more.
-  gThread.Stop(&gRunning);
+  gThread.Stop();
   FSOUND_Close();
   ZConsole::CPrint(1, 3, 0, "Audio Service stopped.\n");
   ZConsole::ResetColor();

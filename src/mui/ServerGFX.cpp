@@ -37,7 +37,7 @@ std::atomic<bool> bPaused{false};
 std::atomic<UIScreen*> pUIScreen{nullptr};
 std::atomic<unsigned int> iRefreshPeriod{100};
 // The refresh thread while the service runs.
-ZServiceThread gRefresh;
+ZServiceThread gRefresh(&bRunning);
 
 std::atomic<tGFXRecorder> pRecorder{nullptr};
 
@@ -182,7 +182,7 @@ bool ServerGFX::RunStart() {
     ZConsole::ResetColor();
     return false;
   }
-  if (!gRefresh.Start(&bRunning, RefreshThread)) {
+  if (!gRefresh.Start(RefreshThread)) {
     ZConsole::CPrint(1, 1, 0, "GFX Service can't start.\n");
     ZConsole::ResetColor();
     return false;
@@ -193,7 +193,7 @@ bool ServerGFX::RunStart() {
 }
 
 bool ServerGFX::RunStop() {
-  gRefresh.Stop(&bRunning);
+  gRefresh.Stop();
   ZConsole::CPrint(1, 3, 0, "GFX Service stopped.\n");
   ZConsole::ResetColor();
   return true;

@@ -19,28 +19,99 @@
 
 namespace {
 
+// The service's state, under gRunLock: the running flag, the loop under way
+// (one at a time) and the loop thread of RunStartContinue.
+std::mutex gRunLock;
 std::atomic<bool> bRunning{false};
 std::atomic<UIScreen*> pScreen{nullptr};
 std::atomic<KTNEngine*> pEngine{nullptr};
 std::atomic<unsigned int> iLoopPeriod{100};
-// Loops under way in any thread, until each has returned.
+// Loops under way, until each has ended its console reader and returned.
 std::atomic<int> iLoopsRunning{0};
-// What the loop sleeps on between its polls: a stop ends the sleep at once.
-ZStopSignal gLoopStop;
+// Taken by a loop for its whole run: one loop at a time, so that one console
+// reader at a time reads standard input (two would split its lines).
+std::mutex gLoopTurn;
 
-// The service's threads: the loop of RunStartContinue and the console reader
-// (one at most: two would split the lines of standard input), with the wake
-// that stops the reader while it waits for input. RunStop joins them. Plain
-// pointers: a program that ends with the reader still waiting for input is not
-// held up by a join at its exit.
-std::mutex gThreadLock;
-ZThread* pLoopThread = nullptr;
-// Under gThreadLock: set while the loop thread runs, until it has decided to end.
-bool bLoopThreadRunning = false;
-ZThread* pReader = nullptr;
-void* pReaderWake = nullptr;
-// Under gThreadLock: set while the reader runs, until it has decided to end.
-bool bReaderRunning = false;
+// One run of the loop and the console reader it starts; on the loop's stack.
+// The loop ends once stopping is set (under gRunLock), ends its reader and
+// joins it, so that no reader outlives its loop.
+struct tLoop {
+  std::atomic<bool> stopping{false};
+  // Set by the loop as it leaves (under gRunLock): a reader that starts later
+  // does nothing.
+  bool ended = false;
+  // What the loop sleeps on between its polls: a stop ends the sleep at once.
+  ZStopSignal wake;
+  // Ends the reader's wait for input.
+  void* inputWake = nullptr;
+  std::unique_ptr<ZThread> reader;
+};
+// Under gRunLock: the loop under way, from its start until it leaves.
+tLoop* pLoop = nullptr;
+
+// Whether the loop thread of RunStartContinue is wanted; it ends with the
+// loop it runs. Declared after everything the thread uses, which outlives it.
+std::atomic<bool> bLoopThread{false};
+ZServiceThread gLoop(&bLoopThread);
+
+// Set in a loop, for its run, and in a console reader: RunStart and
+// RunStartContinue start nothing from them, RunStop joins nothing.
+thread_local bool tInService = false;
+
+// Under gRunLock: the service stops; the loop under way ends after the event
+// it is handling, at once when it sleeps, and so does the loop thread.
+void StopLocked() {
+  bRunning.store(false);
+  if (pLoop != nullptr) {
+    pLoop->stopping.store(true);
+    pLoop->wake.Stop();
+  }
+  gLoop.AskStop();
+}
+
+void* LoopThread(void*) {
+  ServerUI::RunLoop();
+  return nullptr;
+}
+
+// The console reader of one loop. A reader that starts once its loop has
+// been stopped does nothing. When it ends by itself (quit, exit, the end of
+// the input) while its loop goes on, it stops the service, and its loop with
+// it; a reader never stops a loop other than its own, which joins it before
+// the next loop can start.
+void* ConsoleThread(void* argument) {
+  tLoop* loop = static_cast<tLoop*>(argument);
+  tInService = true;
+  {
+    std::lock_guard<std::mutex> guard(gRunLock);
+    if (loop->ended || loop->stopping.load()) return nullptr;
+  }
+  if (!ServerUI::CharLoop(loop->inputWake)) return nullptr;
+  std::lock_guard<std::mutex> guard(gRunLock);
+  if (!loop->stopping.load()) StopLocked();
+  return nullptr;
+}
+
+// Starts the loop's console reader. Without a wake the reader could not be
+// stopped while it waits for input, nor joined: none is started then.
+void StartReader(tLoop* loop) {
+  loop->inputWake = ZPlatform::OpenInputWake();
+  if (loop->inputWake == nullptr) {
+    ZConsole::Error("SRVUI: Can't start the console reader\n");
+    return;
+  }
+  loop->reader = ZSystem::StartThread(ConsoleThread, loop);
+}
+
+// Ends the wait for input of the loop's reader and joins it: what it was
+// running ends first.
+void EndReader(tLoop* loop) {
+  ZPlatform::SignalInputWake(loop->inputWake);
+  if (loop->reader) loop->reader->Join();
+  loop->reader.reset();
+  ZPlatform::CloseInputWake(loop->inputWake);
+  loop->inputWake = nullptr;
+}
 
 // Written by the event loop only. The position is that of the last mouse
 // event; the buttons and keys down are those the events handled so far
@@ -55,60 +126,6 @@ unsigned int uButtonsDown = 0;
 
 // The button numbers of a button event.
 enum { kButtonLeft = 1, kButtonMiddle = 2, kButtonRight = 3, kWheelUp = 4, kWheelDown = 5 };
-
-bool EventLoop();
-
-// Runs until the service stops. A RunStartContinue that came while this
-// thread was ending found it still there and started none: it carries on then.
-void* LoopThread(void*) {
-  for (;;) {
-    EventLoop();
-    std::lock_guard<std::mutex> guard(gThreadLock);
-    if (!bRunning.load()) {
-      bLoopThreadRunning = false;
-      return nullptr;
-    }
-    iLoopsRunning++;
-  }
-}
-
-// Reads until the service stops. A loop that started while this reader was
-// ending found it still there and started none: it carries on then, unless
-// the service has been stopped for good (its wake signalled) meanwhile.
-void* ConsoleThread(void* wake) {
-  for (;;) {
-    ServerUI::CharLoop(wake);
-    std::lock_guard<std::mutex> guard(gThreadLock);
-    // RunStop has taken this reader's wake: it joins the reader.
-    if (pReaderWake != wake) return nullptr;
-    if (!ServerUI::IsRunning()) {
-      bReaderRunning = false;
-      return nullptr;
-    }
-  }
-}
-
-// Starts the console reader unless one reads; a reader that has ended is
-// joined first.
-void StartReader() {
-  std::unique_ptr<ZThread> ended;
-  void* endedWake = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(gThreadLock);
-    if (bReaderRunning) return;
-    ended.reset(pReader);
-    endedWake = pReaderWake;
-    pReader = nullptr;
-    // Without a wake the reader could not be stopped while it waits, nor
-    // joined: none is started then.
-    pReaderWake = ZPlatform::OpenInputWake();
-    if (pReaderWake != nullptr) pReader = ZSystem::StartThread(ConsoleThread, pReaderWake).release();
-    bReaderRunning = pReader != nullptr;
-    if (pReaderWake == nullptr) ZConsole::Error("SRVUI: Can't start the console reader\n");
-  }
-  if (ended) ended->Join();
-  ZPlatform::CloseInputWake(endedWake);
-}
 
 // The bit of a button number in the mask of buttons down (SDL_BUTTON).
 unsigned int ButtonBit(Uint8 button) {
@@ -278,33 +295,19 @@ bool HandleEvent(const SDL_Event& event, tMouseState* mouse) {
 // SDL is polled under the drawing lock, so that a thread opening or drawing
 // the window never meets the loop inside SDL. The video service stays paused
 // while the loop waits for an event and draws only while it handles one or
-// sleeps. The running flag is read again under the lock: once a caller that
-// cleared it has held the lock, the loop takes no more events. Queued events
+// sleeps. The stop is read again under the lock: once a caller that stopped
+// the service has held the lock, the loop takes no more events. Queued events
 // are taken one after the other, and the loop sleeps only once the queue is
 // empty: SDL drops what its queue has no room for.
-// The console reader is started unless one still reads. The caller has
-// counted the loop as running.
-bool EventLoop() {
-  {
-    // Switching an event kind makes SDL drop every queued event: the key
-    // events are switched on only when they are off, so that nothing queued
-    // before the loop started is lost.
-    SDLLock lock;
-    for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      if (SDL_EventState(type, SDL_QUERY) != SDL_ENABLE) SDL_EventState(type, SDL_ENABLE);
-    }
-  }
-  ZConsole::CPrint(1, 2, 0, "UI Service started.\n");
-  ZConsole::ResetColor();
-  StartReader();
+void EventLoop(tLoop* loop) {
   tMouseState mouse;
   std::memset(&mouse, 0, sizeof(mouse));
-  while (bRunning.load()) {
+  while (!loop->stopping.load()) {
     bool goOn = true;
     bool handled = false;
     {
       SDLLock lock;
-      if (!bRunning.load()) break;
+      if (loop->stopping.load()) break;
       ServerGFX::SetPause(true);
       SDL_Event event;
       std::memset(&event, 0, sizeof(event));
@@ -315,11 +318,9 @@ bool EventLoop() {
       }
     }
     if (!goOn) break;
-    if (!handled && gLoopStop.Sleep(iLoopPeriod.load())) break;
+    if (!handled && loop->wake.Sleep(iLoopPeriod.load())) break;
   }
   ServerGFX::SetPause(false);
-  iLoopsRunning--;
-  return false;
 }
 
 }  // namespace
@@ -342,60 +343,36 @@ bool ServerUI::Init() {
 }
 
 bool ServerUI::RunStart() {
-  gLoopStop.Reset();
-  bRunning.store(true);
+  if (tInService) return IsRunning();
+  {
+    std::lock_guard<std::mutex> guard(gRunLock);
+    bRunning.store(true);
+  }
   RunLoop();
   return true;
 }
 
 bool ServerUI::RunStartContinue() {
-  std::unique_ptr<ZThread> ended;
+  if (tInService) return IsRunning();
   {
-    std::lock_guard<std::mutex> guard(gThreadLock);
-    gLoopStop.Reset();
+    std::lock_guard<std::mutex> guard(gRunLock);
     bRunning.store(true);
-    if (bLoopThreadRunning) return true;
-    // A loop thread of an earlier run that stopped by itself is joined.
-    ended.reset(pLoopThread);
-    iLoopsRunning++;
-    pLoopThread = ZSystem::StartThread(LoopThread, nullptr).release();
-    bLoopThreadRunning = pLoopThread != nullptr;
-    if (pLoopThread == nullptr) iLoopsRunning--;
   }
-  if (ended) ended->Join();
+  // A loop thread that ended with the loop it ran is joined first.
+  gLoop.Start(LoopThread);
   return true;
 }
 
 bool ServerUI::AskStop() {
-  bRunning.store(false);
-  gLoopStop.Stop();
+  std::lock_guard<std::mutex> guard(gRunLock);
+  StopLocked();
   return true;
 }
 
 bool ServerUI::RunStop() {
-  std::unique_ptr<ZThread> loop, reader;
-  void* wake = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(gThreadLock);
-    AskStop();
-    // Called from one of the service's own threads (a console command, an
-    // element's event), that thread stays for a later RunStop to join.
-    if (pLoopThread != nullptr && !pLoopThread->IsCurrent()) {
-      loop.reset(pLoopThread);
-      pLoopThread = nullptr;
-    }
-    ZPlatform::SignalInputWake(pReaderWake);
-    if (pReader != nullptr && !pReader->IsCurrent()) {
-      reader.reset(pReader);
-      wake = pReaderWake;
-      pReader = nullptr;
-      pReaderWake = nullptr;
-      bReaderRunning = false;
-    }
-  }
-  if (loop) loop->Join();
-  if (reader) reader->Join();
-  ZPlatform::CloseInputWake(wake);
+  AskStop();
+  // The loop thread joins its reader before it ends.
+  if (!tInService) gLoop.Stop();
   return true;
 }
 
@@ -421,6 +398,46 @@ KTNEngine* ServerUI::GetKTNEngine() { return pEngine.load(); }
 int* ServerUI::GetKeyStates() { return xUI_KeysStatus; }
 
 bool ServerUI::RunLoop() {
+  if (tInService) return false;
+  const bool loopThread = gLoop.IsCurrent();
+  std::lock_guard<std::mutex> turn(gLoopTurn);
+  tLoop loop;
+  {
+    std::lock_guard<std::mutex> guard(gRunLock);
+    // Stopped while this loop waited for its turn: the loop thread, stopped
+    // with it, ends.
+    if (!bRunning.load() || (loopThread && !bLoopThread.load())) {
+      if (loopThread) gLoop.AskStop();
+      return false;
+    }
+    pLoop = &loop;
+  }
+  tInService = true;
+  {
+    // Switching an event kind makes SDL drop every queued event: the key
+    // events are switched on only when they are off, so that nothing queued
+    // before the loop started is lost.
+    SDLLock lock;
+    for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      if (SDL_EventState(type, SDL_QUERY) != SDL_ENABLE) SDL_EventState(type, SDL_ENABLE);
+    }
+  }
+  ZConsole::CPrint(1, 2, 0, "UI Service started.\n");
+  ZConsole::ResetColor();
+  // The reader is there before the loop counts as running.
+  StartReader(&loop);
   iLoopsRunning++;
-  return EventLoop();
+  EventLoop(&loop);
+  {
+    std::lock_guard<std::mutex> guard(gRunLock);
+    loop.ended = true;
+    pLoop = nullptr;
+  }
+  EndReader(&loop);
+  ZConsole::CPrint(1, 3, 0, "UI Service stopped.\n");
+  ZConsole::ResetColor();
+  ZConsole::Info("SRVUI: Stopped.\n");
+  tInService = false;
+  iLoopsRunning--;
+  return false;
 }

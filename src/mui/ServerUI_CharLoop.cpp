@@ -212,28 +212,14 @@ bool RunCommand(const char* prompt, const char* line, char words[][kWordSize], b
   return handled;
 }
 
-// Ends the service: the stop line comes before the loop is told, so that it
-// is printed before the shell cleans up; the pushed event carries no key or
-// button and wakes the loop.
-void Stop() {
-  ZConsole::CPrint(1, 3, 0, "UI Service stopped.\n");
-  ZConsole::ResetColor();
-  ZConsole::Info("SRVUI: Stopped.\n");
-  ServerUI::AskStop();
-  SDL_Event wake;
-  std::memset(&wake, 0, sizeof(wake));
-  wake.type = SDL_USEREVENT;
-  SDLLock lock;
-  SDL_PushEvent(&wake);
-}
-
 }  // namespace
 
 // The end of standard input is taken as "quit", after a last line without a
 // newline has run; a NUL byte ends the console too, as a failure. A wait for
 // input ended by the wake ends the reader; what was read of an unfinished
 // line is dropped. A line or a word too long for its buffer runs nothing and
-// fails the session.
+// fails the session. True when the reader ended by itself (quit, exit, the
+// end of the input, a NUL byte): its loop stops the service then.
 bool ServerUI::CharLoop(void* wake) {
   const char* prompt = ShellHooks::Prompt();
   ZConsole::CPrint(1, 7, 0, "%sReady Master.\n", prompt);
@@ -274,6 +260,5 @@ bool ServerUI::CharLoop(void* wake) {
     // The stop line gets a line of its own.
     if (stop && !handled) ZConsole::Print("\n");
   }
-  Stop();
-  return false;
+  return stop;
 }

@@ -33,6 +33,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,7 +206,14 @@ int Calls(void* library, int calls, int argc, char** argv) {
     bool ok = false, released = false;
     if (int status = Call(library, argc, argv, &ok, &released)) return status;
   }
-  const int after = ThreadCount();
+  // A thread that has been joined can stay listed for a moment: the count is
+  // read again until it is back, for ten seconds at most.
+  int after = ThreadCount();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (after != before && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    after = ThreadCount();
+  }
   std::fprintf(stderr, "host: threads before %d after %d\n", before, after);
   return 0;
 }

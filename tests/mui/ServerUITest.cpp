@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MuiTestTools.h"
+#include "core/ZFile.h"
 #include "mui/SDLLock.h"
 #include "mui/ShellHooks.h"
 #include "mui/UIElement.h"
@@ -53,24 +54,37 @@ void ClearRecords() {
 }
 
 // Console readers started in this process: each asks for the prompt first.
+// While holdPrompt is set, a reader waits in the prompt until it is cleared.
 std::atomic<int> readerStarts{0};
+std::atomic<bool> holdPrompt{false};
 const char* CountingPrompt() {
   readerStarts++;
+  vtest::WaitUntil([] { return !holdPrompt.load(); });
   return "";
 }
+
+// The scripts that the readers hand to the shell ("open map").
+std::atomic<int> scriptsRun{0};
+bool CountScript(ZFile*) {
+  scriptsRun++;
+  return true;
+}
+
+// The write end of the pipe that the console readers read.
+int consoleInput = -1;
 
 // The console reader started by the loop reads standard input: give it a pipe
 // that never ends, so that it waits for the whole test, and count it.
 void KeepConsoleWaiting() {
-  static int writeEnd = -1;
-  if (writeEnd >= 0) return;
+  if (consoleInput >= 0) return;
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   dup2(fds[0], 0);
   close(fds[0]);
-  writeEnd = fds[1];
+  consoleInput = fds[1];
   tShellHooks hooks = ShellHooks::Get();
   hooks.GetPrompt = CountingPrompt;
+  hooks.RunScript = CountScript;
   ShellHooks::Install(hooks);
 }
 
@@ -85,19 +99,30 @@ SDL_Event User() {
   return e;
 }
 
+SDL_Event Quit() {
+  SDL_Event e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = SDL_QUIT;
+  return e;
+}
+
 class EventLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(vtest::OpenDummyWindow(), nullptr);
     KeepConsoleWaiting();
+    threads_ = vtest::ThreadCount();
     ServerUI::Init();
     ClearRecords();
     ASSERT_FALSE(ServerUI::SetUIScreen(nullptr));
     ASSERT_TRUE(ServerUI::SetUIScreen(&screen_));
   }
   void TearDown() override {
+    holdPrompt = false;
     Stop();
     EXPECT_TRUE(vtest::WaitUntil([] { return !ServerUI::IsLoopRunning(); }));
+    // No thread of the service is left.
+    EXPECT_TRUE(vtest::ThreadCountBecomes(threads_));
     SDLLock lock;
     int count = 0;
     Uint8* keys = SDL_GetKeyState(&count);
@@ -161,6 +186,8 @@ class EventLoopTest : public ::testing::Test {
   UIScreen screen_;
   std::vector<std::unique_ptr<UIElement>> owned_;
   std::thread loop_;
+  // The threads of the process before the test.
+  int threads_ = 0;
 };
 
 TEST_F(EventLoopTest, AHeldKeyReadsPressedHeldHeldThenReleasedAndUp) {
@@ -217,11 +244,12 @@ TEST_F(EventLoopTest, RunStartContinueRunsTheLoopInAThreadOfItsOwn) {
   {
     vtest::StdoutToFile console;
     started = ServerUI::RunStartContinue();
+    // The loop counts once its thread has started it, with its reader.
+    EXPECT_TRUE(vtest::WaitUntil([] { return ServerUI::IsLoopRunning(); }));
     Settle();  // what the window's opening queued
   }
   EXPECT_TRUE(started);
   EXPECT_TRUE(ServerUI::IsRunning());
-  EXPECT_TRUE(ServerUI::IsLoopRunning());
   EXPECT_EQ(Seen(User(), all).size(), 1u);
   // Stopped, the loop takes no event pushed after the stop, and ends.
   ServerUI::RunStop();
@@ -250,10 +278,7 @@ TEST_F(EventLoopTest, AnEventQueuedBeforeTheLoopStartsIsHandled) {
 TEST_F(EventLoopTest, AQuitEventEndsTheLoopLikeEscape) {
   UIElement* all = Add(0, 0, 600, 400);
   Start();
-  SDL_Event quit;
-  std::memset(&quit, 0, sizeof(quit));
-  quit.type = SDL_QUIT;
-  EXPECT_TRUE(Seen(quit, all).empty());
+  EXPECT_TRUE(Seen(Quit(), all).empty());
   loop_.join();
   EXPECT_FALSE(ServerUI::IsRunning());
 }
@@ -543,43 +568,94 @@ TEST_F(EventLoopTest, ElementsAtTheEndsOfTheIntRangeGetPositionsHeldWithinIt) {
   }
 }
 
-// A loop that ended by itself (here on a quit event) leaves its reader
-// waiting for input: a loop started again finds it there and starts no
-// second one, which would split the lines of standard input.
-TEST_F(EventLoopTest, ALoopStartedAgainKeepsTheOneConsoleReader) {
-  SDL_Event quit;
-  std::memset(&quit, 0, sizeof(quit));
-  quit.type = SDL_QUIT;
+// A loop that ends by itself (here on a quit event) ends its console reader,
+// waiting for input, and joins it; a loop started again has a reader of its
+// own. Never do two read at once, which would split the lines of standard
+// input.
+TEST_F(EventLoopTest, ALoopThatEndsByItselfEndsItsReaderAndTheNextLoopHasItsOwn) {
   for (int run = 0; run < 3; run++) {
+    const int starts = readerStarts;
     Start();
-    ASSERT_TRUE(vtest::WaitUntil([] { return readerStarts >= 1; }));
-    Push(quit);
+    ASSERT_TRUE(vtest::WaitUntil([starts] { return readerStarts == starts + 1; }));
+    // This thread, the loop's and the reader's.
+    EXPECT_EQ(vtest::ThreadCount(), threads_ + 2);
+    Push(Quit());
     loop_.join();
+    EXPECT_FALSE(ServerUI::IsLoopRunning());
+    EXPECT_TRUE(vtest::ThreadCountBecomes(threads_)) << "run " << run;
+    EXPECT_EQ(readerStarts, starts + 1);
   }
+}
+
+// The loop ends on a quit event before its reader reads anything: the reader
+// is held in its prompt until then. It reads nothing and stops nothing; the
+// loop started next runs until it is stopped, and its reader alone reads the
+// line written meanwhile.
+TEST_F(EventLoopTest, AReaderWhoseLoopHasEndedReadsNothingAndTheNextLoopRunsOn) {
+  holdPrompt = true;
+  const int starts = readerStarts;
   Start();
-  // A second reader would ask for the prompt as soon as it starts.
-  EXPECT_FALSE(vtest::WaitUntil([] { return readerStarts > 1; }, 200));
-  EXPECT_EQ(readerStarts.load(), 1);
-  // RunStop ends the reader with the loop; the next start has its own.
+  Push(Quit());
+  EXPECT_FALSE(ServerUI::IsRunning());
+  holdPrompt = false;
+  loop_.join();
+  EXPECT_LE(readerStarts, starts + 1);
+
+  const std::string line = "open map dm1\n";
+  ASSERT_EQ(write(consoleInput, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  const int scripts = scriptsRun;
+  {
+    vtest::StdoutToFile console;
+    Start();
+    ASSERT_TRUE(vtest::WaitUntil([scripts] { return scriptsRun == scripts + 1; }));
+  }
+  // Answered once, and the loop goes on.
+  EXPECT_FALSE(vtest::WaitUntil([] { return !ServerUI::IsLoopRunning(); }, 200));
+  EXPECT_TRUE(ServerUI::IsRunning());
+  EXPECT_EQ(scriptsRun, scripts + 1);
   Stop();
-  Start();
-  EXPECT_TRUE(vtest::WaitUntil([] { return readerStarts == 2; }));
+  EXPECT_FALSE(ServerUI::IsLoopRunning());
+  EXPECT_FALSE(ServerUI::IsRunning());
 }
 
 // RunStop returns once the loop's thread and the console reader, which waits
 // for input that never comes, have both ended.
 TEST_F(EventLoopTest, RunStopJoinsTheLoopThreadAndAReaderWaitingForInput) {
-  const int before = vtest::ThreadCount();
   const int starts = readerStarts;
   {
     vtest::StdoutToFile console;
     ASSERT_TRUE(ServerUI::RunStartContinue());
     ASSERT_TRUE(vtest::WaitUntil([starts] { return readerStarts > starts; }));
-    EXPECT_EQ(vtest::ThreadCount(), before + 2);
+    EXPECT_EQ(vtest::ThreadCount(), threads_ + 2);
     EXPECT_TRUE(ServerUI::RunStop());
   }
   EXPECT_FALSE(ServerUI::IsLoopRunning());
-  EXPECT_EQ(vtest::ThreadCount(), before);
+  EXPECT_TRUE(vtest::ThreadCountBecomes(threads_));
+}
+
+// Stopped by a quit event, the loop thread of RunStartContinue ends with its
+// loop; the next RunStartContinue joins it and runs a new one.
+TEST_F(EventLoopTest, RunStartContinueAfterTheLoopEndedByItselfRunsANewLoop) {
+  for (int run = 0; run < 2; run++) {
+    {
+      vtest::StdoutToFile console;
+      ASSERT_TRUE(ServerUI::RunStartContinue());
+      ASSERT_TRUE(vtest::WaitUntil([] { return ServerUI::IsLoopRunning(); }));
+    }
+    Push(Quit());
+    EXPECT_TRUE(vtest::WaitUntil([] { return !ServerUI::IsLoopRunning(); })) << "run " << run;
+    EXPECT_FALSE(ServerUI::IsRunning());
+  }
+  {
+    vtest::StdoutToFile console;
+    ASSERT_TRUE(ServerUI::RunStartContinue());
+    ASSERT_TRUE(vtest::WaitUntil([] { return ServerUI::IsLoopRunning(); }));
+  }
+  UIElement* all = Add(0, 0, 600, 400);
+  EXPECT_EQ(Seen(User(), all).size(), 1u);
+  ServerUI::RunStop();
+  EXPECT_FALSE(ServerUI::IsLoopRunning());
+  EXPECT_TRUE(vtest::ThreadCountBecomes(threads_));
 }
 
 TEST_F(EventLoopTest, TheLoopSwitchesKeyEventsOn) {

@@ -6,6 +6,8 @@
 //   ui_program stop     a second thread stops the loop when the program gets
 //                       SIGUSR1 (sent once the reader waits for input); main
 //                       then flushes every stream and returns
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -58,9 +60,15 @@ void* DrawOnce(void* screen) {
   return nullptr;
 }
 
-volatile std::sig_atomic_t gStopAsked = 0;
+// Set by the signal handler, read by the stopping thread: a lock-free atomic,
+// which a handler may store.
+std::atomic<bool> gStopAsked{false};
 
-void AskStop(int) { gStopAsked = 1; }
+void AskStop(int) {
+  const int saved = errno;
+  gStopAsked = true;
+  errno = saved;
+}
 
 // Waits until the test asks, then stops the loop as another thread of a host
 // would.
@@ -95,8 +103,8 @@ int main(int argc, char** argv) {
     stopper = ZSystem::StartThread(StopLoop, nullptr);
   }
   ServerUI::RunStart();
-  // The reader may still wait for input: nothing it holds may keep the
-  // streams from being flushed or the program from ending.
+  // The loop has ended its reader; no thread of the service outlives main.
+  ServerUI::RunStop();
   std::fflush(nullptr);
   return 0;
 }

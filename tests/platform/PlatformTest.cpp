@@ -223,7 +223,7 @@ TEST(PlatformFiles, CommandsFailWithTheSystemsReason) {
 
 std::atomic<int> gSeen{0};
 std::atomic<bool> gWasCurrent{false};
-void* gRunning = nullptr;
+std::atomic<void*> gRunning{nullptr};
 
 void* Note(void* argument) {
   gSeen = *static_cast<int*>(argument);
@@ -246,8 +246,8 @@ TEST(PlatformThreads, AThreadRunsTheFunctionWithItsArgumentAndIsJoined) {
 // itself, which only releases the handle.
 void* JoinItself(void*) {
   while (gRunning == nullptr) std::this_thread::yield();
-  gWasCurrent = ZPlatform::IsCurrentThread(gRunning);
-  ZPlatform::JoinThread(gRunning);
+  gWasCurrent = ZPlatform::IsCurrentThread(gRunning.load());
+  ZPlatform::JoinThread(gRunning.load());
   gSeen = 7;
   return nullptr;
 }

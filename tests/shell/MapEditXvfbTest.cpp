@@ -26,6 +26,7 @@
 #include "dungeon/Dungeon.h"
 #include "dungeon/MasterDungeon.h"
 #include "mui/MuiTestTools.h"
+#include "mui/SDLLock.h"
 #include "mui/ServerUI.h"
 #include "mui/ShellHooks.h"
 #include "mui/UIElement.h"
@@ -89,8 +90,12 @@ void PutGameFiles(const vtest::TempDir& dir) {
   vtest::WriteWholeFile(dir / "gamedata/eob2ldm/am/level2.maz", Bytes(vtest::MazeBuilder().Build()));
 }
 
+// The panel and its dungeon are read under the SDL lock, which the event loop
+// and the console's commands hold while they change them.
+
 // Every tile byte and mark of every map of the grid.
 std::vector<int> Everything(const Dungeon& d) {
+  SDLLock lock;
   std::vector<int> cells;
   for (int m = 0; m < d.GetNumberOfMaps(); m++) {
     for (int x = 0; x < 32; x++) {
@@ -105,6 +110,7 @@ std::vector<int> Everything(const Dungeon& d) {
 
 // A wall cell of map 0 of the dungeon, within the map's own size.
 bool FindWall(const Dungeon& d, int* cx, int* cy) {
+  SDLLock lock;
   for (int y = 0; y < d.GetMapHeight(0); y++) {
     for (int x = 0; x < d.GetMapWidth(0); x++) {
       if ((d.maps[0].tiles[x * 256 + y] >> 5) == DM_TILE_WALL) {
@@ -117,7 +123,20 @@ bool FindWall(const Dungeon& d, int* cx, int* cy) {
   return false;
 }
 
-int TileType(const Dungeon& d, int x, int y, int map = 0) { return d.maps[map].tiles[x * 256 + y] >> 5; }
+int TileType(const Dungeon& d, int x, int y, int map = 0) {
+  SDLLock lock;
+  return d.maps[map].tiles[x * 256 + y] >> 5;
+}
+
+int PanelParam(const UIElement* panel, const char* name) {
+  SDLLock lock;
+  return GetIntParam(panel, name);
+}
+
+Dungeon* PanelDungeon(const UIElement* panel) {
+  SDLLock lock;
+  return vtest::DungeonOf(panel);
+}
 
 // The centre of a cell of the map picture, in window pixels.
 int CellCentreX(int cell) { return vtest::kMapAreaX + 16 * cell + 8; }
@@ -182,6 +201,8 @@ class ConsoleInThisProcess {
       close(input_);
     }
     if (loop_.joinable()) loop_.join();
+    // No thread of the service outlives the test.
+    ServerUI::RunStop();
     ZConsole::UseLogFile(false);
   }
 
@@ -198,6 +219,7 @@ UIElement* WaitForPanel(int kind) {
   UIElement* found = nullptr;
   vtest::WaitUntil(
       [&] {
+        SDLLock lock;
         std::vector<int> slots = vtest::MapElementSlots(screen);
         if (slots.size() != 1) return false;
         UIElement* e = screen->GetElement(slots[0]);
@@ -248,7 +270,7 @@ TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesTh
   ASSERT_TRUE(console.Write("open map dm1\n"));
   UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
   ASSERT_NE(panel, nullptr) << "no panel of the first game";
-  Dungeon* master = vtest::DungeonOf(panel);
+  Dungeon* master = PanelDungeon(panel);
   const std::string window = vtest::FindVornakWindow(tools_.xdotool, server_.Display());
   ASSERT_FALSE(window.empty());
   const std::vector<int> before = Everything(*master);
@@ -265,7 +287,7 @@ TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesTh
     SCOPED_TRACE(std::to_string(b.x) + "," + std::to_string(b.y));
     ASSERT_EQ(Xdotool({"mousemove", std::to_string(b.x), std::to_string(b.y)}), "");
     ASSERT_TRUE(vtest::WaitUntil([&] {
-      return GetIntParam(panel, "CURSORX") == b.cx && GetIntParam(panel, "CURSORY") == b.cy;
+      return PanelParam(panel, "CURSORX") == b.cx && PanelParam(panel, "CURSORY") == b.cy;
     }));
     ASSERT_EQ(Xdotool({"click", "3"}), "");
     ASSERT_EQ(Xdotool({"click", "1"}), "");
@@ -273,7 +295,7 @@ TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesTh
   // A left click on a wall of the map makes it floor. Events are taken in
   // order, so once it shows, the clicks before it have been taken too.
   ASSERT_EQ(Xdotool({"mousemove", std::to_string(CellCentreX(wallX)), std::to_string(CellCentreY(wallY))}), "");
-  ASSERT_TRUE(vtest::WaitUntil([&] { return GetIntParam(panel, "CURSORX") == wallX && GetIntParam(panel, "CURSORY") == wallY; }));
+  ASSERT_TRUE(vtest::WaitUntil([&] { return PanelParam(panel, "CURSORX") == wallX && PanelParam(panel, "CURSORY") == wallY; }));
   ASSERT_EQ(Xdotool({"click", "1"}), "");
   ASSERT_TRUE(vtest::WaitUntil([&] { return TileType(*master, wallX, wallY) == DM_TILE_FLOOR; }))
       << "the wall at " << wallX << "," << wallY << " stayed";
@@ -285,19 +307,23 @@ TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesTh
   // The window shows the map as the model holds it, the cursor on the cell
   // clicked.
   GImage picture;
-  vtest::DrawPanelMap(&picture, master, 0, vtest::ProjectOf(panel)->GetTileset(0), wallX, wallY);
+  {
+    SDLLock lock;
+    vtest::DrawPanelMap(&picture, master, 0, vtest::ProjectOf(panel)->GetTileset(0), wallX, wallY);
+  }
   EXPECT_EQ(vtest::WaitForMapArea(tools_, server_.Display(), window, dir_ / "window.xwd", picture), "");
 
   // The Beholder levels take the panel's place; a click edits them.
   ASSERT_TRUE(console.Write("open map eob2\n"));
   UIElement* beholder = WaitForPanel(Dungeon::KIND_BEHOLDER);
   ASSERT_NE(beholder, nullptr) << "no panel of the Beholder levels";
-  Dungeon* levels = vtest::DungeonOf(beholder);
+  Dungeon* levels = PanelDungeon(beholder);
   ASSERT_TRUE(FindWall(*levels, &wallX, &wallY));
   ASSERT_EQ(Xdotool({"mousemove", std::to_string(CellCentreX(wallX)), std::to_string(CellCentreY(wallY))}), "");
   ASSERT_EQ(Xdotool({"click", "1"}), "");
   EXPECT_TRUE(vtest::WaitUntil([&] { return TileType(*levels, wallX, wallY) == DM_TILE_FLOOR; }))
       << "the wall at " << wallX << "," << wallY << " of the Beholder levels stayed";
+  SDLLock lock;
   EXPECT_EQ(vtest::MapElementSlots(VornakCore::GetStartupScreen()).size(), 1u);
 }
 
@@ -357,7 +383,7 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
 // pointer reached it has been handled then.
 bool CursorOn(UIElement* panel, int x, int y) {
   return vtest::WaitUntil(
-      [&] { return GetIntParam(panel, "CURSORX") == x && GetIntParam(panel, "CURSORY") == y; });
+      [&] { return PanelParam(panel, "CURSORX") == x && PanelParam(panel, "CURSORY") == y; });
 }
 
 // The panel's tile bytes and marks with one cell's type set, to compare with
@@ -387,7 +413,7 @@ std::string FirstDifference(const std::vector<int>& got, const std::vector<int>&
 // loop takes them. The click is taken where it was made: A, and only A,
 // becomes floor.
 TEST_F(ThreeMapsUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
-  Dungeon* d = vtest::DungeonOf(panel_);
+  Dungeon* d = PanelDungeon(panel_);
   ASSERT_EQ(d->GetMapWidth(0), 8);
   // Pairs of wall cells of map 0's border (8 x 6).
   const int kPairs[6][4] = {{1, 0, 6, 0}, {3, 0, 0, 4}, {5, 0, 7, 1},
@@ -421,7 +447,7 @@ TEST_F(ThreeMapsUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
 // Keys typed while the right button is held on a wall set no button: the
 // wall is not painted as floor, and nothing else changes.
 TEST_F(ThreeMapsUnderXvfb, KeysTypedWithTheRightButtonHeldChangeNoCell) {
-  Dungeon* d = vtest::DungeonOf(panel_);
+  Dungeon* d = PanelDungeon(panel_);
   const std::vector<int> before = Everything(*d);
   ASSERT_EQ(TileType(*d, 3, 0), DM_TILE_WALL);
   ASSERT_EQ(Xdotool(Joined({MoveToCell(3, 0), {"mousedown", "3"}})), "");
@@ -438,16 +464,19 @@ TEST_F(ThreeMapsUnderXvfb, KeysTypedWithTheRightButtonHeldChangeNoCell) {
 // window, within the three maps of the dungeon it shows; the window shows
 // each map.
 TEST_F(ThreeMapsUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
-  Dungeon* d = vtest::DungeonOf(panel_);
+  Dungeon* d = PanelDungeon(panel_);
   ASSERT_EQ(d->GetNumberOfMaps(), 3);
   // The pointer rests over the panel_, beside the map picture.
   ASSERT_EQ(Xdotool({"mousemove", "20", "100"}), "");
   ASSERT_TRUE(CursorOn(panel_, 0, 2));
   auto shows = [&](int map) {
-    EXPECT_EQ(GetIntParam(panel_, "MAP"), map);
+    EXPECT_EQ(PanelParam(panel_, "MAP"), map);
     GImage picture;
-    vtest::DrawPanelMap(&picture, d, map, vtest::ProjectOf(panel_)->GetTileset(0),
-                        GetIntParam(panel_, "CURSORX"), GetIntParam(panel_, "CURSORY"));
+    {
+      SDLLock lock;
+      vtest::DrawPanelMap(&picture, d, map, vtest::ProjectOf(panel_)->GetTileset(0),
+                          GetIntParam(panel_, "CURSORX"), GetIntParam(panel_, "CURSORY"));
+    }
     return vtest::WaitForMapArea(tools_, server_.Display(), window_, dir_ / "window.xwd", picture);
   };
   for (int expected : {1, 2, 2}) {
@@ -457,7 +486,7 @@ TEST_F(ThreeMapsUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
   ASSERT_TRUE(console_.Answer("ui JumpToFirstMap"));
   EXPECT_EQ(shows(0), "");
   ASSERT_EQ(Xdotool({"key", "Next"}), "");
-  ASSERT_TRUE(vtest::WaitUntil([&] { return GetIntParam(panel_, "MAP") == 1; }));
+  ASSERT_TRUE(vtest::WaitUntil([&] { return PanelParam(panel_, "MAP") == 1; }));
   EXPECT_EQ(shows(1), "") << "page down";
   ASSERT_TRUE(console_.Answer("ui ShowPreviousMap"));
   EXPECT_EQ(shows(0), "") << "ShowPreviousMap after page down";
@@ -472,7 +501,7 @@ TEST_F(ThreeMapsUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
 // over the panel_, the console's map commands) and notes every cell under a
 // pressed button. At the end every changed cell is one of those.
 TEST_F(ThreeMapsUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
-  Dungeon* d = vtest::DungeonOf(panel_);
+  Dungeon* d = PanelDungeon(panel_);
   const int maps = d->GetNumberOfMaps();
   const std::vector<int> before = Everything(*d);
 
@@ -504,7 +533,7 @@ TEST_F(ThreeMapsUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
       if (line == "ui ShowPreviousMap") map = std::max(map - 1, 0);
       if (line == "ui JumpToFirstMap") map = 0;
       if (line == "ui JumpToLastMap") map = maps - 1;
-      ASSERT_EQ(GetIntParam(panel_, "MAP"), map) << "after " << line << ", action " << actions;
+      ASSERT_EQ(PanelParam(panel_, "MAP"), map) << "after " << line << ", action " << actions;
       actions++;
       continue;
     }
@@ -561,7 +590,7 @@ TEST_F(ThreeMapsUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
     placed = true;
     ASSERT_EQ(Xdotool(args), "") << "batch " << batches;
     ASSERT_TRUE(CursorOn(panel_, sync[2], sync[3])) << "batch " << batches;
-    ASSERT_EQ(GetIntParam(panel_, "MAP"), map) << "batch " << batches;
+    ASSERT_EQ(PanelParam(panel_, "MAP"), map) << "batch " << batches;
   }
   std::cout << "storm: " << actions << " actions in " << batches << " batches, " << pressed.size()
             << " cells pressed\n";

@@ -2,77 +2,70 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "support/ThreadCount.h"
 
 namespace {
 
+// The stop joins the thread: nothing is left that could set the flag again.
 TEST(VRKConsole, AStopRightAfterTheStartIsKept) {
+  const int before = vtest::ThreadCount();
   VRKConsole console;
   EXPECT_FALSE(console.IsRunning());
   EXPECT_TRUE(console.RunStart());
   EXPECT_TRUE(console.IsRunning());
   EXPECT_TRUE(console.RunStop());
   EXPECT_FALSE(console.IsRunning());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(vtest::ThreadCountBecomes(before));
   EXPECT_FALSE(console.IsRunning());
 }
 
 TEST(VRKConsole, AStartAfterAStopRunsUntilTheNextStop) {
+  const int before = vtest::ThreadCount();
   VRKConsole console;
   console.RunStart();
   console.RunStop();
   console.RunStart();
-  // Longer than a period: the thread of the first start has ended meanwhile.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2 * VRKConsole::kPeriodMillis));
+  // The thread of the first start has been joined; the second one runs.
+  EXPECT_TRUE(vtest::ThreadCountBecomes(before + 1));
   EXPECT_TRUE(console.IsRunning());
   console.RunStop();
   EXPECT_FALSE(console.IsRunning());
   EXPECT_TRUE(console.PushCommandLine("anything"));
 }
 
+// Called in the caller's thread, the loop returns at once when not running.
 TEST(VRKConsole, TheLoopEndsAtOnceWhenStopped) {
-  auto state = std::make_shared<VRKConsole::tState>();
-  EXPECT_EQ(VRKConsole::RunLoop(state, 0), 0);
-  state->running = true;
-  state->generation = 2;
-  // A newer start owns the flag: an older thread's loop leaves.
-  EXPECT_EQ(VRKConsole::RunLoop(state, 1), 0);
-  EXPECT_TRUE(state->running);
+  VRKConsole console;
+  EXPECT_EQ(console.RunLoop(), 0);
+  EXPECT_FALSE(console.IsRunning());
 }
 
 // The idle thread is joined by RunStop, and a stop wakes it from a sleep
 // however long (here an hour: the join would run into the test's time limit).
 TEST(VRKConsole, RunStopWakesTheIdleThreadAndJoinsIt) {
   const int before = vtest::ThreadCount();
-  VRKConsole console;
+  VRKConsole console(3600u * 1000u);
   console.RunStart();
   EXPECT_EQ(vtest::ThreadCount(), before + 1);
+  // Running, it starts no second thread.
   console.RunStart();
   EXPECT_EQ(vtest::ThreadCount(), before + 1);
   console.RunStop();
-  EXPECT_EQ(vtest::ThreadCount(), before);
-
-  auto state = std::make_shared<VRKConsole::tState>();
-  state->periodMillis = 3600u * 1000u;
-  state->running = true;
-  state->generation = 1;
-  std::thread idle([state] { VRKConsole::RunLoop(state, 1); });
-  {
-    std::lock_guard<std::mutex> guard(state->lock);
-    state->running = false;
-  }
-  state->wake.notify_all();
-  idle.join();
+  EXPECT_FALSE(console.IsRunning());
+  EXPECT_TRUE(vtest::ThreadCountBecomes(before));
 }
 
+// The object stops and joins its thread when it goes, asleep or not.
 TEST(VRKConsole, TheObjectMayGoWhileItsThreadSleeps) {
-  auto* console = new VRKConsole();
+  const int before = vtest::ThreadCount();
+  auto console = std::make_unique<VRKConsole>(3600u * 1000u);
   console->RunStart();
-  delete console;
-  std::this_thread::sleep_for(std::chrono::milliseconds(VRKConsole::kPeriodMillis + 100));
+  EXPECT_EQ(vtest::ThreadCount(), before + 1);
+  console.reset();
+  EXPECT_TRUE(vtest::ThreadCountBecomes(before));
 }
 
 }  // namespace

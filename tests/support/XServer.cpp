@@ -64,9 +64,11 @@ bool XServer::Start(const std::string& xvfb, std::string* error) {
     _exit(127);
   }
   close(fds[1]);
+  // A loaded machine can take many seconds to start the server: a minute, as
+  // every wait of the tests.
   std::string number;
   pollfd wait = {fds[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && poll(&wait, 1, 10000) > 0) {
+  while (number.find('\n') == std::string::npos && poll(&wait, 1, 60000) > 0) {
     char c;
     if (read(fds[0], &c, 1) != 1) break;
     number += c;
