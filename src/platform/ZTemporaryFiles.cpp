@@ -38,6 +38,19 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 std::atomic<tTemporaryEntry*> gEntries{nullptr};
 std::atomic<bool> gEnding{false};
 
+// The entries go with the program, or with the library when its host
+// unloads it: no writer runs by then, and a library installs no handler.
+struct tEntriesRelease {
+  ~tEntriesRelease() {
+    tTemporaryEntry* entry = gEntries.exchange(nullptr);
+    while (entry != nullptr) {
+      tTemporaryEntry* next = entry->next;
+      delete entry;
+      entry = next;
+    }
+  }
+} gEntriesRelease;
+
 // The entry of the calling thread's write: a plain pointer, which a signal
 // handler reads without the first-use work of a thread_local object. A
 // thread holds an entry from the naming of its temporary file to the end of
