@@ -67,7 +67,8 @@ class HTMLProject {
 
   char sPrefix[kPrefixSize] = {};
   GDAT* xContainer = nullptr;
-  Dungeon* xDungeon = nullptr;
+  // Kept for the dungeon export, which has nothing to write yet.
+  [[maybe_unused]] Dungeon* xDungeon = nullptr;
   bool bWriteFailed = false;
   // The navigation list and creature pages written so far where no file was.
   std::vector<std::string> vNewPages;
