@@ -307,22 +307,45 @@ TEST(VornakConsole, CrLfLineEndsRunTheirCommands) {
   ExpectInOrder(out, {"Vornak 0.90.epsilon", "UI Service stopped.\n", "Goodbye!\n"});
 }
 
-// A dungeon description with a line too long for the reader is refused at
-// that line: the command fails, and the dungeon made before stays current
-// (the save writes it).
-TEST(VornakConsole, ADescriptionWithALineTooLongLeavesTheCurrentDungeon) {
+// A dungeon description with a line too long for the reader, or a number the
+// dungeon can't hold, is refused at that line: the command fails, and the
+// dungeon made before stays current (the save writes it).
+TEST(VornakConsole, ADescriptionRefusedAtALineLeavesTheCurrentDungeon) {
+  const struct {
+    std::string line;
+    std::string why;
+  } cases[] = {
+      {"REM " + std::string(1026, 'x'), "the line is longer than 1023 characters"},
+      {"CHANGE MAP 300", "word 3 \"300\": map 300 is outside 0-254"},
+      {"CHANGE MAP -1", "word 3 \"-1\": map -1 is outside 0-254"},
+      {"TILE FLOOR X 4294967297 Y 2", "word 4 \"4294967297\": the number does not fit an int"},
+      {"TILE FLOOR X 40 Y 0", "word 4 \"40\": X 40 is outside 0-31"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 40));
+    vtest::PackagesDirectory run;
+    std::filesystem::create_directories(run.dir / "vrk");
+    vtest::WriteWholeFile(run.dir / "vrk/master.script", "CHANGE MAP 4\nTILE PIT X 1 Y 1\n" + c.line +
+                                                             "\nCHANGE MAP 6\nTILE PIT X 2 Y 2\n");
+    const vtest::ProgramResult result =
+        RunConsole(run, "ui CreateBlank\nui LoadDMScripted\nui SaveCurrentSK\nquit\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(StripAnsi(result.err),
+              "ERROR:Dungeon description vrk/master.script line 3: " + c.why + ", the rest is not read\n");
+    ExpectInOrder(StripAnsi(result.out), {"VRK:>done.\n", "VRK:>failed.\n", "VRK:>done.\n"});
+    std::unique_ptr<SkullkeepDungeon> saved = SavedDungeon(run);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetNumberOfMaps(), 1);
+  }
+  // An unknown tile word is a wall and a word without a number reads 0: the
+  // description loads.
   vtest::PackagesDirectory run;
   std::filesystem::create_directories(run.dir / "vrk");
-  vtest::WriteWholeFile(run.dir / "vrk/master.script",
-                        "CHANGE MAP 4\nTILE PIT X 1 Y 1\nREM " + std::string(1026, 'x') + "\nCHANGE MAP 6\n");
-  const vtest::ProgramResult result = RunConsole(run, "ui CreateBlank\nui LoadDMScripted\nui SaveCurrentSK\nquit\n");
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(StripAnsi(result.err), "ERROR:Dungeon description vrk/master.script line 3: the line is longer than 1023 "
-                                   "characters, the rest is not read\n");
-  ExpectInOrder(StripAnsi(result.out), {"VRK:>done.\n", "VRK:>failed.\n", "VRK:>done.\n"});
-  std::unique_ptr<SkullkeepDungeon> saved = SavedDungeon(run);
-  ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(saved->GetNumberOfMaps(), 1);
+  vtest::WriteWholeFile(run.dir / "vrk/master.script", "\xEF\xBB\xBF" "CHANGE MAP\nTILE LAVA X 3 Y\nTILE PIT X Y 2\n");
+  const vtest::ProgramResult result = RunConsole(run, "ui LoadDMScripted\nquit\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(StripAnsi(result.out).find("VRK:>done.\n"), std::string::npos) << result.out;
 }
 
 // The dungeons that the editor commands replace are released: under the
