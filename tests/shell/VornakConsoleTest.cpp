@@ -296,6 +296,35 @@ TEST(VornakConsole, ANulByteOnTheInputEndsTheRunAsAFailure) {
   EXPECT_NE(StripAnsi(result.out).find("Goodbye!\n"), std::string::npos);
 }
 
+// An escape voids its line, as the Esc key or an arrow key typed into it
+// sends one: nothing of the line runs, and the console goes on with the next.
+TEST(VornakConsole, ALineHoldingAnEscapeRunsNothing) {
+  const struct {
+    const char* input;
+    size_t versions;
+    size_t voided;
+  } cases[] = {
+      {"ui CreateBlank \x1b[A\n", 0, 1},
+      {"version \x1b ui CreateBlank\n", 0, 1},
+      {"\x1bOPui CreateBlank\nversion\n", 1, 1},
+      {"version\n", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    vtest::PackagesDirectory run;
+    const vtest::ProgramResult result = RunConsole(run, c.input);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string out = StripAnsi(result.out);
+    EXPECT_EQ(out.find("VRK:>done."), std::string::npos) << out;
+    EXPECT_EQ(vtest::Occurrences(out, "VRK:>Vornak 0.90.epsilon (Build 0005) on "), c.versions) << out;
+    EXPECT_EQ(vtest::Occurrences(out, "Console: the line holds an escape (ESC, as the Esc and arrow keys send): not run\n"),
+              c.voided)
+        << out;
+    EXPECT_NE(out.find("Goodbye!\n"), std::string::npos) << out;
+  }
+}
+
 // Input saved by a Windows editor ends its lines with CR LF.
 TEST(VornakConsole, CrLfLineEndsRunTheirCommands) {
   vtest::PackagesDirectory run;
