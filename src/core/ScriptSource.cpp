@@ -180,3 +180,17 @@ ScriptSource::tLine ScriptSource::NextLine(std::string* line, size_t maxLength) 
   }
   return tooLong ? tLine::kTooLong : tLine::kLine;
 }
+
+std::string ScriptSource::WhyNotRead(tLine got, size_t maxLength) const {
+  const std::string line = std::to_string(lineNumber_);
+  switch (got) {
+    case tLine::kTooLong:
+      return "line " + line + " is longer than " + std::to_string(maxLength) + " characters";
+    case tLine::kNulByte:
+      return "line " + line + " holds a NUL byte at column " + std::to_string(nulColumn_);
+    case tLine::kReadError:
+      return "the file can't be read past line " + std::to_string(lineNumber_ - 1);
+    default:
+      return std::string();
+  }
+}

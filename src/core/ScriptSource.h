@@ -59,6 +59,10 @@ class ScriptSource {
 
   // The next line, without its end, into *line: at most maxLength characters.
   tLine Next(std::string* line, size_t maxLength);
+  // Why a line that Next gave as got, asked for with maxLength, is not read:
+  // "line 3 is longer than 510 characters", "line 3 holds a NUL byte at
+  // column 7", "the file can't be read past line 2"; empty for a line read.
+  std::string WhyNotRead(tLine got, size_t maxLength) const;
 
   // The script's path as messages give it ('\\' read as '/'), "(in memory)"
   // for a script that no path named.

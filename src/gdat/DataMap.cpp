@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 
@@ -128,19 +129,23 @@ bool DataMap::Read(ZFile* file) {
   iCount = 0;
   iCapacity = kTextCapacity;
 
-  // The line buffer is larger than the line limit, so that a line cut at the
-  // limit is still terminated.
-  char line[kLineLimit + 2];
-  std::memset(line, 0, sizeof(line));
-  if (!file->ReadTextLine(line, kLineLimit)) return false;
-  // A title line is skipped; a first line that begins with a number is an
-  // entry, so that an exported map reads back unchanged.
-  if (std::isdigit(static_cast<unsigned char>(line[0]))) FillFromLine(vEntries[iCount++], line);
-
-  while (!file->IsAtEnd() && iCount < kTextCapacity) {
-    std::memset(line, 0, sizeof(line));
-    if (!file->ReadTextLine(line, kLineLimit)) break;
-    FillFromLine(vEntries[iCount++], line);
+  ScriptSource source(file, ScriptSource::tLineEnds::kLineFeed);
+  std::string line;
+  for (bool first = true; iCount < kTextCapacity; first = false) {
+    const ScriptSource::tLine got = source.Next(&line, kLineLength);
+    if (got == ScriptSource::tLine::kEnd) {
+      if (first) return false;
+      break;
+    }
+    if (got != ScriptSource::tLine::kLine) {
+      ZConsole::Error("Item map %s: %s: not read\n", source.GetName().c_str(),
+                      source.WhyNotRead(got, kLineLength).c_str());
+      return false;
+    }
+    // A title line is skipped; a first line that begins with a number is an
+    // entry, so that an exported map reads back unchanged.
+    if (first && !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    FillFromLine(vEntries[iCount++], line.c_str());
   }
   return file->IsAtEnd();
 }
