@@ -44,8 +44,9 @@ class DataMap {
   // does not begin with a digit is a title and is skipped. False for no
   // file, an empty one and one of more than 1024 entry lines (the entries
   // read stay), and, after a message naming the file and the line, for a
-  // line over kLineLength characters or holding a NUL byte: no line is cut
-  // and its tail taken as an entry.
+  // line over kLineLength characters or holding a NUL byte (no line is cut
+  // and its tail taken as an entry) and for a number that does not fit an
+  // int (atoi would make another one of it).
   bool Read(ZFile* file);
   bool Export(ZFile* file);
 

@@ -1,9 +1,6 @@
 #include "shell/DungeonScriptReader.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +8,7 @@
 #include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZText.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/DungeonNames.h"
 #include "dungeon/MasterDungeon.h"
@@ -54,23 +52,6 @@ int IndexIn(const char* const* table, int count, const std::string& word) {
   return -1;
 }
 
-// A number word as atoi reads it (blanks, a sign, then digits up to the first
-// other character; a word with no digit reads 0) into *value; false for a
-// number that does not fit an int, which atoi would turn into another one.
-bool ReadNumber(const std::string& word, int* value) {
-  const char* start = word.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long long n = std::strtoll(start, &end, 10);
-  if (end == start) {
-    *value = 0;
-    return true;
-  }
-  if (errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-  *value = static_cast<int>(n);
-  return true;
-}
-
 // Raises a five-bit field of the layout word to at least value.
 void RaiseLayoutField(uint16_t* layout, int shift, int value) {
   int current = (*layout >> shift) & 0x1F;
@@ -99,7 +80,7 @@ struct tReader {
   bool NumberIn(const std::string& word, size_t i, const std::string& number, const char* what, int low, int high,
                 int* value) {
     const std::string named = "word " + std::to_string(i + 1) + " \"" + word + "\"";
-    if (!ReadNumber(number, value)) return Refuse(named + ": the number does not fit an int");
+    if (!ZReadInt(number.c_str(), value)) return Refuse(named + ": the number does not fit an int");
     if (*value < low || *value > high) {
       return Refuse(named + ": " + what + " " + std::to_string(*value) + " is outside " + std::to_string(low) + "-" +
                     std::to_string(high));

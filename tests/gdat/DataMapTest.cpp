@@ -122,9 +122,9 @@ TEST(DataMap, ReadRefusesTooManyLines) {
 }
 
 // A line is read whole or refused, never cut and its tail read as an entry of
-// its own: one over 1,021 characters, or holding a NUL byte, ends the reading
-// with a line naming the file and the line. A byte-order mark before the
-// first line is no part of it.
+// its own: one over 1,021 characters, holding a NUL byte or a number past an
+// int ends the reading with a line naming the file and the line. A
+// byte-order mark before the first line is no part of it.
 TEST(DataMap, ReadTakesEveryLineWholeOrRefusesIt) {
   const std::string entry = "0001,SND2,NULL,";
   const struct {
@@ -143,6 +143,9 @@ TEST(DataMap, ReadTakesEveryLineWholeOrRefusesIt) {
       {"a NUL byte", entry + "a" + std::string(1, '\0') + "b,c,\n0002,TXT2\n", false, 0,
        "line 1 holds a NUL byte at column 17: not read\n"},
       {"a byte-order mark", "\xEF\xBB\xBF" + entry + "a,b,\n", true, 1, ""},
+      // atoi would read it as 1.
+      {"a number past an int", entry + "a,b,\n4294967297,IMG1\n", false, 1,
+       "line 2: the number 4294967297 does not fit an int: not read\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
