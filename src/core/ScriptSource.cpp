@@ -1,6 +1,7 @@
 #include "core/ScriptSource.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
@@ -9,7 +10,14 @@
 
 ScriptSource::ScriptSource(size_t pieceSize) : piece_(pieceSize > 0 ? pieceSize : 1) {}
 
-ScriptSource::ScriptSource(ZFile* memory) : memory_(memory) {
+namespace {
+
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+const size_t kByteOrderMarkLength = sizeof(kByteOrderMark) - 1;
+
+}  // namespace
+
+ScriptSource::ScriptSource(ZFile* memory, tLineEnds ends) : memory_(memory), ends_(ends) {
   if (memory == nullptr) return;
   const std::string path = memory->GetReadPath();
   if (!path.empty()) SetPath(path);
@@ -39,6 +47,7 @@ void ScriptSource::Close() {
   memory_ = nullptr;
   next_ = end_ = nullptr;
   stopped_ = readError_ = false;
+  atFileStart_ = true;
   lineNumber_ = 0;
 }
 
@@ -105,6 +114,26 @@ int ScriptSource::Peek() {
 }
 
 ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
+  // A text in memory is at its start when its cursor is.
+  const bool atStart = memory_ != nullptr ? memory_->GetCurrentPos() == 0 : file_ != nullptr && atFileStart_;
+  if (!atStart) return NextLine(line, maxLength);
+  atFileStart_ = false;
+  // The first line is taken with room for the mark, which neither counts
+  // towards its length nor moves its NUL column.
+  const size_t widened = maxLength <= SIZE_MAX - kByteOrderMarkLength ? maxLength + kByteOrderMarkLength : maxLength;
+  tLine got = NextLine(line, widened);
+  if (line->compare(0, kByteOrderMarkLength, kByteOrderMark) == 0) {
+    line->erase(0, kByteOrderMarkLength);
+    if (got == tLine::kNulByte) nulColumn_ -= kByteOrderMarkLength;
+  }
+  if (line->size() > maxLength) {
+    line->resize(maxLength);
+    if (got == tLine::kLine) got = tLine::kTooLong;
+  }
+  return got;
+}
+
+ScriptSource::tLine ScriptSource::NextLine(std::string* line, size_t maxLength) {
   line->clear();
   if (stopped_) return readError_ ? tLine::kReadError : tLine::kEnd;
   // A script in memory is read from wherever its cursor stands now.
@@ -118,7 +147,7 @@ ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
   size_t length = 0;
   for (; c >= 0; c = Take()) {
     if (c == '\n') break;
-    if (c == '\r') {
+    if (c == '\r' && ends_ == tLineEnds::kAny) {
       if (Peek() == '\n') Take();
       break;
     }
@@ -137,7 +166,7 @@ ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
     // The rest of a long line is only looked through for its end or a NUL
     // byte, a piece at a time.
     const uint8_t* p = next_;
-    while (p < end_ && *p != '\n' && *p != '\r' && *p != '\0') p++;
+    while (p < end_ && !IsLineEnd(*p) && *p != '\0') p++;
     length += static_cast<size_t>(p - next_);
     next_ = p;
   }
@@ -150,4 +179,18 @@ ScriptSource::tLine ScriptSource::Next(std::string* line, size_t maxLength) {
     return tLine::kReadError;
   }
   return tooLong ? tLine::kTooLong : tLine::kLine;
+}
+
+std::string ScriptSource::WhyNotRead(tLine got, size_t maxLength) const {
+  const std::string line = std::to_string(lineNumber_);
+  switch (got) {
+    case tLine::kTooLong:
+      return "line " + line + " is longer than " + std::to_string(maxLength) + " characters";
+    case tLine::kNulByte:
+      return "line " + line + " holds a NUL byte at column " + std::to_string(nulColumn_);
+    case tLine::kReadError:
+      return "the file can't be read past line " + std::to_string(lineNumber_ - 1);
+    default:
+      return std::string();
+  }
 }

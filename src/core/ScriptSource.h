@@ -16,9 +16,15 @@ class ZFile;
 //
 // A line ends at "\n", "\r\n" or a lone "\r" (old Mac text); the last line
 // needs no end. A NUL byte is no text: the line that holds it is given as
-// kNulByte and nothing after it is read.
+// kNulByte and nothing after it is read. A UTF-8 byte-order mark (EF BB BF,
+// which Windows editors write before UTF-8 text) at the very start of the
+// file is no part of its first line.
 class ScriptSource {
  public:
+  // Where lines end: at any of the three ends, or (for the texts whose lines
+  // keep their carriage return) at "\n" only.
+  enum class tLineEnds { kAny, kLineFeed };
+
   enum class tLine {
     kLine,      // a line of at most the length asked for
     kTooLong,   // a longer line: its first characters are given, the rest is skipped
@@ -36,7 +42,7 @@ class ScriptSource {
   // The bytes of a ZFile from its cursor, which follows the lines taken; the
   // file stays the caller's. The name and directory are those of the path it
   // was read from, if any.
-  explicit ScriptSource(ZFile* memory);
+  explicit ScriptSource(ZFile* memory, tLineEnds ends = tLineEnds::kAny);
   ~ScriptSource();
   ScriptSource(const ScriptSource&) = delete;
   ScriptSource& operator=(const ScriptSource&) = delete;
@@ -53,6 +59,10 @@ class ScriptSource {
 
   // The next line, without its end, into *line: at most maxLength characters.
   tLine Next(std::string* line, size_t maxLength);
+  // Why a line that Next gave as got, asked for with maxLength, is not read:
+  // "line 3 is longer than 510 characters", "line 3 holds a NUL byte at
+  // column 7", "the file can't be read past line 2"; empty for a line read.
+  std::string WhyNotRead(tLine got, size_t maxLength) const;
 
   // The script's path as messages give it ('\\' read as '/'), "(in memory)"
   // for a script that no path named.
@@ -79,6 +89,8 @@ class ScriptSource {
   int Take();
   int Peek();
   bool Fill();
+  tLine NextLine(std::string* line, size_t maxLength);
+  bool IsLineEnd(int c) const { return c == '\n' || (c == '\r' && ends_ == tLineEnds::kAny); }
   void SetPath(const std::string& path);
 
   std::FILE* file_ = nullptr;
@@ -86,6 +98,8 @@ class ScriptSource {
   std::vector<uint8_t> piece_;
   const uint8_t* next_ = nullptr;
   const uint8_t* end_ = nullptr;
+  tLineEnds ends_ = tLineEnds::kAny;
+  bool atFileStart_ = true;  // no byte of the file taken yet
   bool stopped_ = false;
   bool readError_ = false;
   size_t nulColumn_ = 0;

@@ -1,6 +1,9 @@
 #include "core/ZText.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 std::string ZVFormat(const char* format, va_list args) {
@@ -34,4 +37,21 @@ std::string ZSafeFileName(const char* name, bool blanksToo) {
     if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F || (blanksToo && c == ' ')) c = '_';
   }
   return safe;
+}
+
+bool ZReadInt(const char* text, int* value) {
+  if (text == nullptr) {
+    *value = 0;
+    return true;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(text, &end, 10);
+  if (end == text) {
+    *value = 0;
+    return true;
+  }
+  if (errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+  *value = static_cast<int>(n);
+  return true;
 }

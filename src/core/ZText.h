@@ -16,4 +16,10 @@ std::string ZFormat(const char* format, ...) Z_PRINTF_FORMAT(1, 2);
 // one entry inside its directory. Null gives "".
 std::string ZSafeFileName(const char* name, bool blanksToo = false);
 
+// A decimal number read as atoi reads it (white space, a sign, then the
+// digits up to the first other character; text with no digit there reads 0)
+// into *value. False, *value untouched, for a number that does not fit an
+// int, which atoi would turn into another one.
+bool ZReadInt(const char* text, int* value);
+
 #endif

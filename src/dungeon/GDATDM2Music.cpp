@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 
 namespace {
 
 const char kPathClose[] = "</path>";
+static_assert(GDATDM2Music::kLineSize == 510, "the words are scanned with a width of 510");
 const char kFileClose[] = "</file>";
 
 bool EndsWith(const std::string& word, const char* tail) {
@@ -33,14 +35,26 @@ bool GDATDM2Music::Load(ZFile* list) {
   sFileName.clear();
   if (list == nullptr) return false;
 
-  // The white space in the patterns matches any run of it, also none; the
-  // word's width leaves room for the terminating NUL.
-  char line[kLineSize + 1];
-  char word[kLineSize + 1];
-  while (!list->IsAtEnd() && list->ReadTextLine(line, sizeof(line))) {
-    if (std::sscanf(line, " <path>%510s", word) == 1) {
+  // A line is read whole or not at all: the tail of a cut line would be
+  // read as a line of its own.
+  ScriptSource source(list);
+  std::string line;
+  for (;;) {
+    const ScriptSource::tLine got = source.Next(&line, kLineSize);
+    if (got == ScriptSource::tLine::kEnd) break;
+    if (got != ScriptSource::tLine::kLine) {
+      ZConsole::Error("Music list %s: %s: not read\n", source.GetName().c_str(),
+                      source.WhyNotRead(got, kLineSize).c_str());
+      sDirectory.clear();
+      sFileName.clear();
+      return false;
+    }
+    // The white space in the patterns matches any run of it, also none; the
+    // word, no longer than the line, fits its buffer.
+    char word[kLineSize + 1];
+    if (std::sscanf(line.c_str(), " <path>%510s", word) == 1) {
       sDirectory = WithoutClosingTag(word, kPathClose);
-    } else if (std::sscanf(line, " <file>%510s", word) == 1) {
+    } else if (std::sscanf(line.c_str(), " <file>%510s", word) == 1) {
       sFileName = WithoutClosingTag(word, kFileClose);
     }
   }

@@ -17,10 +17,10 @@
 // and the file name are single words written directly between their tags;
 // a word that does not end in its own line's closing tag is taken whole.
 // Every other line carries nothing. When a value line comes more than once,
-// the last one counts.
+// the last one counts. Lines end as a script's do ("\n", "\r\n" or "\r").
 class GDATDM2Music : public GDATDM2Data {
  public:
-  // Longest line of a music list.
+  // Longest line of a music list, its end not counted.
   static constexpr uint32_t kLineSize = 510;
 
   GDATDM2Music() = default;
@@ -28,7 +28,8 @@ class GDATDM2Music : public GDATDM2Data {
 
   // Reads the list and the file it names ("<path>/<file>"). False, with
   // nothing held, when the list names no directory or no file (an error line
-  // says which), or when the music file cannot be read.
+  // says which), when a line of it is longer than kLineSize or holds a NUL
+  // byte (an error line names it), or when the music file cannot be read.
   bool Load(ZFile* list) override;
 
   // Bytes of the music file; 0 and null until a file is loaded.

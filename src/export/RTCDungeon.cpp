@@ -6,12 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 
 namespace {
 
-const uint32_t kLineBufferSize = 2048;
+// The longest line, its line feed not counted.
+const size_t kLineLength = 2046;
 const size_t kTokenSize = 256;  // 255 characters and the terminator
 
 char sAttributeBuffer[kTokenSize];
@@ -109,11 +111,26 @@ void RTCDungeon::Reset() {
 }
 
 bool RTCDungeon::ReadLine() {
-  return xFile != nullptr && xFile->ReadTextLine(sLine, kLineBufferSize);
+  if (xSource == nullptr || bRefused) return false;
+  std::string line;
+  const ScriptSource::tLine got = xSource->Next(&line, kLineLength);
+  if (got == ScriptSource::tLine::kEnd) return false;
+  if (got != ScriptSource::tLine::kLine) {
+    // A cut line's tail would be read as a line of its own.
+    ZConsole::Error("RTC dungeon %s: %s: the rest is not read\n", xSource->GetName().c_str(),
+                    xSource->WhyNotRead(got, kLineLength).c_str());
+    bRefused = true;
+    return false;
+  }
+  // The sections are parsed with the line feed that ends each line.
+  std::memcpy(sLine, line.data(), line.size());
+  sLine[line.size()] = '\n';
+  sLine[line.size() + 1] = '\0';
+  return true;
 }
 
 bool RTCDungeon::GotoSection(const char* name) {
-  if (xFile == nullptr || name == nullptr) return false;
+  if (xSource == nullptr || name == nullptr) return false;
   const char* delimiters = "[]\n";
   while (ReadLine()) {
     size_t start = std::strspn(sLine, delimiters);
@@ -154,8 +171,11 @@ bool RTCDungeon::CleanRTCLine(char* line) {
 bool RTCDungeon::Load(ZFile* file, bool) {
   if (file == nullptr) return false;
   Reset();
-  xFile = file;
-  std::string buffer(kLineBufferSize, '\0');
+  // Lines end at a line feed; a carriage return before it stays in the line.
+  ScriptSource source(file, ScriptSource::tLineEnds::kLineFeed);
+  xSource = &source;
+  bRefused = false;
+  std::string buffer(kLineLength + 2, '\0');
   sLine = &buffer[0];
   ZConsole::CPrint(1, 7, 0, "\nReading RTC dungeon description ...\n");
   ReadMainData();
@@ -163,8 +183,8 @@ bool RTCDungeon::Load(ZFile* file, bool) {
   ZConsole::Print("Read maps = %d\n", GetNumberOfMaps());
   ReadItems();
   sLine = nullptr;
-  xFile = nullptr;
-  return true;
+  xSource = nullptr;
+  return !bRefused;
 }
 
 void RTCDungeon::ReadMainData() {

@@ -3,6 +3,7 @@
 
 #include "dungeon/Dungeon.h"
 
+class ScriptSource;
 class ZFile;
 
 // The attribute and the cleaned value of the last line split by
@@ -26,7 +27,9 @@ class RTCDungeon : public Dungeon {
   ~RTCDungeon() override;
 
   // Reads the definition from the file's cursor onward into a model made
-  // afresh; false for a null file.
+  // afresh; false for a null file, and, after a message naming the line, for
+  // a line longer than 2,046 characters or holding a NUL byte, where the
+  // reading stops (what was read before stays).
   bool Load(ZFile* file, bool continued) override;
   // Reads lines until one whose first token (delimiters '[', ']' and line
   // feed) is name; the next read starts after it. False when none is found.
@@ -42,8 +45,9 @@ class RTCDungeon : public Dungeon {
   void ReadLayout();
   void ReadItems();
 
-  ZFile* xFile = nullptr;  // only during Load
-  char* sLine = nullptr;   // the line buffer, only during Load
+  ScriptSource* xSource = nullptr;  // the lines of the file, only during Load
+  bool bRefused = false;            // a line was refused: the reading stopped
+  char* sLine = nullptr;            // the line buffer, only during Load
 };
 
 #endif

@@ -2,11 +2,12 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZText.h"
 
 namespace {
 
@@ -80,10 +81,17 @@ std::vector<std::string> SplitFields(const char* line) {
   return fields;
 }
 
-void FillFromLine(tDataMapEntry& entry, const char* line) {
-  std::vector<std::string> fields = SplitFields(line);
+// False, the entry untouched and the field in *refused, for a number field
+// that does not fit an int: it would be written back as another number.
+bool FillFromLine(tDataMapEntry& entry, const std::string& line, std::string* refused) {
+  std::vector<std::string> fields = SplitFields(line.c_str());
+  int number = 0;
+  if (fields.size() > 0 && !ZReadInt(fields[0].c_str(), &number)) {
+    *refused = fields[0];
+    return false;
+  }
   // Fields missing from a short line keep what the fresh entry holds.
-  if (fields.size() > 0) entry.iNumber = static_cast<uint32_t>(std::atoi(fields[0].c_str()));
+  if (fields.size() > 0) entry.iNumber = static_cast<uint32_t>(number);
   if (fields.size() > 1) CopyCode(entry.sCode, fields[1].c_str());
   if (fields.size() > 2) CopyCode(entry.sSecondCode, fields[2].c_str());
   if (fields.size() > 3) {
@@ -94,6 +102,7 @@ void FillFromLine(tDataMapEntry& entry, const char* line) {
     entry.bHasSecondText = true;
     entry.sSecondText = fields[4];
   }
+  return true;
 }
 
 }  // namespace
@@ -128,19 +137,28 @@ bool DataMap::Read(ZFile* file) {
   iCount = 0;
   iCapacity = kTextCapacity;
 
-  // The line buffer is larger than the line limit, so that a line cut at the
-  // limit is still terminated.
-  char line[kLineLimit + 2];
-  std::memset(line, 0, sizeof(line));
-  if (!file->ReadTextLine(line, kLineLimit)) return false;
-  // A title line is skipped; a first line that begins with a number is an
-  // entry, so that an exported map reads back unchanged.
-  if (std::isdigit(static_cast<unsigned char>(line[0]))) FillFromLine(vEntries[iCount++], line);
-
-  while (!file->IsAtEnd() && iCount < kTextCapacity) {
-    std::memset(line, 0, sizeof(line));
-    if (!file->ReadTextLine(line, kLineLimit)) break;
-    FillFromLine(vEntries[iCount++], line);
+  ScriptSource source(file, ScriptSource::tLineEnds::kLineFeed);
+  auto refuse = [&](const std::string& why) {
+    ZConsole::Error("Item map %s: %s: not read\n", source.GetName().c_str(), why.c_str());
+    return false;
+  };
+  std::string line;
+  for (bool first = true; iCount < kTextCapacity; first = false) {
+    const ScriptSource::tLine got = source.Next(&line, kLineLength);
+    if (got == ScriptSource::tLine::kEnd) {
+      if (first) return false;
+      break;
+    }
+    if (got != ScriptSource::tLine::kLine) return refuse(source.WhyNotRead(got, kLineLength));
+    // A title line is skipped; a first line that begins with a number is an
+    // entry, so that an exported map reads back unchanged.
+    if (first && !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    std::string number;
+    if (!FillFromLine(vEntries[iCount], line, &number)) {
+      return refuse("line " + std::to_string(source.GetLineNumber()) + ": the number " + number +
+                    " does not fit an int");
+    }
+    iCount++;
   }
   return file->IsAtEnd();
 }

@@ -27,7 +27,9 @@ struct tDataMapEntry {
 class DataMap {
  public:
   static constexpr uint32_t kTextCapacity = 1024;
-  static constexpr int kLineLimit = 1022;
+  // The longest line of the text form, its line feed not counted (a carriage
+  // return before it is text, and counts).
+  static constexpr size_t kLineLength = 1021;
 
   DataMap();
   explicit DataMap(unsigned int n);
@@ -37,6 +39,14 @@ class DataMap {
   DataMap& operator=(const DataMap&) = delete;
 
   bool Create(uint32_t n);
+  // Reads the text form from the file's cursor: lines end at a line feed (a
+  // carriage return before it stays with the last field); a first line that
+  // does not begin with a digit is a title and is skipped. False for no
+  // file, an empty one and one of more than 1024 entry lines (the entries
+  // read stay), and, after a message naming the file and the line, for a
+  // line over kLineLength characters or holding a NUL byte (no line is cut
+  // and its tail taken as an entry) and for a number that does not fit an
+  // int (atoi would make another one of it).
   bool Read(ZFile* file);
   bool Export(ZFile* file);
 

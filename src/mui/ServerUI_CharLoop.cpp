@@ -9,6 +9,7 @@
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
+#include "mui/ConsoleLine.h"
 #include "mui/SDLLock.h"
 #include "mui/ServerGFX.h"
 #include "mui/ServerUI.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-// A line keeps 511 characters, a word 63; only the first 10 words are read.
-// A longer line or word is refused whole.
-const int kLineSize = 512;
+// A word keeps 63 characters; only the first 10 words are read. A longer
+// word is refused whole, as a longer line is (ConsoleLine).
 const int kWordSize = 64;
 const int kWordsRead = 10;
-const int kEscape = 27;
 
 const char* const kRunScriptFile = "eob_extract.script";
 
@@ -41,11 +40,6 @@ const tMapScript kMapScripts[] = {
     {"lol", "gamedata/lol1toc/pc/level1.cmz.maz lol"},
 };
 
-enum class eLineEnd { kNewline, kEscape, kStopped, kEndOfInput, kWoken, kNulByte };
-
-// What NextChar gives when the reader's wake was signalled.
-const int kWoken = -2;
-
 // Standard input is read through the operating system, never through stdio:
 // a reader blocked in the C library would hold the stream's lock, and the
 // flush of every stream at the program's end would wait for it. The bytes of
@@ -54,49 +48,17 @@ char gInput[256];
 long gInputLength = 0;
 long gInputNext = 0;
 
-// The next byte of standard input; EOF at its end (and when it can't be
-// read), kWoken once the wake has been signalled.
+// The next byte of standard input; kEndOfInput at its end (and when it can't
+// be read), kWoken once the wake has been signalled.
 int NextChar(void* wake) {
   if (gInputNext >= gInputLength) {
     long n = ZPlatform::ReadStandardInput(gInput, sizeof(gInput), wake);
-    if (n == ZPlatform::kInputWoken) return kWoken;
-    if (n <= 0) return EOF;
+    if (n == ZPlatform::kInputWoken) return ConsoleLine::kWoken;
+    if (n <= 0) return ConsoleLine::kEndOfInput;
     gInputLength = n;
     gInputNext = 0;
   }
   return static_cast<unsigned char>(gInput[gInputNext++]);
-}
-
-// Reads one line to its end: its first characters into line, which keeps
-// kLineSize - 1 of them, and the count of all of them into *length, so that
-// a longer line is refused whole rather than cut. The line end is a newline,
-// a CR before it (the line ends of a file saved on Windows) or before the end
-// of the input, an escape character (which stays in the line), or any
-// character read once the service has stopped. A NUL byte ends the reading:
-// standard input is no text.
-eLineEnd ReadLine(char* line, void* wake, size_t* length) {
-  *length = 0;
-  auto append = [&](char c) {
-    if (*length < static_cast<size_t>(kLineSize - 1)) line[*length] = c;
-    ++*length;
-  };
-  // A CR is part of the line only when no line end follows it.
-  bool carriageReturn = false;
-  for (;;) {
-    const int c = NextChar(wake);
-    if (c == kWoken) return eLineEnd::kWoken;
-    if (c == EOF) return eLineEnd::kEndOfInput;
-    if (c == '\n') return eLineEnd::kNewline;
-    if (c == '\0') return eLineEnd::kNulByte;
-    if (carriageReturn) append('\r');
-    carriageReturn = c == '\r';
-    if (!carriageReturn) append(static_cast<char>(c));
-    if (c == kEscape) return eLineEnd::kEscape;
-    if (!ServerUI::IsRunning()) {
-      if (carriageReturn) append('\r');
-      return eLineEnd::kStopped;
-    }
-  }
 }
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -217,8 +179,9 @@ bool RunCommand(const char* prompt, const char* line, char words[][kWordSize], b
 // The end of standard input is taken as "quit", after a last line without a
 // newline has run; a NUL byte ends the console too, as a failure. A wait for
 // input ended by the wake ends the reader; what was read of an unfinished
-// line is dropped. A line or a word too long for its buffer runs nothing and
-// fails the session. True when the reader ended by itself (quit, exit, the
+// line is dropped, and so is a line cut short by the stop. A line holding an
+// ESC runs nothing, with a plain line that says so. A line or a word too
+// long for its buffer runs nothing and fails the session. True when the reader ended by itself (quit, exit, the
 // end of the input, a NUL byte): its loop stops the service then.
 bool ServerUI::CharLoop(void* wake) {
   const char* prompt = ShellHooks::Prompt();
@@ -228,35 +191,37 @@ bool ServerUI::CharLoop(void* wake) {
     char words[kWordsRead][kWordSize];
     std::memset(words, 0, sizeof(words));
     ZConsole::CPrint(1, 7, 0, "%s", prompt);
-    char line[kLineSize];
-    std::memset(line, 0, sizeof(line));
     ZConsole::ResetColor();
     ZConsole::Flush();
-    size_t length = 0;
-    const eLineEnd end = ReadLine(line, wake, &length);
-    if (end == eLineEnd::kWoken) {
+    ConsoleLine line;
+    const ConsoleLine::tEnd end = line.Read(NextChar, wake, IsRunning);
+    if (end == ConsoleLine::tEnd::kWoken) {
       // The stop line gets a line of its own.
       ZConsole::Print("\n");
       break;
     }
     bool handled = false;
     size_t wordLength = 0;
-    if (end == eLineEnd::kNulByte) {
+    if (end == ConsoleLine::tEnd::kNulByte) {
       ZConsole::Error("Console: a NUL byte on standard input, which is no text: the console ends\n");
       ShellHooks::NoteFailedCommand();
       stop = true;
-    } else if (length > static_cast<size_t>(kLineSize - 1)) {
-      ZConsole::Error("Console: the line is %zu characters long, the limit is %d: not run\n", length,
-                      kLineSize - 1);
+    } else if (end == ConsoleLine::tEnd::kStopped) {
+      // Cut short by the stop, the line was not ended by Enter: it is not run.
+    } else if (line.IsEscaped()) {
+      ZConsole::Print("Console: the line holds an escape (ESC, as the Esc and arrow keys send): not run\n");
+    } else if (line.IsTooLong()) {
+      ZConsole::Error("Console: the line is %zu characters long, the limit is %zu: not run\n", line.GetLength(),
+                      ConsoleLine::kCapacity);
       ShellHooks::NoteFailedCommand();
-    } else if (int word = SplitWords(line, words, &wordLength)) {
+    } else if (int word = SplitWords(line.GetText(), words, &wordLength)) {
       ZConsole::Error("Console: word %d is %zu characters long, the limit is %d: the line is not run\n", word,
                       wordLength, kWordSize - 1);
       ShellHooks::NoteFailedCommand();
     } else {
-      handled = RunCommand(prompt, line, words, &stop);
+      handled = RunCommand(prompt, line.GetText(), words, &stop);
     }
-    if (end == eLineEnd::kEndOfInput) stop = true;
+    if (end == ConsoleLine::tEnd::kEndOfInput) stop = true;
     // The stop line gets a line of its own.
     if (stop && !handled) ZConsole::Print("\n");
   }

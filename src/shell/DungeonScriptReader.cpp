@@ -1,8 +1,6 @@
 #include "shell/DungeonScriptReader.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "core/ZText.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/DungeonNames.h"
 #include "dungeon/MasterDungeon.h"
@@ -53,53 +52,82 @@ int IndexIn(const char* const* table, int count, const std::string& word) {
   return -1;
 }
 
-bool OnGrid(int v) { return v >= 0 && v < kGridSize; }
-
 // Raises a five-bit field of the layout word to at least value.
 void RaiseLayoutField(uint16_t* layout, int shift, int value) {
   int current = (*layout >> shift) & 0x1F;
   if (current < value) *layout = static_cast<uint16_t>((*layout & ~(0x1F << shift)) | (value << shift));
 }
 
+// Each statement reads its numbers before it changes anything: a number the
+// model can't hold (a map past the one-byte count, a coordinate off the grid,
+// a list entry past its byte or its four-bit count, a number past an int)
+// refuses the line, with the word and the reason in `refusal`, and nothing of
+// it is written.
 struct tReader {
   Dungeon* dungeon;
   UIScreen* screen;
   int x = 0;
   int y = 0;
   int map = 0;
+  std::string refusal{};  // why the last statement was refused
 
-  void StartingPoint(const std::vector<std::string>& w) {
-    x = 0;
-    y = 0;
-    for (size_t i = 2; i + 1 < w.size(); i += 2) {
-      int v = std::atoi(w[i + 1].c_str());
-      if (w[i] == "X" && OnGrid(v)) x = v;
-      if (w[i] == "Y" && OnGrid(v)) y = v;
-      // F and M are read and not kept.
-    }
+  // Word i (from 0) as a number of [low, high], `what` naming it in the refusal.
+  bool Number(const std::vector<std::string>& w, size_t i, const char* what, int low, int high, int* value) {
+    return NumberIn(w[i], i, w[i], what, low, high, value);
   }
 
-  void ChangeMap(const std::vector<std::string>& w) {
-    int n = w.size() > 2 ? std::atoi(w[2].c_str()) : 0;
-    if (n < 0 || n >= Dungeon::kMaxMapCount) return;
+  // The same for the number text that a word holds after its sign ("#3").
+  bool NumberIn(const std::string& word, size_t i, const std::string& number, const char* what, int low, int high,
+                int* value) {
+    const std::string named = "word " + std::to_string(i + 1) + " \"" + word + "\"";
+    if (!ZReadInt(number.c_str(), value)) return Refuse(named + ": the number does not fit an int");
+    if (*value < low || *value > high) {
+      return Refuse(named + ": " + what + " " + std::to_string(*value) + " is outside " + std::to_string(low) + "-" +
+                    std::to_string(high));
+    }
+    return true;
+  }
+
+  bool Refuse(const std::string& why) {
+    refusal = why;
+    return false;
+  }
+
+  bool StartingPoint(const std::vector<std::string>& w) {
+    int sx = 0;
+    int sy = 0;
+    for (size_t i = 2; i + 1 < w.size(); i += 2) {
+      if (w[i] == "X" && !Number(w, i + 1, "X", 0, kGridSize - 1, &sx)) return false;
+      if (w[i] == "Y" && !Number(w, i + 1, "Y", 0, kGridSize - 1, &sy)) return false;
+      // F and M are not kept.
+    }
+    x = sx;
+    y = sy;
+    return true;
+  }
+
+  bool ChangeMap(const std::vector<std::string>& w) {
+    // The number of maps is one byte: map 255 could not be counted.
+    int n = 0;
+    if (!Number(w, 2, "map", 0, Dungeon::kMaxMapCount - 1, &n)) return false;
     map = n;
     if (dungeon->header.numberOfMaps < map + 1) dungeon->header.numberOfMaps = static_cast<uint8_t>(map + 1);
     if (screen != nullptr) {
       UIElement* window = screen->GetWindowByName("MAP");
       if (window != nullptr) SetIntParam(window, "MAP", map);
     }
+    return true;
   }
 
-  void Tile(const std::vector<std::string>& w) {
-    int type = w.size() > 1 ? IndexIn(____tilename, 8, w[1]) : -1;
+  bool Tile(const std::vector<std::string>& w) {
+    int type = IndexIn(____tilename, 8, w[1]);
     if (type < 0) type = DM_TILE_WALL;
     int tx = x;
     int ty = y;
     for (size_t i = 2; i + 1 < w.size(); i += 2) {
-      if (w[i] == "X") tx = std::atoi(w[i + 1].c_str());
-      if (w[i] == "Y") ty = std::atoi(w[i + 1].c_str());
+      if (w[i] == "X" && !Number(w, i + 1, "X", 0, kGridSize - 1, &tx)) return false;
+      if (w[i] == "Y" && !Number(w, i + 1, "Y", 0, kGridSize - 1, &ty)) return false;
     }
-    if (!OnGrid(tx) || !OnGrid(ty)) return;
     x = tx;
     y = ty;
     DM_TILE& tile = dungeon->maps[map].tiles[x * 256 + y];
@@ -107,10 +135,11 @@ struct tReader {
     uint16_t* layout = &dungeon->descriptors[map].layout;
     RaiseLayoutField(layout, 6, x);
     RaiseLayoutField(layout, 11, y);
+    return true;
   }
 
   void Item(const std::vector<std::string>& w) {
-    int category = w.size() > 1 ? IndexIn(____category, 16, w[1]) : -1;
+    int category = IndexIn(____category, 16, w[1]);
     if (category < 0 || category > 10) return;
     switch (category) {
       case 0:
@@ -144,10 +173,7 @@ struct tReader {
     }
   }
 
-  void ListAdd(const std::vector<std::string>& w) {
-    if (w.size() < 3) return;
-    int number = 0;
-    if (w.size() > 3 && std::sscanf(w[3].c_str(), "#%d", &number) != 1) number = 0;
+  bool ListAdd(const std::vector<std::string>& w) {
     tDMMapDescriptor& d = dungeon->descriptors[map];
     tDMMapBlock& block = dungeon->maps[map];
     uint8_t* list = nullptr;
@@ -167,13 +193,21 @@ struct tReader {
       list = block.doorOrnaments;
       countByte = &d.doorsCreatures;
     } else {
-      return;
+      return true;
     }
-    int count = (*countByte >> shift) & 0x0F;
-    if (count >= kMaxListEntries) return;
+    // "#n"; a word of another form reads 0.
+    int number = 0;
+    if (w[3].compare(0, 1, "#") == 0 && !NumberIn(w[3], 3, w[3].substr(1), "entry", 0, 255, &number)) return false;
+    const int count = (*countByte >> shift) & 0x0F;
+    if (count >= kMaxListEntries) {
+      return Refuse("word 3 \"" + w[2] + "\": the list of map " + std::to_string(map) + " holds " +
+                    std::to_string(kMaxListEntries) + " entries already");
+    }
     list[count] = static_cast<uint8_t>(number);
     *countByte = static_cast<uint8_t>((*countByte & ~(0x0F << shift)) | ((count + 1) << shift));
+    return true;
   }
+
 };
 
 }  // namespace
@@ -219,14 +253,16 @@ bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* s
       }
     }
     w.resize(kMaxWords, "0");  // a word the line does not give reads "0"
+    bool read = true;
     switch (statement) {
-      case tStatement::kStartingPoint: reader.StartingPoint(w); break;
-      case tStatement::kChangeMap: reader.ChangeMap(w); break;
-      case tStatement::kTile: reader.Tile(w); break;
+      case tStatement::kStartingPoint: read = reader.StartingPoint(w); break;
+      case tStatement::kChangeMap: read = reader.ChangeMap(w); break;
+      case tStatement::kTile: read = reader.Tile(w); break;
       case tStatement::kItem: reader.Item(w); break;
-      case tStatement::kListAdd: reader.ListAdd(w); break;
+      case tStatement::kListAdd: read = reader.ListAdd(w); break;
       case tStatement::kNone: break;
     }
+    if (!read) return stop(reader.refusal);
   }
   if (lastMap != nullptr) *lastMap = reader.map;
   return true;

@@ -13,6 +13,10 @@ class ZFile;
 // whole or not at all: a NUL byte (the file is no text), a line longer than
 // 1,023 characters, and a statement of more than 32 words or with a word
 // longer than 63 characters end the reading with a message naming the line.
+// So does a number that the dungeon can't hold, named with its word: a map
+// outside 0-254 (the number of maps is one byte), a coordinate outside the
+// 32 x 32 grid, a list entry outside 0-255 or past the fifteen a list holds,
+// a number that does not fit an int. A word that holds no number reads 0.
 // False for a null dungeon or file and for such a line; what the lines before
 // it did stays.
 bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen);

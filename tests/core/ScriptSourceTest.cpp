@@ -16,6 +16,7 @@ namespace {
 using tLine = ScriptSource::tLine;
 
 const std::string kNul(1, '\0');
+const std::string kBom = "\xEF\xBB\xBF";
 
 // What a source gives, line by line: "<text>" for a line, "long:<text>" for
 // a line over the length, "nul@<column>" for a line with a NUL byte.
@@ -56,6 +57,14 @@ TEST(ScriptSource, LineEndsLengthsAndNulBytesInMemoryAndInFilesOfAnyPieceSize) {
       {"a NUL past the length", "x" + std::string(30, 'y') + kNul + "\nz", L{"nul@32"}},
       {"empty lines", "\n\nx", L{"", "", "x"}},
       {"nothing", "", L{}},
+      // A byte-order mark before the text is no part of it, nor of the length
+      // or the column of a line; elsewhere its bytes are text.
+      {"a byte-order mark", kBom + "abcdefg\r\n" + kBom + "x\n", L{"abcdefg", kBom + "x"}},
+      {"a byte-order mark and a long line", kBom + "abcdefgh\ny", L{"long:abcdefg", "y"}},
+      {"a byte-order mark and a NUL byte", kBom + "ab" + kNul, L{"nul@3"}},
+      {"only a byte-order mark", kBom, L{""}},
+      {"half a byte-order mark", "\xEF\xBB" "abcdefgh\n", L{"long:\xEF\xBB" "abcde"}},
+      {"a blank before a byte-order mark", " " + kBom + "x\n", L{" " + kBom + "x"}},
   };
   for (const auto& c : cases) {
     auto file = vtest::FileOf(c.text);
@@ -93,6 +102,36 @@ TEST(ScriptSource, TheCursorOfAScriptInMemoryFollowsTheLinesTaken) {
   file->Rewind();
   EXPECT_EQ(source.Next(&line, 100), tLine::kLine);
   EXPECT_EQ(line, "skip");
+
+  // A byte-order mark is skipped where the cursor stands at the text's start,
+  // and only there.
+  auto marked = vtest::FileOf(kBom + "ab\n" + kBom + "cd\n");
+  ScriptSource markedSource(marked.get());
+  EXPECT_EQ(markedSource.Next(&line, 2), tLine::kLine);
+  EXPECT_EQ(line, "ab");
+  EXPECT_EQ(marked->GetCurrentPos(), 6u);
+  EXPECT_EQ(markedSource.Next(&line, 100), tLine::kLine);
+  EXPECT_EQ(line, kBom + "cd");
+  marked->Rewind();
+  EXPECT_EQ(markedSource.Next(&line, 2), tLine::kLine);
+  EXPECT_EQ(line, "ab");
+}
+
+// Texts whose lines keep their carriage return end them at "\n" only.
+TEST(ScriptSource, LinesThatEndAtALineFeedOnly) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ab\r\ncd\rx\n\r\n", {"ab\r", "cd\rx", "\r"}},
+      {kBom + "abcdef\r\nabcdefg\r\n", {"abcdef\r", "long:abcdefg"}},
+      {"a\rb" + kNul + "\n", {"nul@4"}},
+  };
+  for (const auto& c : cases) {
+    auto file = vtest::FileOf(c.text);
+    ScriptSource source(file.get(), ScriptSource::tLineEnds::kLineFeed);
+    EXPECT_EQ(Lines(&source, 7), c.lines) << c.text;
+  }
 }
 
 // A script is named with '/' for every separator, also on Windows.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -268,6 +269,25 @@ TEST(ZSafeFileName, SeparatorsAndControlCharactersBecomeUnderscores) {
   EXPECT_EQ(ZSafeFileName("../a\\b/c\x01\x7F d.x"), ".._a_b_c__ d.x");
   EXPECT_EQ(ZSafeFileName("a b", true), "a_b");
   EXPECT_EQ(ZSafeFileName(nullptr), "");
+}
+
+// Numbers as atoi reads them, and those atoi would turn into others refused.
+TEST(ZReadInt, ReadsAsAtoiAndRefusesWhatDoesNotFitAnInt) {
+  const struct {
+    const char* text;
+    bool read;
+    int value;
+  } cases[] = {
+      {"12", true, 12},          {" \t-7x", true, -7},     {"+3", true, 3},        {"abc", true, 0},
+      {"", true, 0},             {"-", true, 0},          {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT_MIN},                     {"2147483648", false, 99},
+      {"-2147483649", false, 99}, {"4294967297", false, 99}, {"99999999999999999999", false, 99},
+  };
+  for (const auto& c : cases) {
+    int value = 99;
+    EXPECT_EQ(ZReadInt(c.text, &value), c.read) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
 }
 
 }  // namespace

@@ -264,6 +264,28 @@ TEST(ZTableData, LoadsAFileFromDisk) {
   EXPECT_STREQ(t.GetRowData(0, "NAME"), "Mummy");
 }
 
+// A table saved by a Windows editor as UTF-8 begins with a byte-order mark:
+// the first column keeps its name, in memory and read from disk.
+TEST(ZTableData, AByteOrderMarkIsNoPartOfTheFirstColumnName) {
+  const std::string marked = "\xEF\xBB\xBF" + std::string(kMummies);
+  ZTableData plain;
+  ASSERT_EQ(LoadText(&plain, kMummies, true), 1);
+  ZTableData inMemory;
+  ASSERT_EQ(LoadText(&inMemory, marked, true), 1);
+  EXPECT_EQ(inMemory.GetColumnNumber("ID"), 0);
+  EXPECT_EQ(Cells(inMemory), Cells(plain));
+  EXPECT_EQ(Written(inMemory), Written(plain));
+
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "T.csv", marked);
+  ZTableData fromDisk;
+  CaptureStderr();
+  ASSERT_EQ(fromDisk.LoadFile((dir / "T.csv").c_str(), true), 1);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_STREQ(fromDisk.GetColumnName(0), "ID");
+  EXPECT_EQ(Cells(fromDisk), Cells(plain));
+}
+
 // A table file is read a line at a time: one that can't be read, is empty,
 // is over 1 MiB or is refused gets one line naming it (with '/'), and an
 // empty table.

@@ -138,16 +138,39 @@ TEST_F(GDATDM2MusicTest, MusicFileThatCannotBeReadIsAFailure) {
   EXPECT_EQ(music.GetData(), nullptr);
 }
 
-TEST_F(GDATDM2MusicTest, OverlongLineIsCutNotOverrun) {
+// A line is read whole or refused: a list line over 510 characters, or one
+// holding a NUL byte, loads nothing, and no part of it names a file.
+TEST_F(GDATDM2MusicTest, ALineTooLongOrNotTextLoadsNothing) {
   const std::string longName(2000, 'a');
+  const struct {
+    const char* name;
+    std::string list;
+    std::string error;  // after "ERROR:Music list (in memory): "
+  } cases[] = {
+      {"a path of 2,000 characters", "\t\t<path>music/" + longName + "</path>\n<file>title.mid</file>\n",
+       "line 1 is longer than 510 characters: not read\n"},
+      {"a file line that a long line would hide",
+       "<path>music</path>\n" + std::string(2000, ' ') + "<file>title.mid</file>\n",
+       "line 2 is longer than 510 characters: not read\n"},
+      {"a NUL byte", "<path>music</path>\n<file>title.mid" + std::string(1, '\0') + "</file>\n",
+       "line 2 holds a NUL byte at column 16: not read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GDATDM2Music music;
+    CaptureStderr();
+    EXPECT_FALSE(Load(music, c.list));
+    EXPECT_EQ(vtest::StripAnsi(GetCapturedStderr()), "ERROR:Music list (in memory): " + c.error);
+    EXPECT_EQ(music.GetDirectory(), "");
+    EXPECT_EQ(music.GetFileName(), "");
+    EXPECT_EQ(music.GetLength(), 0u);
+  }
+  // A line of 510 characters, and a byte-order mark before the first line.
+  const std::string fileLine = "<file>title.mid</file>";
   GDATDM2Music music;
-  CaptureStderr();
-  EXPECT_FALSE(Load(music, "\t\t<path>" + longName + "</path>\n<file>title.mid</file>\n"));
-  GetCapturedStderr();
-  // The line is read in pieces of at most 510 characters; its first piece
-  // gives the directory.
-  EXPECT_EQ(music.GetDirectory(), std::string(510 - 8, 'a'));
-  EXPECT_EQ(music.GetLength(), 0u);
+  EXPECT_TRUE(Load(music, "\xEF\xBB\xBF<path>music</path>\n" + std::string(510 - fileLine.size(), '\t') + fileLine));
+  EXPECT_EQ(music.GetDirectory(), "music");
+  EXPECT_EQ(Held(music), "MThd title");
 }
 
 TEST(GDATDM2Data, BaseReadsNothing) {

@@ -185,6 +185,42 @@ TEST(RTCDungeonTest, OversizedLevelIsHeldToThirtyTwo) {
   EXPECT_EQ(d.maps[0].tiles[0 * 256 + 32], 0);
 }
 
+// A line is read whole or refused: one over 2,046 characters, or holding a
+// NUL byte, stops the reading at it, and the load fails; no tail of a cut
+// line is read as a line of its own.
+TEST(RTCDungeonTest, ALineTooLongOrNotTextStopsTheReading) {
+  const std::string layout = "[Layout]\n" + Block(0, "SIZE=(2,2)\n", {"11", "11"});
+  const std::string items = "[Items]\n1 FLOORITEM_STAIRSUP 1 1 0\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;  // after "ERROR:RTC dungeon (in memory): "
+  } cases[] = {
+      // Cut at 2,047 characters, the comment's tail would open the items.
+      {"a comment of 2,100 characters", MainData({}) + layout + "/*" + std::string(2045, ' ') + items + "*/\n",
+       "line 22 is longer than 2046 characters: the rest is not read\n"},
+      {"a NUL byte", MainData({}) + layout + "/* " + std::string(1, '\0') + " */\n" + items,
+       "line 22 holds a NUL byte at column 4: the rest is not read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l = LoadText(c.text);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.printed.err, "ERROR:RTC dungeon (in memory): " + c.error);
+    EXPECT_EQ(Type(*l.dungeon, 0, 1, 0), DM_TILE_FLOOR);
+    EXPECT_EQ(Type(*l.dungeon, 0, 1, 1), DM_TILE_FLOOR);
+  }
+  // A line of 2,046 characters (its CR among them), CR LF line ends and a
+  // byte-order mark.
+  std::string crlf = "\xEF\xBB\xBF" + MainData({"ENTRANCE=(1,1,0,0)"}) + layout + "/*" + std::string(2041, ' ') +
+                     "*/\n" + items;
+  for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) crlf.insert(at, "\r");
+  Loaded l = LoadText(crlf);
+  EXPECT_TRUE(l.ok) << l.printed.err;
+  EXPECT_EQ(l.dungeon->GetStartX(), 1);
+  EXPECT_EQ(Type(*l.dungeon, 0, 1, 1), DM_TILE_STAIRS);
+}
+
 TEST(RTCDungeonTest, CleanLineCutsLongTokens) {
   auto dungeon = std::make_unique<RTCDungeon>();
   RTCDungeon& d = *dungeon;

@@ -143,8 +143,14 @@ void MediaSeeds(Seeds& seeds) {
                             std::string("\x48") + "file create\rfile append w 1\rfile end m\r",
                             std::string("\xC0") + "x\nend dng2 o" + std::string(1, '\0') + ".dat\n"};
   seeds["dungeon_script"] = {"REM\nSET STARTING_POINT X 1 Y 2 F 0 M 0\nCHANGE MAP 1\r\nTILE PIT X 2 Y 3\n"
-                             "ITEM CREATURE # 0 P 0 X 2 Y 3\nITEM DOOR\nLIST ADD CREATURE #4\n"};
-  seeds["table"] = {"ID;Name;Value;\n1;first;10;\n2;;20;\n3;third;\n", "a;b\r\nc;d\r\n;;;\n"};
+                             "ITEM CREATURE # 0 P 0 X 2 Y 3\nITEM DOOR\nLIST ADD CREATURE #4\n",
+                             "\xEF\xBB\xBF" "CHANGE MAP 254\nTILE FLOOR X 31 Y 4294967297\nLIST ADD DOOR_ORNATE #256\n"};
+  seeds["data_map"] = {"CODES\n0000,IMG7,NULL,a,b,\n0001,SND2,,\r\n7,TXT3\n", "0000,ENT1,NULL,???,???,\n"};
+  seeds["music_list"] = {"<music>\n\t\t<path>music</path>\n\t\t<file>title.mid</file>\n",
+                         "\xEF\xBB\xBF<path>music</path>\r\n<file>title.mid</path>\r\n"};
+  seeds["console_line"] = {"version\nopen map dm1\r\nui CreateBlank \x1b[A\nversion \x1b ui CreateBlank\n\x1bOPuser",
+                           "run script\n" + std::string(520, 'x') + "\nquit"};
+  seeds["table"] = {"ID;Name;Value;\n1;first;10;\n2;;20;\n3;third;\n", "a;b\r\nc;d\r\n;;;\n", "\xEF\xBB\xBF" "ID;N\n1;x\n"};
 }
 
 void EobSeeds(Seeds& seeds) {

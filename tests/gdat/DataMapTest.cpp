@@ -7,6 +7,7 @@
 #include "gdat/DataMap.h"
 #include "gdat/GdatTestTools.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -118,6 +119,57 @@ TEST(DataMap, ReadRefusesTooManyLines) {
   EXPECT_FALSE(map.Read(&file));
   EXPECT_EQ(map.GetCount(), 1024u);
   EXPECT_FALSE(map.Read(nullptr));
+}
+
+// A line is read whole or refused, never cut and its tail read as an entry of
+// its own: one over 1,021 characters, holding a NUL byte or a number past an
+// int ends the reading with a line naming the file and the line. A
+// byte-order mark before the first line is no part of it.
+TEST(DataMap, ReadTakesEveryLineWholeOrRefusesIt) {
+  const std::string entry = "0001,SND2,NULL,";
+  const struct {
+    const char* name;
+    std::string text;
+    bool read;
+    uint32_t count;
+    std::string error;  // after "ERROR:Item map <path>: "
+  } cases[] = {
+      {"a title of 2,000 characters", std::string(2000, 'T') + "\n" + entry + "a,b,\n", false, 0,
+       "line 1 is longer than 1021 characters: not read\n"},
+      {"an entry of 2,000 characters", "0000,IMG1,NULL,a,b,\n" + entry + std::string(2000 - 15, 'd') + "\n", false, 1,
+       "line 2 is longer than 1021 characters: not read\n"},
+      {"an entry of 1,021 characters, its CR among them", entry + std::string(1021 - 17, 'd') + ",\r\n0002,TXT2\n",
+       true, 2, ""},
+      {"a NUL byte", entry + "a" + std::string(1, '\0') + "b,c,\n0002,TXT2\n", false, 0,
+       "line 1 holds a NUL byte at column 17: not read\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + entry + "a,b,\n", true, 1, ""},
+      // atoi would read it as 1.
+      {"a number past an int", entry + "a,b,\n4294967297,IMG1\n", false, 1,
+       "line 2: the number 4294967297 does not fit an int: not read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vtest::TempDir dir;
+    ZFile file;
+    vtest::LoadBytes(dir, file, c.text, "_graphics.map");
+    DataMap map;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(map.Read(&file), c.read);
+    const std::string err = vtest::StripAnsi(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(err, c.error.empty() ? "" : "ERROR:Item map " + (dir / "_graphics.map") + ": " + c.error);
+    EXPECT_EQ(map.GetCount(), c.count);
+    if (c.count > 0 && c.read) {
+      EXPECT_EQ(map.GetEntry(0)->iNumber, 1u);
+      EXPECT_EQ(Code(map, 0), "SND2");
+    }
+  }
+  // An entry of 1,021 characters keeps its last field whole.
+  vtest::TempDir dir;
+  ZFile file;
+  vtest::LoadBytes(dir, file, entry + "a," + std::string(1021 - 17, 'e') + "\n", "_graphics.map");
+  DataMap map;
+  ASSERT_TRUE(map.Read(&file));
+  EXPECT_EQ(map.GetEntry(0)->sSecondText, std::string(1021 - 17, 'e'));
 }
 
 TEST(DataMap, ExportShowsBothTextsOnlyWhenBothExist) {

@@ -174,7 +174,8 @@ TEST(ConsoleReader, MalformedInputIsRefusedWholeAndNeverOverflows) {
        {"open map: no game is named \"" + std::string(63, 'd') + "\"; the words are dm1, csb, dm2, eob1, eob2, lol",
         "Console: word 3 is 64 characters long, the limit is 63: the line is not run",
         "Console: word 2 is 100 characters long, the limit is 63: the line is not run"}},
-      {"line holding ESC", "ver\x1bsion\nopen map\x1b\n\x1bversion\nversion", 2, {}, {}},
+      // An escape voids its line, before and after it: nothing of it runs.
+      {"lines holding ESC", "ver\x1bsion\nopen map dm1\x1b[A\n\x1bversion\nopen map\x1bOA dm2\nversion", 1, {}, {}},
       {"200 KB of random bytes", noise, 0, {}, {}},
   };
   for (const Case& c : cases) {

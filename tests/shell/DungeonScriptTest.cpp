@@ -171,21 +171,26 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
          EXPECT_EQ(d.GetTileObjects(0, 4, 1).size(), 1u);
          EXPECT_EQ(d.GetTileObjects(0, 5, 5).size(), 0u);
        }},
-      {"tile off the grid", oneMap + "TILE FLOOR X 40 Y 0\nTILE FLOOR X 1 Y -1\n",
+      {"numbers at their limits",
+       "CHANGE MAP 254\nTILE PIT X 31 Y 31\nLIST ADD CREATURE #255\nSET STARTING_POINT X 0 Y 31 F 99999999999 M 300\n"
+       "TILE DOOR\n",
        [](const MasterDungeon& d) {
-         EXPECT_EQ(d.GetMapWidth(0), 3);
-         EXPECT_EQ(d.GetMapHeight(0), 4);
-         EXPECT_EQ(d.GetTile(1, 0, 0) >> 5, DM_TILE_WALL);
+         EXPECT_EQ(d.GetNumberOfMaps(), 255);
+         EXPECT_EQ(d.GetTile(31, 31, 254) >> 5, DM_TILE_PIT);
+         EXPECT_EQ(d.GetTile(0, 31, 254) >> 5, DM_TILE_DOOR);
+         EXPECT_EQ(List(d.maps[254].creatureTypes, Dungeon::CreatureTypeCount(d.descriptors[254])),
+                   std::vector<int>{255});
        }},
-      {"map number off the range", oneMap + "CHANGE MAP 300\nCHANGE MAP -1\nTILE PIT X 1 Y 1\n",
+      {"words without a number read 0", oneMap + "CHANGE MAP 3\nCHANGE MAP\nTILE PIT X\nLIST ADD CREATURE 7\n",
        [](const MasterDungeon& d) {
-         EXPECT_EQ(d.GetNumberOfMaps(), 1);
-         EXPECT_EQ(d.GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
+         EXPECT_EQ(d.GetNumberOfMaps(), 4);
+         EXPECT_EQ(d.GetTile(0, 3, 0) >> 5, DM_TILE_PIT);
+         EXPECT_EQ(List(d.maps[0].creatureTypes, Dungeon::CreatureTypeCount(d.descriptors[0])), std::vector<int>{0});
        }},
-      {"a sixteenth list entry",
+      {"fifteen list entries",
        [] {
          std::string t = "CHANGE MAP 0\n";
-         for (int i = 0; i < 16; i++) t += "LIST ADD CREATURE #" + std::to_string(i == 15 ? 9 : i + 20) + "\n";
+         for (int i = 0; i < 15; i++) t += "LIST ADD CREATURE #" + std::to_string(i + 20) + "\n";
          return t + "LIST ADD WALL_DECORATION #4\nLIST ADD FLOOR_DECORATION #x\nLIST ADD DOOR_ORNATE #7\n"
                     "LIST ADD OTHER #1\n";
        }(),
@@ -197,6 +202,11 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
          EXPECT_EQ(List(d.maps[0].floorOrnaments, Dungeon::FloorOrnamentCount(d.descriptors[0])),
                    std::vector<int>{0});
          EXPECT_EQ(List(d.maps[0].doorOrnaments, Dungeon::DoorOrnamentCount(d.descriptors[0])), std::vector<int>{7});
+       }},
+      {"a byte-order mark before the first line", "\xEF\xBB\xBF" "CHANGE MAP 2\r\nTILE PIT X 1 Y 1\r\n",
+       [](const MasterDungeon& d) {
+         EXPECT_EQ(d.GetNumberOfMaps(), 3);
+         EXPECT_EQ(d.GetTile(1, 1, 2) >> 5, DM_TILE_PIT);
        }},
       {"comments, separators and unknown lines", "REM CHANGE MAP 4\nCHANGE,MAP;2\r\nFOO BAR\n\n ,;\nTILE;STAIRS,X,1;Y,1\n",
        [](const MasterDungeon& d) {
@@ -225,11 +235,19 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
   }
   // A line is read whole or not at all: a NUL byte (the text is no text), a
   // line, a word or a count of words over its limit stops the reading at
-  // its line, which is not cut to a shorter one that says something else.
+  // its line, which is not cut to a shorter one that says something else. So
+  // does a number the dungeon can't hold, named with its word: nothing of
+  // its line is written, nor of the lines after.
+  const std::string fifteen = [] {
+    std::string t;
+    for (int i = 0; i < 15; i++) t += "LIST ADD FLOOR_DECORATION #" + std::to_string(i) + "\n";
+    return t;
+  }();
   const struct {
     const char* name;
-    std::string line;
-    const char* why;
+    std::string line;  // after the two lines of oneMap
+    std::string why;
+    int at = 3;        // the line named
   } refused[] = {
       {"a NUL byte", "CHANGE MAP 7" + std::string(1, '\0') + "0", "a NUL byte"},
       {"a line of 1,024 characters", "CHANGE MAP 7" + std::string(1024 - 12, ' '),
@@ -243,6 +261,21 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
          return pairs;
        }() + " X",
        "the line has 33 words, the limit is 32"},
+      {"map 300", "CHANGE MAP 300", "word 3 \"300\": map 300 is outside 0-254"},
+      {"map -1", "CHANGE MAP -1", "word 3 \"-1\": map -1 is outside 0-254"},
+      {"map 255, which the one-byte count can't hold", "CHANGE MAP 255", "word 3 \"255\": map 255 is outside 0-254"},
+      {"X past an int", "TILE FLOOR X 4294967297 Y 2", "word 4 \"4294967297\": the number does not fit an int"},
+      {"Y below an int", "TILE PIT X 1 Y -2147483649", "word 6 \"-2147483649\": the number does not fit an int"},
+      {"X off the grid", "TILE FLOOR X 40 Y 0", "word 4 \"40\": X 40 is outside 0-31"},
+      {"Y off the grid", "TILE PIT X 1 Y -1", "word 6 \"-1\": Y -1 is outside 0-31"},
+      {"a starting point off the grid", "SET STARTING_POINT X 4 Y 32 F 0 M 0\nITEM WEAPON",
+       "word 6 \"32\": Y 32 is outside 0-31"},
+      {"a list entry past its byte", "LIST ADD CREATURE #256", "word 4 \"#256\": entry 256 is outside 0-255"},
+      {"a negative list entry", "LIST ADD DOOR_ORNATE #-1", "word 4 \"#-1\": entry -1 is outside 0-255"},
+      {"a list entry past an int", "LIST ADD WALL_DECORATION #99999999999",
+       "word 4 \"#99999999999\": the number does not fit an int"},
+      {"a sixteenth list entry", fifteen + "LIST ADD FLOOR_DECORATION #99",
+       "word 3 \"FLOOR_DECORATION\": the list of map 0 holds 15 entries already", 18},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
@@ -251,11 +284,18 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ReadDungeonScript(dungeon.get(), text.get(), nullptr));
     EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
-              std::string("ERROR:Dungeon description (in memory) line 3: ") + c.why + ", the rest is not read\n");
-    EXPECT_EQ(dungeon->GetNumberOfMaps(), 1);
-    EXPECT_EQ(dungeon->GetTile(2, 3, 0) >> 5, DM_TILE_FLOOR);
-    EXPECT_NE(dungeon->GetTile(1, 1, 0) >> 5, DM_TILE_PIT);
-    EXPECT_NE(dungeon->GetTile(1, 2, 0) >> 5, DM_TILE_PIT);
+              "ERROR:Dungeon description (in memory) line " + std::to_string(c.at) + ": " + c.why +
+                  ", the rest is not read\n");
+    const Dungeon& d = *dungeon;
+    EXPECT_EQ(d.GetNumberOfMaps(), 1);
+    EXPECT_EQ(d.GetTile(2, 3, 0) >> 5, DM_TILE_FLOOR);
+    EXPECT_EQ(d.GetTile(1, 1, 0) >> 5, DM_TILE_WALL);
+    EXPECT_EQ(d.GetTile(1, 2, 0) >> 5, DM_TILE_WALL);
+    EXPECT_TRUE(d.GetTileObjects(0, 4, 0).empty());
+    EXPECT_EQ(Dungeon::CreatureTypeCount(d.descriptors[0]) + Dungeon::DoorOrnamentCount(d.descriptors[0]) +
+                  Dungeon::WallOrnamentCount(d.descriptors[0]),
+              0);
+    EXPECT_EQ(Dungeon::FloorOrnamentCount(d.descriptors[0]), c.at == 18 ? 15 : 0);
   }
   auto dungeon = std::make_unique<MasterDungeon>();
 

@@ -25,6 +25,7 @@
 #include "support/Capture.h"
 #include "support/DungeonBuilder.h"
 #include "support/EobLevelBuilder.h"
+#include "support/RtcText.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,6 +124,7 @@ TEST_F(DungeonFiles, AnEngineWithoutADungeonClassReadsNothing) {
 TEST_F(DungeonFiles, EachEngineGetsItsDungeonClass) {
   const std::string master = Write("master.dat", vtest::SampleDungeonBytes());
   const std::string keep = Write("keep.dat", dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));
+  const std::string rtc = Write("dungeon.rtc", vtest::RtcSampleText());
   struct Case {
     int engine;
     const std::string* path;
@@ -136,7 +138,7 @@ TEST_F(DungeonFiles, EachEngineGetsItsDungeonClass) {
       // No level beside the file.
       {4, &master, Dungeon::KIND_BEHOLDER, "ERROR:Can't open file " + dir_.path() + "/level1.maz\n"},
       {7, &master, Dungeon::KIND_BEHOLDER, "ERROR:Can't open file " + dir_.path() + "/level1.cmz.maz\n"},
-      {11, &master, Dungeon::KIND_RTC, ""},
+      {11, &rtc, Dungeon::KIND_RTC, ""},
       {2, &master, -1, ""},
       {5, &master, -1, ""},
       {6, &master, -1, ""},

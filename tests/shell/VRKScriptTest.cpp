@@ -220,6 +220,20 @@ TEST(VRKScriptLines, OldMacLineEndsEndLines) {
   EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "m.bin")), "01 00");
 }
 
+// A script saved by a Windows editor as UTF-8 begins with a byte-order mark:
+// its first statement runs as without it.
+TEST(VRKScriptLines, AByteOrderMarkBeforeTheFirstStatementIsNoText) {
+  vtest::TempDir dir;
+  ScriptOutput run = RunScriptText(dir, "\xEF\xBB\xBF" "file create\r\nfile append x 1\r\nfile end m\r\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.failed, 0);
+  EXPECT_EQ(vtest::ToHex(vtest::ReadWholeFile(dir / "m.bin")), "01 00");
+  // Further on, the mark is text: the statement it stands before is unknown.
+  run = RunScriptText(dir, "BREAKPOINT\n\xEF\xBB\xBF" "BREAKPOINT\n");
+  EXPECT_EQ(run.err, "ERROR:Script " + (dir / "s.script") + " line 2: unknown statement \xEF\xBB\xBF" "BREAKPOINT\n");
+  EXPECT_EQ(run.failed, 1);
+}
+
 TEST(VRKScriptNesting, ASelfRunningScriptStopsAtSixteenRuns) {
   vtest::TempDir dir;
   const std::string self = dir / "self.script";

@@ -296,6 +296,35 @@ TEST(VornakConsole, ANulByteOnTheInputEndsTheRunAsAFailure) {
   EXPECT_NE(StripAnsi(result.out).find("Goodbye!\n"), std::string::npos);
 }
 
+// An escape voids its line, as the Esc key or an arrow key typed into it
+// sends one: nothing of the line runs, and the console goes on with the next.
+TEST(VornakConsole, ALineHoldingAnEscapeRunsNothing) {
+  const struct {
+    const char* input;
+    size_t versions;
+    size_t voided;
+  } cases[] = {
+      {"ui CreateBlank \x1b[A\n", 0, 1},
+      {"version \x1b ui CreateBlank\n", 0, 1},
+      {"\x1bOPui CreateBlank\nversion\n", 1, 1},
+      {"version\n", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    vtest::PackagesDirectory run;
+    const vtest::ProgramResult result = RunConsole(run, c.input);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string out = StripAnsi(result.out);
+    EXPECT_EQ(out.find("VRK:>done."), std::string::npos) << out;
+    EXPECT_EQ(vtest::Occurrences(out, "VRK:>Vornak 0.90.epsilon (Build 0005) on "), c.versions) << out;
+    EXPECT_EQ(vtest::Occurrences(out, "Console: the line holds an escape (ESC, as the Esc and arrow keys send): not run\n"),
+              c.voided)
+        << out;
+    EXPECT_NE(out.find("Goodbye!\n"), std::string::npos) << out;
+  }
+}
+
 // Input saved by a Windows editor ends its lines with CR LF.
 TEST(VornakConsole, CrLfLineEndsRunTheirCommands) {
   vtest::PackagesDirectory run;
@@ -307,22 +336,45 @@ TEST(VornakConsole, CrLfLineEndsRunTheirCommands) {
   ExpectInOrder(out, {"Vornak 0.90.epsilon", "UI Service stopped.\n", "Goodbye!\n"});
 }
 
-// A dungeon description with a line too long for the reader is refused at
-// that line: the command fails, and the dungeon made before stays current
-// (the save writes it).
-TEST(VornakConsole, ADescriptionWithALineTooLongLeavesTheCurrentDungeon) {
+// A dungeon description with a line too long for the reader, or a number the
+// dungeon can't hold, is refused at that line: the command fails, and the
+// dungeon made before stays current (the save writes it).
+TEST(VornakConsole, ADescriptionRefusedAtALineLeavesTheCurrentDungeon) {
+  const struct {
+    std::string line;
+    std::string why;
+  } cases[] = {
+      {"REM " + std::string(1026, 'x'), "the line is longer than 1023 characters"},
+      {"CHANGE MAP 300", "word 3 \"300\": map 300 is outside 0-254"},
+      {"CHANGE MAP -1", "word 3 \"-1\": map -1 is outside 0-254"},
+      {"TILE FLOOR X 4294967297 Y 2", "word 4 \"4294967297\": the number does not fit an int"},
+      {"TILE FLOOR X 40 Y 0", "word 4 \"40\": X 40 is outside 0-31"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 40));
+    vtest::PackagesDirectory run;
+    std::filesystem::create_directories(run.dir / "vrk");
+    vtest::WriteWholeFile(run.dir / "vrk/master.script", "CHANGE MAP 4\nTILE PIT X 1 Y 1\n" + c.line +
+                                                             "\nCHANGE MAP 6\nTILE PIT X 2 Y 2\n");
+    const vtest::ProgramResult result =
+        RunConsole(run, "ui CreateBlank\nui LoadDMScripted\nui SaveCurrentSK\nquit\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(StripAnsi(result.err),
+              "ERROR:Dungeon description vrk/master.script line 3: " + c.why + ", the rest is not read\n");
+    ExpectInOrder(StripAnsi(result.out), {"VRK:>done.\n", "VRK:>failed.\n", "VRK:>done.\n"});
+    std::unique_ptr<SkullkeepDungeon> saved = SavedDungeon(run);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetNumberOfMaps(), 1);
+  }
+  // An unknown tile word is a wall and a word without a number reads 0: the
+  // description loads.
   vtest::PackagesDirectory run;
   std::filesystem::create_directories(run.dir / "vrk");
-  vtest::WriteWholeFile(run.dir / "vrk/master.script",
-                        "CHANGE MAP 4\nTILE PIT X 1 Y 1\nREM " + std::string(1026, 'x') + "\nCHANGE MAP 6\n");
-  const vtest::ProgramResult result = RunConsole(run, "ui CreateBlank\nui LoadDMScripted\nui SaveCurrentSK\nquit\n");
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(StripAnsi(result.err), "ERROR:Dungeon description vrk/master.script line 3: the line is longer than 1023 "
-                                   "characters, the rest is not read\n");
-  ExpectInOrder(StripAnsi(result.out), {"VRK:>done.\n", "VRK:>failed.\n", "VRK:>done.\n"});
-  std::unique_ptr<SkullkeepDungeon> saved = SavedDungeon(run);
-  ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(saved->GetNumberOfMaps(), 1);
+  vtest::WriteWholeFile(run.dir / "vrk/master.script", "\xEF\xBB\xBF" "CHANGE MAP\nTILE LAVA X 3 Y\nTILE PIT X Y 2\n");
+  const vtest::ProgramResult result = RunConsole(run, "ui LoadDMScripted\nquit\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(StripAnsi(result.out).find("VRK:>done.\n"), std::string::npos) << result.out;
 }
 
 // The dungeons that the editor commands replace are released: under the
