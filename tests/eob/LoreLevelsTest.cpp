@@ -195,7 +195,12 @@ TEST(LoreDungeon, LoadsTheLevelsOfADirectory) {
   const LoreDungeon& d = *l.dungeon;
   EXPECT_TRUE(l.o.result);
   ASSERT_EQ(d.GetNumberOfMaps(), 2);
-  EXPECT_NE(l.o.err.find("ERROR:Can't open file " + f.dir.path() + "/level2.ini\n"), std::string::npos) << l.o.err;
+  // The level without its level file takes the first graphics, and one
+  // plain line says so.
+  EXPECT_EQ(l.o.err, "");
+  EXPECT_NE(l.o.out.find(f.dir.path() + "/level2.ini: no level file found: level 2 takes the graphics KEEP\n"),
+            std::string::npos)
+      << l.o.out;
   // The missing third maze ends the levels without a word.
   EXPECT_EQ(l.o.err.find("level3"), std::string::npos) << l.o.err;
   EXPECT_NE(l.o.out.find("STR000: CIMMERIA\n"), std::string::npos);
