@@ -166,6 +166,11 @@ bool EOB_CPS::Extract(const char* base) {
 bool EOB_CPS::WritePicture(const char* base) {
   const bool embedded = pPalette != nullptr && iPaletteSize > 0;
   std::unique_ptr<EOB_PAL> external;
+  // Outside Lands of Lore mode a picture's own palette is not read, and no
+  // file stands for it.
+  if (embedded && iType == kTypePicture) {
+    NoteStandIn(std::string(NameForMessages()) + ": its own palette is read in Lands of Lore mode only: drawn in grey");
+  }
   if (!embedded) {
     const std::string name = DefaultPalette();
     EOB_PAL::tFound found = EOB_PAL::tFound::kMissing;

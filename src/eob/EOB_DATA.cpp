@@ -225,15 +225,17 @@ bool EOB_DATA::DecompressFrom(unsigned char* out, unsigned char* in, unsigned in
 bool EOB_DATA::UnpackItem(const char* who, const char* item, const uint8_t* in, size_t inSize, uint8_t* out,
                           size_t outMax) const {
   const LCW::tResult r = LCW::Unpack(in, inSize, out, outMax, LCW::kFlavourBare);
+  const std::string what = std::string(NameForMessages()) + (item != nullptr && item[0] != '\0' ? " " : "") +
+                           (item != nullptr ? item : "");
   if (r.status == LCW::kBadReference) {
-    ZConsole::Error("%s: %s %s does not unpack: %s\n", who, NameForMessages(), item, kBadReference);
+    ZConsole::Error("%s: %s does not unpack: %s\n", who, what.c_str(), kBadReference);
     return false;
   }
   // A stream that ends inside a code, or is used up before the item is
   // whole, is a cut item: its bytes are not taken.
   if (r.status == LCW::kCutStream || r.written < outMax) {
-    ZConsole::Error("%s: %s %s is cut: its packed data gives %zu of its %zu bytes%s\n", who, NameForMessages(), item,
-                    r.written, outMax, r.status == LCW::kCutStream ? " and ends inside a code" : "");
+    ZConsole::Error("%s: %s is cut: its packed data gives %zu of its %zu bytes%s\n", who, what.c_str(), r.written,
+                    outMax, r.status == LCW::kCutStream ? " and ends inside a code" : "");
     return false;
   }
   return true;

@@ -114,10 +114,11 @@ class EOB_DATA : public DATA {
   // shorter than its header says; false.
   bool RefuseShort(const char* who, uint64_t declared, uint64_t has) const;
   // Unpacks a bare LCW stream that must give exactly outMax bytes: one item
-  // of the file, such as a frame. False, with one line naming who, the file
-  // and the item ("frame 2"), when the stream ends inside a code, refers to
-  // bytes not yet written, or is used up before it gave outMax bytes; what
-  // was written to out stays there.
+  // of the file, such as a frame, or (item empty) the file's whole content.
+  // False, with one line naming who, the file and the item ("frame 2 of 3"),
+  // when the stream ends inside a code, refers to bytes not yet written, or
+  // is used up before it gave outMax bytes; what was written to out stays
+  // there.
   bool UnpackItem(const char* who, const char* item, const uint8_t* in, size_t inSize, uint8_t* out,
                   size_t outMax) const;
   // Notes a stand-in line for TakeStandIns; a line noted before is not

@@ -56,7 +56,7 @@ uint64_t EOB_SHP::DuneDeclaredSize(const uint8_t* data, uint32_t n) {
   // 32-bit offsets: the u16 at 4 is the first offset's high word.
   const bool shortOffsets = second != 0;
   const uint64_t base = shortOffsets ? kDuneShortOffsetBase : kDuneLongOffsetBase;
-  reader.JumpAt(2);
+  reader.JumpAt(2);  // the table
   std::vector<uint64_t> offsets(count + 1);
   for (uint64_t& offset : offsets) {
     offset = shortOffsets ? static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian))
@@ -285,7 +285,7 @@ bool EOB_SHP::Extract(const char* base) {
   if (base == nullptr || !bFramesBuilt) return false;
 
   // A palette that is there but can't be read fails the file; one that is
-  // not there (or holds no colours) leaves the Part's stand-in, said once.
+  // not there (or holds no colours) leaves its stand-in, noted once.
   EOB_PAL::tFound frameFound = EOB_PAL::tFound::kMissing;
   std::unique_ptr<EOB_PAL> framePalette;
   const char* frameName = iType == kTypeShort ? kShortOffsetsPalette : aPaletteNames[1].c_str();

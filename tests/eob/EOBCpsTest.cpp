@@ -113,11 +113,15 @@ TEST_F(EobCps, EmbeddedPaletteColoursOnlyLoreMode) {
     ASSERT_EQ(cps->GetPaletteSize(), 768u);
     ASSERT_TRUE(cps->Decode(c.mode));
     EXPECT_EQ(cps->GetType(), c.type);
-    // A picture with its own palette never opens the palette file.
+    // A picture with its own palette never opens the palette file; drawn
+    // in grey, it says so.
     EOB_CPS_SetPaletteName("");
+    cps->SetSourceName("OWN.CPS");
     auto image = Picture(*cps, "embedded" + std::to_string(c.mode));
     EXPECT_EQ(PixelOf(*image, 7, 3), c.colour) << c.mode;
     EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{0, 0, 0})) << c.mode;
+    const std::vector<std::string> grey = {"OWN.CPS: its own palette is read in Lands of Lore mode only: drawn in grey"};
+    EXPECT_EQ(cps->TakeStandIns(), c.type == 3 ? grey : std::vector<std::string>{}) << c.mode;
   }
 }
 
