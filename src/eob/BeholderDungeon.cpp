@@ -254,25 +254,36 @@ bool BeholderDungeon::ReadMazeFile(const std::string& path, tMaze* maze) {
   return ReadMaze(file.GetData(), file.GetLength(), path.c_str(), maze);
 }
 
-void BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
+bool BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
                                  std::vector<std::vector<uint8_t>>* creatures, std::string* wallSet) {
   const std::string path = LevelPath(directory, ZFormat("level%d.inf", n));
+  if (!LevelExists(path)) {
+    ZConsole::Print("%s: no level script found: level %d has no creatures and the wall set %s\n", path.c_str(), n,
+                    kWallSets[0]);
+    return true;
+  }
   ZFile file;
-  if (!EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kScript)) return;
+  if (!EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kScript)) {
+    if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: no level script\n", path.c_str());
+    return false;
+  }
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "Reading EOB INF file (%s) ...\n", path.c_str());
   EOB_DATA raw(&file);
   raw.SetSourceName(file.GetFileNameX());
-  raw.Decompress();
+  if (!raw.Decompress()) {
+    ZConsole::ResetColor();
+    return false;
+  }
   // The second game's scripts have a layout of their own: the level is read
   // without the creatures and the wall set they hold, which is no error.
   if (EOB_INF::IsSecondGameScript(raw.GetData(), std::min(raw.GetLength(), raw.GetAllocatedSize()))) {
     ZConsole::ResetColor();
     ZConsole::Print("%s is an Eye of the Beholder II level script: its creatures and wall set are not read\n",
                     file.GetFileNameX());
-    return;
+    return true;
   }
   EOB_INF script(&raw);
-  script.ReadListing();
+  const bool whole = script.ReadListing();
   ZConsole::ResetColor();
 
   if (map == 0 && sCreatureNameWriter != nullptr) {
@@ -280,7 +291,7 @@ void BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
   }
   // A script refused before its creature records gives no creature and no
   // wall set.
-  if (!script.HasHeader()) return;
+  if (!script.HasHeader()) return false;
   *wallSet = script.GetWallsetName();
   for (uint32_t i = 0; i < EOB_INF::kCreatureCount; ++i) {
     const uint8_t* record = script.GetCreatureRecord(i);
@@ -288,12 +299,15 @@ void BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
     if (record[0] == 0) continue;
     creatures->emplace_back(record, record + EOB_INF::kCreatureRecordSize);
   }
+  return whole;
 }
 
 bool BeholderDungeon::Load(ZFile* file, bool) {
   MakeFaceBuffer();
   const std::string directory = LevelDirectory(file);
   bool first = false;
+  // Every level up to the first missing maze was read whole.
+  bool whole = true;
   for (int n = 1; n <= kLevels; ++n) {
     const int m = n - 1;
     const std::string mazePath = LevelPath(directory, ZFormat("level%d.maz", n));
@@ -301,14 +315,17 @@ bool BeholderDungeon::Load(ZFile* file, bool) {
     // is an error.
     if (n > 1 && !LevelExists(mazePath)) break;
     tMaze maze;
-    if (!ReadMazeFile(mazePath, &maze)) break;
+    if (!ReadMazeFile(mazePath, &maze)) {
+      whole = false;
+      break;
+    }
     first = first || n == 1;
     PrepareMap(m, maze.width, maze.height);
     SetWallSet(m, 0);
 
     std::vector<std::vector<uint8_t>> creatures;
     std::string wallSet;
-    LoadScript(directory, n, m, &creatures, &wallSet);
+    whole = LoadScript(directory, n, m, &creatures, &wallSet) && whole;
     SetWallSet(m, WallSetNumber(wallSet.c_str()));
 
     for (int x = 0; x < maze.width; ++x) {
@@ -332,5 +349,5 @@ bool BeholderDungeon::Load(ZFile* file, bool) {
     }
   }
   header.startPosition = static_cast<uint16_t>(kStartX | (kStartY << 5) | (kStartFacing << 10));
-  return first;
+  return first && whole;
 }

@@ -33,8 +33,10 @@ class BeholderDungeon : public Dungeon {
 
   // Reads levels 1, 2, ... from the directory of file (the current directory
   // when it has none) until a maze is missing or bad. A missing level after
-  // the first ends the list without a word. True when the first level was
-  // read.
+  // the first ends the list without a word; a level without its script is
+  // read without creatures, on the wall set brick, and one plain line says
+  // so. True when every level up to the first missing maze was read whole,
+  // scripts included; the levels read stay in the model either way.
   bool Load(ZFile* file, bool unused) override;
 
   // Empties the model for reuse; the first-object grids and the face buffer
@@ -111,7 +113,9 @@ class BeholderDungeon : public Dungeon {
 
  private:
   // Reads level script "level<n>.inf" into the names and creatures of map m.
-  void LoadScript(const std::string& directory, int n, int map, std::vector<std::vector<uint8_t>>* creatures,
+  // False, after the error line, when the script is there but can't be read
+  // whole; a script that is not there is a stand-in, said in a plain line.
+  bool LoadScript(const std::string& directory, int n, int map, std::vector<std::vector<uint8_t>>* creatures,
                   std::string* wallSet);
 };
 

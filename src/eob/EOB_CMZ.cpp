@@ -49,27 +49,20 @@ bool EOB_CMZ::Decode() {
     ZConsole::Error("EOBCMZ: Can't unpack the maze!?\n");
     return false;
   }
-  unsigned int produced = 0;
-  if (!DecompressFrom(block, pData + LCW::kHeaderSize, static_cast<unsigned>(streamLength), unpacked, &produced)) {
-    ZMem::FreeSimple(block);
-    return false;
-  }
-  if (produced < unpacked) {
-    ZConsole::Error("EOBCMZ: The maze is cut: %u of %u unpacked bytes!?\n", produced, unpacked);
+  if (!UnpackItem("EOBCMZ", "", pData + LCW::kHeaderSize, static_cast<size_t>(streamLength), block, unpacked)) {
     ZMem::FreeSimple(block);
     return false;
   }
 
-  // Only the bytes the stream really produced count: a stream that ends
-  // before its maze does is a cut file, not a maze of zeros.
+  // The unpacked bytes must hold the maze their header describes.
   ZDataReader maze;
-  maze.Set(block, produced);
+  maze.Set(block, unpacked);
   const uint16_t dimX = static_cast<uint16_t>(maze.GetUint16(ZDataReader::kLittleEndian));
   const uint16_t dimY = static_cast<uint16_t>(maze.GetUint16(ZDataReader::kLittleEndian));
   const uint16_t faces = static_cast<uint16_t>(maze.GetUint16(ZDataReader::kLittleEndian));
   const uint64_t layoutSize = static_cast<uint64_t>(dimX) * dimY * faces;
-  if (maze.HasOverrun() || kHeaderSize + layoutSize > produced) {
-    ZConsole::Error("EOBCMZ: %u unpacked bytes can't hold a %u x %u x %u maze!?\n", produced, dimX, dimY, faces);
+  if (maze.HasOverrun() || kHeaderSize + layoutSize > unpacked) {
+    ZConsole::Error("EOBCMZ: %u unpacked bytes can't hold a %u x %u x %u maze!?\n", unpacked, dimX, dimY, faces);
     ZMem::FreeSimple(block);
     return false;
   }

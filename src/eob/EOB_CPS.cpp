@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "alibrary/ASound.h"
@@ -15,7 +16,11 @@
 
 namespace {
 
-char sDefaultPalette[EOB_CPS::kDefaultPaletteLength] = "";
+// The palette file of pictures that carry none, as named.
+std::string& DefaultPalette() {
+  static std::string name;
+  return name;
+}
 
 const char kFormType[] = "8SVX";
 constexpr uint32_t kFormTypeLength = 4;
@@ -24,13 +29,9 @@ constexpr unsigned kGreyStep = 8;
 
 }  // namespace
 
-void EOB_CPS_SetPaletteName(const char* name) {
-  if (name == nullptr) name = "";
-  std::strncpy(sDefaultPalette, name, sizeof(sDefaultPalette) - 1);
-  sDefaultPalette[sizeof(sDefaultPalette) - 1] = '\0';
-}
+void EOB_CPS_SetPaletteName(const char* name) { DefaultPalette() = name != nullptr ? name : ""; }
 
-const char* EOB_CPS_GetPaletteName() { return sDefaultPalette; }
+const char* EOB_CPS_GetPaletteName() { return DefaultPalette().c_str(); }
 
 EOB_CPS::EOB_CPS(EOB_DATA* source) : EOB_DATA(static_cast<DATA*>(source)) {
   if (source == nullptr || source->GetPalette() == nullptr || source->GetPaletteSize() == 0) return;
@@ -165,9 +166,22 @@ bool EOB_CPS::Extract(const char* base) {
 bool EOB_CPS::WritePicture(const char* base) {
   const bool embedded = pPalette != nullptr && iPaletteSize > 0;
   std::unique_ptr<EOB_PAL> external;
+  // Outside Lands of Lore mode a picture's own palette is not read, and no
+  // file stands for it.
+  if (embedded && iType == kTypePicture) {
+    NoteStandIn(std::string(NameForMessages()) + ": its own palette is read in Lands of Lore mode only: drawn in grey");
+  }
   if (!embedded) {
-    external = EOB_PAL::Load(sDefaultPalette);
-    if (!external->HasColors()) external.reset();
+    const std::string name = DefaultPalette();
+    EOB_PAL::tFound found = EOB_PAL::tFound::kMissing;
+    external = EOB_PAL::Load(name.c_str(), &found);
+    // A palette that is there but can't be read writes no picture.
+    if (found == EOB_PAL::tFound::kUnreadable) return false;
+    if (!external->HasColors()) {
+      external.reset();
+      NoteStandIn(std::string(NameForMessages()) + ": no palette found (" + EOB_PAL::Describe(name.c_str(), found) +
+                  "): drawn in " + (iType == kTypePicture ? "grey" : "black"));
+    }
   }
   GImage picture;
   if (!picture.SetDimensions(iWidth, iHeight)) {

@@ -34,7 +34,6 @@ class EOB_CPS : public EOB_DATA {
   static constexpr uint32_t kSoundHeaderSize = 114;  // up to the samples
   static constexpr uint32_t kMaxSamples = 127999;
   static constexpr uint32_t kSoundRate = 8683;
-  static constexpr uint32_t kDefaultPaletteLength = 64;  // the name holds 63 characters
 
   // Type codes set by Decode.
   static constexpr uint32_t kTypePicture = 3;
@@ -54,7 +53,10 @@ class EOB_CPS : public EOB_DATA {
   // message names the file and both sizes).
   virtual bool Decode(tEOBExtractMode mode);
   // Writes "<base>.BMP" for a picture and "<base>.WAV" for a sound; false
-  // when a file can't be written.
+  // when a file can't be written, or, writing no picture, when the palette
+  // file is there but can't be read. A picture without a palette of its own
+  // whose palette file is not found is a stand-in (see TakeStandIns): drawn
+  // in grey, or, in Lands of Lore mode, black.
   bool Extract(const char* base) override;
 
   uint32_t GetWidth() const { return iWidth; }
@@ -80,8 +82,8 @@ class EOB_CPS : public EOB_DATA {
   unsigned char* pSamples = nullptr;
 };
 
-// The palette file of pictures that carry none (at most 63 characters are
-// kept); opened as given, relative to the current directory.
+// The palette file of pictures that carry none, kept whole; opened as given,
+// relative to the current directory.
 void EOB_CPS_SetPaletteName(const char* name);
 const char* EOB_CPS_GetPaletteName();
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char kCantUnpack[] = "EOBDATA: Can't unpack data!?\n";
 const char kCutFile[] = "EOBDATA: The packed data is cut: %s!?\n";
+const char kBadReference[] = "a copy refers to bytes not yet written";
 
 // Blocks come from ZMem, so its allocation limit bounds what a size read from
 // a file can claim.
@@ -145,13 +145,15 @@ bool EOB_DATA::Decompress() {
   const uint64_t streamStart = LCW::kHeaderSize + static_cast<uint64_t>(paletteSize);
   if (reader.HasOverrun() || streamStart > readable) {
     bWasCompressed = 0;
-    ZConsole::Error(kCantUnpack);
+    ZConsole::Error("EOBDATA: Can't unpack data of %s: its header and palette take %llu bytes, it has %u!?\n",
+                    NameForMessages(), static_cast<unsigned long long>(streamStart), readable);
     return false;
   }
   const uint64_t streamLength = readable - streamStart;
   if (unpacked > streamLength * LCW::kMaxExpansion) {
     bWasCompressed = 0;
-    ZConsole::Error(kCantUnpack);
+    ZConsole::Error("EOBDATA: Can't unpack data of %s: %u bytes can't come from a stream of %llu!?\n",
+                    NameForMessages(), unpacked, static_cast<unsigned long long>(streamLength));
     return false;
   }
 
@@ -162,7 +164,7 @@ bool EOB_DATA::Decompress() {
     ZMem::FreeSimple(out);
     ZMem::FreeSimple(palette);
     bWasCompressed = 0;
-    ZConsole::Error(kCantUnpack);
+    ZConsole::Error("EOBDATA: Can't unpack data of %s: no block for %u bytes!?\n", NameForMessages(), unpacked);
     return false;
   }
   if (paletteSize > 0) std::memcpy(palette, pData + LCW::kHeaderSize, paletteSize);
@@ -182,7 +184,7 @@ bool EOB_DATA::Decompress() {
       ZConsole::Error("EOBDATA: The packed data is cut: %s declares %u unpacked bytes, its stream gives %zu\n",
                       NameForMessages(), unpacked, r.written);
     } else {
-      ZConsole::Error(kCantUnpack);
+      ZConsole::Error("EOBDATA: Can't unpack data of %s: %s!?\n", NameForMessages(), kBadReference);
     }
     return false;
   }
@@ -214,10 +216,39 @@ bool EOB_DATA::DecompressFrom(unsigned char* out, unsigned char* in, unsigned in
     return false;
   }
   if (r.status == LCW::kBadReference) {
-    ZConsole::Error(kCantUnpack);
+    ZConsole::Error("EOBDATA: Can't unpack data!?\n");
     return false;
   }
   return true;
+}
+
+bool EOB_DATA::UnpackItem(const char* who, const char* item, const uint8_t* in, size_t inSize, uint8_t* out,
+                          size_t outMax) const {
+  const LCW::tResult r = LCW::Unpack(in, inSize, out, outMax, LCW::kFlavourBare);
+  const std::string what = std::string(NameForMessages()) + (item != nullptr && item[0] != '\0' ? " " : "") +
+                           (item != nullptr ? item : "");
+  if (r.status == LCW::kBadReference) {
+    ZConsole::Error("%s: %s does not unpack: %s\n", who, what.c_str(), kBadReference);
+    return false;
+  }
+  // A stream that ends inside a code, or is used up before the item is
+  // whole, is a cut item: its bytes are not taken.
+  if (r.status == LCW::kCutStream || r.written < outMax) {
+    ZConsole::Error("%s: %s is cut: its packed data gives %zu of its %zu bytes%s\n", who, what.c_str(), r.written,
+                    outMax, r.status == LCW::kCutStream ? " and ends inside a code" : "");
+    return false;
+  }
+  return true;
+}
+
+void EOB_DATA::NoteStandIn(const std::string& line) {
+  if (std::find(standIns_.begin(), standIns_.end(), line) == standIns_.end()) standIns_.push_back(line);
+}
+
+std::vector<std::string> EOB_DATA::TakeStandIns() {
+  std::vector<std::string> taken;
+  taken.swap(standIns_);
+  return taken;
 }
 
 unsigned int EOB_DATA::CompressFrom(unsigned char* out, unsigned char* in, unsigned int n, unsigned int* outSize) {

@@ -1,8 +1,10 @@
 #ifndef VORNAK_EOB_EOB_DATA_H
 #define VORNAK_EOB_EOB_DATA_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gdat/DATA.h"
 
@@ -65,10 +67,11 @@ class EOB_DATA : public DATA {
 
   // Unpacks a buffer that carries the header, in place. True also for a
   // buffer without the header, which stays unchanged. False, with the buffer,
-  // sizes and type code as they were, for a cut file (see above), when the
-  // header asks for more than the stream can give, the palette runs past the
-  // data, a copy refers to bytes not yet written, the stream gives fewer
-  // bytes than the unpacked size, or no block can be had.
+  // sizes and type code as they were and one line naming the file, for a cut
+  // file (see above), when the header asks for more than the stream can
+  // give, the palette runs past the data, a copy refers to bytes not yet
+  // written, the stream ends inside a code or gives fewer bytes than the
+  // unpacked size, or no block can be had.
   bool Decompress();
   // Packs the buffer into a header and literal runs, in place.
   bool Compress();
@@ -95,6 +98,12 @@ class EOB_DATA : public DATA {
   // The name, or "the file" when it is unknown.
   const char* NameForMessages() const;
 
+  // The stand-ins that the conversions of this object took for what they
+  // did not find (a palette file), one line each without its line end, for
+  // the caller to print once its own line about the file is done; emptied
+  // by the call. A stand-in is no failure.
+  std::vector<std::string> TakeStandIns();
+
   bool WasCompressed() const { return bWasCompressed != 0; }
   // The palette bytes that followed the header; null when it had none.
   const unsigned char* GetPalette() const { return pPalette; }
@@ -104,6 +113,17 @@ class EOB_DATA : public DATA {
   // "<who>: <name> declares <declared> bytes, has <has>", for an item
   // shorter than its header says; false.
   bool RefuseShort(const char* who, uint64_t declared, uint64_t has) const;
+  // Unpacks a bare LCW stream that must give exactly outMax bytes: one item
+  // of the file, such as a frame, or (item empty) the file's whole content.
+  // False, with one line naming who, the file and the item ("frame 2 of 3"),
+  // when the stream ends inside a code, refers to bytes not yet written, or
+  // is used up before it gave outMax bytes; what was written to out stays
+  // there.
+  bool UnpackItem(const char* who, const char* item, const uint8_t* in, size_t inSize, uint8_t* out,
+                  size_t outMax) const;
+  // Notes a stand-in line for TakeStandIns; a line noted before is not
+  // noted again (a second Extract with the same stand-in).
+  void NoteStandIn(const std::string& line);
 
   std::string sSourceName;
   uint8_t bWasCompressed = 0;
@@ -116,6 +136,8 @@ class EOB_DATA : public DATA {
   bool LooksCut(uint32_t size, uint32_t compression, uint32_t unpacked, uint32_t paletteSize) const;
   void CopyItem(DATA* source);
   void ReleasePalette();
+
+  std::vector<std::string> standIns_;
 };
 
 #endif

@@ -435,6 +435,9 @@ bool EOB_INF::ReadListingBody() {
     }
     iDecorationCount = decorations;
   }
+  // An unknown decoration command is said, and the next record begins at
+  // the next byte; the script is then not read whole.
+  bool badDecoration = false;
   for (uint32_t i = 0; i < decorations; i++) {
     uint8_t* rec = pDecorations + i * kDecorationRecordSize;
     rec[0] = static_cast<uint8_t>(reader.GetByte());
@@ -449,6 +452,7 @@ bool EOB_INF::ReadListingBody() {
                        rec[34], rec[35], rec[36], rec[37]);
     } else if (!reader.HasOverrun()) {
       ZConsole::Error("Bad decoration command\n");
+      badDecoration = true;
     }
     if (reader.HasOverrun()) {
       ZConsole::ResetColor();
@@ -471,6 +475,11 @@ bool EOB_INF::ReadListingBody() {
     iCommandCount = commands;
   }
   iEventStart = eventStart;
+  if (badDecoration) {
+    ZConsole::ResetColor();
+    ZConsole::Error("EOBINF: %s holds a decoration command it does not know: not read whole\n", NameForMessages());
+    return false;
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/ZFile.h"
 #include "core/ZMem.h"
 #include "eob/EOBFileSize.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -26,13 +27,31 @@ void EOB_PAL::ReleaseColors() {
   iColorCount = 0;
 }
 
-std::unique_ptr<EOB_PAL> EOB_PAL::Load(const char* path) {
+std::unique_ptr<EOB_PAL> EOB_PAL::Load(const char* path, tFound* found) {
   ZFile file;
-  if (path != nullptr) EOBFileSize::Read(&file, path, EOBFileSize::kPalette);
+  tFound outcome = tFound::kMissing;
+  const bool named = path != nullptr && path[0] != '\0';
+  if (named && ZPlatform::FileKind(ZPlatform::NativePath(path).c_str()) != ZPlatform::tFileKind::kMissing) {
+    if (EOBFileSize::Read(&file, path, EOBFileSize::kPalette)) {
+      outcome = tFound::kColours;
+    } else {
+      // An empty file is read as one without colours; the reader has said
+      // why any other could not be read.
+      outcome = file.GetReadFailure() == ZFile::tReadFailure::kEmpty ? tFound::kNoColours : tFound::kUnreadable;
+    }
+  }
   DATA raw(&file);
   auto palette = std::make_unique<EOB_PAL>(&raw);
   palette->Decode();
+  if (outcome == tFound::kColours && !palette->HasColors()) outcome = tFound::kNoColours;
+  if (found != nullptr) *found = outcome;
   return palette;
+}
+
+std::string EOB_PAL::Describe(const char* path, tFound found) {
+  std::string text = path != nullptr && path[0] != '\0' ? path : "no name";
+  if (found == tFound::kNoColours) text += " holds no colours";
+  return text;
 }
 
 bool EOB_PAL::Decode() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "eob/EOB_DATA.h"
 
@@ -37,9 +38,23 @@ class EOB_PAL : public EOB_DATA {
   explicit EOB_PAL(DATA* source);
   ~EOB_PAL() override;
 
-  // A palette read from a file and decoded; a file that can't be read gives
-  // a palette without colours ("Can't open file ..." is printed).
-  static std::unique_ptr<EOB_PAL> Load(const char* path);
+  // What the look for a palette file found.
+  enum class tFound {
+    kColours,     // a palette with colours
+    kMissing,     // no file of that name
+    kNoColours,   // a file that holds no colour (empty, one byte)
+    kUnreadable,  // a file that is there but can't be read (said by the reader)
+  };
+
+  // A palette read from a file, opened as named, and decoded; without a file
+  // a palette without colours, and nothing is said: that the picture takes
+  // a stand-in is its caller's to say. A name that is there but can't be
+  // read (a directory, a file larger than a palette can be, one not allowed
+  // to be read) is said as an error, and gives a palette without colours.
+  static std::unique_ptr<EOB_PAL> Load(const char* path, tFound* found = nullptr);
+  // How a stand-in line names a palette that was not taken: the name, and
+  // for a file without colours " holds no colours" behind it.
+  static std::string Describe(const char* path, tFound found);
 
   // Builds the colour table; true when the data was read to its end.
   bool Decode() override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "core/ZSystem.h"
+#include "core/ZText.h"
 #include "eob/EOB_PAL.h"
 
 namespace {
@@ -50,29 +50,33 @@ uint64_t EOB_SHP::DuneDeclaredSize(const uint8_t* data, uint32_t n) {
   reader.Set(data, n);
   reader.Rewind();
   const uint32_t count = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
-  const int first = reader.GetUint16(ZDataReader::kLittleEndian);
+  reader.GetUint16(ZDataReader::kLittleEndian);
   const int second = reader.GetUint16(ZDataReader::kLittleEndian);
   if (reader.HasOverrun() || count == 0 || count > kMaxFrames) return 0;
-  const bool shortOffsets = second > first;
-  reader.JumpAt(kDuneOffsetBase);
+  // 32-bit offsets: the u16 at 4 is the first offset's high word.
+  const bool shortOffsets = second != 0;
+  const uint64_t base = shortOffsets ? kDuneShortOffsetBase : kDuneLongOffsetBase;
+  reader.JumpAt(2);  // the table
   std::vector<uint64_t> offsets(count + 1);
   for (uint64_t& offset : offsets) {
     offset = shortOffsets ? static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian))
                           : reader.GetUint32(ZDataReader::kLittleEndian);
   }
-  if (reader.HasOverrun() || offsets[0] != (shortOffsets ? 2ull : 4ull) * (count + 1)) return 0;
+  // The first frame begins right behind the table.
+  const uint64_t tableEnd = 2 + (shortOffsets ? 2ull : 4ull) * (count + 1);
+  if (reader.HasOverrun() || base + offsets[0] != tableEnd) return 0;
 
   uint32_t framesSeen = 0;
   for (uint32_t i = 0; i < count; i++) {
     if (offsets[i + 1] < offsets[i] + kDuneFrameHeaderSize) return 0;
     const uint64_t size = offsets[i + 1] - offsets[i];
-    const uint64_t header = kDuneOffsetBase + offsets[i];
+    const uint64_t header = base + offsets[i];
     if (header + kDuneFrameHeaderSize > n) continue;  // a cut file: the frames that are there tell
     reader.JumpAt(static_cast<uint32_t>(header + kDuneFrameSizeAt));
     if (static_cast<uint64_t>(reader.GetUint16(ZDataReader::kLittleEndian)) != size) return 0;
     framesSeen++;
   }
-  return framesSeen > 0 ? kDuneOffsetBase + offsets[count] : 0;
+  return framesSeen > 0 ? base + offsets[count] : 0;
 }
 
 EOB_SHP::EOB_SHP(EOB_DATA* source) : EOB_DATA(static_cast<DATA*>(source)) {}
@@ -83,9 +87,7 @@ bool EOB_SHP::Encode() { return true; }
 
 bool EOB_SHP::SetPaletteName(int slot, const char* name) {
   if (slot != 0 && slot != 1) return false;
-  if (name == nullptr) name = "";
-  std::strncpy(aPaletteNames[slot], name, kNameLength);
-  aPaletteNames[slot][kNameLength] = '\0';
+  aPaletteNames[slot] = name != nullptr ? name : "";
   return true;
 }
 
@@ -166,11 +168,22 @@ bool EOB_SHP::Decode() {
     offsets.clear();
     return RefuseShort("EOBSHP", table, length);
   }
+  // The file is read to the length it declares; more is padding.
+  if (iEndOffset > length) {
+    offsets.clear();
+    return RefuseShort("EOBSHP", iEndOffset, length);
+  }
   frames.resize(count);
 
   uint64_t pixels = 0;
   for (uint32_t i = 0; i < count; i++) {
-    if (offsets[i] >= length) continue;  // not valid
+    // A frame that begins past the end is a cut file, as one that ends there.
+    if (offsets[i] >= length) {
+      const uint64_t declared = static_cast<uint64_t>(offsets[i]) + kFrameHeaderSize;
+      frames.clear();
+      offsets.clear();
+      return RefuseShort("EOBSHP", declared, length);
+    }
     tEOBShapeFrame& frame = frames[i];
     reader.JumpAt(offsets[i]);
     const uint32_t headerSize = ReadFrameHeader(reader, frame);
@@ -198,8 +211,14 @@ bool EOB_SHP::Decode() {
     reader.GetSized(frame.data.data(), frame.iDataSize);
   }
 
-  for (tEOBShapeFrame& frame : frames) {
-    if (frame.bValid && static_cast<uint32_t>(frame.iWidth) * frame.iHeight != 0) DecodeFrame(frame);
+  for (uint32_t i = 0; i < count; i++) {
+    tEOBShapeFrame& frame = frames[i];
+    if (!frame.bValid || static_cast<uint32_t>(frame.iWidth) * frame.iHeight == 0) continue;
+    if (!DecodeFrame(frame, ZFormat("frame %u of %u", i + 1, count).c_str())) {
+      frames.clear();
+      offsets.clear();
+      return false;
+    }
   }
   bFramesBuilt = true;
   return true;
@@ -207,8 +226,9 @@ bool EOB_SHP::Decode() {
 
 // Remap table, body and zero-run stream of one valid frame. The table and
 // the body never reach beyond the frame's data; a table that does not fit
-// makes the frame not valid.
-void EOB_SHP::DecodeFrame(tEOBShapeFrame& frame) {
+// makes the frame not valid. A packed body that does not unpack to its size
+// fails the frame, and with it the file.
+bool EOB_SHP::DecodeFrame(tEOBShapeFrame& frame, const char* item) const {
   const uint32_t size = frame.iDataSize;
   const uint8_t* data = frame.data.data();
   uint32_t at = 0;
@@ -219,7 +239,7 @@ void EOB_SHP::DecodeFrame(tEOBShapeFrame& frame) {
     if (size < 1 + remapCount) {
       frame.bValid = false;
       frame.data.clear();
-      return;
+      return true;
     }
     remap = data + 1;
     at = 1 + remapCount;
@@ -237,10 +257,9 @@ void EOB_SHP::DecodeFrame(tEOBShapeFrame& frame) {
   uint32_t streamSize = std::min<uint32_t>(frame.iUnpackedSize, bodySize);
   if ((frame.iFlags & kFlagNotPacked) == 0) {
     unpacked.assign(frame.iUnpackedSize, 0);
-    if (!unpacked.empty()) {
-      // A stream that ends early or refers to bytes not yet written leaves the
-      // rest of the block zero.
-      EOB_DATA::DecompressFrom(unpacked.data(), const_cast<uint8_t*>(body), bodySize, frame.iUnpackedSize);
+    if (!UnpackItem("EOBSHP", item, body, bodySize, unpacked.data(), unpacked.size())) {
+      frame.data.clear();
+      return false;
     }
     stream = unpacked.data();
     streamSize = frame.iUnpackedSize;
@@ -259,17 +278,24 @@ void EOB_SHP::DecodeFrame(tEOBShapeFrame& frame) {
   }
   frame.data.clear();
   frame.data.shrink_to_fit();
+  return true;
 }
 
 bool EOB_SHP::Extract(const char* base) {
   if (base == nullptr || !bFramesBuilt) return false;
 
+  // A palette that is there but can't be read fails the file; one that is
+  // not there (or holds no colours) leaves its stand-in, noted once.
+  EOB_PAL::tFound frameFound = EOB_PAL::tFound::kMissing;
   std::unique_ptr<EOB_PAL> framePalette;
+  const char* frameName = iType == kTypeShort ? kShortOffsetsPalette : aPaletteNames[1].c_str();
   if (iType == kTypeShort) {
-    framePalette = EOB_PAL::Load(kShortOffsetsPalette);
+    framePalette = EOB_PAL::Load(frameName, &frameFound);
   } else {
-    std::unique_ptr<EOB_PAL> basePalette = EOB_PAL::Load(aPaletteNames[0]);
-    framePalette = EOB_PAL::Load(aPaletteNames[1]);
+    EOB_PAL::tFound baseFound = EOB_PAL::tFound::kMissing;
+    std::unique_ptr<EOB_PAL> basePalette = EOB_PAL::Load(aPaletteNames[0].c_str(), &baseFound);
+    framePalette = EOB_PAL::Load(frameName, &frameFound);
+    if (baseFound == EOB_PAL::tFound::kUnreadable || frameFound == EOB_PAL::tFound::kUnreadable) return false;
     if (basePalette->HasColors() && framePalette->HasColors()) {
       const uint32_t n = std::min({basePalette->GetColorCount(), framePalette->GetColorCount(), kPaletteColorsCompared});
       for (uint32_t i = 0; i < n; i++) {
@@ -277,7 +303,15 @@ bool EOB_SHP::Extract(const char* base) {
         const unsigned char* c = basePalette->GetColors() + 3 * i;
         framePalette->SetColor(i, c[0], c[1], c[2]);
       }
+    } else if (framePalette->HasColors()) {
+      NoteStandIn(std::string(NameForMessages()) + ": no base palette found (" +
+                  EOB_PAL::Describe(aPaletteNames[0].c_str(), baseFound) + "): marker colours not filled in");
     }
+  }
+  if (frameFound == EOB_PAL::tFound::kUnreadable) return false;
+  if (!framePalette->HasColors()) {
+    NoteStandIn(std::string(NameForMessages()) + ": no palette found (" + EOB_PAL::Describe(frameName, frameFound) +
+                "): frames drawn in black");
   }
   const bool coloured = framePalette->HasColors();
 

@@ -2,6 +2,7 @@
 #define VORNAK_EOB_EOB_SHP_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "eob/EOB_DATA.h"
@@ -29,7 +30,11 @@ struct tEOBShapeFrame {
 //   2       count x u16 or count x u32 where each frame header starts; 16-bit
 //                                      when the u16 at 4 is greater than the
 //                                      u16 at 2
-//   behind  u16 or u32                 end offset (not used)
+//   behind  u16 or u32                 end offset: the size of the file
+//
+// The file is read to the length its end offset declares: a file shorter
+// than that, or whose frame begins or ends past its end, is cut; a longer
+// one keeps its extra bytes as padding.
 //
 // Frame header, at the frame's offset:
 //   0 u16 first word, 2 u8 flags, 3 u8 second flags byte, 4 u8 height,
@@ -45,11 +50,13 @@ struct tEOBShapeFrame {
 // of the remap table when there is one), a 0 and a count c leave c pixels
 // transparent (0).
 //
-// Dune II keeps shape files of another layout under the same extension: its
-// offsets count from byte 2 (the first is the length of the table itself,
-// count + 1 offsets), each frame begins with a 10-byte header whose word at
-// 6 is the frame's size, header included, and the last offset plus 2 is the
-// size of the file. Such a file is recognised and refused by name.
+// Dune II keeps shape files of another layout under the same extension:
+// count + 1 offsets, the first frame right behind them, each frame a 10-byte
+// header whose word at 6 is the frame's size, header included. With 16-bit
+// offsets (the u16 at 4 is not 0) they count from the start of the file and
+// the last is the file's size; with 32-bit offsets they count from byte 2 and
+// the last plus 2 is the file's size. Such a file is recognised and refused
+// by name.
 class EOB_SHP : public EOB_DATA {
  public:
   static constexpr uint32_t kTypeShort = 11;  // 16-bit offsets
@@ -70,43 +77,50 @@ class EOB_SHP : public EOB_DATA {
   static constexpr uint32_t kMaxSkip = 8;
   static constexpr uint8_t kSkipEnd = 0xFF;
   static constexpr uint32_t kSheetColumns = 8;
-  static constexpr uint32_t kNameLength = 60;
   // Frame-palette colours that stand for the base palette's colour.
   static constexpr unsigned kMarker = 252;
 
-  static constexpr uint32_t kDuneOffsetBase = 2;
+  static constexpr uint32_t kDuneShortOffsetBase = 0;
+  static constexpr uint32_t kDuneLongOffsetBase = 2;
   static constexpr uint32_t kDuneFrameHeaderSize = 10;
   static constexpr uint32_t kDuneFrameSizeAt = 6;
 
-  // The size a Dune II shape file declares (its last offset plus 2), when
-  // the first n bytes hold a table of that layout: offsets that start right
-  // behind the table and do not go back, and every frame header among the
-  // n bytes (at least one) giving the distance to the next offset as
-  // its size. 0 for any other file.
+  // The size a Dune II shape file declares (its last offset, plus 2 for
+  // 32-bit offsets), when the first n bytes hold a table of that layout:
+  // offsets that start right behind the table and do not go back, and every
+  // frame header among the n bytes (at least one) giving the distance to the
+  // next offset as its size. 0 for any other file.
   static uint64_t DuneDeclaredSize(const uint8_t* data, uint32_t n);
 
   explicit EOB_SHP(EOB_DATA* source);
   ~EOB_SHP() override;
 
-  // Reads the offsets and the frames. False without data, for a Dune II
-  // shape file (named as one; one cut short is named with the size it
-  // declares and the size it has), for more than 255 frames, when the valid
-  // frames hold more than 256 pixels a byte of the file, or when the offset
-  // table or a frame runs past the end of the file (named with the size it
-  // declares and the size it has); frames whose offset lies past the data or
-  // whose header fails the size checks are not valid and get no pixels.
+  // Reads the offsets and the frames. False, with no frame kept, without
+  // data, for a Dune II shape file (named as one; one cut short is named
+  // with the size it declares and the size it has), for more than 255
+  // frames, when the valid frames hold more than 256 pixels a byte of the
+  // file, when the file is shorter than its end offset or the offset table
+  // or a frame runs past its end (named with the size it declares and the
+  // size it has), or when a packed frame does not unpack to its size (named
+  // with the file and the frame); frames whose header fails the size checks
+  // are not valid and get no pixels.
   bool Decode() override;
   bool Encode() override;  // true
   // Writes each frame to its own BMP (the first 16 named after a creature's
   // poses, in a directory named base) and a sheet of all frames, 8 a row, to
-  // "<base>.BMP". False before Decode, when there is no frame to draw, or when
-  // a file can't be written.
+  // "<base>.BMP". False before Decode, when there is no frame to draw, when
+  // a palette file is there but can't be read (nothing is written), or when
+  // a file can't be written. A palette not found is a stand-in (see
+  // TakeStandIns): without the frame palette the frames are black, without
+  // the base palette the marker colours stay.
   bool Extract(const char* base) override;
 
-  // Slot 0: the base palette file; slot 1: the frame palette file. At most 60
-  // characters are kept. False for any other slot.
+  // Slot 0: the base palette file; slot 1: the frame palette file. The name
+  // is kept whole. False for any other slot.
   bool SetPaletteName(int slot, const char* name);
-  const char* GetPaletteName(int slot) const { return slot == 0 || slot == 1 ? aPaletteNames[slot] : nullptr; }
+  const char* GetPaletteName(int slot) const {
+    return slot == 0 || slot == 1 ? aPaletteNames[slot].c_str() : nullptr;
+  }
 
   // Over every frame record, valid or not.
   int GetMaxWidth() const;
@@ -119,14 +133,15 @@ class EOB_SHP : public EOB_DATA {
  private:
   // Reads the frame's header; the size of the header its bytes announce.
   uint32_t ReadFrameHeader(class ZDataReader& reader, tEOBShapeFrame& frame) const;
-  static void DecodeFrame(tEOBShapeFrame& frame);
+  // item names the frame in messages.
+  bool DecodeFrame(tEOBShapeFrame& frame, const char* item) const;
 
   uint16_t iFrameCount = 0;
   std::vector<uint32_t> offsets;
   uint32_t iEndOffset = 0;
   std::vector<tEOBShapeFrame> frames;
   bool bFramesBuilt = false;
-  char aPaletteNames[2][64] = {};
+  std::string aPaletteNames[2];
 };
 
 #endif

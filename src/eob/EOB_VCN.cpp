@@ -1,7 +1,6 @@
 #include "eob/EOB_VCN.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -37,9 +36,7 @@ void EOB_VCN::ReleaseBlocks() {
 bool EOB_VCN::Encode() { return true; }
 
 bool EOB_VCN::SetWallsetName(const char* name) {
-  if (name == nullptr) name = "";
-  std::strncpy(sWallsetName, name, kNameSize - 1);
-  sWallsetName[kNameSize - 1] = '\0';
+  sWallsetName = name != nullptr ? name : "";
   return true;
 }
 
@@ -129,8 +126,21 @@ bool EOB_VCN::Extract(const char* path) {
   if (path == nullptr || !EOBFileSize::Read(&source, path, EOBFileSize::kWallSet)) return false;
   if (source.GetFileName() != nullptr && source.GetFileName()[0] != '\0') SetWallsetName(source.GetFileName());
 
-  std::unique_ptr<EOB_PAL> palette = EOB_PAL::Load((std::string(sWallsetName) + ".PAL").c_str());
-  if (!palette->HasColors()) palette = EOB_PAL::Load(kFallbackPalette);
+  // The wall set's own palette, then the game's; one that is there but
+  // can't be read writes no picture.
+  const std::string own = sWallsetName + ".PAL";
+  EOB_PAL::tFound ownFound = EOB_PAL::tFound::kMissing;
+  std::unique_ptr<EOB_PAL> palette = EOB_PAL::Load(own.c_str(), &ownFound);
+  if (ownFound == EOB_PAL::tFound::kUnreadable) return false;
+  if (!palette->HasColors()) {
+    EOB_PAL::tFound fallbackFound = EOB_PAL::tFound::kMissing;
+    palette = EOB_PAL::Load(kFallbackPalette, &fallbackFound);
+    if (fallbackFound == EOB_PAL::tFound::kUnreadable) return false;
+    if (!palette->HasColors()) {
+      NoteStandIn(std::string(NameForMessages()) + ": no palette found (" + EOB_PAL::Describe(own.c_str(), ownFound) +
+                  ", " + EOB_PAL::Describe(kFallbackPalette, fallbackFound) + "): drawn in a colour ramp");
+    }
+  }
   const EOB_PAL* colours = palette->HasColors() ? palette.get() : nullptr;
 
   GImage picture;

@@ -2,6 +2,7 @@
 #define VORNAK_EOB_EOB_VCN_H
 
 #include <cstdint>
+#include <string>
 
 #include "eob/EOB_DATA.h"
 
@@ -34,7 +35,6 @@ class EOB_VCN : public EOB_DATA {
   static constexpr uint32_t kBlockSide = 8;
   static constexpr uint32_t kBlockPixels = kBlockSide * kBlockSide;
   static constexpr uint32_t kBlocksARow = 64;
-  static constexpr uint32_t kNameSize = 32;  // 31 characters
   static constexpr uint32_t kBlockBytes = kBlockPixels / 2;
   static constexpr uint32_t kEgaBlocksAt = 34;
   static constexpr uint32_t kVgaBlocksAt = 514;  // plus one byte a block
@@ -56,14 +56,15 @@ class EOB_VCN : public EOB_DATA {
   bool Encode() override;  // true
   // path names the wall-set file itself: writes the picture of all blocks,
   // 64 a row, to "<path>.BMP", coloured by the palette file
-  // "<name>.PAL" (the file's base name) or "../../COLPAL.PAL", or without one
-  // by a ramp. False, writing nothing, when the file at path can't be read or
-  // the picture can't be written.
+  // "<name>.PAL" (the file's whole base name) or "../../COLPAL.PAL", or
+  // without one by a ramp, a stand-in (see TakeStandIns). False, writing
+  // nothing, when the file at path can't be read, when a palette file is
+  // there but can't be read, or when the picture can't be written.
   bool Extract(const char* path) override;
   bool SetWallsetName(const char* name);
 
   uint16_t GetBlockCount() const { return iBlockCount; }
-  const char* GetWallsetName() const { return sWallsetName; }
+  const char* GetWallsetName() const { return sWallsetName.c_str(); }
   // Block count x 64 values, 8 rows of 8 a block; null until decoded.
   const unsigned char* GetBlocks() const { return pBlocks; }
   // VGA: one byte a block; null for the EGA variant.
@@ -81,7 +82,7 @@ class EOB_VCN : public EOB_DATA {
   unsigned char aVgaPalette[kVgaColors * 3] = {};
   unsigned char* pBlockBytes = nullptr;
   unsigned char aRemapTables[kRemapTables][kTableSize] = {};
-  char sWallsetName[kNameSize] = "";
+  std::string sWallsetName;  // names the palette file, kept whole
   unsigned char* pBlocks = nullptr;
 };
 

@@ -119,7 +119,8 @@ int LoreDungeon::WallSetNumber(const char* name) {
   return 0;
 }
 
-std::string LoreDungeon::ReadLevelFile(ZFile* file) {
+std::string LoreDungeon::ReadLevelFile(ZFile* file, bool* whole) {
+  if (whole != nullptr) *whole = false;
   if (file == nullptr || !file->IsValidForRead()) return "";
   file->Rewind();
   ZConsole::Print("%4.4s\n", ReadChars(file, 4).c_str());
@@ -139,6 +140,7 @@ std::string LoreDungeon::ReadLevelFile(ZFile* file) {
                     static_cast<unsigned long long>(declared), file->GetLength());
     return "";
   }
+  if (whole != nullptr) *whole = true;
 
   // The run of offset words ends with the first word not below the block
   // size (counted, and the start of the strings) or at the end of the file.
@@ -217,20 +219,32 @@ bool LoreDungeon::ReadLevelMaze(const std::string& directory, int n, tMaze* maze
 bool LoreDungeon::Load(ZFile* file, bool) {
   const std::string directory = LevelDirectory(file);
   bool first = false;
+  // Every level up to the first missing maze was read whole.
+  bool whole = true;
   for (int n = 1; n <= kLevels; ++n) {
     const int m = n - 1;
     // The levels end with the first one missing; only a missing first level
     // is an error.
     if (n > 1 && !LevelMazeExists(directory, n)) break;
     tMaze maze;
-    if (!ReadLevelMaze(directory, n, &maze)) break;
+    if (!ReadLevelMaze(directory, n, &maze)) {
+      whole = false;
+      break;
+    }
     first = first || n == 1;
 
     std::string graphics;
-    ZFile levelFile;
-    if (EOBFileSize::Read(&levelFile, LevelPath(directory, ZFormat("level%d.ini", n)).c_str(),
-                          EOBFileSize::kLoreLevel)) {
-      graphics = ReadLevelFile(&levelFile);
+    const std::string levelPath = LevelPath(directory, ZFormat("level%d.ini", n));
+    if (!LevelExists(levelPath)) {
+      ZConsole::Print("%s: no level file found: level %d takes the graphics %s\n", levelPath.c_str(), n, kGraphics[0]);
+    } else {
+      ZFile levelFile;
+      bool read = EOBFileSize::Read(&levelFile, levelPath.c_str(), EOBFileSize::kLoreLevel);
+      if (!read && levelFile.GetReadFailure() == ZFile::tReadFailure::kEmpty) {
+        ZConsole::Error("Bad level file %s: it is empty\n", levelPath.c_str());
+      }
+      if (read) graphics = ReadLevelFile(&levelFile, &read);
+      whole = read && whole;
     }
 
     PrepareMap(m, maze.width, maze.height);
@@ -249,7 +263,7 @@ bool LoreDungeon::Load(ZFile* file, bool) {
     }
   }
   header.startPosition = static_cast<uint16_t>(kStartX | (kStartY << 5) | (kStartFacing << 10));
-  return first;
+  return first && whole;
 }
 
 // The conversion's rules work on the model; the dungeon library knows no

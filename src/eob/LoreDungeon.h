@@ -34,8 +34,10 @@ class LoreDungeon : public BeholderDungeon {
   ~LoreDungeon() override;
 
   // Reads levels 1, 2, ... beside file until a maze is missing or bad; a
-  // missing level after the first ends the list without a word. True when
-  // the first level was read.
+  // missing level after the first ends the list without a word. A level
+  // without its level file takes the graphics KEEP, and one plain line says
+  // so. True when every level up to the first missing maze was read whole,
+  // level files included; the levels read stay in the model either way.
   bool Load(ZFile* file, bool unused) override;
 
   // What the rule table of the Lands of Lore codes makes of four faces.
@@ -51,8 +53,9 @@ class LoreDungeon : public BeholderDungeon {
   static int WallSetNumber(const char* name);
   // Reads a level file, printing its header and strings; the graphics name
   // it gives (cut to 15 characters), "" for none. A file shorter than its
-  // header and block size declare is refused ("Bad level file", both sizes).
-  static std::string ReadLevelFile(ZFile* file);
+  // header and block size declare is refused ("Bad level file", both sizes),
+  // and *whole, when given, is then false.
+  static std::string ReadLevelFile(ZFile* file, bool* whole = nullptr);
 
  private:
   // Reads maze "level<n>.cmz.maz" (or "level<n>.cmz"); false when there is

@@ -312,7 +312,9 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   if (!entries || entries->GetCount() == 0) return false;
   ZConsole::Print("Generating HTML file for creature %03d ...\n", creature);
 
-  // Pictures and sounds, remembered by their element numbers (0: none).
+  // Pictures and sounds, remembered by their element numbers once written;
+  // 0 ("none") for those the creature lacks or that were not written, to
+  // which the page links nowhere.
   uint16_t pictures[kItemSlots] = {};
   uint16_t sounds[kItemSlots] = {};
   for (int j = 0; j < kItemSlots; ++j) {
@@ -321,30 +323,32 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
         !FindItem(creature, kTypePicture, j, 0, 0, &number)) {
       continue;
     }
-    pictures[j] = number;
-    std::string bytes = ItemBytes(number);
+    std::string bytes = number != 0 ? ItemBytes(number) : std::string();
     if (bytes.empty()) continue;
     DATA raw(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     IMG9 picture(&raw);
-    if (picture.Decode() && !picture.Extract(ZFormat("%simages/%05d", sPrefix, number).c_str())) {
+    if (!picture.Decode()) continue;
+    if (!picture.Extract(ZFormat("%simages/%05d", sPrefix, number).c_str())) {
       bWriteFailed = true;
       return false;
     }
+    pictures[j] = number;
   }
   for (int j = 0; j < kItemSlots; ++j) {
     uint16_t number = 0;
     if (!FindItem(creature, kTypeSound, j, 0, 0, &number)) continue;
-    sounds[j] = number;
-    std::string bytes = ItemBytes(number);
+    std::string bytes = number != 0 ? ItemBytes(number) : std::string();
     if (bytes.empty()) continue;
     DATA raw(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     SND6 sound(&raw);
-    if (sound.Decode() && !sound.Extract(ZFormat("%ssounds/%05d", sPrefix, number).c_str())) {
+    if (!sound.Decode()) continue;
+    if (!sound.Extract(ZFormat("%ssounds/%05d", sPrefix, number).c_str())) {
       bWriteFailed = true;
       return false;
     }
+    sounds[j] = number;
   }
-  // A picture number of a frame beyond the table shows item 0.
+  // A picture number of a frame beyond the table has no picture.
   auto pictureOf = [&](uint8_t j) { return j < kItemSlots ? pictures[j] : static_cast<uint16_t>(0); };
 
   std::string name;
@@ -359,8 +363,10 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   if (previous != -1) page += ZFormat("<a href=\"creature%03d.html\">PREVIOUS</a>\n", previous);
   if (next != -1) page += ZFormat("<a href=\"creature%03d.html\">NEXT</a>\n", next);
   page += ZFormat("<br><h2>CREATURE %03d (%02Xh) : %s</h2><br>\n", creature, creature, name.c_str());
-  page += ZFormat("<img src=\"../images/%05d.bmp\" alt=\"%05d\"><br>\n", pictures[kCreaturePicture],
-                  pictures[kCreaturePicture]);
+  if (pictures[kCreaturePicture] != 0) {
+    page += ZFormat("<img src=\"../images/%05d.bmp\" alt=\"%05d\"><br>\n", pictures[kCreaturePicture],
+                    pictures[kCreaturePicture]);
+  }
 
   page += kBar512;
   page += "<br><h2>SOUNDS</h2><br>\n<table align=\"center\">\n";
@@ -442,7 +448,11 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
                       ByteAt(frames, fd + 5), ByteAt(frames, fd + 6), ByteAt(frames, fd + 7));
       for (int v = 0; v < 4; ++v) {
         uint16_t item = pictureOf(ByteAt(frames, fd + v));
-        page += ZFormat("<td><img src=\"../images/%05d.bmp\" alt=\"%05d\"></td>\n", item, item);
+        if (item == 0) {
+          page += "<td></td>\n";
+        } else {
+          page += ZFormat("<td><img src=\"../images/%05d.bmp\" alt=\"%05d\"></td>\n", item, item);
+        }
       }
       page += "<td>";
       if (hasRecord) {
@@ -471,8 +481,8 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
         if (soundNumber != kNoSound) {
           page += ZFormat("Sound = <span style=\"color:#008800\">%02X </span> : %s", soundNumber,
                           Global_GetCreatureSoundName(soundNumber));
-          page += ZFormat("<audio src=\"../sounds/%05d.wav\" controls=\"controls\">Sound</audio>",
-                          soundNumber < kItemSlots ? sounds[soundNumber] : 0);
+          const uint16_t item = soundNumber < kItemSlots ? sounds[soundNumber] : 0;
+          if (item != 0) page += ZFormat("<audio src=\"../sounds/%05d.wav\" controls=\"controls\">Sound</audio>", item);
         }
         ends = ByteAt(control, fc + 1) == kEndOfSequence;
         page += ZFormat("</td><td colspan=\"2\"><span style=\"color:#CC2200\">%02X</span> %s</td></tr>\n",

@@ -153,8 +153,9 @@ std::unique_ptr<EOB_DATA> MakeObject(eKind kind, EOB_DATA* raw) {
 }
 
 // Converts one file of a kind; true when it decoded and its output was
-// written.
-bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
+// written. The stand-ins its conversion took (a palette not found) go to
+// standIns, to be said after the file's own line.
+bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode, std::vector<std::string>* standIns) {
   const std::string out = "output\\" + name;
   ZFile file;
   const bool read = ReadInput(&file, name, kSizeKinds[kind]);
@@ -185,6 +186,7 @@ bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
   // What did not decode writes nothing: no output stands for an input that
   // could not be read.
   if (!ok) return false;
+  bool written = false;
   if (kind == kShp) {
     EOB_SHP* shape = static_cast<EOB_SHP*>(object.get());
     shape->SetPaletteName(0, "../../COLPAL.PAL");
@@ -192,11 +194,14 @@ bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode) {
     const bool alt = shape->Extract(ZFormat("%s_ALT%d", out.c_str(), 1).c_str());
     shape->SetPaletteName(1, ZFormat("../../CAV_PLT%d.PAL", 2).c_str());
     const bool cav = shape->Extract(ZFormat("%s_CAV%d", out.c_str(), 1).c_str());
-    return alt && cav;
+    written = alt && cav;
+  } else {
+    // Pictures after this palette take its colours.
+    if (kind == kPal || kind == kCol) EOB_CPS_SetPaletteName(name.c_str());
+    written = object->Extract(IsWallSet(object->GetType()) ? name.c_str() : out.c_str());
   }
-  // Pictures after this palette take its colours.
-  if (kind == kPal || kind == kCol) EOB_CPS_SetPaletteName(name.c_str());
-  return object->Extract(IsWallSet(object->GetType()) ? name.c_str() : out.c_str());
+  if (written) *standIns = object->TakeStandIns();
+  return written;
 }
 
 }  // namespace
@@ -250,8 +255,10 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
         ZConsole::PrintDone(false);
         continue;
       }
-      const bool converted = ConvertFile(static_cast<eKind>(k), name, mode);
+      std::vector<std::string> standIns;
+      const bool converted = ConvertFile(static_cast<eKind>(k), name, mode, &standIns);
       ZConsole::PrintDone(converted);
+      for (const std::string& line : standIns) ZConsole::Print("%s\n", line.c_str());
       ok = converted && ok;
     }
     ZConsole::Print("Processed %d files.\n", files);

@@ -12,7 +12,9 @@
 #include "support/Capture.h"
 #include "support/EobInfBuilder.h"
 #include "support/EobLevelBuilder.h"
+#include "support/EobMediaBuilder.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -154,7 +156,14 @@ TEST(BeholderDungeon, LoadsTheLevelsOfADirectoryUpToTheFirstMissingMaze) {
   // The missing fourth maze ends the levels without a word.
   EXPECT_EQ(l.o.err.find("level4"), std::string::npos) << l.o.err;
   EXPECT_EQ(l.o.err.find("level5"), std::string::npos);
-  EXPECT_NE(l.o.err.find("level2.inf"), std::string::npos);
+  // The levels without a script have no creatures and the wall set brick,
+  // and one plain line says so for each.
+  EXPECT_EQ(l.o.err, "");
+  for (int n : {2, 3}) {
+    const std::string line = f.dir.path() + "/level" + std::to_string(n) + ".inf: no level script found: level " +
+                             std::to_string(n) + " has no creatures and the wall set brick\n";
+    EXPECT_EQ(vtest::Occurrences(l.o.out, line), 1u) << l.o.out;
+  }
   EXPECT_EQ(d.header.startPosition, 0x05EA);
   EXPECT_EQ(d.kind, 5u);
 
@@ -258,6 +267,8 @@ TEST(BeholderDungeon, ABadMazeEndsTheLoading) {
     vtest::WriteWholeFile(dir / "LEVEL3.MAZ", Str(MazeBuilder().Build()));
     Loaded l = LoadFrom(dir / "LEVEL1.MAZ");
     EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 1) << c.what;
+    // The level read stays; the load was not whole.
+    EXPECT_FALSE(l.o.result) << c.what;
     EXPECT_NE(l.o.err.find("ERROR:Bad maze file " + dir.path() + "/LEVEL2.MAZ\n"), std::string::npos) << c.what;
     EXPECT_EQ(l.o.err.find("LEVEL3"), std::string::npos) << c.what;
   }
@@ -315,6 +326,48 @@ TEST(BeholderDungeon, EveryPrefixOfTheScriptLoads) {
     if (n > 0 && !header) {
       EXPECT_NE(o.err.find("500-byte script header"), std::string::npos) << n;
     }
+    // The load is whole once the header and the one 6-byte decoration are
+    // there (the event code may end anywhere); before, it has said why not.
+    const bool whole = n >= EOB_INF::kHeaderSize + 6;
+    EXPECT_EQ(o.result, whole) << n;
+    EXPECT_EQ(o.err.empty(), whole) << n << o.err;
+  }
+}
+
+// A script that is there but can't be read whole fails the load: one error
+// line says why, and the levels are still read.
+TEST(BeholderDungeon, AScriptThatCantBeReadFailsTheLoad) {
+  NameTable names;
+  BeholderDir f;
+  Bytes packedCut = vtest::PackedRuns(f.script);
+  packedCut.resize(packedCut.size() - 5);
+  // The size word fitted: the stream itself is cut short.
+  packedCut[0] = static_cast<uint8_t>((packedCut.size() - 2) & 0xFF);
+  packedCut[1] = static_cast<uint8_t>((packedCut.size() - 2) >> 8);
+  const struct {
+    const char* what;
+    Bytes script;
+    std::string err;  // how the one error line (or two) begins
+    size_t lines;
+  } cases[] = {
+      {"empty", {}, "ERROR:" + f.dir.path() + "/LEVEL1.INF is empty: no level script\n", 1},
+      {"packed and cut", packedCut,
+       "ERROR:EOBDATA: The packed data is cut: LEVEL1.INF declares " + std::to_string(f.script.size()) +
+           " unpacked bytes, its stream gives ",
+       1},
+      {"an unknown decoration", EobInfBuilder().Creature(3, 1, 1, 5, 10, 0, 0).Decoration({0x42}).Build(),
+       "ERROR:Bad decoration command\nERROR:EOBINF: LEVEL1.INF holds a decoration command it does not know: not read "
+       "whole\n",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vtest::WriteWholeFile(f.dir / "LEVEL1.INF", Str(c.script));
+    Loaded l = LoadFrom(f.dir / "LEVEL1.MAZ");
+    EXPECT_FALSE(l.o.result);
+    EXPECT_EQ(l.o.err.rfind(c.err, 0), 0u) << l.o.err;
+    EXPECT_EQ(vtest::Occurrences(l.o.err, "ERROR:"), c.lines) << l.o.err;
+    EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 3);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eob/EOB_CPS.h"
 #include "eob/EobMediaTools.h"
@@ -112,11 +113,15 @@ TEST_F(EobCps, EmbeddedPaletteColoursOnlyLoreMode) {
     ASSERT_EQ(cps->GetPaletteSize(), 768u);
     ASSERT_TRUE(cps->Decode(c.mode));
     EXPECT_EQ(cps->GetType(), c.type);
-    // A picture with its own palette never opens the palette file.
+    // A picture with its own palette never opens the palette file; drawn
+    // in grey, it says so.
     EOB_CPS_SetPaletteName("");
+    cps->SetSourceName("OWN.CPS");
     auto image = Picture(*cps, "embedded" + std::to_string(c.mode));
     EXPECT_EQ(PixelOf(*image, 7, 3), c.colour) << c.mode;
     EXPECT_EQ(PixelOf(*image, 0, 0), (Rgb{0, 0, 0})) << c.mode;
+    const std::vector<std::string> grey = {"OWN.CPS: its own palette is read in Lands of Lore mode only: drawn in grey"};
+    EXPECT_EQ(cps->TakeStandIns(), c.type == 3 ? grey : std::vector<std::string>{}) << c.mode;
   }
 }
 
@@ -270,12 +275,76 @@ TEST_F(EobCps, NeitherPictureNorSound) {
   EXPECT_FALSE(cps->Decode());
 }
 
-TEST_F(EobCps, PaletteNameKeeps63Characters) {
-  const std::string name(70, 'p');
+// The palette name is held whole: the file named by its first 63
+// characters is never opened in its place.
+TEST_F(EobCps, APaletteNameIsHeldWhole) {
+  vtest::ScopedChdir in(dir_.path());
+  const std::string name = std::string(66, 'p') + ".PAL";
+  ASSERT_EQ(name.size(), 70u);
+  vtest::WriteBytes(name.substr(0, 63), vtest::OneColourPalette(15, 0, 0));
   EOB_CPS_SetPaletteName(name.c_str());
-  EXPECT_EQ(std::string(EOB_CPS_GetPaletteName()), name.substr(0, 63));
-  EOB_CPS_SetPaletteName("DUNG.PAL");
-  EXPECT_STREQ(EOB_CPS_GetPaletteName(), "DUNG.PAL");
+  EXPECT_EQ(std::string(EOB_CPS_GetPaletteName()), name);
+  auto cps = Cps(Bytes(64000, 3));
+  cps->SetSourceName("FALLS.CPS");
+  ASSERT_TRUE(cps->Decode(eEOBExtractMode_EOB));
+  EXPECT_EQ(PixelOf(*Picture(*cps, "cut"), 0, 0), (Rgb{24, 24, 24}));
+  EXPECT_EQ(cps->TakeStandIns(), std::vector<std::string>{"FALLS.CPS: no palette found (" + name + "): drawn in grey"});
+  // The file of the whole name colours the picture.
+  vtest::WriteBytes(name, vtest::OneColourPalette(0, 15, 0));
+  EXPECT_EQ(PixelOf(*Picture(*cps, "whole"), 0, 0), (Rgb{0, 255, 0}));
+  EXPECT_TRUE(cps->TakeStandIns().empty());
+}
+
+// A palette file that is not there, or holds no colour, is a stand-in: the
+// picture is written, and one line, taken by the caller, says so. One that
+// is there but can't be read writes no picture.
+TEST_F(EobCps, APaletteNotFoundIsAStandIn) {
+  vtest::ScopedChdir in(dir_.path());
+  vtest::WriteBytes("EMPTY.PAL", {});
+  vtest::WriteBytes("ONE.PAL", {7});
+  std::filesystem::create_directory("DIR.PAL");
+  const struct {
+    const char* palette;
+    tEOBExtractMode mode;
+    const char* standIn;  // null: no picture
+    Rgb colour;
+  } cases[] = {
+      {"eobpal.col", eEOBExtractMode_EOB, "FALLS.CPS: no palette found (eobpal.col): drawn in grey", {24, 24, 24}},
+      {"eobpal.col", eEOBExtractMode_LOL, "FALLS.CPS: no palette found (eobpal.col): drawn in black", {0, 0, 0}},
+      {"EMPTY.PAL", eEOBExtractMode_EOB, "FALLS.CPS: no palette found (EMPTY.PAL holds no colours): drawn in grey",
+       {24, 24, 24}},
+      {"ONE.PAL", eEOBExtractMode_EOB, "FALLS.CPS: no palette found (ONE.PAL holds no colours): drawn in grey",
+       {24, 24, 24}},
+      {"DIR.PAL", eEOBExtractMode_EOB, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.palette) + " " + std::to_string(c.mode));
+    EOB_CPS_SetPaletteName(c.palette);
+    auto cps = Cps(Bytes(64000, 3));
+    cps->SetSourceName("FALLS.CPS");
+    ASSERT_TRUE(cps->Decode(c.mode));
+    std::filesystem::remove("FALLS.CPS.BMP");
+    CaptureStderr();
+    const bool written = cps->Extract("FALLS.CPS");
+    const std::string err = GetCapturedStderr();
+    if (c.standIn == nullptr) {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(err, "ERROR:Can't open file DIR.PAL: it is a directory\n");
+      EXPECT_FALSE(vtest::FileExists("FALLS.CPS.BMP"));
+      EXPECT_TRUE(cps->TakeStandIns().empty());
+      continue;
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(cps->TakeStandIns(), std::vector<std::string>{c.standIn});
+    EXPECT_EQ(PixelOf(*ReadBmp("FALLS.CPS.BMP"), 0, 0), c.colour);
+  }
+  // A picture that carries its palette looks for none.
+  auto own = Cps(vtest::PackedRuns(Bytes(64000, 3), Bytes(768, 9)));
+  ASSERT_TRUE(own->Decode(eEOBExtractMode_LOL));
+  EOB_CPS_SetPaletteName("eobpal.col");
+  ASSERT_TRUE(own->Extract("OWN.CPS"));
+  EXPECT_TRUE(own->TakeStandIns().empty());
 }
 
 TEST_F(EobCps, EveryPrefixDecodesOrFailsCleanly) {

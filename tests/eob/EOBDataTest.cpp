@@ -12,6 +12,7 @@
 #include "support/LargestAllocation.h"
 #include "support/LcwStreamBuilder.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -224,12 +225,16 @@ class EobDataHostile : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(EobDataHostile, RefusesAndKeepsTheBytes) {
   const Bytes& file = GetParam().file;
   auto d = FromBytes(file);
+  d->SetSourceName("HOSTILE.CPS");
   const bool watching = LargestAllocation::Watching();
   CaptureStderr();
   LargestAllocation::Reset();
   EXPECT_FALSE(d->Decompress());
   const size_t largest = LargestAllocation::Get();
-  EXPECT_NE(GetCapturedStderr().find("ERROR:EOBDATA: Can't unpack data!?"), std::string::npos);
+  // One line, naming the file.
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(err.rfind("ERROR:EOBDATA: Can't unpack data of HOSTILE.CPS: ", 0), 0u) << err;
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 1u) << err;
   // Refused before anything the size of the header's claim was asked for.
   if (watching) {
     EXPECT_LT(largest, size_t{1} << 20);

@@ -178,8 +178,11 @@ TEST(EobInfListing, HeaderCreaturesAndDecorations) {
   b.Decoration({0x42});
   b.Commands({0x00, 0x00});
   Script s(b.Build());
+  s.inf.SetSourceName("LEVEL1.INF");
   Decoded d = DecodeBytes(&s.inf);
-  ASSERT_TRUE(d.ok);
+  // The unknown decoration command is said, the records read on from the next
+  // byte, and the script is then not read whole: Decode fails.
+  EXPECT_FALSE(d.ok);
   for (const char* line :
        {"Decoding EOB INF file ...\n", "[0002] MAZE = LEVEL1.MAZ\n", "[000E] WALLSET = BRICK\n",
         "[001A] PALETTE = BRICK.PAL\n", "[0030] MONSTER1 = kobold\n", "[003D] MONSTER2 = leech\n",
@@ -189,14 +192,25 @@ TEST(EobInfListing, HeaderCreaturesAndDecorations) {
         "DCMD 00 EC FIRST SECOND\n", "DCMD 01 FB [01 02 03 04 05]\n", "[0214] Event Instructions\n"}) {
     EXPECT_NE(d.out.find(line), std::string::npos) << line;
   }
-  EXPECT_NE(d.err.find("ERROR:Bad decoration command"), std::string::npos);
+  EXPECT_EQ(d.err,
+            "ERROR:Bad decoration command\n"
+            "ERROR:EOBINF: LEVEL1.INF holds a decoration command it does not know: not read whole\n");
+  EXPECT_EQ(d.out.find("label_"), std::string::npos);
   EXPECT_STREQ(s.inf.GetMazeName(), "LEVEL1.MAZ");
   EXPECT_STREQ(s.inf.GetCreatureName(1), "leech");
   ASSERT_EQ(s.inf.GetDecorationCount(), 3u);
   EXPECT_STREQ(reinterpret_cast<const char*>(s.inf.GetDecoration(0) + 17), "SECOND");
   EXPECT_EQ(s.inf.GetDecoration(1)[37], 5);
   EXPECT_EQ(s.inf.GetCommandCount(), 2u);
-  EXPECT_TRUE(s.inf.IsDecoded());
+  EXPECT_FALSE(s.inf.IsDecoded());
+  // Without it, the same script decodes.
+  vtest::EobInfBuilder good;
+  good.Maze("LEVEL1.MAZ").Decoration({0xFB, 1, 2, 3, 4, 5}).Commands({0x00, 0x00});
+  Script whole(good.Build());
+  Decoded w = DecodeBytes(&whole.inf);
+  EXPECT_TRUE(w.ok);
+  EXPECT_EQ(w.err, "");
+  EXPECT_TRUE(whole.inf.IsDecoded());
 }
 
 TEST(EobInfListing, TruncatedHeaderOrDecorationsFail) {

@@ -127,6 +127,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {12, 0, 4, 0, 16, 0, 0, 0, 0, 0, 0x81, 1, 0xFF, 4, 0, 3, 0}}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// A stream that does not give the maze its header declares is named with the
+// file, in one line.
+TEST(EobCmz, AStreamThatDoesNotUnpackIsNamed) {
+  const struct {
+    Bytes file;
+    const char* err;
+  } cases[] = {
+      {WithUnpackedSize(Packed(Prefix(MazeFile(32, 32, 4), 100)), 4102),
+       "ERROR:EOBCMZ: LEVEL1.CMZ is cut: its packed data gives 100 of its 4102 bytes\n"},
+      {{12, 0, 4, 0, 16, 0, 0, 0, 0, 0, 0x81, 1, 0xFF, 4, 0, 3, 0},
+       "ERROR:EOBCMZ: LEVEL1.CMZ does not unpack: a copy refers to bytes not yet written\n"},
+  };
+  for (const auto& c : cases) {
+    Cmz cmz(c.file);
+    cmz.cmz.SetSourceName("LEVEL1.CMZ");
+    CaptureStderr();
+    EXPECT_FALSE(cmz.cmz.Decode());
+    EXPECT_EQ(GetCapturedStderr(), c.err);
+  }
+}
+
 // A packed maze cut at any length is refused: by its size word, or, with the
 // size word made to fit the cut, by the stream that ends too early.
 TEST(EobCmz, EveryCutOfAPackedMazeIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eob/EOB_CPS.h"
 #include "eob/EOB_DATA.h"
@@ -56,12 +57,14 @@ TEST(RealPalette, VgaPalettesAndTheirSwatches) {
 }
 
 // The picture file extracted from a real CPS, in the current directory.
-std::string ExtractedPicture(const std::string& name, tEOBExtractMode mode, uint32_t type) {
+std::string ExtractedPicture(const std::string& name, tEOBExtractMode mode, uint32_t type,
+                             std::vector<std::string>* standIns = nullptr) {
   auto cps = FromRealFile<EOB_CPS>(name);
   EXPECT_TRUE(cps->Decode(mode)) << name;
   EXPECT_EQ(cps->GetType(), type) << name;
   const std::string base = name.substr(name.rfind('/') + 1) + "." + std::to_string(mode);
   EXPECT_TRUE(cps->Extract(base.c_str())) << name;
+  if (standIns != nullptr) *standIns = cps->TakeStandIns();
   return vtest::ReadWholeFile(base + ".BMP");
 }
 
@@ -85,11 +88,15 @@ TEST(RealPicture, WithoutPaletteFileInGrey) {
   vtest::ScopedChdir in(dir.path());
   EOB_CPS_SetPaletteName("eobpal.col");
   testing::internal::CaptureStderr();
-  const std::string border = ExtractedPicture("BORDER.CPS", eEOBExtractMode_EOB, 3);
-  const std::string fountain = ExtractedPicture("westwood/FOUNTN.CPS", eEOBExtractMode_EOB, 3);
+  std::vector<std::string> borderStandIns, fountainStandIns;
+  const std::string border = ExtractedPicture("BORDER.CPS", eEOBExtractMode_EOB, 3, &borderStandIns);
+  const std::string fountain = ExtractedPicture("westwood/FOUNTN.CPS", eEOBExtractMode_EOB, 3, &fountainStandIns);
   const std::string err = testing::internal::GetCapturedStderr();
   EOB_CPS_SetPaletteName("");
-  EXPECT_NE(err.find("Can't open file eobpal.col"), std::string::npos);
+  // A stand-in, no error.
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(borderStandIns, std::vector<std::string>{"BORDER.CPS: no palette found (eobpal.col): drawn in grey"});
+  EXPECT_EQ(fountainStandIns, std::vector<std::string>{"FOUNTN.CPS: no palette found (eobpal.col): drawn in grey"});
   EXPECT_EQ(vtest::Sha256Hex(border), "d1dd4fc2b4d59ecf90b7a2e6f65f3f977787425bd6df5595af693cc7df0f3bd8");
   EXPECT_EQ(vtest::Sha256Hex(fountain), "b00257247684e19a56833f22ca97d06aab690bb57ffc017d36b356d12c160ddd");
 }
@@ -133,7 +140,7 @@ struct WallsetCase {
 
 // The wall set decoded and extracted in the current directory; the picture's
 // bytes.
-std::string ExtractedWallset(const WallsetCase& c) {
+std::string ExtractedWallset(const WallsetCase& c, std::vector<std::string>* standIns = nullptr) {
   EOB_DATA raw(c.file);
   EOB_VCN vcn(&raw);
   EXPECT_TRUE(vcn.Decompress()) << c.file;
@@ -141,6 +148,7 @@ std::string ExtractedWallset(const WallsetCase& c) {
   EXPECT_EQ(vcn.GetType(), 9u) << c.file;
   EXPECT_EQ(vcn.GetBlockCount(), c.blocks) << c.file;
   EXPECT_TRUE(vcn.Extract(c.file)) << c.file;
+  if (standIns != nullptr) *standIns = vcn.TakeStandIns();
   auto image = vtest::ReadBmp(std::string(c.file) + ".BMP");
   EXPECT_TRUE(image->IsValid()) << c.file;
   EXPECT_EQ(image->GetWidth(), 512u) << c.file;
@@ -167,10 +175,12 @@ TEST(RealWallset, WithoutPalettesTheRamp) {
   vtest::WriteWholeFile(dir / "DUNG.VCN", vtest::ReadWholeFile(RealPath("DUNG.VCN")));
   vtest::ScopedChdir in(dir.path());
   testing::internal::CaptureStderr();
-  const std::string dung = ExtractedWallset({"DUNG.VCN", 1474, 192});
+  std::vector<std::string> standIns;
+  const std::string dung = ExtractedWallset({"DUNG.VCN", 1474, 192}, &standIns);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Can't open file DUNG.PAL"), std::string::npos);
-  EXPECT_NE(err.find("Can't open file ../../COLPAL.PAL"), std::string::npos);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(standIns, std::vector<std::string>{
+                          "DUNG.VCN: no palette found (DUNG.PAL, ../../COLPAL.PAL): drawn in a colour ramp"});
   EXPECT_EQ(vtest::Sha256Hex(dung), "e7fb0ec8536180ca785ed136b26b00d6bee0218c8013805b912fff232b38eca8");
 }
 

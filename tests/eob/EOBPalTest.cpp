@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "eob/EOB_PAL.h"
@@ -157,17 +158,42 @@ TEST(EobPal, SwatchIntoAMissingDirectoryFails) {
   GetCapturedStderr();
 }
 
-TEST(EobPal, LoadReadsAFileAndAMissingOneHasNoColours) {
+// What a look for a palette file finds: only a file that is there but can't
+// be read is said, as an error; a missing one is its caller's stand-in.
+TEST(EobPal, LoadSaysWhatItFound) {
   vtest::TempDir dir;
   vtest::WriteBytes(dir / "A.PAL", Ramp768());
-  auto p = EOB_PAL::Load((dir / "A.PAL").c_str());
-  ASSERT_TRUE(p->HasColors());
-  EXPECT_EQ(p->GetColorCount(), 256u);
-  CaptureStderr();
+  vtest::WriteBytes(dir / "EMPTY.PAL", {});
+  std::filesystem::create_directory(dir / "DIR.PAL");
+  const struct {
+    const char* name;
+    EOB_PAL::tFound found;
+    uint32_t colours;
+    const char* err;
+  } cases[] = {
+      {"A.PAL", EOB_PAL::tFound::kColours, 256, ""},
+      {"B.PAL", EOB_PAL::tFound::kMissing, 0, ""},
+      {"EMPTY.PAL", EOB_PAL::tFound::kNoColours, 0, ""},
+      {"DIR.PAL", EOB_PAL::tFound::kUnreadable, 0, ": it is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    EOB_PAL::tFound found = EOB_PAL::tFound::kColours;
+    CaptureStderr();
+    auto p = EOB_PAL::Load((dir / c.name).c_str(), &found);
+    const std::string err = GetCapturedStderr();
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(p->GetColorCount(), c.colours) << c.name;
+    EXPECT_EQ(p->HasColors(), c.colours > 0) << c.name;
+    if (c.err[0] == '\0') {
+      EXPECT_EQ(err, "") << c.name;
+    } else {
+      EXPECT_EQ(err, "ERROR:Can't open file " + (dir / c.name) + c.err) << c.name;
+    }
+  }
   auto missing = EOB_PAL::Load((dir / "B.PAL").c_str());
-  EXPECT_NE(GetCapturedStderr().find("Can't open file"), std::string::npos);
-  EXPECT_FALSE(missing->HasColors());
   EXPECT_EQ(missing->GetColor4(0), MakeColor4(0, 0, 0, 0));
+  EXPECT_EQ(EOB_PAL::Describe("B.PAL", EOB_PAL::tFound::kMissing), "B.PAL");
+  EXPECT_EQ(EOB_PAL::Describe("EMPTY.PAL", EOB_PAL::tFound::kNoColours), "EMPTY.PAL holds no colours");
 }
 
 TEST(EobPal, PackedPaletteDecodesAfterDecompress) {

@@ -175,7 +175,7 @@ TEST(EobShp, PaletteNames) {
   EXPECT_FALSE(shp->SetPaletteName(-1, name));
   const std::string seventy(70, 'n');
   EXPECT_TRUE(shp->SetPaletteName(1, seventy.c_str()));
-  EXPECT_EQ(std::string(shp->GetPaletteName(1)), seventy.substr(0, 60));
+  EXPECT_EQ(std::string(shp->GetPaletteName(1)), seventy);
   EXPECT_TRUE(shp->SetPaletteName(0, name));
   EXPECT_STREQ(shp->GetPaletteName(0), "X.PAL");
 }
@@ -242,13 +242,17 @@ TEST(EobShp, FramesReadingTheSameBytesAgainAreBoundByTheFileSize) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(EobShp, OffsetsPastTheDataLeaveTheFrameEmpty) {
+// A frame that begins past the end of the file is a cut file, even where the
+// end offset declares less (0 here: the rest is padding).
+TEST(EobShp, AFrameThatBeginsPastTheEndIsACutFile) {
   Bytes file = Cat({Le16(2), Le32(14), Le32(5000), Le32(0)});
   file = Cat({file, vtest::ShapeFrameBytes(vtest::ShapeRunFrame({7, 7, 7, 7, 7}))});
-  auto shp = Decoded(file);
-  EXPECT_TRUE(shp->GetFrames()[0].bValid);
-  EXPECT_FALSE(shp->GetFrames()[1].bValid);
-  EXPECT_EQ(shp->GetFrames()[1].iWidth, 0);
+  auto shp = FormatFile<EOB_SHP>(file);
+  shp->SetSourceName("CUT.SHP");
+  CaptureStderr();
+  EXPECT_FALSE(shp->Decode());
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:EOBSHP: CUT.SHP declares 5012 bytes, has " + std::to_string(file.size()) + "\n");
+  EXPECT_TRUE(shp->GetFrames().empty());
 }
 
 // Palettes of 768 bytes: colour i given in 6-bit channels.
@@ -387,7 +391,9 @@ TEST(EobShp, EveryPrefixDecodesOrFailsCleanly) {
 // Nine frames of Dune II's layout, whose headers read in this layout would
 // make the last frame run 10 bytes past the end: named as a Dune II shape
 // file, never as cut, and nothing is built or drawn. The same file 10 bytes
-// short is cut, with the size it declares and the size it has.
+// short is cut, with the size it declares and the size it has. With 16-bit
+// offsets they count from the start of the file, the last one its size;
+// with 32-bit offsets from byte 2.
 TEST(EobShp, ADuneIIShapeFileIsNamedNotCut) {
   std::vector<Bytes> frames;
   for (uint8_t i = 0; i < 9; i++) frames.push_back(Bytes(20 + i, static_cast<uint8_t>(i + 1)));
@@ -397,7 +403,8 @@ TEST(EobShp, ADuneIIShapeFileIsNamedNotCut) {
     const size_t size = 2 + (shortOffsets ? 20 : 40) + 9 * 10 + 216;
     ASSERT_EQ(file.size(), size);
     const size_t last = 2 + 9 * (shortOffsets ? 2 : 4);
-    ASSERT_EQ(file[last] + 256 * file[last + 1] + 2, size);
+    ASSERT_EQ(file[last] + 256 * file[last + 1] + (shortOffsets ? 0 : 2), size);
+    ASSERT_EQ(EOB_SHP::DuneDeclaredSize(file.data(), static_cast<uint32_t>(file.size())), size);
     const struct {
       size_t keep;
       std::string message;
@@ -419,13 +426,50 @@ TEST(EobShp, ADuneIIShapeFileIsNamedNotCut) {
       EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     }
   }
+  // One frame: the 16-bit table is the first offset and the file's size.
+  const Bytes one = vtest::DuneShapeFile({Bytes(30, 4)}, true);
+  EXPECT_EQ(Bytes(one.begin(), one.begin() + 6), Cat({Le16(1), Le16(6), Le16(46)}));
+  EXPECT_EQ(EOB_SHP::DuneDeclaredSize(one.data(), static_cast<uint32_t>(one.size())), 46u);
 }
 
-TEST(EobShp, AFileCutShortIsRefusedWithItsSizes) {
+// The shape set of three frames, cut at every byte from the end of its
+// offsets to its end: refused with the size its end offset declares and the
+// size it has, one line, and no frame. Whole, it gives its three frames.
+TEST(EobShp, ACutShapeSetIsRefusedWithBothSizes) {
+  for (bool shortOffsets : {false, true}) {
+    const Bytes file = vtest::ShapeFile(
+        {vtest::ShapeRunFrame({5, 0, 3, 7}), vtest::ShapeRunFrame({1, 2, 3}), vtest::ShapeRunFrame({9, 9, 9, 9, 9})},
+        shortOffsets);
+    const size_t table = 2 + (shortOffsets ? 2 : 4) * 4;
+    for (size_t keep = table; keep < file.size(); keep++) {
+      auto shp = FormatFile<EOB_SHP>(Bytes(file.begin(), file.begin() + keep));
+      shp->SetSourceName("CUT.SHP");
+      CaptureStderr();
+      EXPECT_FALSE(shp->Decode()) << keep;
+      EXPECT_EQ(GetCapturedStderr(), "ERROR:EOBSHP: CUT.SHP declares " + std::to_string(file.size()) + " bytes, has " +
+                                         std::to_string(keep) + "\n")
+          << keep;
+      EXPECT_TRUE(shp->GetFrames().empty()) << keep;
+    }
+    auto whole = Decoded(file);
+    ASSERT_EQ(whole->GetFrames().size(), 3u);
+    for (const tEOBShapeFrame& frame : whole->GetFrames()) EXPECT_EQ(frame.pixels.size(), 5u);
+    // Padding behind the declared end is no part of a frame.
+    auto padded = Decoded(Cat({file, Bytes(7, 0xEE)}));
+    EXPECT_EQ(PixelsOf(*padded, 2), (Bytes{9, 9, 9, 9, 9}));
+  }
+}
+
+// Where the end offset declares less than the file holds (padding), a frame
+// cut by the end of the file is still refused, with the size the frame
+// declares: its table, its header, its data.
+TEST(EobShp, AFrameRunningPastTheEndIsRefusedWithItsSize) {
   // Two frames of 6 data bytes behind 12-byte headers: the table ends at
   // 8, the frames at 26 and 44.
-  const Bytes file = vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7}), vtest::ShapeRunFrame({1, 2, 3})}, true);
+  Bytes file = vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7}), vtest::ShapeRunFrame({1, 2, 3})}, true);
   ASSERT_EQ(file.size(), 44u);
+  file[6] = 8;  // the end offset: the table's end
+  file[7] = 0;
   const struct {
     size_t keep;
     const char* message;
@@ -439,7 +483,7 @@ TEST(EobShp, AFileCutShortIsRefusedWithItsSizes) {
     shp->SetSourceName("CUT.SHP");
     CaptureStderr();
     EXPECT_FALSE(shp->Decode()) << c.keep;
-    EXPECT_NE(GetCapturedStderr().find(c.message), std::string::npos) << c.keep;
+    EXPECT_EQ(GetCapturedStderr(), c.message) << c.keep;
     EXPECT_TRUE(shp->GetFrames().empty()) << c.keep;
   }
 }
@@ -448,15 +492,55 @@ TEST(EobShp, AFileCutShortIsRefusedWithItsSizes) {
 TEST(EobShp, ALongerFrameHeaderCutShortIsRefusedWithItsSize) {
   FrameSpec f = vtest::ShapeRunFrame({1, 2, 3, 4, 5});
   f.longHeader = true;
-  // The table ends at 6, the header at 21.
-  const Bytes file = vtest::ShapeFile({f}, true);
+  // The table ends at 6, the header at 21; the end offset declares 7 (above
+  // the first offset, as 16-bit offsets are told).
+  Bytes file = vtest::ShapeFile({f}, true);
+  file[4] = 7;
+  file[5] = 0;
   for (size_t keep : {17, 19, 20}) {
     auto shp = FormatFile<EOB_SHP>(Bytes(file.begin(), file.begin() + keep));
     shp->SetSourceName("CUT.SHP");
     CaptureStderr();
     EXPECT_FALSE(shp->Decode()) << keep;
     const std::string expected = "ERROR:EOBSHP: CUT.SHP declares 21 bytes, has " + std::to_string(keep) + "\n";
-    EXPECT_NE(GetCapturedStderr().find(expected), std::string::npos) << keep;
+    EXPECT_EQ(GetCapturedStderr(), expected) << keep;
+  }
+}
+
+// A packed frame whose stream does not give its unpacked size fails the
+// whole file, named with the frame: no frame is kept.
+TEST(EobShp, APackedFrameThatDoesNotUnpackFailsTheFile) {
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string message;
+  } cases[] = {
+      {"cut inside a code", {0x84, 0x06, 0x07},
+       "ERROR:EOBSHP: WALK.SHP frame 2 of 3 is cut: its packed data gives 2 of its 4 bytes and ends inside a code\n"},
+      {"used up early", {0x83, 0x06, 0x07, 0x08},
+       "ERROR:EOBSHP: WALK.SHP frame 2 of 3 is cut: its packed data gives 3 of its 4 bytes\n"},
+      {"a copy from nothing", {0x00, 0x01, 0x80},
+       "ERROR:EOBSHP: WALK.SHP frame 2 of 3 does not unpack: a copy refers to bytes not yet written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 2 x 2 pixels from 4 unpacked bytes.
+    FrameSpec packed;
+    packed.flags = 0x00;
+    packed.width = 2;
+    packed.height = 2;
+    packed.data = c.body;
+    packed.unpacked = 4;
+    Bytes file = vtest::ShapeFile({vtest::ShapeRunFrame({1}), packed, vtest::ShapeRunFrame({2})});
+    auto shp = FormatFile<EOB_SHP>(file);
+    shp->SetSourceName("WALK.SHP");
+    CaptureStderr();
+    EXPECT_FALSE(shp->Decode());
+    EXPECT_EQ(GetCapturedStderr(), c.message);
+    EXPECT_TRUE(shp->GetFrames().empty());
+    vtest::TempDir dir;
+    EXPECT_FALSE(shp->Extract((dir / "WALK.SHP_ALT1").c_str()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
 }
 

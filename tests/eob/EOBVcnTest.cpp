@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "eob/EOB_VCN.h"
 #include "eob/EobMediaTools.h"
@@ -95,14 +96,78 @@ TEST(EobVcn, VgaOfNoBlocksIsRefused) {
   EXPECT_NE(GetCapturedStderr().find("ERROR:EOBVCN: "), std::string::npos);
 }
 
-TEST(EobVcn, WallsetNameKeeps31Characters) {
+TEST(EobVcn, SetWallsetNameKeepsTheWholeName) {
   auto vcn = FormatFile<EOB_VCN>(Bytes());
   EXPECT_TRUE(vcn->SetWallsetName("SEVENCH"));
   EXPECT_TRUE(vcn->SetWallsetName("FIVEC"));
   EXPECT_STREQ(vcn->GetWallsetName(), "FIVEC");
   const std::string forty(40, 'w');
   EXPECT_TRUE(vcn->SetWallsetName(forty.c_str()));
-  EXPECT_EQ(std::string(vcn->GetWallsetName()), forty.substr(0, 31));
+  EXPECT_EQ(std::string(vcn->GetWallsetName()), forty);
+}
+
+// The palettes a wall set looks for, in order: "<its name>.PAL", then
+// "../../COLPAL.PAL"; without either, the ramp, and one stand-in line. A
+// palette that is there but can't be read writes no picture.
+TEST(EobVcnExtract, PaletteLookupOrderAndStandIn) {
+  const struct {
+    const char* what;
+    bool own, fallback, ownIsDirectory;
+    Rgb colour;           // of value 1
+    const char* standIn;  // null: none
+  } cases[] = {
+      {"its own", true, true, false, {255, 0, 0}, nullptr},
+      {"the game's", false, true, false, {0, 0, 255}, nullptr},
+      {"none", false, false, false, {4, 2, 8}, "WALL.VCN: no palette found (WALL.PAL, ../../COLPAL.PAL): drawn in a colour ramp"},
+      {"its own unreadable", false, true, true, {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vtest::TempDir dir;
+    std::filesystem::create_directories(dir / "a/b");
+    vtest::ScopedChdir in(dir / "a/b");
+    const Bytes file = vtest::VcnEga(1, Identity16(), vtest::VcnBlocks(1, 0x11));
+    vtest::WriteBytes("WALL.VCN", file);
+    if (c.own) vtest::WriteBytes("WALL.PAL", vtest::OneColourPalette(15, 0, 0));
+    if (c.ownIsDirectory) std::filesystem::create_directory("WALL.PAL");
+    if (c.fallback) vtest::WriteBytes(dir / "COLPAL.PAL", vtest::OneColourPalette(0, 0, 15));
+    auto vcn = FormatFile<EOB_VCN>(file);
+    vcn->SetSourceName("WALL.VCN");
+    ASSERT_TRUE(vcn->Decode());
+    CaptureStderr();
+    const bool written = vcn->Extract("WALL.VCN");
+    const std::string err = GetCapturedStderr();
+    if (c.ownIsDirectory) {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(err, "ERROR:Can't open file WALL.PAL: it is a directory\n");
+      EXPECT_FALSE(vtest::FileExists("WALL.VCN.BMP"));
+      continue;
+    }
+    ASSERT_TRUE(written);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(PixelOf(*vtest::ReadBmp("WALL.VCN.BMP"), 0, 0), c.colour);
+    const std::vector<std::string> standIns = vcn->TakeStandIns();
+    EXPECT_EQ(standIns, c.standIn != nullptr ? std::vector<std::string>{c.standIn} : std::vector<std::string>{});
+  }
+}
+
+// The wall set's name is its file's whole base name: the palette named by
+// its first 31 characters is never opened in its place.
+TEST(EobVcnExtract, AWallSetNameIsHeldWhole) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  const std::string name(40, 'w');
+  const Bytes file = vtest::VcnEga(1, Identity16(), vtest::VcnBlocks(1, 0x11));
+  vtest::WriteBytes(name + ".VCN", file);
+  vtest::WriteBytes(name.substr(0, 31) + ".PAL", vtest::OneColourPalette(15, 0, 0));
+  auto vcn = FormatFile<EOB_VCN>(file);
+  ASSERT_TRUE(vcn->Decode());
+  ASSERT_TRUE(vcn->Extract((name + ".VCN").c_str()));
+  EXPECT_EQ(std::string(vcn->GetWallsetName()), name);
+  EXPECT_EQ(PixelOf(*vtest::ReadBmp(name + ".VCN.BMP"), 0, 0), (Rgb{4, 2, 8}));
+  vtest::WriteBytes(name + ".PAL", vtest::OneColourPalette(0, 15, 0));
+  ASSERT_TRUE(vcn->Extract((name + ".VCN").c_str()));
+  EXPECT_EQ(PixelOf(*vtest::ReadBmp(name + ".VCN.BMP"), 0, 0), (Rgb{0, 255, 0}));
 }
 
 class EobVcnPicture : public ::testing::Test {

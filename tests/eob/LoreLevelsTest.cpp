@@ -11,6 +11,7 @@
 #include "support/Capture.h"
 #include "support/EobLevelBuilder.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -195,7 +196,12 @@ TEST(LoreDungeon, LoadsTheLevelsOfADirectory) {
   const LoreDungeon& d = *l.dungeon;
   EXPECT_TRUE(l.o.result);
   ASSERT_EQ(d.GetNumberOfMaps(), 2);
-  EXPECT_NE(l.o.err.find("ERROR:Can't open file " + f.dir.path() + "/level2.ini\n"), std::string::npos) << l.o.err;
+  // The level without its level file takes the first graphics, and one
+  // plain line says so.
+  EXPECT_EQ(l.o.err, "");
+  EXPECT_NE(l.o.out.find(f.dir.path() + "/level2.ini: no level file found: level 2 takes the graphics KEEP\n"),
+            std::string::npos)
+      << l.o.out;
   // The missing third maze ends the levels without a word.
   EXPECT_EQ(l.o.err.find("level3"), std::string::npos) << l.o.err;
   EXPECT_NE(l.o.out.find("STR000: CIMMERIA\n"), std::string::npos);
@@ -219,6 +225,32 @@ TEST(LoreDungeon, LoadsTheLevelsOfADirectory) {
   EXPECT_EQ(d.GetTile(0, 0, 0), 0x00);
   // The faces are not kept.
   EXPECT_EQ(d.GetFaceTile(0, 2, 3, 0), 0);
+}
+
+// A level file that is there but can't be read fails the load with its one
+// error line; the levels are still read.
+TEST(LoreDungeon, ALevelFileThatCantBeReadFailsTheLoad) {
+  const Bytes whole = LoreLevelBuilder().Strings({"CIMMERIA"}).Build();
+  const struct {
+    const char* what;
+    Bytes file;
+    std::string err;  // how the one error line begins
+  } cases[] = {
+      {"empty", {}, "ERROR:Bad level file <dir>/LEVEL1.INI: it is empty\n"},
+      {"cut in its strings", Bytes(whole.begin(), whole.end() - 3), "ERROR:Bad level file <dir>/LEVEL1.INI: it declares "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoreDir f;
+    vtest::WriteWholeFile(f.dir / "LEVEL1.INI", Str(c.file));
+    Loaded l = LoadFrom(f.dir / "LEVEL1.CMZ.MAZ");
+    EXPECT_FALSE(l.o.result);
+    EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 2);
+    std::string err = c.err;
+    err.replace(err.find("<dir>"), 5, f.dir.path());
+    EXPECT_EQ(l.o.err.rfind(err, 0), 0u) << l.o.err;
+    EXPECT_EQ(vtest::Occurrences(l.o.err, "ERROR:"), 1u) << l.o.err;
+  }
 }
 
 TEST(LoreDungeon, APackedMazeIsUnpackedWhenNoUnpackedOneIsThere) {
@@ -247,6 +279,8 @@ TEST(LoreDungeon, ABadMazeEndsTheLoading) {
     vtest::WriteWholeFile(dir / "LEVEL2.CMZ.MAZ", Str(maze));
     Loaded l = LoadFrom(dir / "LEVEL1.CMZ.MAZ");
     EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 1);
+    // The level read stays; the load was not whole.
+    EXPECT_FALSE(l.o.result);
     EXPECT_NE(l.o.err.find("ERROR:Bad maze file " + dir.path() + "/LEVEL2.CMZ.MAZ\n"), std::string::npos);
     EXPECT_EQ(l.o.err.find("level3"), std::string::npos);
   }

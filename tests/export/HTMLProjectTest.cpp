@@ -20,6 +20,7 @@
 #include "shell/ScriptRunner.h"
 #include "support/MediaFiles.h"
 #include "support/MemoryFile.h"
+#include "support/RunProgram.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -275,19 +276,49 @@ TEST_F(HTMLProjectTest, AnimationTables) {
   // Frame 0: scale percentages of group 1, its sound 2, the end of sequence 0.
   EXPECT_NE(page.find("<td><span style=\"color:#0044CC\">01</span> <span style=\"color:#CC22CC\">050%</span></td>\n"),
             std::string::npos);
-  EXPECT_NE(page.find("Sound = <span style=\"color:#008800\">02 </span> : Shoot / Slash ?<audio src=\"../sounds/00000.wav\""),
-            std::string::npos);
+  // The creature has no sound 2: the frame names it, and links to no file.
+  EXPECT_NE(page.find("Sound = <span style=\"color:#008800\">02 </span> : Shoot / Slash ?</td>"), std::string::npos);
   EXPECT_NE(page.find("<td colspan=\"2\"><span style=\"color:#CC2200\">0F</span> End of sequence</td></tr>\n</table>\n"
                       "<br>SEQUENCE : 1<br><br>\n"),
             std::string::npos);
-  // Frame 1: picture numbers past the table show item 0; no scale group, no control record.
-  EXPECT_NE(page.find("<td><img src=\"../images/00000.bmp\" alt=\"00000\"></td>\n"
-                      "<td><img src=\"../images/00000.bmp\" alt=\"00000\"></td>\n"),
-            std::string::npos);
+  // Frame 1: picture numbers past the table have no picture, and their
+  // cells stay empty; no scale group, no control record.
+  EXPECT_NE(page.find("</td><td></td>\n<td></td>\n<td><img src=\"../images/"), std::string::npos) << page;
+  // Frame 0: views 0 and 1, the creature's pictures.
+  EXPECT_EQ(Occurrences(page, "<td><img src=\"../images/"), 6u);
+  EXPECT_EQ(page.find("00000"), std::string::npos);
+  EXPECT_EQ(MissingLinks(dir_ / "out"), std::vector<std::string>{});
   EXPECT_NE(page.find("<td><span style=\"color:#0044CC\">FF</span> </td>\n"), std::string::npos);
   EXPECT_NE(page.find("<td colspan=\"3\"></td><td colspan=\"2\"></td></tr>\n</table>\n"), std::string::npos);
   EXPECT_EQ(Occurrences(page, "<table align=\"center\" style"), 4u);
   EXPECT_EQ(Occurrences(page, "</table>\n"), 4u);
+}
+
+// A creature without picture 18 has no picture on its page; a page links
+// to no picture or sound that the export did not write.
+TEST_F(HTMLProjectTest, PagesLinkOnlyToWhatWasWritten) {
+  Compose({{2, "Bare"}, {3, "Sounds", {0}, {1}}, {4, "Picture", {18}, {}}});
+  EXPECT_TRUE(Export("out"));
+  for (int creature : {2, 3}) {
+    const std::string page = Page(creature);
+    EXPECT_EQ(page.find("<img src=\"../images/"), std::string::npos) << creature;
+    EXPECT_NE(page.find("</h2><br>\n<br><br><img src=\"../style/bar_512.jpg\""), std::string::npos) << page;
+  }
+  EXPECT_NE(Page(3).find("<audio src=\"../sounds/"), std::string::npos);
+  EXPECT_NE(Page(4).find("</h2><br>\n<img src=\"../images/"), std::string::npos);
+  EXPECT_EQ(MissingLinks(dir_ / "out"), std::vector<std::string>{});
+}
+
+// The container of the demo (the generator's), exported as a user does:
+// every link of every page, read with '\' as '/', names a file of the site.
+TEST_F(HTMLProjectTest, TheDemoContainersPagesLinkToFilesOfTheSite) {
+  ASSERT_EQ(vtest::RunProgram(MAKE_CONTAINER, {"demo", "c.dat"}, dir_.path()).exitStatus, 0);
+  EXPECT_TRUE(Export("hd"));
+  EXPECT_EQ(printed_.err, "");
+  size_t pages = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "hd/creatures")) pages += e.is_regular_file();
+  EXPECT_GT(pages, 0u);
+  EXPECT_EQ(MissingLinks(dir_ / "hd"), std::vector<std::string>{});
 }
 
 TEST_F(HTMLProjectTest, NameTables) {

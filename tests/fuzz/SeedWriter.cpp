@@ -251,7 +251,8 @@ void EobMediaSeeds(Seeds& seeds) {
   const std::vector<vtest::ShapeFrameSpec> frames = {packed, longHeader, vtest::ShapeRunFrame({5, 0, 3, 7}, 5, 2)};
   seeds["eob_shp"] = {Str(vtest::ShapeFile(frames)), Str(vtest::ShapeFile(frames, true)),
                       Str(vtest::PackedRuns(vtest::ShapeFile(frames))),
-                      Str(vtest::DuneShapeFile({{1, 2, 3}, {4, 5, 6, 7}}))};
+                      Str(vtest::DuneShapeFile({{1, 2, 3}, {4, 5, 6, 7}})),
+                      Str(vtest::DuneShapeFile({{1, 2, 3}, {4, 5, 6, 7}}, true, true))};
 
   std::vector<uint8_t> table(16);
   for (size_t i = 0; i < table.size(); i++) table[i] = static_cast<uint8_t>(15 - i);

@@ -57,7 +57,13 @@ TEST(EOBExtractorRealData, AGameDirectoryWithAnArchive) {
   EXPECT_EQ(pictures.count("FORESTA.CPS.BMP"), 0u);
   EXPECT_NE(run.out.find("Extracting FORESTA.CPS (PIC) ... failed.\n"), std::string::npos);
   EXPECT_EQ(Sha(pak + "/output/FOUNTN.CPS.BMP"), "b00257247684e19a56833f22ca97d06aab690bb57ffc017d36b356d12c160ddd");
-  // No palette in the archive: its pictures are grey.
+  // No palette in the archive: its pictures are grey, a stand-in that one
+  // plain line after each picture's own says.
+  EXPECT_NE(run.out.find("Extracting FOUNTN.CPS (PIC) ... done.\nFOUNTN.CPS: no palette found (eobpal.col): drawn in "
+                         "grey\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err.find("eobpal.col"), std::string::npos) << run.err;
   GImage fountain((pak + "/output/FOUNTN.CPS.BMP").c_str(), IMGFORMAT_BMP);
   ASSERT_TRUE(fountain.IsValid());
   const unsigned char* rgb = fountain.GetPixels();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZFile.h"
@@ -11,6 +13,7 @@
 #include "eob/EOBPack.h"
 #include "shell/EOBApp_Tools.h"
 #include "shell/ScriptRunner.h"
+#include "support/ByteTools.h"
 #include "support/Capture.h"
 #include "support/EobMediaBuilder.h"
 #include "support/TempDir.h"
@@ -19,6 +22,7 @@
 namespace {
 
 using vtest::MediaBytes;
+using vtest::Cat;
 using vtest::TempDir;
 
 std::string Str(const MediaBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -33,16 +37,21 @@ MediaBytes Voice() {
   return vtest::VocFile(spec);
 }
 
-// The bytes of an archive holding one picture, X.CPS.
-std::string PictureArchive() {
+// The bytes of an archive holding these files.
+std::string Archive(const std::vector<std::pair<std::string, MediaBytes>>& members) {
   EOBPack pack(eEOBExtractMode_EOB);
-  MediaBytes picture = Picture();
-  DATA item(picture.data(), static_cast<unsigned>(picture.size()));
-  EXPECT_TRUE(pack.AddDataObject(&item, static_cast<unsigned>(picture.size()), "X.CPS"));
+  std::vector<std::unique_ptr<DATA>> items;
+  for (const auto& [name, bytes] : members) {
+    items.push_back(std::make_unique<DATA>(bytes.data(), static_cast<unsigned>(bytes.size())));
+    EXPECT_TRUE(pack.AddDataObject(items.back().get(), static_cast<unsigned>(bytes.size()), name.c_str()));
+  }
   ZFile file;
   EXPECT_TRUE(pack.Write(&file));
   return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
 }
+
+// The bytes of an archive holding one picture, X.CPS.
+std::string PictureArchive() { return Archive({{"X.CPS", Picture()}}); }
 
 vtest::ScriptOutput Extract(const TempDir& dir, const std::string& what) {
   return vtest::RunScriptText(dir, "extract datapack " + what + " x eob\n");
@@ -196,6 +205,177 @@ TEST(EOBExtractor, AFileThatFailsFailsTheStatement) {
     EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + ".wav")) << c.what;
     EXPECT_FALSE(vtest::FileExists(game + "/" + c.bad + ".BMP")) << c.what;
     EXPECT_FALSE(vtest::FileExists(game + "/output/" + c.bad + "_ALT1.BMP")) << c.what;
+  }
+}
+
+// Every file under dir, by its path relative to dir.
+std::vector<std::string> FilesUnder(const std::string& dir) {
+  std::vector<std::string> files;
+  if (!std::filesystem::exists(dir)) return files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), dir).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A shape set of three frames, cut at every byte from the end of its
+// offsets to its end: the file fails with one line giving both sizes, and
+// no frame of it is written. Whole, its three frames are written.
+TEST(EOBExtractor, ACutShapeSetWritesNoFrame) {
+  for (bool shortOffsets : {false, true}) {
+    SCOPED_TRACE(shortOffsets ? "16-bit offsets" : "32-bit offsets");
+    const MediaBytes file = vtest::ShapeFile(
+        {vtest::ShapeRunFrame({5, 0, 3, 7}), vtest::ShapeRunFrame({1, 2, 3}), vtest::ShapeRunFrame({9, 9, 9})},
+        shortOffsets);
+    const size_t table = 2 + (shortOffsets ? 2 : 4) * 4;
+    for (size_t keep = table; keep <= file.size(); keep++) {
+      TempDir dir;
+      const std::string game = dir / "game";
+      std::filesystem::create_directory(game);
+      vtest::WriteWholeFile(game + "/MONSTER.SHP", Str(MediaBytes(file.begin(), file.begin() + keep)));
+      vtest::ScriptOutput run = Extract(dir, "game");
+      if (keep == file.size()) {
+        EXPECT_EQ(run.failed, 0);
+        EXPECT_EQ(run.err, "");
+        for (const char* variant : {"ALT1", "CAV1"}) {
+          const std::string frames = game + "/output/MONSTER.SHP_" + variant;
+          EXPECT_EQ(FilesUnder(frames), (std::vector<std::string>{"WalkFront1.bmp", "WalkFront2.bmp", "WalkFront3.bmp"}));
+        }
+        continue;
+      }
+      EXPECT_EQ(run.failed, 1) << keep;
+      EXPECT_EQ(run.err, "ERROR:EOBSHP: MONSTER.SHP declares " + std::to_string(file.size()) + " bytes, has " +
+                             std::to_string(keep) + "\nERROR:Script " + (dir / "s.script") +
+                             " line 1: extract datapack failed\n")
+          << keep;
+      EXPECT_NE(run.out.find("Extracting MONSTER.SHP  ... failed.\n"), std::string::npos) << keep;
+      EXPECT_EQ(FilesUnder(game + "/output"), std::vector<std::string>{}) << keep;
+    }
+  }
+}
+
+// An item whose packed data does not unpack to the size it declares fails
+// its file: one line names the file (and the frame), no picture is written,
+// and the statement fails.
+TEST(EOBExtractor, PackedDataThatDoesNotUnpackWritesNothing) {
+  // Frame 2 of 3 packed as 84 06 07: a literal run of 4 bytes, cut after 2.
+  vtest::ShapeFrameSpec cutFrame;
+  cutFrame.flags = 0x00;
+  cutFrame.width = 2;
+  cutFrame.height = 2;
+  cutFrame.data = {0x84, 0x06, 0x07};
+  cutFrame.unpacked = 4;
+  const MediaBytes cutShapes =
+      vtest::ShapeFile({vtest::ShapeRunFrame({1, 2}), cutFrame, vtest::ShapeRunFrame({3, 4})});
+  // A picture of runs of 100 pixels whose stream ends 3 bytes early, inside
+  // its last fill, its size word fitted to what is left.
+  MediaBytes runs(64000);
+  for (size_t i = 0; i < runs.size(); i++) runs[i] = static_cast<uint8_t>(i / 100);
+  MediaBytes cutPicture = vtest::PackedRuns(runs);
+  cutPicture.resize(cutPicture.size() - 3);
+  cutPicture[0] = static_cast<uint8_t>((cutPicture.size() - 2) & 0xFF);
+  cutPicture[1] = static_cast<uint8_t>((cutPicture.size() - 2) >> 8);
+  // A Dune II shape file of packed frames with three bytes flipped in the
+  // second frame's header: no longer one of Dune II's layout, read as one of
+  // this, its frames do not unpack.
+  MediaBytes flipped = vtest::DuneShapeFile({Cat({{0x94}, MediaBytes(20, 1)}), Cat({{0x9E}, MediaBytes(30, 2)})},
+                                            false, true);
+  for (size_t at = 49; at < 52; at++) flipped[at] ^= 0xFF;
+  const struct {
+    const char* name;
+    MediaBytes bytes;
+    std::string err;
+  } cases[] = {
+      {"WALK.SHP", cutShapes,
+       "ERROR:EOBSHP: WALK.SHP frame 2 of 3 is cut: its packed data gives 2 of its 4 bytes and ends inside a code\n"},
+      {"FALLS.CPS", cutPicture, "ERROR:EOBDATA: The packed data is cut: FALLS.CPS declares 64000 unpacked bytes, "},
+      {"ARROWS.SHP", flipped,
+       "ERROR:EOBSHP: ARROWS.SHP frame 1 of 2 does not unpack: a copy refers to bytes not yet written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string game = dir / "game";
+    std::filesystem::create_directory(game);
+    vtest::WriteWholeFile(game + "/" + c.name, Str(c.bytes));
+    vtest::ScriptOutput run = Extract(dir, "game");
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:"), 2u) << run.err;
+    EXPECT_NE(run.out.find(std::string(c.name) + " " + (c.name[0] == 'F' ? "(PIC)" : "") + " ... failed.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(FilesUnder(game + "/output"), std::vector<std::string>{});
+  }
+}
+
+// Dune II's shape files inside an archive, of both layouts: 16-bit offsets
+// from the start of the file, 32-bit ones from byte 2. Each is named as a
+// Dune II shape file, none as cut, none as having no frame to draw.
+TEST(EOBExtractor, DuneIIShapeFilesInAnArchiveAreNamed) {
+  std::vector<MediaBytes> frames;
+  for (uint8_t i = 0; i < 19; i++) frames.push_back(MediaBytes(30 + i, static_cast<uint8_t>(i)));
+  const std::vector<std::pair<std::string, MediaBytes>> members = {
+      {"ARROWS.SHP", vtest::DuneShapeFile({MediaBytes(40, 1), MediaBytes(41, 2)}, false, true)},
+      {"MENSHPA.SHP", vtest::DuneShapeFile(frames, true, true)},
+      {"MOUSE.SHP", vtest::DuneShapeFile({MediaBytes(20, 3)}, true, true)},
+      {"UNITS.SHP", vtest::DuneShapeFile(frames, false, true)},
+  };
+  TempDir dir;
+  const std::string game = dir / "game";
+  std::filesystem::create_directory(game);
+  vtest::WriteWholeFile(game + "/DUNE.PAK", Archive(members));
+  vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_EQ(run.failed, 1);
+  for (const auto& member : members) {
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:EOBSHP: " + member.first +
+                                              " is a Dune II shape file, which this reader does not read\n"),
+              1u)
+        << run.err;
+  }
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:"), members.size() + 1) << run.err;
+  EXPECT_EQ(run.err.find("declares"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("no frame to draw"), std::string::npos) << run.err;
+  EXPECT_EQ(FilesUnder(game + "/PAK/DUNE.PAK/output"), std::vector<std::string>{});
+}
+
+// A palette that is not found is a stand-in: the file is converted, and
+// one plain line after its own names it and what stands in; no error, and
+// the statement succeeds. The palettes of shape sets lie two directories up.
+TEST(EOBExtractor, APaletteNotFoundIsAStandInNotAnError) {
+  const MediaBytes shapes = vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7})});
+  const struct {
+    const char* what;
+    const char* file;
+    MediaBytes bytes;
+    std::vector<const char*> palettes;  // beside the folder's parent's parent
+    std::string lines;                  // the file's line and the stand-ins
+  } cases[] = {
+      {"a picture alone", "FALLS.CPS", vtest::PackedRuns(MediaBytes(64000, 3)), {},
+       "Extracting FALLS.CPS (PIC) ... done.\nFALLS.CPS: no palette found (eobpal.col): drawn in grey\n"},
+      {"a shape set without COLPAL.PAL", "MONSTER.SHP", shapes, {"ALTPAL1.PAL", "CAV_PLT2.PAL"},
+       "Extracting MONSTER.SHP  ... done.\n"
+       "MONSTER.SHP: no base palette found (../../COLPAL.PAL): marker colours not filled in\nProcessed 1 files.\n"},
+      {"a shape set without any palette", "MONSTER.SHP", shapes, {},
+       "Extracting MONSTER.SHP  ... done.\n"
+       "MONSTER.SHP: no palette found (../../ALTPAL1.PAL): frames drawn in black\n"
+       "MONSTER.SHP: no palette found (../../CAV_PLT2.PAL): frames drawn in black\nProcessed 1 files.\n"},
+      {"a shape set with its palettes", "MONSTER.SHP", shapes, {"COLPAL.PAL", "ALTPAL1.PAL", "CAV_PLT2.PAL"},
+       "Extracting MONSTER.SHP  ... done.\nProcessed 1 files.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string game = dir / "top/mid/game";
+    std::filesystem::create_directories(game);
+    vtest::WriteWholeFile(game + "/" + c.file, Str(c.bytes));
+    for (const char* palette : c.palettes) vtest::WriteWholeFile(dir / ("top/" + std::string(palette)), Str(MediaBytes(768, 30)));
+    vtest::ScriptOutput run = Extract(dir, "top/mid/game");
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(c.lines), std::string::npos) << run.out;
+    EXPECT_EQ(FilesUnder(game + "/output").empty(), false);
   }
 }
 

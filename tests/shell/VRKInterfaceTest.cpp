@@ -275,9 +275,13 @@ TEST_F(DungeonFiles, ALandsOfLoreMazeShippedPackedOnlyLoads) {
   EXPECT_EQ(lore->GetNumberOfMaps(), 1);
   EXPECT_EQ(lore->GetTile(1, 1, 0), 0x98);
   EXPECT_EQ(lore->GetTile(3, 1, 0), 0x90);
-  // Only the missing level file is reported: the missing second level ends
-  // the levels without a word.
-  EXPECT_EQ(o.err, "ERROR:Can't open file " + dir_.path() + "/level1.ini\n");
+  // The missing level file is a stand-in, said in one plain line; the
+  // missing second level ends the levels without a word.
+  EXPECT_EQ(o.err, "");
+  EXPECT_NE(o.out.find(dir_.path() + "/level1.ini: no level file found: level 1 takes the graphics KEEP\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_EQ(o.out.find("level2"), std::string::npos) << o.out;
   // Not for a Dungeon Master dungeon: its name is read as given.
   Outcome dm = Capture([&] { return VRKInterface::LoadDungeon((dir_ / "level1.cmz").c_str(), GAMEENGINE_DM1) == nullptr; });
   EXPECT_TRUE(dm.result);

@@ -186,4 +186,35 @@ TEST(VornakExtractRealDataFullDisk, StopsAtTheFirstFailedWrite) {
   }
 }
 
+// The real Eye of the Beholder II folder, extracted with "extract datapack"
+// as a user runs it: it has ERROR lines exactly when its exit status is not
+// 0, and every one of them begins a line of standard error. Whole, its level
+// scripts (of the second game's layout) fail; without them, nothing does.
+TEST(VornakExtractRealDataEobFolder, ErrorLinesExactlyWhenTheRunFails) {
+  VORNAK_REQUIRE_REAL_DATA();
+  for (bool scripts : {true, false}) {
+    SCOPED_TRACE(scripts ? "the whole folder" : "without its level scripts");
+    vtest::TempDir dir;
+    fs::create_directory(dir / "eob2");
+    for (const auto& e : fs::directory_iterator(vtest::RealDataFile("eob2"))) {
+      if (!scripts && e.path().extension() == ".INF") continue;
+      fs::copy_file(e.path(), dir / ("eob2/" + e.path().filename().string()));
+    }
+    vtest::WriteWholeFile(dir / "s.script", "extract datapack eob2 x eob\n");
+    const vtest::VornakRun run = vtest::Vornak({"-m", "cnsl", "-soff", "-sin", "s.script"}, dir.path());
+    const std::string err = vtest::StripAnsi(run.result.err);
+    size_t errorLines = 0;
+    for (const std::string& line : vtest::SplitLines(err)) errorLines += line.rfind("ERROR:", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), errorLines) << err;
+    EXPECT_EQ(run.out.find("ERROR:"), std::string::npos);
+    EXPECT_EQ(errorLines == 0, run.result.exitStatus == 0) << err;
+    // Five level scripts and the statement that failed with them.
+    EXPECT_EQ(errorLines, scripts ? 6u : 0u) << err;
+    EXPECT_EQ(run.result.exitStatus, scripts ? 1 : 0);
+    // Every palette is there: no picture took a stand-in.
+    EXPECT_EQ(run.out.find("no palette found"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(dir / "eob2/output/BORDER.CPS.BMP"));
+  }
+}
+
 }  // namespace

@@ -119,9 +119,10 @@ MediaBytes ShapeFile(const std::vector<ShapeFrameSpec>& frames, bool shortOffset
   return file;
 }
 
-MediaBytes DuneShapeFile(const std::vector<MediaBytes>& frameData, bool shortOffsets) {
+MediaBytes DuneShapeFile(const std::vector<MediaBytes>& frameData, bool shortOffsets, bool packed) {
   const uint32_t count = static_cast<uint32_t>(frameData.size());
-  uint32_t at = (shortOffsets ? 2 : 4) * (count + 1);
+  // 16-bit offsets count from the start of the file, 32-bit ones from byte 2.
+  uint32_t at = shortOffsets ? 2 + 2 * (count + 1) : 4 * (count + 1);
   MediaBytes file;
   Put16(file, count);
   MediaBytes frames;
@@ -129,7 +130,7 @@ MediaBytes DuneShapeFile(const std::vector<MediaBytes>& frameData, bool shortOff
   for (const MediaBytes& data : frameData) {
     putOffset(at);
     const uint32_t size = 10 + static_cast<uint32_t>(data.size());
-    Put16(frames, 0x0002);  // not packed
+    Put16(frames, packed ? 0x0000 : 0x0002);  // bit 1: not packed
     frames.push_back(1);
     Put16(frames, static_cast<uint32_t>(data.size()));
     frames.push_back(1);
@@ -141,6 +142,15 @@ MediaBytes DuneShapeFile(const std::vector<MediaBytes>& frameData, bool shortOff
   putOffset(at);
   Append(file, frames);
   return file;
+}
+
+MediaBytes OneColourPalette(uint8_t red, uint8_t green, uint8_t blue) {
+  MediaBytes words;
+  for (int i = 0; i < 16; i++) {
+    words.push_back(red);
+    words.push_back(static_cast<uint8_t>(green << 4 | blue));
+  }
+  return words;
 }
 
 MediaBytes VcnEga(size_t blocks, const MediaBytes& colorTable, const MediaBytes& blockBytes) {

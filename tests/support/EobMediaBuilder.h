@@ -51,12 +51,17 @@ ShapeFrameSpec ShapeRunFrame(const MediaBytes& stream, uint16_t width = 5, uint8
 // then the frames one after another.
 MediaBytes ShapeFile(const std::vector<ShapeFrameSpec>& frames, bool shortOffsets = false);
 
-// A shape file of Dune II's layout: the count, count + 1 offsets (16- or
-// 32-bit) counted from byte 2, the last one the file's size - 2, then each
+// A shape file of Dune II's layout: the count, count + 1 offsets, then each
 // frame: a 10-byte header (flags, height, width, height, the frame's size
-// with its header, the unpacked size) and its data. Frame i is width x 1
-// with data bytes of its own.
-MediaBytes DuneShapeFile(const std::vector<MediaBytes>& frameData, bool shortOffsets = false);
+// with its header, the unpacked size) and its data. 16-bit offsets count
+// from the start of the file, the last one its size; 32-bit ones from byte
+// 2, the last one its size - 2. Frame i is width x 1 with data bytes of its
+// own, stored as they are, or, packed, flagged as an LCW stream.
+MediaBytes DuneShapeFile(const std::vector<MediaBytes>& frameData, bool shortOffsets = false, bool packed = false);
+
+// A palette file of the word layout: 16 colours, every one of them this
+// colour (4-bit channels, 0-15).
+MediaBytes OneColourPalette(uint8_t red, uint8_t green, uint8_t blue);
 
 // Wall sets. EGA: n, the unused first table (16 x 0xEE), the colour table,
 // then the block bytes. VGA: one byte a block (the first should be 'p'),
