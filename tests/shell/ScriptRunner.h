@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ScriptSource.h"
+#include "core/ZJobInputs.h"
 #include "shell/VRKScript.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -19,8 +20,11 @@ struct ScriptOutput {
   std::string err;
 };
 
-// Runs the script file at path as every runner does.
+// Runs the script file at path as every runner does, as a job of its own:
+// the inputs of earlier runs are forgotten (their files may be gone, and
+// others made since at the same identity).
 inline ScriptOutput RunScriptFile(const std::string& path) {
+  ZJobInputs::Clear();
   VRKScript interpreter;
   interpreter.SetMode(kScriptRunner, true);
   ScriptOutput output;
