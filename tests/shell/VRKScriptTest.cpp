@@ -503,6 +503,37 @@ TEST(VRKScriptExecutable, IndexWordsAndAnImageNotReadOrTooShort) {
   EXPECT_EQ(ai(12, 9), 0);
 }
 
+// A record index that the table does not have is refused with the field:
+// no record changes, and the value words keep their low-byte reading.
+TEST(VRKScriptExecutable, AnIndexTheTableDoesNotHaveIsRefused) {
+  const struct {
+    const char* line;
+    const char* refusal;  // empty: run
+  } cases[] = {
+      {"modify ai 62 hp 5", "modify ai refused: the index (word 3, \"62\") is 62, the AI table has records 0 to 61"},
+      {"modify ai -1 hp 5", "modify ai refused: the index (word 3, \"-1\") is -1, the AI table has records 0 to 61"},
+      {"modify spell 0x22 difficulty 1",
+       "modify spell refused: the index (word 3, \"0x22\") is 34, the spell table has records 0 to 33"},
+      {"modify ai 61 armor 300", ""},
+      {"modify spell 33 difficulty 300", ""},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
+    ScriptOutput run = RunScriptText(dir, "use skull_exe " + (dir / "exe.bin") + "\n" + c.line + "\nend skull_exe " +
+                                              (dir / "out.bin") + "\n");
+    const std::string out = vtest::ReadWholeFile(dir / "out.bin");
+    if (c.refusal[0] == '\0') {
+      EXPECT_EQ(run.failed, 0) << c.line << run.err;
+      EXPECT_NE(out, ExeImage()) << c.line;
+      continue;
+    }
+    EXPECT_EQ(run.failed, 1) << c.line;
+    EXPECT_EQ(vtest::Occurrences(run.err, std::string("line 2: ") + c.refusal + ", nothing changed\n"), 1) << run.err;
+    EXPECT_EQ(out, ExeImage()) << c.line;
+  }
+}
+
 TEST(VRKScriptConvert, AFirstGameDungeonBecomesASecondGameOne) {
   vtest::TempDir dir;
   auto fixture = vtest::BuildSmallDungeon(2, true);
