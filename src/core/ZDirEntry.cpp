@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/ZConsole.h"
 #include "core/ZMem.h"
@@ -52,9 +51,7 @@ bool ZDirEntry::RefreshDirEntries() {
                     directory_ == "." ? ZSystem::ZSys_GetCurrentDirectory() : directory_.c_str());
     return false;
   }
-  for (std::string& name : names) {
-    if (name.size() < static_cast<size_t>(kNameSize)) matches_.push_back(std::move(name));
-  }
+  matches_ = std::move(names);
   // readdir has no order of its own; the native search lists names much like
   // a case-insensitive sort, which also keeps every walk reproducible.
   std::sort(matches_.begin(), matches_.end(), [](const std::string& a, const std::string& b) {
@@ -65,18 +62,14 @@ bool ZDirEntry::RefreshDirEntries() {
   return count_ > 0;
 }
 
-void ZDirEntry::TakeName() {
-  std::memset(name_, 0, sizeof(name_));
-  const std::string& name = matches_[static_cast<size_t>(index_)];
-  std::memcpy(name_, name.c_str(), name.size());
-}
+void ZDirEntry::TakeName() { name_ = matches_[static_cast<size_t>(index_)]; }
 
 bool ZDirEntry::GetOnFirst() {
   if (!refreshed_) RefreshDirEntries();
   index_ = 0;
   end_ = false;
   if (count_ == 0) {
-    std::memset(name_, 0, sizeof(name_));
+    name_.clear();
     return false;
   }
   TakeName();

@@ -10,11 +10,10 @@
 // SetDirectory lists another directory than the current one.
 // RefreshDirEntries takes the object's own snapshot of the matching names, so
 // several listings can be walked at once. Subdirectories are entries; "." and
-// ".." never are; names of 128 characters or more are skipped.
+// ".." never are. Every name is kept whole, however long the file system
+// lets it be.
 class ZDirEntry {
  public:
-  static constexpr int kNameSize = 128;
-
   ZDirEntry();
   virtual ~ZDirEntry();
   ZDirEntry(const ZDirEntry&) = delete;
@@ -30,7 +29,8 @@ class ZDirEntry {
   bool GetOnFirst();
   bool HasMoreFiles() const { return index_ < count_ && !end_; }
   bool GetNext();
-  char* GetCurrentFilename() { return name_; }
+  // The current name; "" before the first and when nothing matches.
+  const char* GetCurrentFilename() const { return name_.c_str(); }
   int GetCount() const { return count_; }
 
   // The entry of a directory ("" for the current one) whose name is `name`
@@ -46,7 +46,7 @@ class ZDirEntry {
   int index_ = 0;
   char* filter_ = nullptr;
   std::string directory_ = ".";
-  char name_[kNameSize] = {0};
+  std::string name_;
   bool end_ = true;
   bool refreshed_ = false;  // a snapshot was taken for the current filter
   std::vector<std::string> matches_;

@@ -240,6 +240,13 @@ bool ZTableData::GetCellString(int row, int column, char* destination, size_t si
   return CopyCut(Cell(row, column), destination, size);
 }
 
+bool ZTableData::GetString(int row, const char* column, std::string* text) {
+  const auto* cell = Cell(row, GetColumnNumber(column));
+  if (cell == nullptr || !cell->has_value() || text == nullptr) return false;
+  *text = **cell;
+  return true;
+}
+
 bool ZTableData::GetInteger(int row, const char* column, int* value) {
   const auto* cell = Cell(row, GetColumnNumber(column));
   if (cell == nullptr || value == nullptr) return false;

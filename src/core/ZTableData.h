@@ -57,6 +57,8 @@ class ZTableData {
   // terminated; false (destination untouched) for a missing cell.
   bool GetString(int row, const char* column, char* destination, size_t size);
   bool GetCellString(int row, int column, char* destination, size_t size);
+  // The cell whole; false (text untouched) for a missing cell.
+  bool GetString(int row, const char* column, std::string* text);
   bool GetInteger(int row, const char* column, int* value);
   bool GetShort(int row, const char* column, short* value);
   bool GetFloat(int row, const char* column, float* value);

@@ -1,6 +1,7 @@
 #include "eob/EOBPack.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -115,6 +116,68 @@ bool EOBPack::BadDirectory(ZFile* file) {
   return false;
 }
 
+namespace {
+
+// A name as a message shows it: its control characters as '?'.
+std::string Shown(const char* name) {
+  std::string shown = name != nullptr ? name : "";
+  for (char& c : shown) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+// One name of the directory, up to its zero byte: its first kNameMax
+// characters kept, its length counted whole.
+struct tNameRead {
+  EOBPack::Name name{};
+  uint64_t length = 0;
+  bool cut = false;  // the bytes end before its zero byte
+};
+
+tNameRead ReadName(ZDataReader* reader) {
+  tNameRead read;
+  for (;;) {
+    const int c = reader->GetByte();
+    if (reader->HasOverrun()) {
+      read.cut = true;
+      return read;
+    }
+    if (c == 0) return read;
+    if (read.length < EOBPack::kNameMax) read.name[read.length] = static_cast<char>(c);
+    read.length++;
+  }
+}
+
+// The entries after the first kSlots, counted as far as the bytes go.
+void CountTheRest(ZDataReader* reader, uint64_t first, EOBPack::tDirectory* d) {
+  d->count = d->members.size();
+  while (reader->GetPosition() < first) {
+    const tNameRead name = ReadName(reader);
+    if (name.length > 0) d->count++;
+    if (name.cut) {
+      d->countCut = true;
+      return;
+    }
+    if (name.length == 0) return;
+    const uint32_t next = reader->GetUint32(ZDataReader::kLittleEndian);
+    if (reader->HasOverrun()) {
+      d->countCut = true;
+      return;
+    }
+    if (next == 0) return;
+  }
+}
+
+}  // namespace
+
+std::string EOBPack::UnpackedKey(const char* name) {
+  std::string key = ZSafeFileName(name);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
 EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint32_t n, uint64_t fileSize) {
   using tStatus = tDirectory::tStatus;
   tDirectory d;
@@ -134,18 +197,33 @@ EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint32_t n, uin
   uint64_t previous = first;
   uint64_t position = 0;
   bool runsToEnd = false;
-  while (position < first && d.members.size() < kSlots && !runsToEnd) {
-    // The name: up to a zero byte, at most 32 characters, then its terminator
-    // (for a name of 32 characters, whatever byte follows).
-    tMember member;
-    uint32_t length = 0;
-    for (;;) {
-      const int c = reader.GetByte();
-      if (reader.HasOverrun()) return bad();
-      if (c == 0 || length == kNameMax) break;
-      member.name[length++] = static_cast<char>(c);
+  while (position < first && !runsToEnd) {
+    if (d.members.size() == kSlots) {
+      // One entry more than the slots: the directory is refused whole, with
+      // the count of its entries.
+      CountTheRest(&reader, first, &d);
+      if (d.count > kSlots) {
+        d.status = tStatus::kTooMany;
+        return d;
+      }
+      if (d.countCut) return bad();
+      break;
     }
-    if (length == 0) break;  // an empty name ends the directory
+    // The name: up to a zero byte. One of more than kNameMax characters is
+    // refused with its length.
+    tMember member;
+    const tNameRead name = ReadName(&reader);
+    if (name.length > kNameMax) {
+      member.name = name.name;
+      d.members.push_back(member);
+      d.status = tStatus::kLongName;
+      d.nameLength = name.length;
+      d.nameCut = name.cut;
+      return d;
+    }
+    if (name.cut) return bad();
+    if (name.length == 0) break;  // an empty name ends the directory
+    member.name = name.name;
 
     uint64_t next = reader.GetUint32(ZDataReader::kLittleEndian);
     if (reader.HasOverrun()) return bad();
@@ -162,6 +240,18 @@ EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint32_t n, uin
     d.members.push_back(member);
     position = reader.GetPosition();
     previous = next;
+  }
+
+  // Two entries that unpack to one file: the later one is left the last
+  // listed.
+  std::map<std::string, size_t> unpacked;
+  for (size_t i = 0; i < d.members.size(); i++) {
+    const auto placed = unpacked.emplace(UnpackedKey(d.members[i].name.data()), i);
+    if (placed.second) continue;
+    d.status = tStatus::kSameName;
+    d.sameAs = placed.first->second;
+    d.members.resize(i + 1);
+    return d;
   }
 
   // The whole directory is there: now each entry against the file and the
@@ -185,30 +275,51 @@ bool EOBPack::AcceptDirectory(const tDirectory& d, const std::string& archive) {
   using tStatus = tDirectory::tStatus;
   const char* name = archive.empty() ? "an archive in memory" : archive.c_str();
   if (d.status == tStatus::kRead) return true;
+  if (d.status == tStatus::kTooMany) {
+    ZConsole::Error("%s: its directory lists %s%llu entries, more than the %u an archive may hold: not read\n", name,
+                    d.countCut ? "at least " : "", static_cast<unsigned long long>(d.count), kSlots);
+    return false;
+  }
   if (d.status == tStatus::kBad || d.members.empty()) {
     ZConsole::Error("EOBPACK: Bad archive directory in %s!?\n", name);
     return false;
   }
   const tMember& m = d.members.back();
   const std::string member = ZSafeFileName(m.name.data());
-  if (d.status == tStatus::kPastEnd) {
-    ZConsole::Error("%s: entry %s of %llu bytes ends at byte %llu, the archive has %llu: not read\n", name,
-                    member.c_str(), static_cast<unsigned long long>(m.size),
-                    static_cast<unsigned long long>(m.offset + m.size),
-                    static_cast<unsigned long long>(d.fileSize));
-    return false;
+  const unsigned long long number = d.members.size() - 1;
+  switch (d.status) {
+    case tStatus::kLongName:
+      ZConsole::Error("%s: the name of entry %llu (%s...) is %s%llu characters long, more than the %u a name may "
+                      "have: not read\n",
+                      name, number, member.c_str(), d.nameCut ? "at least " : "",
+                      static_cast<unsigned long long>(d.nameLength), kNameMax);
+      return false;
+    case tStatus::kSameName:
+      ZConsole::Error("%s: entries %llu (%s) and %llu (%s) unpack to one file: not read\n", name,
+                      static_cast<unsigned long long>(d.sameAs), Shown(d.members[d.sameAs].name.data()).c_str(),
+                      number, Shown(m.name.data()).c_str());
+      return false;
+    case tStatus::kPastEnd:
+      ZConsole::Error("%s: entry %s of %llu bytes ends at byte %llu, the archive has %llu: not read\n", name,
+                      member.c_str(), static_cast<unsigned long long>(m.size),
+                      static_cast<unsigned long long>(m.offset + m.size),
+                      static_cast<unsigned long long>(d.fileSize));
+      return false;
+    default:
+      ZConsole::Error("%s: entry %s declares %llu bytes, more than the %llu an entry may have: not read\n", name,
+                      member.c_str(), static_cast<unsigned long long>(m.size),
+                      static_cast<unsigned long long>(kLargestMember));
+      return false;
   }
-  ZConsole::Error("%s: entry %s declares %llu bytes, more than the %llu an entry may have: not read\n", name,
-                  member.c_str(), static_cast<unsigned long long>(m.size),
-                  static_cast<unsigned long long>(kLargestMember));
-  return false;
 }
 
 bool EOBPack::ReadPAK(ZFile* file) {
   Clear();
   Prepare(kSlots);
   bZeroWordEnding = false;
+  sSource.clear();
   if (file == nullptr) return BadDirectory(file);
+  sSource = file->GetReadPath();
   const tDirectory directory = WalkDirectory(file->GetData(), file->GetLength(), file->GetLength());
   if (!AcceptDirectory(directory, file->GetReadPath())) return false;
   bZeroWordEnding = directory.zeroWordEnding;
@@ -362,6 +473,22 @@ bool EOBPack::AddDataObject(DATA* item, unsigned int size, const char* name) {
     ZConsole::Error("EOBPACK: An entry needs a name!?\n");
     return false;
   }
+  // The directory holds a name of at most kNameMax characters; a longer one
+  // is not cut to another name.
+  const size_t length = std::strlen(name);
+  if (length > kNameMax) {
+    ZConsole::Error("EOBPACK: The name %s is %zu characters long, more than the %u an entry's name may have: not "
+                    "added\n",
+                    Shown(name).c_str(), length, kNameMax);
+    return false;
+  }
+  const std::string key = UnpackedKey(name);
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    if (UnpackedKey(aNames[i].data()) != key) continue;
+    ZConsole::Error("EOBPACK: Entry %u (%s) unpacks to the file of %s: not added\n", i, Shown(aNames[i].data()).c_str(),
+                    Shown(name).c_str());
+    return false;
+  }
   const uint32_t n = std::min<uint32_t>(size, item->GetLength());
   std::vector<unsigned char> bytes(n, 0);
   const uint32_t held = item->GetData() != nullptr ? std::min(n, item->GetAllocatedSize()) : 0;
@@ -374,9 +501,9 @@ bool EOBPack::AddDataObject(DATA* item, unsigned int size, const char* name) {
   }
 
   const uint32_t slot = static_cast<uint32_t>(iLastIndex + 1);
-  Name cut{};
-  std::strncpy(cut.data(), name, kNameMax);
-  aNames[slot] = cut;
+  Name whole{};
+  std::memcpy(whole.data(), name, length);
+  aNames[slot] = whole;
   aSizes[slot] = n;
   aOffsets[slot] = 0;
   aItems[slot] = copy;
@@ -385,8 +512,32 @@ bool EOBPack::AddDataObject(DATA* item, unsigned int size, const char* name) {
   return true;
 }
 
+bool EOBPack::CheckUnpackedNames() const {
+  const char* archive = sSource.empty() ? "an archive in memory" : sSource.c_str();
+  const std::string list = UnpackedKey(kListName);
+  std::map<std::string, uint32_t> unpacked;
+  for (uint32_t i = 0; i < iEntryCount; i++) {
+    const std::string name = Shown(aNames[i].data());
+    const std::string key = UnpackedKey(aNames[i].data());
+    if (key == list) {
+      ZConsole::Error("%s: entry %u (%s) would unpack onto the list of entries %s: not unpacked\n", archive, i,
+                      name.c_str(), kListName);
+      return false;
+    }
+    const auto placed = unpacked.emplace(key, i);
+    if (placed.second) continue;
+    ZConsole::Error("%s: entries %u (%s) and %u (%s) unpack to one file: not unpacked\n", archive,
+                    placed.first->second, Shown(aNames[placed.first->second].data()).c_str(), i, name.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool EOBPack::ExtractAll(const char* dir) {
   if (iEntryCount == 0) return false;
+  // Nothing is written for an archive whose entries would write over one
+  // another or over the list.
+  if (!CheckUnpackedNames()) return false;
   const std::string base = dir != nullptr ? dir : "";
   bool ok = true;
 
@@ -395,7 +546,7 @@ bool EOBPack::ExtractAll(const char* dir) {
     list.WriteString("%05d,%s,%d\n", i, ZSafeFileName(aNames[i].data()).c_str(), aOffsets[i]);
   }
   list.EndWrite();
-  const std::string listPath = base + "_header.csv";
+  const std::string listPath = base + kListName;
   if (!list.WriteFile(listPath.c_str())) ok = false;
 
   for (uint32_t i = 0; i < iEntryCount; i++) {

@@ -28,8 +28,11 @@ class ZFile;
 // Entry i's size is the next offset minus its own. A directory ends at the
 // first offset, at an empty name, or at a next offset of 0 (the last entry
 // then runs to the end of the file, as some archives of the games have it).
-// An entry larger than kLargestMember, or one that ends past the end of the
-// file, refuses the archive before any entry is read.
+// The archive is refused before any entry is read, never cut: a directory of
+// more than kSlots entries, a name of more than kNameMax characters, two
+// entries that would unpack to one file (their names alike but for the case
+// of their letters, or for the characters that ZSafeFileName replaces), an
+// entry larger than kLargestMember or one that ends past the end of the file.
 //
 // In the aesop flavour Read prints the chained resource tables of an AESOP
 // resource file instead of reading a directory.
@@ -44,6 +47,8 @@ class EOBPack {
   // The bytes a directory of kSlots names of kNameMax characters can take
   // (the first offset, then a name, its terminator and an offset each).
   static constexpr uint32_t kLargestDirectory = 4 + kSlots * (kNameMax + 1 + 4);
+  // The list of entries that ExtractAll writes beside them.
+  static constexpr const char* kListName = "_header.csv";
 
   using Name = std::array<char, kNameMax + 1>;
   // An entry as the directory gives it.
@@ -59,9 +64,22 @@ class EOBPack {
       kBad,       // the directory runs past the bytes, or its offsets go back
       kTooLarge,  // the last entry listed is larger than kLargestMember
       kPastEnd,   // the last entry listed ends past the end of the file
+      kTooMany,   // the directory lists more than kSlots entries (count)
+      kLongName,  // the last entry listed has a name of nameLength characters
+      kSameName,  // the last entry listed unpacks to the file of entry sameAs
     };
     tStatus status = tStatus::kRead;
     std::vector<tMember> members;
+    // kTooMany: the number of entries listed; with countCut, the bytes end
+    // before the directory does and it lists at least that many.
+    uint64_t count = 0;
+    bool countCut = false;
+    // kLongName: the length of the name (its first kNameMax characters are
+    // the member's); with nameCut, the bytes end inside it.
+    uint64_t nameLength = 0;
+    bool nameCut = false;
+    // kSameName: the earlier entry of the same file.
+    size_t sameAs = 0;
     bool zeroWordEnding = false;  // ended by a u32 0 after the last name
     uint64_t fileSize = 0;
     // The largest file the directory allows: its last end offset, or, for
@@ -73,9 +91,13 @@ class EOBPack {
   // bytes. Nothing is allocated beyond the directory itself; the check of a
   // file's head before it is read and ReadPAK walk the same way.
   static tDirectory WalkDirectory(const uint8_t* bytes, uint32_t n, uint64_t fileSize);
-  // Says, with one line naming the archive (and the entry with its sizes),
-  // why a walked directory is refused; false. True for one that is read.
+  // Says, with one line naming the archive (and the entry with its sizes,
+  // the count of entries or the length of the name), why a walked directory
+  // is refused; false. True for one that is read.
   static bool AcceptDirectory(const tDirectory& directory, const std::string& archive);
+  // The file an entry of that name unpacks to, as the unpacker compares
+  // names: ZSafeFileName's, whatever the case of its letters.
+  static std::string UnpackedKey(const char* name);
 
   explicit EOBPack(tEOBExtractMode mode);
   virtual ~EOBPack();
@@ -91,19 +113,27 @@ class EOBPack {
   // <file>!?" for a directory that runs past the file or an offset below the
   // first offset or below the one before it; the archive, the entry and its
   // sizes for an entry past the end of the file or larger than
-  // kLargestMember.
+  // kLargestMember; the archive and its count for more than kSlots entries;
+  // the archive, the entry and its length for a name of more than kNameMax
+  // characters; the archive and both entries for two that unpack to one file.
   bool ReadPAK(ZFile* file);
   // Prints the chained tables of an AESOP resource file; fills no entry.
   bool ReadAESOP(ZFile* file);
   // Lays the archive out in the file's write buffer and ends the write.
   bool Write(ZFile* file);
   // Appends a copy of size bytes of the item (at most its length) under the
-  // name (cut to 32 characters). False when the archive is full (1023
-  // entries), or for no item or an empty name.
+  // name. False, with a line saying why, when the archive is full (1023
+  // entries), for no item, an empty name, a name of more than kNameMax
+  // characters (never cut), or one that unpacks to the file of an entry held.
   bool AddDataObject(DATA* item, unsigned int size, const char* name);
+  // Whether every entry unpacks to a file of its own beside the list: no two
+  // to one file (see UnpackedKey) and none to the list itself (kListName).
+  // False, with one line naming the archive and the entries, when not.
+  bool CheckUnpackedNames() const;
   // Writes "<dir>_header.csv" and every entry as "<dir><name>" ('/', '\' and
   // control characters of a name become '_'). False when there are no
-  // entries or an entry could not be written.
+  // entries, when CheckUnpackedNames refuses them (nothing is written), or
+  // when an entry could not be written.
   bool ExtractAll(const char* dir);
 
   uint32_t GetEntryCount() const { return iEntryCount; }
@@ -118,6 +148,7 @@ class EOBPack {
   bool BadDirectory(ZFile* file);
 
   tEOBExtractMode eMode;
+  std::string sSource;  // the file read, as messages name the archive
   bool bZeroWordEnding = false;  // the directory read ended with a u32 0 after the last name
   uint32_t iEntryCount = 0;
   uint32_t iCapacity = 0;

@@ -36,8 +36,8 @@ void ReadAt(ZFile* file, uint32_t offset, void* destination, uint32_t n) {
 // The name of an item type: the "ITEM" cell of that data row, "" when the
 // table has no such row or column.
 std::string ItemName(ZTableData* table, int type) {
-  char name[128] = {};
-  if (table == nullptr || !table->GetString(type, kItemColumn, name, sizeof(name))) return "";
+  std::string name;
+  if (table == nullptr || !table->GetString(type, kItemColumn, &name)) return "";
   return name;
 }
 

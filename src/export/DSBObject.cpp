@@ -45,18 +45,14 @@ bool DSB_IsLuaIdentifier(const char* text) {
   return true;
 }
 
-DSBObject::DSBObject() : iID(++iDSBObjectCountID) {
-  std::memset(sName, 0, sizeof(sName));
-  std::strcpy(sName, "unknown");
-}
+DSBObject::DSBObject() : iID(++iDSBObjectCountID) {}
 
 DSBObject::~DSBObject() {
   for (unsigned int i = 0; i < iExVarCount; ++i) delete xExVars[i];
 }
 
 bool DSBObject::SetName(const char* name) {
-  std::memset(sName, 0, sizeof(sName));
-  if (name != nullptr) std::strncpy(sName, name, kNameSize - 1);
+  sName = name != nullptr ? name : "";
   return true;
 }
 
@@ -81,7 +77,7 @@ bool DSBObject::PutExVar(DSBExVar* exvar) {
 
 bool DSBObject::ExportSpawn(ZFile* out) {
   if (out == nullptr) return true;
-  out->WriteString("dsb_spawn(%d, \"%s\", %d, %d, %d, %d)\n", iID, DSB_LuaStringText(sName).c_str(),
+  out->WriteString("dsb_spawn(%d, \"%s\", %d, %d, %d, %d)\n", iID, DSB_LuaStringText(sName.c_str()).c_str(),
                    iLevel, iX, iY, iCell);
   if (!bActive) out->WriteString("dsb_disable(%d)\n", iID);
   return true;

@@ -20,7 +20,6 @@ bool DSB_IsLuaIdentifier(const char* text);
 // place, active state and up to 64 exvars, which it owns.
 class DSBObject {
  public:
-  static constexpr int kNameSize = 64;  // 63 characters
   static constexpr unsigned int kMaxExVars = 64;
 
   DSBObject();
@@ -28,7 +27,7 @@ class DSBObject {
   DSBObject(const DSBObject&) = delete;
   DSBObject& operator=(const DSBObject&) = delete;
 
-  // Copies the name, cut to 63 characters.
+  // Copies the name, whole; null gives an empty name.
   bool SetName(const char* name);
   bool SetPosition(int level, int x, int y, int cell);
   bool SetActive(bool active);
@@ -40,7 +39,7 @@ class DSBObject {
   // The object's entry of the exvar table; nothing without exvars.
   virtual bool ExportExvar(ZFile* out);
 
-  const char* GetName() const { return sName; }
+  const char* GetName() const { return sName.c_str(); }
   int GetID() const { return iID; }
   int GetLevel() const { return iLevel; }
   int GetX() const { return iX; }
@@ -51,7 +50,7 @@ class DSBObject {
   const DSBExVar* GetExVar(unsigned int i) const { return i < iExVarCount ? xExVars[i] : nullptr; }
 
  protected:
-  char sName[kNameSize];
+  std::string sName = "unknown";
   int iID;
   int iLevel = 0;
   int iX = 0;

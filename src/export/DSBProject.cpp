@@ -1,12 +1,10 @@
 #include "export/DSBProject.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZTableData.h"
-#include "core/ZText.h"
 #include "export/DSBExVar.h"
 #include "export/DSBObject.h"
 #include "export/DSBObjectCreature.h"
@@ -20,9 +18,6 @@ const char* const kTableFiles[] = {
     "vrk\\DSB_DoorGFX.csv"};
 const char* const kObjectDefinitions = "vrk\\DSB_ObjDef.csv";
 
-const int kNameSize = 64;         // a mapping cell, 63 characters
-const int kDefinitionCell = 128;  // a definition cell, 127 characters
-const int kDoorNameSize = 128;    // a composed door name, 127 characters
 const int kCellOfTile = 4;        // the cell of objects that stand for the whole tile
 
 // Object categories and the record bytes read from them.
@@ -148,13 +143,13 @@ bool DSBProject::PlaceObject(DSBObject* object) {
   return true;
 }
 
-bool DSBProject::LookUp(eTable table, int row, const char* column, char* text, size_t size) {
-  text[0] = '\0';
+bool DSBProject::LookUp(eTable table, int row, const char* column, std::string* text) {
+  text->clear();
   if (column == nullptr || !xTables[table]) return false;
-  if (!xTables[table]->GetString(row, column, text, size)) return false;
+  if (!xTables[table]->GetString(row, column, text)) return false;
   // An empty cell reads as one blank: the table has no name for that game.
-  if (text[std::strspn(text, " ")] != '\0') return true;
-  text[0] = '\0';
+  if (text->find_first_not_of(' ') != std::string::npos) return true;
+  text->clear();
   return false;
 }
 
@@ -203,20 +198,17 @@ void DSBProject::CollectDoors(const char* column) {
     int types = xDungeon->descriptors[map].doorTypes;
     int doorType = (flags & 1) != 0 ? types >> 4 : types & 0x0F;
     int ornament = (flags >> 1) & 0x0F;
-    char kind[kNameSize];
-    char ornamentText[kNameSize];
-    char absolute[kNameSize];
-    LookUp(kDoor, doorType, column, kind, sizeof(kind));
-    std::string name = ZFormat("%s_%s", "door", kind);
+    std::string kind;
+    std::string ornamentText;
+    std::string absolute;
+    LookUp(kDoor, doorType, column, &kind);
+    std::string name = "door_" + kind;
     if (ornament > 0) {
       int graphic = xDungeon->maps[map].doorOrnaments[ornament - 1];
-      LookUp(kDoorGFX, graphic, column, ornamentText, sizeof(ornamentText));
-      bool isAbsolute = LookUp(kDoorGFX, graphic, "ABSOLUTE", absolute, sizeof(absolute)) &&
-                        std::strcmp(absolute, "yes") == 0;
-      name = isAbsolute ? ZFormat("%s_%s", "door", ornamentText)
-                        : ZFormat("%s_%s_%s", "door", kind, ornamentText);
+      LookUp(kDoorGFX, graphic, column, &ornamentText);
+      bool isAbsolute = LookUp(kDoorGFX, graphic, "ABSOLUTE", &absolute) && absolute == "yes";
+      name = isAbsolute ? "door_" + ornamentText : "door_" + kind + "_" + ornamentText;
     }
-    if (name.size() >= static_cast<size_t>(kDoorNameSize)) name.resize(kDoorNameSize - 1);
     PlaceAt(new DSBObject(), name.c_str(), map, x, y, kCellOfTile);
   });
 }
@@ -252,26 +244,26 @@ void DSBProject::CollectItems(int category, eDSBGameMode mode, const char* colum
     if ((xDungeon->maps[map].tiles[x * 256 + y] & kObjectsBit) == 0) return;
     xDungeon->WalkChain(xDungeon->maps[map].firstObject[x * 32 + y], [&](dm_Reference ref) {
       if (Dungeon::ReferenceCategory(ref) != category) return true;
-      char name[kNameSize];
+      std::string name;
       int type = 0;
       if (category == kCategoryCreature) {
         int group = 0;
         if (!RecordByte(*xDungeon, ref, 4, &type) || !RecordByte(*xDungeon, ref, 14, &group)) return true;
-        bool found = LookUp(table, type, column, name, sizeof(name));
+        bool found = LookUp(table, type, column, &name);
         int count = ((group >> 5) & 3) + 1;
         for (int i = 0; i < count; ++i) {
           int hp = 0;
           RecordWord(*xDungeon, ref, 6 + 2 * i, &hp);
           DSBObjectCreature* creature = new DSBObjectCreature();
           creature->SetHP(static_cast<unsigned int>(hp));
-          PlaceAt(creature, found ? name : nullptr, map, x, y, i);
+          PlaceAt(creature, found ? name.c_str() : nullptr, map, x, y, i);
         }
         return true;
       }
       int raw = 0;
       if (!RecordByte(*xDungeon, ref, category == kCategoryPotion ? 3 : 2, &raw)) return true;
       type = category == kCategoryPotion ? raw & 0x1F : raw & 0x7F;
-      bool found = LookUp(table, type, column, name, sizeof(name));
+      bool found = LookUp(table, type, column, &name);
       std::string text = name;
       if (found && category == kCategoryMisc &&
           ((type == 0 && (mode == eDSBGameDM || mode == eDSBGameCSB)) || (type == 5 && mode == eDSBGameSK))) {
@@ -407,26 +399,23 @@ bool DSBProject::ExportDSBObjects(const char* out, eDSBGameMode) {
   std::unique_ptr<ZTableData> table = LoadTable(kObjectDefinitions);
   ZFile file;
   for (int row = 0; row < table->GetRowCount(); ++row) {
-    char game[kDefinitionCell];
-    if (!table->GetString(row, "STD_GAME", game, sizeof(game)) || std::strcmp(game, "SK") != 0) continue;
-    char cells[4][kDefinitionCell];
+    std::string game;
+    if (!table->GetString(row, "STD_GAME", &game) || game != "SK") continue;
+    std::string cells[4];
     const char* columns[4] = {"OBJ_NAME", "NAME", "TYPE", "CLASS"};
-    for (int c = 0; c < 4; ++c) {
-      cells[c][0] = '\0';
-      table->GetString(row, columns[c], cells[c], sizeof(cells[c]));
-    }
-    if (!DSB_IsLuaIdentifier(cells[0])) {
-      ZConsole::Error("DSB: object name \"%s\" of row %d is not a Lua name\n", cells[0], row + 1);
+    for (int c = 0; c < 4; ++c) table->GetString(row, columns[c], &cells[c]);
+    if (!DSB_IsLuaIdentifier(cells[0].c_str())) {
+      ZConsole::Error("DSB: object name \"%s\" of row %d is not a Lua name\n", cells[0].c_str(), row + 1);
       continue;
     }
-    std::string block = ZFormat("obj.%s = {\n", cells[0]);
-    block += ZFormat("\tname=\"%s\",\n", DSB_LuaStringText(cells[1]).c_str());
-    block += ZFormat("\ttype=\"%s\",\n", DSB_LuaStringText(cells[2]).c_str());
-    block += ZFormat("\tclass=\"%s\",\n", DSB_LuaStringText(cells[3]).c_str());
+    std::string block = "obj." + cells[0] + " = {\n";
+    block += "\tname=\"" + DSB_LuaStringText(cells[1].c_str()) + "\",\n";
+    block += "\ttype=\"" + DSB_LuaStringText(cells[2].c_str()) + "\",\n";
+    block += "\tclass=\"" + DSB_LuaStringText(cells[3].c_str()) + "\",\n";
     block += "\ticon=gfx.icons[198],\n";
     block += "\tdungeon=gfx.bones,\n";
     block += "\tmass=1";
-    if (std::strcmp(cells[2], "MONSTER") == 0) block += ",\n\thp=1,\n\tact_rate=10";
+    if (cells[2] == "MONSTER") block += ",\n\thp=1,\n\tact_rate=10";
     block += "\n}\n\n";
     file.WriteString("%s", block.c_str());
   }

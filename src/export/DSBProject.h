@@ -69,7 +69,7 @@ class DSBProject {
   bool IsFull() const { return static_cast<int>(xObjects.size()) >= kObjectSlots; }
   // Copies a cell of the table under the mode's column; false when there is
   // none or it is blank. Text is cleared first.
-  bool LookUp(eTable table, int row, const char* column, char* text, size_t size);
+  bool LookUp(eTable table, int row, const char* column, std::string* text);
   // Calls visit(map, x, y) for the 32 x 32 corner of every map.
   template <typename Visit>
   void ScanTiles(Visit visit);

@@ -243,12 +243,11 @@ bool HTMLProject::CreatureName(int creature, std::string* name) const {
 
 bool HTMLProject::ExportGDAT(const char* directory) {
   if (xContainer == nullptr || xContainer->GetEntryTable() == nullptr) return false;
-  std::memset(sPrefix, 0, sizeof(sPrefix));
-  if (directory != nullptr) std::strncpy(sPrefix, directory, kPrefixSize - 1);
+  sPrefix = directory != nullptr ? directory : "";
   bWriteFailed = false;
   // The site is a tree of the job's own: no link planted in it leads a page
   // elsewhere.
-  const ZOutputDirectory tree(sPrefix);
+  const ZOutputDirectory tree(sPrefix.c_str());
   MakeDirectory(sPrefix);
   ExportGDATIndex();
   ExportGDATCreatures();
@@ -256,14 +255,14 @@ bool HTMLProject::ExportGDAT(const char* directory) {
 }
 
 bool HTMLProject::ExportGDATIndex() {
-  SaveText("<html>\n<body>\n</body>\n</html>\n", ZFormat("%s%s", sPrefix, "index.html"));
+  SaveText("<html>\n<body>\n</body>\n</html>\n", ZFormat("%s%s", sPrefix.c_str(), "index.html"));
   return true;
 }
 
 bool HTMLProject::ExportGDATCreatures() {
-  MakeDirectory(ZFormat("%simages", sPrefix));
-  MakeDirectory(ZFormat("%ssounds", sPrefix));
-  MakeDirectory(ZFormat("%screatures", sPrefix));
+  MakeDirectory(ZFormat("%simages", sPrefix.c_str()));
+  MakeDirectory(ZFormat("%ssounds", sPrefix.c_str()));
+  MakeDirectory(ZFormat("%screatures", sPrefix.c_str()));
   ENT1* table = xContainer != nullptr ? xContainer->GetEntryTable() : nullptr;
   if (table == nullptr) return false;
   std::vector<int> creatures;
@@ -294,14 +293,14 @@ bool HTMLProject::ExportGDATCreatures() {
   // pages all link to each other, so those made before a page that failed
   // are taken back; a page that was there before stays replaced.
   vNewPages.clear();
-  SaveText(links, ZFormat("%s%s", sPrefix, "clink.html"));
+  SaveText(links, ZFormat("%s%s", sPrefix.c_str(), "clink.html"));
   for (size_t i = 0; i < creatures.size() && !bWriteFailed; ++i) {
     int previous = i > 0 ? creatures[i - 1] : -1;
     int next = i + 1 < creatures.size() ? creatures[i + 1] : -1;
     ExportGDATCreature(creatures[i], previous, next);
   }
   if (bWriteFailed) TakeBackNewPages();
-  SaveText(index, ZFormat("%s%s", sPrefix, "creatures.html"));
+  SaveText(index, ZFormat("%s%s", sPrefix.c_str(), "creatures.html"));
   return true;
 }
 
@@ -328,7 +327,7 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
     DATA raw(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     IMG9 picture(&raw);
     if (!picture.Decode()) continue;
-    if (!picture.Extract(ZFormat("%simages/%05d", sPrefix, number).c_str())) {
+    if (!picture.Extract(ZFormat("%simages/%05d", sPrefix.c_str(), number).c_str())) {
       bWriteFailed = true;
       return false;
     }
@@ -342,7 +341,7 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
     DATA raw(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     SND6 sound(&raw);
     if (!sound.Decode()) continue;
-    if (!sound.Extract(ZFormat("%ssounds/%05d", sPrefix, number).c_str())) {
+    if (!sound.Extract(ZFormat("%ssounds/%05d", sPrefix.c_str(), number).c_str())) {
       bWriteFailed = true;
       return false;
     }
@@ -520,7 +519,7 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   ZFile file;
   file.WriteString("%s", page.c_str());
   // A page is never written without the list it pastes in.
-  if (!file.IncludeFile(ZFormat("%sclink.html", sPrefix).c_str())) {
+  if (!file.IncludeFile(ZFormat("%sclink.html", sPrefix.c_str()).c_str())) {
     bWriteFailed = true;
     return false;
   }
@@ -534,5 +533,5 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   tail += "</body>\n</html>\n";
   file.WriteString("%s", tail.c_str());
   file.EndWrite();
-  return SaveFile(&file, ZFormat("%screatures/creature%03d.html", sPrefix, creature));
+  return SaveFile(&file, ZFormat("%screatures/creature%03d.html", sPrefix.c_str(), creature));
 }

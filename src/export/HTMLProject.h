@@ -21,7 +21,6 @@ const char* Global_GetCreatureStandardSequenceName(int sequence);
 // the pictures under "../style/" beside them.
 class HTMLProject {
  public:
-  static constexpr int kPrefixSize = 512;   // 511 characters
   static constexpr int kCreatures = 255;    // creature numbers 0-254
   static constexpr int kItemSlots = 254;    // picture and sound numbers 0-253
   static constexpr int kDefaultCreature = 254;
@@ -34,7 +33,7 @@ class HTMLProject {
   HTMLProject& operator=(const HTMLProject&) = delete;
 
   // Writes the site under directory (a prefix that ends with a separator,
-  // cut to 511 characters). False without a container or entry table, and
+  // held whole). False without a container or entry table, and
   // when a directory or file could not be written: the export stops there,
   // with the writer's one line, and leaves no page that links to what is
   // missing (see ExportGDATCreatures).
@@ -49,7 +48,7 @@ class HTMLProject {
   // Nothing to export from a dungeon: false.
   bool ExportDungeon(const char* path);
 
-  const char* GetPrefix() const { return sPrefix; }
+  const char* GetPrefix() const { return sPrefix.c_str(); }
 
  private:
   // The bytes of the creature's item (c, type, e1, e2, e3) of category 15;
@@ -65,7 +64,7 @@ class HTMLProject {
   // Removes the pages of vNewPages, which link to a page that failed.
   void TakeBackNewPages();
 
-  char sPrefix[kPrefixSize] = {};
+  std::string sPrefix;
   GDAT* xContainer = nullptr;
   // Kept for the dungeon export, which has nothing to write yet.
   [[maybe_unused]] Dungeon* xDungeon = nullptr;

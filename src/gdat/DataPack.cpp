@@ -451,12 +451,11 @@ bool DataPack::DecodeAll() {
     DATA* item = vItems[i];
     if (item == nullptr) continue;
     uint32_t color = kColorDefault;
-    char code[8] = "NULL";
     // Items past the end of a smaller map are not looked up and stay raw.
     const char* mapped = pMap != nullptr ? pMap->GetDataType(i) : nullptr;
+    const std::string code = mapped != nullptr ? mapped : "NULL";
     if (mapped != nullptr) {
-      std::strncpy(code, mapped, 4);
-      const tDataClass* row = FindDataClass(code);
+      const tDataClass* row = FindDataClass(code.c_str());
       if (row != nullptr) {
         DATA* typed = row->Create(item, pMap);
         delete item;
@@ -471,7 +470,7 @@ bool DataPack::DecodeAll() {
     ZConsole::CPrint(1, 7, 0, "%05u/%05u", i, count);
     ZConsole::ResetColor();
     ZConsole::Print(" as ");
-    ZConsole::CPrint(1, static_cast<int>(color), 0, "%s ... ", code);
+    ZConsole::CPrint(1, static_cast<int>(color), 0, "%s ... ", code.c_str());
     ZConsole::ResetColor();
     const bool decoded = item->Decode();
     ZConsole::PrintDone(decoded);

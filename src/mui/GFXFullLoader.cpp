@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/GImage.h"
+#include "core/ZText.h"
 #include "mui/GFXAux.h"
 
 GImage* gFullTileset = nullptr;
@@ -135,9 +136,7 @@ void Rescale(GImage* picture, float scale) {
 void LoadTiles(const tDispDunParams& params, float scale) {
   std::string strip = kDefaultStrip;
   if (params.packageName != nullptr && params.tilesetName != nullptr) {
-    char path[512];
-    std::snprintf(path, sizeof(path), kStripFormat, params.packageName, params.tilesetName);
-    strip = path;
+    strip = ZFormat(kStripFormat, params.packageName, params.tilesetName);
   }
   Replace(gFullTileset, Load(strip.c_str()));
   for (int i = 0; i < kStripTiles; i++) {

@@ -5,6 +5,7 @@
 
 #include "core/GImage.h"
 #include "core/ZDirEntry.h"
+#include "core/ZText.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/DungeonNames.h"
 #include "mui/BlitSurface.h"
@@ -275,13 +276,12 @@ bool GraphicsDisplayer::DisplayPanelFileOp(void* element) {
     entries.RefreshDirEntries();
     int n = 0;
     for (entries.GetOnFirst(); entries.HasMoreFiles(); entries.GetNext()) {
-      char line[ZDirEntry::kNameSize + 16];
-      std::snprintf(line, sizeof(line), "%02d: %s", n, entries.GetCurrentFilename());
+      const std::string line = ZFormat("%02d: %s", n, entries.GetCurrentFilename());
       y += 20;
       if (n == 1) {
-        GDShadowText(20, y, 192, 192, 255, line);
+        GDShadowText(20, y, 192, 192, 255, line.c_str());
       } else {
-        GDShadowText(20, y, 255, 255, 0, line);
+        GDShadowText(20, y, 255, 255, 0, line.c_str());
       }
       n++;
     }

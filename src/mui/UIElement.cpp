@@ -30,14 +30,9 @@ void ReleaseShare(std::shared_ptr<void> share) {
   share.reset();
 }
 
-void CopyName(char* target, const char* source) {
-  std::memset(target, 0, UIElement::kNameSize);
-  if (source != nullptr) std::strncpy(target, source, UIElement::kNameSize - 1);
-}
-
 }  // namespace
 
-UIElement::UIElement() { CopyName(name_, "Element"); }
+UIElement::UIElement() = default;
 
 UIElement::~UIElement() {
   for (int i = 0; i < kMaxParams; i++) {
@@ -82,7 +77,7 @@ bool UIElement::SetHidden(bool hidden) {
 }
 
 bool UIElement::SetName(const char* name) {
-  CopyName(name_, name);
+  name_ = name != nullptr ? name : "";
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class GraphicsDisplayer;
 
@@ -34,7 +35,6 @@ typedef bool (*tUIInputFunction)(void* element, int* keys, tMouseState mouse);
 class UIElement {
  public:
   static constexpr int kMaxParams = 16;
-  static constexpr int kNameSize = 32;
   enum { kTypeElement = 0, kTypeWindow = 1 };
 
   UIElement();
@@ -48,8 +48,9 @@ class UIElement {
   bool SetDimension(int w, int h);
   bool SetFocus(bool focus);
   bool SetHidden(bool hidden);
+  // The name, copied whole and literally; null gives an empty name.
   bool SetName(const char* name);
-  const char* GetName() const { return name_; }
+  const char* GetName() const { return name_.c_str(); }
   bool SetDisplay(GraphicsDisplayer* displayer);
   // The display callback is set only through CreateBasicElement: false,
   // nothing changes.
@@ -107,7 +108,7 @@ class UIElement {
 
   GraphicsDisplayer* displayer_ = nullptr;
   tUIInputFunction input_ = nullptr;
-  char name_[kNameSize];
+  std::string name_ = "Element";
   // The console thread sets parameters while the event loop and the drawers
   // read them.
   mutable std::mutex paramLock_;

@@ -9,8 +9,6 @@
 
 UIScreen::UIScreen() {
   for (std::atomic<UIElement*>& slot : elements_) slot.store(nullptr);
-  std::memset(name_, 0, sizeof(name_));
-  std::strncpy(name_, "Screen", sizeof(name_) - 1);
 }
 
 UIScreen* UIScreen::CreateScreen_Standard() { return new UIScreen(); }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class UIElement;
 
@@ -13,7 +14,6 @@ class UIElement;
 class UIScreen {
  public:
   static constexpr int kMaxElements = 64;
-  static constexpr int kNameSize = 32;
 
   UIScreen();
   virtual ~UIScreen() = default;
@@ -53,7 +53,7 @@ class UIScreen {
   UIElement* GetElement(int slot) const;
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
-  const char* GetName() const { return name_; }
+  const char* GetName() const { return name_.c_str(); }
 
  private:
   // Puts the replacement in the lowest slot that holds `held` (an empty slot
@@ -66,7 +66,7 @@ class UIScreen {
   int width_ = 640;
   int height_ = 480;
   std::atomic<UIElement*> elements_[kMaxElements];
-  char name_[kNameSize];
+  std::string name_ = "Screen";
 };
 
 #endif

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <vector>
 
@@ -500,9 +501,11 @@ bool MoveFiles(const std::string& from, const std::string& to, std::string* erro
 bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* names,
                        std::string* error, const std::string& directory) {
   names->clear();
-  WIN32_FIND_DATAA found;
-  std::string query = directory == "." ? pattern : directory + "\\" + pattern;
-  HANDLE search = FindFirstFileA(query.c_str(), &found);
+  // The wide search: it takes a directory past MAX_PATH (a "\\?\" name) and
+  // gives every name whole, however many bytes it takes in the code page.
+  WIN32_FIND_DATAW found;
+  const std::string query = directory == "." ? pattern : directory + "\\" + pattern;
+  HANDLE search = FindFirstFileW(Wide(query.c_str()).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return true;
@@ -510,10 +513,10 @@ bool ListMatchingNames(const std::string& pattern, std::vector<std::string>* nam
     return false;
   }
   do {
-    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) {
-      names->emplace_back(found.cFileName);
+    if (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0) {
+      names->push_back(Narrow(found.cFileName, static_cast<int>(std::wcslen(found.cFileName))));
     }
-  } while (FindNextFileA(search, &found));
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;
 }

@@ -289,7 +289,9 @@ bool EOB_Unpacker(const char* archive, const char* outdir) {
   ZFile file;
   if (!ReadInput(&file, archive, EOBFileSize::kArchive)) return false;
   EOBPack pack(eEOBExtractMode_EOB);
-  if (!pack.Read(&file)) return false;
+  // An archive whose entries can't each have a file of their own makes no
+  // directory either.
+  if (!pack.Read(&file) || !pack.CheckUnpackedNames()) return false;
   ZConsole::CPrint(1, 7, 0, "Unpacking ");
   ZConsole::CPrint(1, 7, 0, "%s", archive);
   ZConsole::CPrint(1, 7, 0, " ...\n");
@@ -306,8 +308,10 @@ bool DUNE2() {
   // Every archive is an input before the first is unpacked.
   const std::vector<std::string> archives = SortedNames("*.pak");
   for (const std::string& name : archives) ZJobInputs::Add(name.c_str(), kDune2Role);
+  // Each archive unpacks into a directory of its own, so that none writes
+  // over a file or the list of entries that another one unpacked.
   bool ok = true;
-  for (const std::string& name : archives) ok = EOB_Unpacker(name.c_str(), "unpak") && ok;
+  for (const std::string& name : archives) ok = EOB_Unpacker(name.c_str(), ("unpak\\" + name).c_str()) && ok;
   return ok;
 }
 

@@ -12,11 +12,13 @@
 bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode);
 
 // Unpacks one PAK archive into the directory outdir (made for it). False,
-// with nothing made, for an archive that can't be read.
+// with nothing made, for an archive that can't be read or is refused (see
+// EOBPack::ReadPAK), and for one with an entry that would unpack onto another
+// or onto the list of entries (EOBPack::CheckUnpackedNames).
 bool EOB_Unpacker(const char* archive, const char* outdir);
 
-// Unpacks every archive of data/dun2/pak into data/dun2/pak/unpak/ and comes
-// back to the directory it started in. False, with nothing made, when that
+// Unpacks every archive of data/dun2/pak into data/dun2/pak/unpak/<archive>/
+// and comes back to the directory it started in. False, with nothing made, when that
 // directory can't be entered.
 bool DUNE2();
 

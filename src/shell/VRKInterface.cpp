@@ -1,8 +1,6 @@
 #include "shell/VRKInterface.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -10,6 +8,7 @@
 
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
+#include "core/ZText.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "dungeon/SkullkeepSavegame.h"
@@ -45,9 +44,9 @@ const char* const kStandardData[] = {"graphics", "songlist"};
 const char* const kDatExtension = "dat";
 const char* const kMazExtensions[] = {"maz", "cmz"};
 
-const int kNameSize = 128;
-char gStandardFilename[kNameSize];
-char gStandardDataFilename[kNameSize];
+// The last names built, whole; each call replaces its own.
+std::string gStandardFilename;
+std::string gStandardDataFilename;
 
 template <size_t N>
 const char* Entry(const char* const (&table)[N], int index) {
@@ -181,43 +180,41 @@ bool VRKInterface::BuildScreen() {
 
 const char* VRKInterface::BuildStandardFilename(tGameEngine engine, tSystemPlatform platform,
                                                 tStandardMap map) {
-  std::memset(gStandardFilename, 0, sizeof(gStandardFilename));
+  gStandardFilename.clear();
   const char* game = Entry(kGameEngines, engine);
   const char* prefix = Entry(kGamePrefixes, engine);
   const char* machine = Entry(kPlatforms, platform);
   const char* name = Entry(kStandardMaps, map);
-  if (game == nullptr || machine == nullptr || name == nullptr) return gStandardFilename;
+  if (game == nullptr || machine == nullptr || name == nullptr) return gStandardFilename.c_str();
   switch (engine) {
     case GAMEENGINE_DM1:
     case GAMEENGINE_DM1CSB:
     case GAMEENGINE_DM2SK:
-      std::snprintf(gStandardFilename, sizeof(gStandardFilename), "%s\\%s\\%s\\%s%s_%s.%s",
-                    kDataDirectory, game, machine, machine, prefix, name, kDatExtension);
+      gStandardFilename =
+          ZFormat("%s\\%s\\%s\\%s%s_%s.%s", kDataDirectory, game, machine, machine, prefix, name, kDatExtension);
       break;
     case GAMEENGINE_EOB1:
     case GAMEENGINE_LOL1TOC:
-      std::snprintf(gStandardFilename, sizeof(gStandardFilename), "%s\\%s\\%s\\%s.%s",
-                    kDataDirectory, game, machine, name,
-                    kMazExtensions[engine == GAMEENGINE_EOB1 ? 0 : 1]);
+      gStandardFilename = ZFormat("%s\\%s\\%s\\%s.%s", kDataDirectory, game, machine, name,
+                                  kMazExtensions[engine == GAMEENGINE_EOB1 ? 0 : 1]);
       break;
     default:
       break;
   }
-  return gStandardFilename;
+  return gStandardFilename.c_str();
 }
 
 const char* VRKInterface::BuildStandardDataFilename(tGameEngine engine, tSystemPlatform platform,
                                                     tStandardData data, const char* suffix) {
-  std::memset(gStandardDataFilename, 0, sizeof(gStandardDataFilename));
+  gStandardDataFilename.clear();
   const char* game = Entry(kGameEngines, engine);
   const char* prefix = Entry(kGamePrefixes, engine);
   const char* machine = Entry(kPlatforms, platform);
   const char* name = Entry(kStandardData, data);
-  if (game == nullptr || machine == nullptr || name == nullptr) return gStandardDataFilename;
-  std::snprintf(gStandardDataFilename, sizeof(gStandardDataFilename),
-                "%s\\%s\\%s\\%s%s_%s%s%s.%s", kDataDirectory, game, machine, machine, prefix, name,
-                suffix != nullptr ? "_" : "", suffix != nullptr ? suffix : "", kDatExtension);
-  return gStandardDataFilename;
+  if (game == nullptr || machine == nullptr || name == nullptr) return gStandardDataFilename.c_str();
+  gStandardDataFilename = ZFormat("%s\\%s\\%s\\%s%s_%s%s%s.%s", kDataDirectory, game, machine, machine, prefix,
+                                  name, suffix != nullptr ? "_" : "", suffix != nullptr ? suffix : "", kDatExtension);
+  return gStandardDataFilename.c_str();
 }
 
 Dungeon* VRKInterface::GetCurrentMasterDungeon() {

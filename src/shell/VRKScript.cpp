@@ -420,8 +420,6 @@ tOutcome VRKScript::RunLine(tRun& run, const std::string& text, bool cut, bool* 
   const std::string tooLong = LongWord(run, line);
   if (!tooLong.empty()) return Refuse(run, line, tooLong);
 
-  if (!line.category.empty())
-    run.entry.category = static_cast<uint8_t>(NumberField(line.category, run.previousCategory));
   tOutcome outcome = RunExecutableStatement(run, line);
   if (outcome == tOutcome::kNotMine) outcome = RunContainerStatement(run, line, finished, result);
   if (outcome == tOutcome::kNotMine) outcome = RunOtherStatement(run, line);

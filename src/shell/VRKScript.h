@@ -126,7 +126,9 @@ class VRKScript {
   vrkscript::tOutcome RunContainerStatement(tRun& run, const tLine& line, bool* finished, bool* result);
   // The other statements.
   vrkscript::tOutcome RunOtherStatement(tRun& run, const tLine& line);
-  bool AddEntry(tRun& run, const tLine& line);
+  // add entry: refused, with nothing imported, when its category or index
+  // is one that the entry table can't hold.
+  vrkscript::tOutcome AddEntry(tRun& run, const tLine& line);
   // Builds the container of a parts script and writes it whole; nothing is
   // written when a statement of the parts script failed.
   vrkscript::tOutcome FastBuild(const std::string& script, const std::string& output);

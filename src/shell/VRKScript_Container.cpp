@@ -64,6 +64,23 @@ bool PartFits(ZFile* head, uint64_t size) {
   return false;
 }
 
+// The keys an entry of the table can have: a category and an index of one
+// byte each. Category 255 marks an entry removed (flush gdat2), which the
+// table drops when it is finalised: an entry of that category would leave
+// its part where nothing reaches it.
+constexpr int kLastCategory = ENT1::kRemovedCategory - 1;
+constexpr int kLastIndex = 255;
+
+// Why a category or index field gives a key that the table can't hold, or
+// nothing.
+std::string KeyOutOfRange(const char* field, size_t word, const std::string& text, int value, int last) {
+  if (value >= 0 && value <= last) return std::string();
+  std::string why = std::string("the ") + field + " (word " + std::to_string(word) + ", \"" + text + "\") is " +
+                    std::to_string(value) + ", which the entry table can't hold (0 to " + std::to_string(last) + ")";
+  if (value == ENT1::kRemovedCategory && last == kLastCategory) why += ": 255 marks a removed entry";
+  return why;
+}
+
 const ZFile::tHeadCheck kRawPartCheck = {1, &PartFits<kLargestRawPart>};
 const ZFile::tHeadCheck kPicturePartCheck = {1, &PartFits<kLargestPicturePart>};
 const ZFile::tHeadCheck kSoundPartCheck = {1, &PartFits<kLargestSoundPart>};
@@ -170,16 +187,28 @@ bool VRKScript::ImportValue16bits(tEntryData entry) {
                                        entry.e3);
 }
 
-bool VRKScript::AddEntry(tRun& run, const tLine& line) {
+tOutcome VRKScript::AddEntry(tRun& run, const tLine& line) {
   if (container_ == nullptr) {
     ZConsole::Error("%s", kNoContainer);
-    return false;
+    return tOutcome::kFailed;
   }
   const std::string text = CleanedCopy(line.value, CleanString);
+  // The number fields, read first: a key that the table can't hold refuses
+  // the line before anything is imported. The category keeps the low byte
+  // of its number; a line without one keeps the category before it.
+  int category = run.entry.category;
+  if (!line.category.empty()) category = NumberField(line.category, run.previousCategory) & 0xFF;
+  int index = 0;
+  if (line.index == "??" || line.index == "..") index = run.previousIndex;
+  else if (line.index == "++") index = run.previousIndex + 1;
+  else index = CleanInteger(line.index.c_str());
+  std::string why = KeyOutOfRange("category", 4, line.category, category, kLastCategory);
+  if (why.empty()) why = KeyOutOfRange("index", 6, line.index, index, kLastIndex);
+  if (!why.empty()) return Refuse(run, line, why + ", no entry added");
+
   tEntryData& entry = run.entry;
-  if (line.index == "??" || line.index == "..") entry.index = static_cast<uint8_t>(run.previousIndex);
-  else if (line.index == "++") entry.index = static_cast<uint8_t>(run.previousIndex + 1);
-  else entry.index = static_cast<uint8_t>(CleanInteger(line.index.c_str()));
+  entry.category = static_cast<uint8_t>(category);
+  entry.index = static_cast<uint8_t>(index);
   entry.e1 = static_cast<uint8_t>(CleanInteger(line.e1.c_str()));
   entry.e2 = static_cast<uint8_t>(CleanInteger(line.e2.c_str()));
   entry.e3 = static_cast<uint8_t>(CleanInteger(line.e3.c_str()));
@@ -208,7 +237,7 @@ bool VRKScript::AddEntry(tRun& run, const tLine& line) {
   }
   run.previousIndex = entry.index;
   run.previousCategory = entry.category;
-  return added;
+  return added ? tOutcome::kDone : tOutcome::kFailed;
 }
 
 tOutcome VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
@@ -247,7 +276,7 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
   const std::string* w = line.w;
   bool done = true;
   if (w[0] == "add" && w[1] == "entry") {
-    done = AddEntry(run, line);
+    return AddEntry(run, line);
   } else if (w[0] == "fastbuild" && w[1] == "gdat2") {
     return FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
   } else if (w[0] == "create" && w[1] == "gdat2") {
@@ -278,7 +307,10 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
   } else if (w[0] == "flush" && w[1] == "gdat2") {
     if (w[2] != "category") return Refuse(run, line, "the form is flush gdat2 category <n>");
     if (!run.created) return Refuse(run, line, "no container to flush (create gdat2 first)");
-    done = run.created->FlushCategory(CleanInteger(w[3].c_str()));
+    const int category = CleanInteger(w[3].c_str());
+    const std::string why = KeyOutOfRange("category", 4, w[3], category, kLastCategory);
+    if (!why.empty()) return Refuse(run, line, why + ", nothing flushed");
+    done = run.created->FlushCategory(category);
   } else if (w[0] == "set" && w[1] == "format") {
     int platform = w[2] == "pcdos" ? GDAT::kPlatformPC : w[2] == "pc9821" ? GDAT::kPlatformPC9821 : -1;
     if (platform < 0) return Refuse(run, line, "the format is pcdos or pc9821, not " + w[2]);

@@ -96,6 +96,13 @@ void ReadRecordIndex(const std::string& word, int* previous, bool* all) {
   }
 }
 
+// Why the record of a modify line is none of the table's, or nothing.
+std::string RecordOutOfRange(int index, bool all, const std::string& word, const char* table, int count) {
+  if (all || (index >= 0 && index < count)) return std::string();
+  return "the index (word 3, \"" + word + "\") is " + std::to_string(index) + ", the " + table +
+         " table has records 0 to " + std::to_string(count - 1) + ", nothing changed";
+}
+
 }  // namespace
 
 bool VRKScript::ModifyAI(int index, const char* field, int value, bool all) {
@@ -159,12 +166,18 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
   }
   if (w[0] == "modify" && w[1] == "ai") {
     ReadRecordIndex(line.index, &run.previousIndex, &run.allRecords);
+    const std::string why =
+        RecordOutOfRange(run.previousIndex, run.allRecords, line.index, "AI", SkullExe::kCreatureCount);
+    if (!why.empty()) return Refuse(run, line, why);
     return ModifyAI(run.previousIndex, line.type.c_str(), CleanInteger(line.value.c_str()), run.allRecords)
                ? tOutcome::kDone
                : tOutcome::kFailed;
   }
   if (w[0] == "modify" && w[1] == "spell") {
     ReadRecordIndex(line.index, &run.previousIndex, &run.allRecords);
+    const std::string why =
+        RecordOutOfRange(run.previousIndex, run.allRecords, line.index, "spell", SkullExe::kSpellCount);
+    if (!why.empty()) return Refuse(run, line, why);
     return ModifySpell(run.allRecords, run.previousIndex, w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(),
                        w[6].c_str(), w[7].c_str(), w[8].c_str())
                ? tOutcome::kDone

@@ -15,14 +15,17 @@ namespace {
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-// A directory with a.bmp, B.BMP, c.txt, noext, the subdirectory sub and a
-// file named by 200 'x'.
+// A file named by 200 'x': listed whole like every other name.
+const std::string kLong(200, 'x');
+
+// A directory with a.bmp, B.BMP, c.txt, noext, the subdirectory sub and the
+// file kLong.
 class ZDirEntryTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"a.bmp", "B.BMP", "c.txt", "noext"}) vtest::WriteWholeFile(dir_ / name, "1");
     std::filesystem::create_directory(dir_ / "sub");
-    vtest::WriteWholeFile(dir_ / std::string(200, 'x'), "1");
+    vtest::WriteWholeFile(dir_ / kLong, "1");
   }
 
   vtest::TempDir dir_;
@@ -51,8 +54,9 @@ TEST_F(ZDirEntryTest, FiltersMatchLikeTheNativeSearch) {
   };
   const Case cases[] = {
       {"*.bmp", {"a.bmp", "B.BMP"}},
-      {"*.*", {"a.bmp", "B.BMP", "c.txt", "noext", "sub"}},
-      {"*", {"a.bmp", "B.BMP", "c.txt", "noext", "sub"}},
+      {"*.*", {"a.bmp", "B.BMP", "c.txt", "noext", "sub", kLong}},
+      {"*", {"a.bmp", "B.BMP", "c.txt", "noext", "sub", kLong}},
+      {"x*", {kLong}},
       {"?.txt", {"c.txt"}},
       {"?.*", {"a.bmp", "B.BMP", "c.txt"}},
       {"NO*", {"noext"}},
@@ -76,10 +80,29 @@ TEST_F(ZDirEntryTest, TheConstructorFilterListsEverythingAndWalksInOrder) {
   ZDirEntry entry;
   EXPECT_FALSE(entry.HasMoreFiles());
   EXPECT_TRUE(entry.RefreshDirEntries());
-  EXPECT_EQ(Walk(entry), (std::vector<std::string>{"a.bmp", "B.BMP", "c.txt", "noext", "sub"}));
+  EXPECT_EQ(Walk(entry), (std::vector<std::string>{"a.bmp", "B.BMP", "c.txt", "noext", "sub", kLong}));
   // A second walk over the same snapshot yields the same.
-  EXPECT_EQ(Walk(entry).size(), 5u);
+  EXPECT_EQ(Walk(entry).size(), 6u);
 }
+
+#ifndef _WIN32
+// POSIX file systems take names of 255 bytes, whatever characters they
+// encode: each is listed whole.
+TEST(ZDirEntryNames, NamesOfTheLongestLengthAreListedWhole) {
+  vtest::TempDir dir;
+  std::string accented;
+  while (accented.size() + 2 <= 250) accented += "\xc3\xa9";  // U+00E9 in UTF-8
+  const std::vector<std::string> names = {std::string(251, 'L') + ".CPS", accented + ".CPS", "SHORT.CPS"};
+  for (const std::string& name : names) vtest::WriteWholeFile(dir / name, "1");
+  ZDirEntry entry;
+  entry.SetDirectory(dir.path().c_str());
+  entry.SetFilters("*.cps");
+  ASSERT_TRUE(entry.RefreshDirEntries());
+  EXPECT_EQ(entry.GetCount(), 3);
+  EXPECT_EQ(Set(Walk(entry)), Set(names));
+  EXPECT_EQ(names[0].size(), 255u);
+}
+#endif
 
 TEST_F(ZDirEntryTest, NoMatch) {
   vtest::ScopedChdir here(dir_.path());

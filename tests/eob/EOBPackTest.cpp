@@ -8,6 +8,7 @@
 #include "core/ZFile.h"
 #include "eob/EOBPack.h"
 #include "gdat/DATA.h"
+#include "support/EobMediaBuilder.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -291,6 +292,115 @@ TEST(EobPack, AnEntryLargerThanTheLimitIsRefusedUnread) {
   EXPECT_EQ(pack.GetEntryCount(), 0u);
 }
 
+Bytes ArchiveOf(const std::vector<std::string>& names) { return vtest::PakArchive(names); }
+
+std::vector<std::string> NumberedNames(int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; i++) names.push_back("F" + std::to_string(1000 + i) + ".TXT");
+  return names;
+}
+
+// Every entry of the directory is read, or the archive is refused before
+// any entry is, with one line that names it and says why: it is never cut
+// to the entries or the names that its slots hold.
+TEST(EobPack, ADirectoryIsReadWholeOrRefused) {
+  const std::string name40 = "LONG" + std::string(32, 'x') + ".CPS";
+  std::vector<std::string> longName = NumberedNames(3);
+  longName.insert(longName.begin() + 1, name40);
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::string refusal;  // after "ERROR:<archive>: "; empty: read whole
+  } cases[] = {
+      {"1024 entries", NumberedNames(1024), ""},
+      {"1025 entries", NumberedNames(1025), "its directory lists 1025 entries, more than the 1024 an archive may hold"},
+      {"1100 entries", NumberedNames(1100), "its directory lists 1100 entries, more than the 1024 an archive may hold"},
+      {"a name of 32 characters", {"A.CPS", std::string(28, 'y') + ".CPS"}, ""},
+      {"a name of 40 characters", longName,
+       "the name of entry 1 (" + name40.substr(0, 32) + "...) is 40 characters long, more than the 32 a name may have"},
+      {"a name of 33 characters", {std::string(33, 'z')},
+       "the name of entry 0 (" + std::string(32, 'z') + "...) is 33 characters long, more than the 32 a name may have"},
+      {"two of one name", {"A.TXT", "B.TXT", "A.TXT"}, "entries 0 (A.TXT) and 2 (A.TXT) unpack to one file"},
+      {"names alike but for case", {"a.txt", "A.TXT"}, "entries 0 (a.txt) and 1 (A.TXT) unpack to one file"},
+      {"names alike once unpacked", {"A/B", "A_B"}, "entries 0 (A/B) and 1 (A_B) unpack to one file"},
+  };
+  for (const auto& c : cases) {
+    ReadFile f(ArchiveOf(c.names));
+    ASSERT_TRUE(f.loaded);
+    EOBPack pack(eEOBExtractMode_EOB);
+    CaptureStderr();
+    const bool read = pack.Read(&f.file);
+    const std::string err = GetCapturedStderr();
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(read) << c.what;
+      EXPECT_EQ(err, "") << c.what;
+      ASSERT_EQ(pack.GetEntryCount(), c.names.size()) << c.what;
+      EXPECT_EQ(pack.GetName(pack.GetEntryCount() - 1), c.names.back()) << c.what;
+      EXPECT_EQ(pack.GetItem(pack.GetEntryCount() - 1)->GetData()[0], static_cast<uint8_t>(c.names.size() - 1));
+      continue;
+    }
+    EXPECT_FALSE(read) << c.what;
+    EXPECT_EQ(err, "ERROR:" + f.path + ": " + c.refusal + ": not read\n") << c.what;
+    EXPECT_EQ(pack.GetEntryCount(), 0u) << c.what;
+  }
+}
+
+// Walked from the first bytes only, as before a file is read whole: a
+// directory that goes on past them after its 1024th entry lists at least
+// one more; a name that goes on past them is longer than 32 characters.
+TEST(EobPack, AHeadTooShortForTheDirectoryStillTellsWhy) {
+  using tStatus = EOBPack::tDirectory::tStatus;
+  const Bytes many = ArchiveOf(NumberedNames(1100));
+  // The 1024 names and offsets, and three letters of the next name.
+  const uint32_t cut = 4 + 1024 * (9 + 1 + 4) + 3;
+  EOBPack::tDirectory d = EOBPack::WalkDirectory(many.data(), cut, many.size());
+  EXPECT_EQ(d.status, tStatus::kTooMany);
+  EXPECT_EQ(d.count, 1025u);
+  EXPECT_TRUE(d.countCut);
+  CaptureStderr();
+  EXPECT_FALSE(EOBPack::AcceptDirectory(d, "M.PAK"));
+  EXPECT_EQ(GetCapturedStderr(),
+            "ERROR:M.PAK: its directory lists at least 1025 entries, more than the 1024 an archive may hold: not read\n");
+
+  const Bytes named = ArchiveOf({std::string(50, 'q')});
+  d = EOBPack::WalkDirectory(named.data(), 4 + 40, named.size());
+  EXPECT_EQ(d.status, tStatus::kLongName);
+  EXPECT_EQ(d.nameLength, 40u);
+  EXPECT_TRUE(d.nameCut);
+  // Cut after exactly 1024 entries, nothing says there is another.
+  d = EOBPack::WalkDirectory(many.data(), 4 + 1024 * 14, many.size());
+  EXPECT_EQ(d.status, tStatus::kBad);
+}
+
+// The unpacker's own list is never written over, nor one entry by another:
+// such an archive unpacks nothing, with one line naming the entries.
+TEST(EobPack, NoEntryUnpacksOntoTheListOrAnother) {
+  const struct {
+    std::vector<std::string> names;
+    std::string refusal;
+  } cases[] = {
+      {{"A.CPS", "_header.csv"}, "entry 1 (_header.csv) would unpack onto the list of entries _header.csv"},
+      {{"_HEADER.CSV"}, "entry 0 (_HEADER.CSV) would unpack onto the list of entries _header.csv"},
+  };
+  for (const auto& c : cases) {
+    ReadFile f(ArchiveOf(c.names));
+    EOBPack pack(eEOBExtractMode_EOB);
+    ASSERT_TRUE(pack.Read(&f.file));
+    vtest::TempDir out;
+    vtest::WriteWholeFile(out / "_header.csv", "kept");
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_FALSE(pack.CheckUnpackedNames());
+    EXPECT_FALSE(pack.ExtractAll((out.path() + "/").c_str()));
+    const std::string err = GetCapturedStderr();
+    EXPECT_EQ(vtest::StripAnsi(GetCapturedStdout()), "");
+    const std::string line = "ERROR:" + f.path + ": " + c.refusal + ": not unpacked\n";
+    EXPECT_EQ(err, line + line);
+    EXPECT_EQ(vtest::ReadWholeFile(out / "_header.csv"), "kept");
+    EXPECT_FALSE(vtest::FileExists(out / "A.CPS"));
+  }
+}
+
 TEST(EobPack, HeaderRowGivesTheOffset) {
   EOBPack pack(eEOBExtractMode_EOB);
   // Directory 9 + 3 * 10 + 15 = 54; 54 + 400 + 400 + 346 = 1200.
@@ -351,8 +461,9 @@ TEST(EobPack, EntryThatCannotBeSavedFails) {
 TEST(EobPack, AddDataObject) {
   EOBPack pack(eEOBExtractMode_EOB);
   DATA item(Filled(10, 0).data(), 10);
-  // A size above the item's length becomes that length; a name is cut to 32.
-  ASSERT_TRUE(pack.AddDataObject(&item, 500, std::string(40, 'n').c_str()));
+  // A size above the item's length becomes that length; a name of 32
+  // characters is kept whole.
+  ASSERT_TRUE(pack.AddDataObject(&item, 500, std::string(32, 'n').c_str()));
   EXPECT_EQ(pack.GetSize(0), 10u);
   EXPECT_EQ(std::string(pack.GetName(0)), std::string(32, 'n'));
   CaptureStderr();
@@ -361,6 +472,24 @@ TEST(EobPack, AddDataObject) {
   EXPECT_FALSE(pack.AddDataObject(&item, 10, ""));
   EXPECT_FALSE(pack.AddDataObject(&item, 10, nullptr));
   EXPECT_NE(GetCapturedStderr().find("ERROR:EOBPACK: An entry needs a name!?"), std::string::npos);
+  EXPECT_EQ(pack.GetEntryCount(), 1u);
+
+  // A longer name is not cut to another one, and no entry takes the file of
+  // one held (whatever the case of its letters).
+  const struct {
+    std::string name;
+    std::string refusal;
+  } refused[] = {
+      {std::string(40, 'm'), "ERROR:EOBPACK: The name " + std::string(40, 'm') +
+                                 " is 40 characters long, more than the 32 an entry's name may have: not added\n"},
+      {std::string(32, 'N'), "ERROR:EOBPACK: Entry 0 (" + std::string(32, 'n') + ") unpacks to the file of " +
+                                 std::string(32, 'N') + ": not added\n"},
+  };
+  for (const auto& r : refused) {
+    CaptureStderr();
+    EXPECT_FALSE(pack.AddDataObject(&item, 10, r.name.c_str()));
+    EXPECT_EQ(GetCapturedStderr(), r.refusal);
+  }
   EXPECT_EQ(pack.GetEntryCount(), 1u);
 
   // On a read archive new entries follow the read ones.

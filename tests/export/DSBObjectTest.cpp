@@ -97,11 +97,15 @@ TEST(DSBObjectTest, MonsterLinesInOrder) {
   EXPECT_EQ(Spawn(monster), "dsb_spawn(5, \"mummy\", 2, 10, 11, 3)\ndsb_disable(5)\nmon_hp(5, 140)\n");
 }
 
-TEST(DSBObjectTest, LongNameIsCutToSixtyThree) {
+// The engine's object name is written whole, however long: a name cut
+// short would name another type, or none.
+TEST(DSBObjectTest, LongNameIsKeptWhole) {
+  iDSBObjectCountID = 0;
   DSBObject object;
   std::string name(70, 'n');
   EXPECT_TRUE(object.SetName(name.c_str()));
-  EXPECT_EQ(std::string(object.GetName()), std::string(63, 'n'));
+  EXPECT_EQ(std::string(object.GetName()), name);
+  EXPECT_EQ(Spawn(object), "dsb_spawn(1, \"" + name + "\", 0, 0, 0, 0)\n");
 }
 
 TEST(DSBObjectTest, NamesAreWrittenAsLuaStringText) {

@@ -300,6 +300,28 @@ TEST_F(DSBProjectTest, SecondExportNumbersFromOneAgain) {
   EXPECT_NE(second.find("dsb_spawn(1, \"doorframe\""), std::string::npos);
 }
 
+// A cell of any length names its object whole, and so does a door name
+// composed of two long cells.
+TEST_F(DSBProjectTest, LongCellsNameTheirObjectsWhole) {
+  const std::string monster(90, 'm');
+  const std::string kind(70, 'k');
+  const std::string ornament(80, 'o');
+  WriteTable("DSB_Monsters.csv", std::string(kMapping) + monster + ";x;y;\n");
+  WriteTable("DSB_Door.csv", std::string(kMapping) + kind + ";x;y;\n");
+  WriteTable("DSB_DoorGFX.csv", "DSB-DM;DSB-CSB;DSB-SK;ABSOLUTE;\n" + ornament + ";x;y;no;\n");
+  auto d = vtest::EmptyDungeon();
+  d->CreateNewMap(2, 1);
+  d->AddCreatureAt(0, 0, 0, 0, Dungeon::kNullReference, 0, 1, 5, 0, 0, 0);
+  d->descriptors[0].doorTypes = 0x00;
+  d->maps[0].doorOrnaments[0] = 0;
+  vtest::SetType(*d, 0, 1, 0, DM_TILE_DOOR);
+  Put(*d, 0, 1, 0, 0, {{2, 0x02}});
+  const std::string lua = Export(d.get());
+  EXPECT_NE(lua.find("\"" + monster + "\", 0, 0, 0, 0)"), std::string::npos) << lua;
+  EXPECT_NE(lua.find("\"door_" + kind + "_" + ornament + "\", 0, 1, 0, 4)"), std::string::npos) << lua;
+  EXPECT_EQ(ParseErrors(lua), "");
+}
+
 TEST_F(DSBProjectTest, QuotesAndBackslashesInACellStillParse) {
   WriteTable("DSB_Monsters.csv", std::string(kMapping) + "a\"b\\c;x;y;\n");
   auto d = vtest::EmptyDungeon();

@@ -331,14 +331,22 @@ TEST_F(HTMLProjectTest, NameTables) {
   EXPECT_STREQ(Global_GetCreatureStandardSequenceName(89), "Cast reflector field");
 }
 
-TEST_F(HTMLProjectTest, LongDirectoryIsCut) {
+// A directory named by more than 511 characters is held whole: the site is
+// written there, and nothing under the first 511 of them.
+TEST_F(HTMLProjectTest, LongDirectoryIsHeldWhole) {
   Compose({});
   GDAT container;
   LoadContainer(container);
   HTMLProject project(&container);
-  std::string directory(600, 'd');
-  vtest::CapturePrinted([&] { project.ExportGDAT(directory.c_str()); });
-  EXPECT_EQ(std::string(project.GetPrefix()), std::string(511, 'd'));
+  std::string directory = dir_.path();
+  while (directory.size() < 600) directory += "/" + std::string(100, 'd');
+  directory += "/";
+  bool exported = false;
+  vtest::CapturePrinted([&] { exported = project.ExportGDAT(directory.c_str()); });
+  EXPECT_TRUE(exported);
+  EXPECT_EQ(std::string(project.GetPrefix()), directory);
+  EXPECT_TRUE(vtest::FileExists(directory + "index.html"));
+  EXPECT_FALSE(std::filesystem::exists(directory.substr(0, 511)));
 }
 
 // The container is read from out/clink.html, which the export may then not

@@ -150,6 +150,15 @@ void MediaSeeds(Seeds& seeds) {
                          "\xEF\xBB\xBF<path>music</path>\r\n<file>title.mid</path>\r\n"};
   seeds["console_line"] = {"version\nopen map dm1\r\nui CreateBlank \x1b[A\nversion \x1b ui CreateBlank\n\x1bOPuser",
                            "run script\n" + std::string(520, 'x') + "\nquit"};
+  seeds["parts_script"] = {"add entry category 7 index ++ type text internal 0 0 0 value HELLO_WORLD\n"
+                           "add entry category 7 index ++ type image internal 0 0 0 value pic fliph\n"
+                           "add entry category 7 index .. type sound internal 0 0 0 value tone\n"
+                           "add entry category 7 index ++ type raw7 internal 0 0 0 value blob\n"
+                           "add entry category 7 index ++ type b16 internal 0 0 0 value 0x1234\n",
+                           "add entry category -1 index 70000 type raw7 internal 300 -1 65536 value blob\n"
+                           "add entry category 254 index 255 type raw8 internal 1 2 3 value blob\n"
+                           "add entry category ++ index ++ type c16 internal 0 0 0 value 7\n"
+                           "add entry category .. index ?? type other internal 0x10 0 0 value blob\n"};
   seeds["table"] = {"ID;Name;Value;\n1;first;10;\n2;;20;\n3;third;\n", "a;b\r\nc;d\r\n;;;\n", "\xEF\xBB\xBF" "ID;N\n1;x\n"};
 }
 
@@ -179,7 +188,11 @@ void EobSeeds(Seeds& seeds) {
   pack.AddDataObject(&second, second.GetLength(), "LEVEL1.CMZ");
   ZFile out;
   pack.Write(&out);
-  seeds["pak"] = {vtest::BytesOf(out)};
+  std::vector<std::string> many;
+  for (int i = 0; i < 1030; i++) many.push_back("F" + std::to_string(i) + ".TXT");
+  seeds["pak"] = {vtest::BytesOf(out), Str(vtest::PakArchive(many)),
+                  Str(vtest::PakArchive({"A.TXT", std::string(40, 'N'), "a.txt"})),
+                  Str(vtest::PakArchive({"A.TXT", "_header.csv", "a.txt"}))};
 
   // An AESOP resource file: a part at 36 whose first entry names a table.
   std::string aesop(36, '\0');

@@ -36,11 +36,11 @@ TEST(UIElement, SettersReportWhatTheyWereGiven) {
   EXPECT_FALSE(element.SetDisplayFunction(nullptr));
 }
 
-TEST(UIElement, NamesAreCopiedLiterallyAndCutAt31Characters) {
+TEST(UIElement, NamesAreCopiedLiterallyAndWhole) {
   UIElement element;
   const std::string longName(40, 'n');
   EXPECT_TRUE(element.SetName(longName.c_str()));
-  EXPECT_EQ(std::string(element.GetName()), longName.substr(0, 31));
+  EXPECT_EQ(std::string(element.GetName()), longName);
   element.SetName("100%s %d");
   EXPECT_STREQ(element.GetName(), "100%s %d");
   element.SetName(nullptr);

@@ -107,6 +107,13 @@ TEST_F(ScreenTest, WindowsAreFoundByNameButPlainElementsNever) {
   EXPECT_EQ(screen_.GetWindowByName("MAP"), second);
   EXPECT_EQ(screen_.GetWindowByName("map"), nullptr);
   EXPECT_EQ(screen_.GetWindowByName(nullptr), nullptr);
+  // Names are held whole: two alike in their first 31 characters are two.
+  const std::string common(31, 'w');
+  panel->SetName((common + "-one").c_str());
+  second->SetName((common + "-two").c_str());
+  EXPECT_EQ(screen_.GetWindowByName((common + "-two").c_str()), second);
+  EXPECT_EQ(screen_.GetWindowByName((common + "-one").c_str()), panel);
+  EXPECT_EQ(screen_.GetWindowByName(common.c_str()), nullptr);
 }
 
 TEST_F(ScreenTest, DrawsInSlotOrderAndSkipsHiddenElements) {

@@ -131,17 +131,24 @@ TEST(EOBUnpacker, UnpacksAnArchiveIntoItsDirectory) {
   EXPECT_FALSE(vtest::FileExists("nothing"));
 }
 
+// Each archive unpacks into a directory of its own: two archives with
+// entries of one name, and their lists, are all kept.
 TEST(Dune2, UnpacksTheArchivesOfItsDirectoryAndComesBack) {
   TempDir dir;
   vtest::ScopedChdir in(dir.path());
   const std::string start = ZSystem::ZSys_GetCurrentDirectory();
   std::filesystem::create_directories("data/dun2/pak");
   vtest::WriteWholeFile("data/dun2/pak/A.PAK", ArchiveBytes("a", "bb"));
+  vtest::WriteWholeFile("data/dun2/pak/B.PAK", ArchiveBytes("ccc", "d"));
   vtest::Outcome o = Capture([] { return DUNE2(); });
   EXPECT_TRUE(o.result) << o.err;
   EXPECT_EQ(ZSystem::ZSys_GetCurrentDirectory(), start);
-  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "a");
-  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/SECOND.TXT"), "bb");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/A.PAK/FIRST.TXT"), "a");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/A.PAK/SECOND.TXT"), "bb");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/B.PAK/FIRST.TXT"), "ccc");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/B.PAK/SECOND.TXT"), "d");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/A.PAK/_header.csv"), "00000,FIRST.TXT,38\n00001,SECOND.TXT,39\n");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/B.PAK/_header.csv"), "00000,FIRST.TXT,38\n00001,SECOND.TXT,41\n");
 }
 
 TEST(Dune2, AnArchiveThatCantBeUnpackedMakesItFalse) {
@@ -152,7 +159,8 @@ TEST(Dune2, AnArchiveThatCantBeUnpackedMakesItFalse) {
   vtest::WriteWholeFile("data/dun2/pak/B.PAK", "no archive");
   vtest::Outcome o = Capture([] { return DUNE2(); });
   EXPECT_FALSE(o.result);
-  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "a");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/A.PAK/FIRST.TXT"), "a");
+  EXPECT_FALSE(std::filesystem::exists("data/dun2/pak/unpak/B.PAK"));
 }
 
 // Every archive of the directory is an input before the first is unpacked:
@@ -162,19 +170,18 @@ TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
   TempDir dir;
   vtest::ScopedChdir in(dir.path());
   ZJobInputs::Clear();
-  std::filesystem::create_directories("data/dun2/pak/unpak");
+  std::filesystem::create_directories("data/dun2/pak/unpak/A.PAK");
   vtest::WriteWholeFile("data/dun2/pak/A.PAK", ArchiveBytes("a", "bb"));
   const std::string later = ArchiveBytes("c", "dd");
   vtest::WriteWholeFile("data/dun2/pak/B.PAK", later);
-  std::filesystem::create_symlink("../B.PAK", "data/dun2/pak/unpak/SECOND.TXT");
+  std::filesystem::create_symlink("../../B.PAK", "data/dun2/pak/unpak/A.PAK/SECOND.TXT");
   vtest::Outcome o = Capture([] { return DUNE2(); });
   ZJobInputs::Clear();
   EXPECT_FALSE(o.result);
-  // Once for each archive's member.
-  const std::string refusal = "ERROR:unpak\\SECOND.TXT is an input of this job (an archive of DUNE2): not written\n";
-  EXPECT_EQ(o.err, refusal + refusal);
+  EXPECT_EQ(o.err, "ERROR:unpak\\A.PAK\\SECOND.TXT is an input of this job (an archive of DUNE2): not written\n");
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/B.PAK"), later);
-  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "c");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/A.PAK/FIRST.TXT"), "a");
+  EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/B.PAK/SECOND.TXT"), "dd");
 }
 
 TEST(Dune2, WithoutItsDirectoryNothingIsMade) {

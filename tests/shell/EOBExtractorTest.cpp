@@ -148,6 +148,57 @@ TEST(EOBExtractor, AnArchiveThatDoesNotUnpackIsNeitherEnteredNorCounted) {
   EXPECT_FALSE(std::filesystem::exists(game + "/PAK/BROKEN.PAK/output"));
 }
 
+// An archive that can't be unpacked whole, each entry to a file of its own,
+// unpacks nothing: one line names it and says why, and the statement fails.
+TEST(EOBExtractor, AnArchiveIsUnpackedWholeOrNotAtAll) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 1100; i++) many.push_back("F" + std::to_string(1000 + i) + ".TXT");
+  const std::string name40 = std::string(36, 'N') + ".TXT";
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::string refusal;
+  } cases[] = {
+      {"1100 entries", many,
+       "ERROR:M.PAK: its directory lists 1100 entries, more than the 1024 an archive may hold: not read\n"},
+      {"a name of 40 characters", {"A.TXT", name40},
+       "ERROR:M.PAK: the name of entry 1 (" + name40.substr(0, 32) +
+           "...) is 40 characters long, more than the 32 a name may have: not read\n"},
+      {"two of one name", {"A.TXT", "A.TXT"}, "ERROR:M.PAK: entries 0 (A.TXT) and 1 (A.TXT) unpack to one file: not read\n"},
+      {"the list's name", {"A.TXT", "_header.csv"},
+       "ERROR:M.PAK: entry 1 (_header.csv) would unpack onto the list of entries _header.csv: not unpacked\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string game = dir / "game";
+    std::filesystem::create_directory(game);
+    vtest::WriteWholeFile(game + "/M.PAK", Str(vtest::PakArchive(c.names)));
+    vtest::ScriptOutput run = Extract(dir, "game");
+    EXPECT_EQ(run.failed, 1) << c.what;
+    EXPECT_NE(run.err.find(c.refusal), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "M.PAK"), 1u) << run.err;
+    EXPECT_NE(run.out.find("Processed 0 files for PAK.\n"), std::string::npos) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(game + "/PAK/M.PAK")) << c.what;
+  }
+}
+
+// Every file of the folder is converted, whatever the length of its name.
+TEST(EOBExtractor, LongNamesAreProcessedLikeShortOnes) {
+  TempDir dir;
+  const std::string game = dir / "game";
+  std::filesystem::create_directory(game);
+  const std::string longName = std::string(196, 'C') + ".CPS";
+  vtest::WriteWholeFile(game + "/SHORT.CPS", Str(Picture()));
+  vtest::WriteWholeFile(game + "/" + longName, Str(Picture()));
+  vtest::ScriptOutput run = Extract(dir, "game");
+  EXPECT_EQ(run.failed, 0) << run.err;
+  EXPECT_NE(run.out.find("Filtering : game/*.cps\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Extracting " + longName + " (PIC) ... done.\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Extracting SHORT.CPS (PIC) ... done.\nProcessed 2 files.\n"), std::string::npos);
+  EXPECT_TRUE(vtest::FileExists(game + "/output/" + longName + ".BMP"));
+  EXPECT_TRUE(vtest::FileExists(game + "/output/SHORT.CPS.BMP"));
+}
+
 TEST(EOBExtractor, AnOutputThatCantBeWrittenSaysFailed) {
   TempDir dir;
   const std::string game = dir / "game";

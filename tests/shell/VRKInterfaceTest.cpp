@@ -77,6 +77,11 @@ TEST(VRKInterface, StandardDataFilenamesOfTheGameDataTree) {
       {3, 3, 0, nullptr, "gamedata\\dm2sk\\pc\\pcsk_graphics.dat"},
       {7, 3, 1, nullptr, "gamedata\\lol1toc\\pc\\pclol_songlist.dat"},
       {2, 10, 0, "", "gamedata\\dm1tq\\mac\\mactq_graphics_.dat"},
+      // A suffix of any length is kept whole.
+      {3, 3, 0, "a-long-suffix-of-more-than-one-hundred-and-twenty-eight-characters-that-a-fixed-buffer-would-have-cut-"
+                "before-its-end-long-ago",
+       "gamedata\\dm2sk\\pc\\pcsk_graphics_a-long-suffix-of-more-than-one-hundred-and-twenty-eight-characters-that-"
+       "a-fixed-buffer-would-have-cut-before-its-end-long-ago.dat"},
       {3, 3, 2, nullptr, ""},
       {3, 3, -1, nullptr, ""},
       {8, 3, 0, nullptr, ""},

@@ -10,6 +10,7 @@
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
 #include "gdat/GDAT.h"
+#include "gdat/GdatContainerTools.h"
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullExe.h"
 #include "support/ContainerBuilder.h"
@@ -516,6 +517,37 @@ TEST(VRKScriptExecutable, IndexWordsAndAnImageNotReadOrTooShort) {
   EXPECT_EQ(ai(12, 9), 0);
 }
 
+// A record index that the table does not have is refused with the field:
+// no record changes, and the value words keep their low-byte reading.
+TEST(VRKScriptExecutable, AnIndexTheTableDoesNotHaveIsRefused) {
+  const struct {
+    const char* line;
+    const char* refusal;  // empty: run
+  } cases[] = {
+      {"modify ai 62 hp 5", "modify ai refused: the index (word 3, \"62\") is 62, the AI table has records 0 to 61"},
+      {"modify ai -1 hp 5", "modify ai refused: the index (word 3, \"-1\") is -1, the AI table has records 0 to 61"},
+      {"modify spell 0x22 difficulty 1",
+       "modify spell refused: the index (word 3, \"0x22\") is 34, the spell table has records 0 to 33"},
+      {"modify ai 61 armor 300", ""},
+      {"modify spell 33 difficulty 300", ""},
+  };
+  for (const auto& c : cases) {
+    vtest::TempDir dir;
+    vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
+    ScriptOutput run = RunScriptText(dir, "use skull_exe " + (dir / "exe.bin") + "\n" + c.line + "\nend skull_exe " +
+                                              (dir / "out.bin") + "\n");
+    const std::string out = vtest::ReadWholeFile(dir / "out.bin");
+    if (c.refusal[0] == '\0') {
+      EXPECT_EQ(run.failed, 0) << c.line << run.err;
+      EXPECT_NE(out, ExeImage()) << c.line;
+      continue;
+    }
+    EXPECT_EQ(run.failed, 1) << c.line;
+    EXPECT_EQ(vtest::Occurrences(run.err, std::string("line 2: ") + c.refusal + ", nothing changed\n"), 1) << run.err;
+    EXPECT_EQ(out, ExeImage()) << c.line;
+  }
+}
+
 TEST(VRKScriptConvert, AFirstGameDungeonBecomesASecondGameOne) {
   vtest::TempDir dir;
   auto fixture = vtest::BuildSmallDungeon(2, true);
@@ -709,6 +741,76 @@ TEST(VRKScriptContainer, PartsLargerThanAnItemAreRefusedByTheirSize) {
                                             "\nexport gdat2 " + (dir / "in.dat") + " " + (dir / "x") + "\n");
   EXPECT_TRUE(run.result) << run.err;
   EXPECT_EQ(vtest::Occurrences(vtest::ReadWholeFile(dir / "x/data00000.ent1"), "02;00;08;00;00;00;"), 1);
+}
+
+// The number fields keep their reading (the category's low byte, "..",
+// "++", "??", hexadecimal), but a line whose category or index is one that
+// the entry table can't hold is refused with the parts script, the line and
+// the field: nothing is imported, the fastbuild fails and writes nothing. So
+// no part is stored that no entry reaches.
+TEST(VRKScriptContainer, AnEntryTheTableCantHoldIsRefused) {
+  const std::string blob = " type raw7 internal 300 -1 65536 value blob\n";
+  const std::string value = " type b16 internal 0 0 0 value 7\n";
+  const struct {
+    std::string parts;
+    std::string refusal;  // after "ERROR:Script <parts script> "; empty: built
+    std::vector<vtest::Entry> entries;
+  } cases[] = {
+      {"add entry category -1 index 70000" + blob,
+       "line 1: add entry refused: the category (word 4, \"-1\") is 255, which the entry table can't hold (0 to 254): "
+       "255 marks a removed entry, no entry added\n", {}},
+      {"add entry category 255 index 255" + value, "line 1: add entry refused: the category (word 4, \"255\") is 255", {}},
+      {"add entry category 0x1FF index 0" + value, "line 1: add entry refused: the category (word 4, \"0x1FF\") is 255", {}},
+      {"add entry category 7 index 70000" + blob,
+       "line 1: add entry refused: the index (word 6, \"70000\") is 70000, which the entry table can't hold (0 to "
+       "255), no entry added\n", {}},
+      {"add entry category 7 index -1" + value, "line 1: add entry refused: the index (word 6, \"-1\") is -1", {}},
+      {"add entry category 7 index 0x100" + value, "line 1: add entry refused: the index (word 6, \"0x100\") is 256", {}},
+      {"add entry category 7 index .." + value, "line 1: add entry refused: the index (word 6, \"..\") is -1", {}},
+      {"add entry category 7 index 255" + value + "add entry category 7 index ++" + value,
+       "line 2: add entry refused: the index (word 6, \"++\") is 256", {}},
+      {"add entry category 254 index 255" + blob, "", {vtest::Entry{254, 255, 7, 44, 255, 0, 3}}},
+      {"add entry category 0x107 index 0x0FF" + value + "add entry category -256 index 0" + value, "",
+       {vtest::Entry{0, 0, 11, 0, 0, 0, 7}, vtest::Entry{7, 255, 11, 0, 0, 0, 7}}},
+      {"add entry category ++ index ++" + value + "add entry category .. index ??" + value, "",
+       {vtest::Entry{0, 0, 11, 0, 0, 0, 7}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parts);
+    vtest::TempDir dir;
+    vtest::WriteWholeFile(dir / "blob.bin", std::string(256, '\x5A'));
+    vtest::WriteWholeFile(dir / "parts.script", c.parts);
+    ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "parts.script") + " " + (dir / "out.dat") + "\n");
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script " + (dir / "parts.script") + " " + c.refusal), 1)
+          << run.err;
+      EXPECT_EQ(run.out.find("Importing"), std::string::npos);
+      EXPECT_GT(run.failed, 0);
+      EXPECT_FALSE(vtest::FileExists(dir / "out.dat"));
+      continue;
+    }
+    EXPECT_EQ(run.failed, 0) << run.err;
+    GDAT built;
+    ASSERT_TRUE(vtest::LoadContainer(built, vtest::ReadWholeFile(dir / "out.dat")));
+    EXPECT_EQ(vtest::EntriesOf(built), c.entries);
+    // Every part stored is reached by an entry: element 3 is the first
+    // and, with the blob, the only one.
+    const bool part = c.entries.size() == 1 && std::get<2>(c.entries[0]) == 7;
+    EXPECT_EQ(vtest::ElementOf(built, 3), part ? std::string(256, '\x5A') : std::string());
+  }
+}
+
+// flush gdat2 takes a category that the table can hold, or nothing.
+TEST(VRKScriptContainer, AFlushOfACategoryTheTableCantHoldIsRefused) {
+  for (const char* category : {"-1", "255", "300"}) {
+    vtest::TempDir dir;
+    ScriptOutput run = RunScriptText(dir, "create gdat2 " + (dir / "f.dat") + "\nflush gdat2 category " + category + "\n");
+    EXPECT_EQ(run.failed, 1) << category;
+    EXPECT_NE(run.err.find(std::string("flush gdat2 refused: the category (word 4, \"") + category + "\") is " +
+                           category + ", which the entry table can't hold (0 to 254)"),
+              std::string::npos)
+        << run.err;
+  }
 }
 
 TEST(VRKScriptContainer, CreatedContainersMergeFlushAndWrite) {

@@ -178,4 +178,18 @@ MediaBytes VcnBlocks(size_t n, int fill) {
   return b;
 }
 
+MediaBytes PakArchive(const std::vector<std::string>& names) {
+  uint32_t directory = 4;
+  for (const std::string& n : names) directory += static_cast<uint32_t>(n.size()) + 1 + 4;
+  MediaBytes b;
+  Put32(b, directory);
+  for (size_t i = 0; i < names.size(); i++) {
+    b.insert(b.end(), names[i].begin(), names[i].end());
+    b.push_back(0);
+    Put32(b, directory + static_cast<uint32_t>(i) + 1);
+  }
+  for (size_t i = 0; i < names.size(); i++) b.push_back(static_cast<uint8_t>(i));
+  return b;
+}
+
 }  // namespace vtest

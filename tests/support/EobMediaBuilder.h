@@ -2,11 +2,12 @@
 #define VORNAK_TESTS_SUPPORT_EOBMEDIABUILDER_H
 
 // Builders of small Eye of the Beholder media files for tests and fuzz seeds:
-// CPS pictures and sounds, voice files, shape sets and wall sets. A test
+// CPS pictures and sounds, voice files, shape sets, wall sets and archives. A test
 // states the fields that matter; the builder makes the rest.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vtest {
@@ -71,6 +72,11 @@ MediaBytes VcnEga(size_t blocks, const MediaBytes& colorTable, const MediaBytes&
 MediaBytes VcnVga(const MediaBytes& blockBytesOfEachBlock, const MediaBytes& blockBytes);
 // n blocks of 32 bytes, each filled with its own number (or with fill).
 MediaBytes VcnBlocks(size_t n, int fill = -1);
+
+// A PAK archive as the games lay it out, whatever its names: the first
+// offset, each name with its zero byte and the offset after it, the
+// directory ending at the first offset; entry i holds one byte, i.
+MediaBytes PakArchive(const std::vector<std::string>& names);
 
 }  // namespace vtest
 
