@@ -163,8 +163,8 @@ bool ZSystem::DebugBreak() {
   return true;
 }
 
-std::unique_ptr<ZThread> ZSystem::StartThread(tZThreadFunction function, void* argument) {
+std::unique_ptr<ZThread> ZSystem::StartThread(tZThreadFunction function, void* argument, const char* purpose) {
   auto thread = std::make_unique<ZThread>();
-  if (!thread->Start(function, argument)) return nullptr;
+  if (!thread->Start(function, argument, purpose)) return nullptr;
   return thread;
 }

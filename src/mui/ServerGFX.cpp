@@ -37,7 +37,7 @@ std::atomic<bool> bPaused{false};
 std::atomic<UIScreen*> pUIScreen{nullptr};
 std::atomic<unsigned int> iRefreshPeriod{100};
 // The refresh thread while the service runs.
-ZServiceThread gRefresh(&bRunning);
+ZServiceThread gRefresh(&bRunning, "the GFX Service");
 
 std::atomic<tGFXRecorder> pRecorder{nullptr};
 

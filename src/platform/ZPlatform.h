@@ -141,8 +141,9 @@ std::string OperatingSystemName(const char* label);
 
 typedef void* (*tThreadFunc)(void*);
 // Starts a thread running function(argument): its handle, or nullptr when the
-// system refuses one. Every handle is given to JoinThread once.
-void* StartThread(tThreadFunc function, void* argument);
+// system refuses one, with *error (when given) saying why. Every handle is
+// given to JoinThread once.
+void* StartThread(tThreadFunc function, void* argument, std::string* error = nullptr);
 // Waits until the thread's function has returned, then releases the handle.
 // From the thread itself, which can't wait for its own end, it only releases
 // the handle.

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/ZTemporaryFiles.h"
@@ -370,10 +371,12 @@ std::string OperatingSystemName(const char* /*label*/) {
   return std::string(info.sysname) + " " + info.release;
 }
 
-void* StartThread(tThreadFunc function, void* argument) {
+void* StartThread(tThreadFunc function, void* argument, std::string* error) {
   pthread_t* thread = new pthread_t;
-  if (pthread_create(thread, nullptr, function, argument) != 0) {
+  const int code = pthread_create(thread, nullptr, function, argument);
+  if (code != 0) {
     delete thread;
+    if (error != nullptr) *error = std::error_code(code, std::generic_category()).message();
     return nullptr;
   }
   return thread;

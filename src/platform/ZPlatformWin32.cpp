@@ -402,10 +402,11 @@ bool FailWithLastError(std::string* error) {
 }
 }  // namespace
 
-void* StartThread(tThreadFunc function, void* argument) {
+void* StartThread(tThreadFunc function, void* argument, std::string* error) {
   ThreadStart* start = new ThreadStart{function, argument};
   HANDLE h = CreateThread(nullptr, 0, Trampoline, start, 0, nullptr);
   if (h == nullptr) {
+    FailWithLastError(error);
     delete start;
     return nullptr;
   }

@@ -197,7 +197,10 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   VornakCore::Init();
   VornakCore::GetCoreInfo();
   VRKInterface::Init();
-  VRKInterface::StartConsole();
+  // A service whose thread the system refused fails the session (its
+  // "ERROR:" line has said so); one with nothing to serve (no window, the
+  // audio off) starts no thread and fails nothing.
+  bool started = VRKInterface::StartConsole();
   const bool video = param != nullptr && param->sMode != nullptr &&
                      std::strcmp(param->sMode, "vrke") == 0;
   const bool console = param != nullptr && param->sMode != nullptr &&
@@ -213,8 +216,8 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   ServerUI::Init();
   ServerGFX::SetUIScreen(screen);
   ServerUI::SetUIScreen(screen);
-  ServerGFX::RunStart();
-  ServerAudio::RunStart();
+  if (!ServerGFX::RunStart() && ServerGFX::GetScreenWidth() > 0) started = false;
+  if (!ServerAudio::RunStart() && ServerAudio::Test()) started = false;
 
   if (param != nullptr && param->sScript != nullptr) {
     tShellHooks hooks = ShellHooks::Get();
@@ -222,7 +225,7 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   }
 
   if (param != nullptr && !param->bNoLoop && (ServerGFX::IsRunning() || console)) {
-    ServerUI::RunStart();
+    if (!ServerUI::RunStart()) started = false;
   }
 
   ZConsole::ResetColor();
@@ -234,5 +237,5 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   ServerAudio::RunStop();
   ZConsole::CPrint(1, 2, 0, "done.\n");
   ZConsole::ResetColor();
-  return GetFailedScripts() == failedBefore;
+  return started && GetFailedScripts() == failedBefore;
 }
