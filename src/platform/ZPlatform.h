@@ -17,7 +17,8 @@ namespace ZPlatform {
 
 // Console colour from an (attribute, foreground, background) triple in ANSI
 // numbering (1 red, 2 green, 4 blue; attribute 1 bright), as every caller
-// gives it. POSIX writes the escape sequence; Win32 sets the console
+// gives it, and only when standard output is a terminal (a file or a pipe
+// gets no colour). POSIX writes the escape sequence; Win32 sets the console
 // attribute of the same colour (see ConsoleAttributeOf).
 void SetConsoleColor(int attribute, int foreground, int background);
 

@@ -49,6 +49,8 @@ char* PutDecimal(char* out, long long v) {
 }  // namespace
 
 void SetConsoleColor(int attribute, int foreground, int background) {
+  // Only a terminal has colours: output to a file or a pipe gets none.
+  if (isatty(fileno(stdout)) == 0) return;
   // ESC [ attribute ; 30 + foreground ; 40 + background m, written without
   // the cost of a format: the extractor changes colour several times an item.
   char text[80];

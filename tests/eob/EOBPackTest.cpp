@@ -9,6 +9,7 @@
 #include "eob/EOBPack.h"
 #include "gdat/DATA.h"
 #include "support/TempDir.h"
+#include "support/Terminal.h"
 #include "support/TextTools.h"
 
 namespace {
@@ -318,9 +319,9 @@ TEST(EobPack, ExtractedNamesStayInsideTheDirectory) {
   vtest::TempDir root;
   const std::string out = root / "out";
   std::filesystem::create_directory(out);
-  CaptureStdout();
+  vtest::StdoutOnTerminal terminal;
   ASSERT_TRUE(pack.ExtractAll((out + "/").c_str()));
-  const std::string printed = GetCapturedStdout();
+  const std::string printed = terminal.Take();
   EXPECT_EQ(vtest::ReadWholeFile(out + "/.._evil"), std::string("\x01\x02", 2));
   EXPECT_EQ(vtest::ReadWholeFile(out + "/a_b"), std::string("\x03", 1));
   EXPECT_FALSE(vtest::FileExists(root / "evil"));

@@ -61,7 +61,7 @@ TEST(VornakConsole, WithoutTheLoopTheServicesStartAndStopAtOnce) {
 TEST(VornakConsole, ColoursOfTheServicesAndTheCleanUp) {
   vtest::PackagesDirectory run;
   vtest::ProgramResult result =
-      vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff"}, run.dir.path());
+      vtest::RunProgramOnTerminal(VORNAK_EXE, {"-m", "cnsl", "-soff"}, run.dir.path());
   for (const char* coloured : {"\x1b[1;31;40mGFX Service can't start.\n",
                                "\x1b[1;31;40mAudio Service can't start.\n",
                                "\x1b[1;37;40mVRK:>\x1b[1;37;40mCleaning up ... \n",
