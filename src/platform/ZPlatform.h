@@ -49,6 +49,13 @@ inline constexpr int kOpenGLTextSize = 128;
 void EnableOpenGLProbe(bool on);
 float OpenGLVersion(char* text);
 
+// Whether a window has somewhere to show: a video driver that the user chose
+// for SDL (SDL_VIDEODRIVER) is taken as given; otherwise POSIX needs a display
+// (DISPLAY), Win32 a desktop the user sees. False with *why saying what is
+// missing; SDL is never asked then, so it does not fall back to drawing text
+// art over the terminal.
+bool HasDisplay(std::string* why);
+
 // A wake for a thread that waits for standard input, so that the thread can
 // be stopped and joined while nothing comes: made before the reader starts,
 // signalled to stop it (for good: every later read with it returns at once),

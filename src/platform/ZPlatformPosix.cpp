@@ -403,6 +403,15 @@ const char* NativeLineEnd() { return "\n"; }
 
 bool UsesWindowsNames() { return false; }
 
+bool HasDisplay(std::string* why) {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  if (why != nullptr) *why = "neither DISPLAY nor SDL_VIDEODRIVER is set";
+  return false;
+}
+
 const char* SDLLibraryName() { return "libSDL-1.2.so.0"; }
 const char* LuaLibraryName() { return "liblua5.1.so.0"; }
 const char* GlutLibraryName() { return "libglut.so.3.12"; }

@@ -15,6 +15,7 @@
 
 #include "platform/ZBoundLibrary.h"
 #include "platform/ZPlatform.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #ifdef _WIN32
@@ -672,5 +673,33 @@ TEST(PlatformInterrupt, AnIgnoredSignalStaysIgnored) {
   EXPECT_TRUE(std::filesystem::exists(name));
 }
 #endif
+
+// A window has somewhere to show when the user chose SDL's video driver,
+// whatever it is; otherwise POSIX needs a display and Win32 a desktop the user
+// sees (which a program under wine has).
+TEST(PlatformDisplay, ADriverTheUserChoseOrADisplay) {
+  struct Case {
+    const char* display;  // null: not set
+    const char* driver;
+    bool has;
+  } cases[] = {
+      {nullptr, "dummy", true},
+      {"", "x11", true},
+#ifdef _WIN32
+      {nullptr, nullptr, true},
+#else
+      {":7", nullptr, true},
+      {nullptr, nullptr, false},
+      {"", "", false},
+#endif
+  };
+  for (const Case& c : cases) {
+    vtest::ScopedEnv display("DISPLAY", c.display);
+    vtest::ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+    std::string why;
+    EXPECT_EQ(ZPlatform::HasDisplay(&why), c.has) << (c.display ? c.display : "-") << (c.driver ? c.driver : "-");
+    EXPECT_EQ(why, c.has ? "" : "neither DISPLAY nor SDL_VIDEODRIVER is set");
+  }
+}
 
 }  // namespace

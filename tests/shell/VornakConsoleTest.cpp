@@ -253,6 +253,25 @@ TEST(VornakConsole, CommandsThatCanNotDoTheirWorkFailTheSession) {
   }
 }
 
+// Without a display and without a video driver chosen by the user, "open map"
+// opens no window: one line says there is no display, the console goes on
+// (it answers "version" after), and nothing is drawn over the terminal.
+TEST(VornakConsole, OpenMapWithoutADisplayIsRefusedAndTheConsoleGoesOn) {
+  vtest::PackagesDirectory run;
+  std::filesystem::create_directories(run.dir / "gamedata/dm1/pc");
+  vtest::WriteWholeFile(run.dir / "gamedata/dm1/pc/pcdm_master.dat", vtest::SampleDungeonBytes());
+  const vtest::ProgramResult result = vtest::RunProgramWithInput(
+      VORNAK_EXE, {"-m", "cnsl"}, run.dir.path(), "open map dm1\nversion\nquit\n", 60, {"DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "ERROR:SRVGFX: No display to open the 800x600 window on: neither DISPLAY nor SDL_VIDEODRIVER is set\n"
+            "ERROR:Script (in memory) line 1: use vornak failed\n");
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("Set video mode"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Vornak 0.90.epsilon"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Goodbye!\n"), std::string::npos) << result.out;
+}
+
 // A line is run as typed or refused whole: one over 511 characters is never
 // cut to a shorter command that runs. It fails the session, as an unknown
 // command does.
