@@ -200,6 +200,16 @@ bool WildcardMatch(const char* pattern, const char* name);
 // Names built with '\' separators work on every platform.
 std::string NativePath(const char* path);
 
+// A path as a message names it: every separator, '\' or '/', the system's
+// own ('/' on POSIX, '\' on Win32), so a name built with either reads one
+// way; unnamed for no path (null or ""), such as "the dungeon" for one held
+// in memory. Every message that names a file or a directory shows it through
+// here.
+std::string ShownPath(const char* path, const char* unnamed = "");
+inline std::string ShownPath(const std::string& path, const char* unnamed = "") {
+  return ShownPath(path.c_str(), unnamed);
+}
+
 // The line end of the platform's own text files: "\n" on POSIX, "\r\n" on Win32.
 const char* NativeLineEnd();
 

@@ -443,6 +443,10 @@ std::string NativePath(const char* path) {
   return result;
 }
 
+std::string ShownPath(const char* path, const char* unnamed) {
+  return path != nullptr && path[0] != '\0' ? NativePath(path) : std::string(unnamed);
+}
+
 namespace {
 bool Fail(std::string* error, const std::error_code& ec) {
   if (error != nullptr) *error = ec.message();

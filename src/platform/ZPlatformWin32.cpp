@@ -427,6 +427,15 @@ bool IsCurrentThread(void* thread) {
 // Windows takes '\\' and '/' alike: a name is used as it is written.
 std::string NativePath(const char* path) { return path != nullptr ? path : ""; }
 
+std::string ShownPath(const char* path, const char* unnamed) {
+  if (path == nullptr || path[0] == '\0') return unnamed;
+  std::string shown = path;
+  for (char& c : shown) {
+    if (c == '/') c = '\\';
+  }
+  return shown;
+}
+
 const char* NativeLineEnd() { return "\r\n"; }
 
 bool UsesWindowsNames() { return true; }

@@ -25,6 +25,7 @@
 #include "shell/VRKProject.h"
 #include "shell/VRKSession.h"
 #include "shell/VornakCore.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   auto project = std::make_shared<VRKProject>();
   // What a dungeon that did not load whole holds is shown all the same, but
   // the quick-load has failed.
-  if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", path);
+  if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", ZPlatform::ShownPath(path).c_str());
   project->AssociateDungeon(dungeon);
   LoadEngineTilesets(project.get(), engine);
 

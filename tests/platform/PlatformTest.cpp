@@ -702,4 +702,29 @@ TEST(PlatformDisplay, ADriverTheUserChoseOrADisplay) {
   }
 }
 
+// Messages name a path with the system's separator, however it was built;
+// a path that is not there is named by what the caller gives for it.
+TEST(PlatformPaths, AMessageShowsAPathWithTheSystemsSeparator) {
+  struct Case {
+    const char* path;
+    const char* posix;
+    const char* win32;
+  } cases[] = {
+      {"output\\MOUSE.SHP_ALT1.BMP", "output/MOUSE.SHP_ALT1.BMP", "output\\MOUSE.SHP_ALT1.BMP"},
+      {"PAK\\dune2_SCENARIO.PAK\\_header.csv", "PAK/dune2_SCENARIO.PAK/_header.csv",
+       "PAK\\dune2_SCENARIO.PAK\\_header.csv"},
+      {"data\\dm2\\pc/pcsk_beta.dat", "data/dm2/pc/pcsk_beta.dat", "data\\dm2\\pc\\pcsk_beta.dat"},
+      {"/tmp/a b/c.dat", "/tmp/a b/c.dat", "\\tmp\\a b\\c.dat"},
+      {"C:/games/x", "C:/games/x", "C:\\games\\x"},
+      {"name.ext", "name.ext", "name.ext"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZPlatform::ShownPath(c.path), ZPlatform::UsesWindowsNames() ? c.win32 : c.posix) << c.path;
+    EXPECT_EQ(ZPlatform::ShownPath(std::string(c.path), "unnamed"), ZPlatform::ShownPath(c.path)) << c.path;
+  }
+  EXPECT_EQ(ZPlatform::ShownPath(nullptr), "");
+  EXPECT_EQ(ZPlatform::ShownPath(nullptr, "the dungeon"), "the dungeon");
+  EXPECT_EQ(ZPlatform::ShownPath(std::string(), "an archive in memory"), "an archive in memory");
+}
+
 }  // namespace

@@ -171,7 +171,7 @@ TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
   ZJobInputs::Clear();
   EXPECT_FALSE(o.result);
   // Once for each archive's member.
-  const std::string refusal = "ERROR:unpak\\SECOND.TXT is an input of this job (an archive of DUNE2): not written\n";
+  const std::string refusal = "ERROR:unpak/SECOND.TXT is an input of this job (an archive of DUNE2): not written\n";
   EXPECT_EQ(o.err, refusal + refusal);
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/B.PAK"), later);
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "c");
@@ -183,7 +183,7 @@ TEST(Dune2, WithoutItsDirectoryNothingIsMade) {
   const std::string start = ZSystem::ZSys_GetCurrentDirectory();
   vtest::Outcome o = Capture([] { return DUNE2(); });
   EXPECT_FALSE(o.result);
-  EXPECT_EQ(o.err, "ERROR:Can't enter directory data\\dun2\\pak\n");
+  EXPECT_EQ(o.err, "ERROR:Can't enter directory data/dun2/pak\n");
   EXPECT_EQ(ZSystem::ZSys_GetCurrentDirectory(), start);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

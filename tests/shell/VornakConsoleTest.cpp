@@ -228,7 +228,7 @@ TEST(VornakConsole, CommandsThatCanNotDoTheirWorkFailTheSession) {
     const char* answer;  // in the output, or "" for none
     const char* err;
   } cases[] = {
-      {"ui LoadCurrentSK\n", "VRK:>failed.\n", "ERROR:Can't open file work\\dungeon.dat\n"},
+      {"ui LoadCurrentSK\n", "VRK:>failed.\n", "ERROR:Can't open file work/dungeon.dat\n"},
       {"ui ShowNextMap\n", "VRK:>failed.\n", "ERROR:ShowNextMap: the map window shows no dungeon\n"},
       {"ui CreateNewMap\n", "VRK:>failed.\n", "ERROR:CreateNewMap: no dungeon is shown or loaded\n"},
       {"open map nosuch\n", "",
