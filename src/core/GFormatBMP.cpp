@@ -56,7 +56,7 @@ struct BmpLayout {
 // no path named.
 std::string Label(const ZFile* file) {
   const std::string path = file != nullptr ? file->GetReadPath() : std::string();
-  return path.empty() ? std::string("BMP") : "BMP " + path;
+  return path.empty() ? std::string("BMP") : "BMP " + ZPlatform::ShownPath(path);
 }
 
 // The headers' fields, checked; the palette is read by ReadLayout. The

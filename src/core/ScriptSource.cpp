@@ -83,7 +83,7 @@ bool ScriptSource::Open(const char* path) {
   // role already.
   ZJobInputs::Add(path, "a script of this job");
   if (size == 0) {
-    ZConsole::Error("Script %s is empty, nothing run\n", name_.c_str());
+    ZConsole::Error("Script %s is empty, nothing run\n", ZPlatform::ShownPath(name_).c_str());
     std::fclose(file_);
     file_ = nullptr;
     return false;

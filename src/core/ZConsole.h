@@ -6,7 +6,8 @@
 #include "core/ZPrintf.h"
 
 // Sets the console colour from an (attribute, foreground, background) triple,
-// numbered as the build's console takes it (ANSI numbers on POSIX).
+// numbered as the build's console takes it (ANSI numbers on POSIX), when
+// standard output is a terminal; a file, a pipe and the log get no colour.
 void ChangeConsoleColor(int attribute, int foreground, int background);
 
 // The single output channel of the system: standard output, standard error for

@@ -48,7 +48,8 @@ bool ZDirEntry::RefreshDirEntries() {
   if (!ZPlatform::ListMatchingNames(filter_ != nullptr ? filter_ : kAllFiles, &names, &error,
                                     directory_)) {
     ZConsole::Error("Impossible to open directory %s\n",
-                    directory_ == "." ? ZSystem::ZSys_GetCurrentDirectory() : directory_.c_str());
+                    ZPlatform::ShownPath(directory_ == "." ? ZSystem::ZSys_GetCurrentDirectory() : directory_.c_str())
+                        .c_str());
     return false;
   }
   matches_ = std::move(names);

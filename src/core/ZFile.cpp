@@ -168,7 +168,7 @@ FILE* ZFile::OpenForReading(const char* path, bool report, tReadFailure* failure
   // why: a text after the name, or null for no message at all.
   auto fail = [&](tReadFailure why, const char* text) -> FILE* {
     *failure = why;
-    if (report && text != nullptr) ZConsole::Error("Can't open file %s%s\n", path, text);
+    if (report && text != nullptr) ZConsole::Error("Can't open file %s%s\n", ZPlatform::ShownPath(path).c_str(), text);
     return nullptr;
   };
   // What the name stands for is looked at before it is opened: opening a
@@ -209,7 +209,7 @@ bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
   // why: a text after the name, or null for no message at all.
   auto fail = [&](tReadFailure failure, const char* why) {
     readFailure_ = failure;
-    if (report && why != nullptr) ZConsole::Error("Can't open file %s%s\n", path, why);
+    if (report && why != nullptr) ZConsole::Error("Can't open file %s%s\n", ZPlatform::ShownPath(path).c_str(), why);
     if (handle_ != nullptr) std::fclose(handle_);
     handle_ = nullptr;
     Release();
@@ -222,7 +222,7 @@ bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
   if (handle_ == nullptr) return fail(failure, nullptr);
   if (size > std::numeric_limits<uint32_t>::max()) {
     if (report) {
-      ZConsole::Error("File %s is too large to read: %llu bytes, at most %u\n", path,
+      ZConsole::Error("File %s is too large to read: %llu bytes, at most %u\n", ZPlatform::ShownPath(path).c_str(),
                       static_cast<unsigned long long>(size), std::numeric_limits<uint32_t>::max());
     }
     return fail(tReadFailure::kTooLarge, nullptr);
@@ -260,10 +260,10 @@ bool ZFile::WriteFile(const char* path) {
 bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
   InitTrace();
   if (path == nullptr || path[0] == '\0') return CountFailedWrite();
-  // Named as it is written (a name built with '\' has '/' on POSIX).
+  // Written under its native name (a name built with '\' has '/' on POSIX).
   const std::string native = ZPlatform::NativePath(path);
   if (n > 0 && bytes == nullptr) {
-    ZConsole::Error("Can't write file %s: no bytes to write\n", path);
+    ZConsole::Error("Can't write file %s: no bytes to write\n", ZPlatform::ShownPath(path).c_str());
     return CountFailedWrite();
   }
   // A new file, the common case of an extraction of thousands, is written
@@ -276,14 +276,14 @@ bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
     case ZPlatform::tNewFileWrite::kWritten:
       return true;
     case ZPlatform::tNewFileWrite::kFailed:
-      ZConsole::Error("Can't write file %s: %s\n", native.c_str(), reason.c_str());
+      ZConsole::Error("Can't write file %s: %s\n", ZPlatform::ShownPath(path).c_str(), reason.c_str());
       return CountFailedWrite();
     case ZPlatform::tNewFileWrite::kNotDone:
       break;
   }
   if (RefusesOutput(path)) return CountFailedWrite();
   if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, &reason)) return true;
-  ZConsole::Error("Can't write file %s: %s\n", native.c_str(), reason.c_str());
+  ZConsole::Error("Can't write file %s: %s\n", ZPlatform::ShownPath(path).c_str(), reason.c_str());
   return CountFailedWrite();
 }
 
@@ -302,7 +302,7 @@ bool ZFile::RefusesOutput(const char* path) {
   // device or a pipe.
   const char* notAFile = KindText(kind);
   if (notAFile == nullptr) return ZOutputDirectory::RefusesWrite(native.c_str());
-  ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
+  ZConsole::Error("Can't write file %s: it is %s\n", ZPlatform::ShownPath(path).c_str(), notAFile);
   return true;
 }
 

@@ -52,8 +52,8 @@ std::string LogText(const char* path) {
     std::lock_guard<std::mutex> hold(Lock());
     name = Log().name;
   }
-  if (name == path) return name + " is the log of this job";
-  return std::string(path) + " is " + name + ", the log of this job";
+  if (name == path) return ZPlatform::ShownPath(name) + " is the log of this job";
+  return ZPlatform::ShownPath(path) + " is " + ZPlatform::ShownPath(name) + ", the log of this job";
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ bool ZJobInputs::RefuseOutput(const char* path) {
   }
   const std::string role = RoleOf(path);
   if (role.empty()) return false;
-  ZConsole::Error("%s is an input of this job (%s): not written\n", path, role.c_str());
+  ZConsole::Error("%s is an input of this job (%s): not written\n", ZPlatform::ShownPath(path).c_str(), role.c_str());
   return true;
 }
 

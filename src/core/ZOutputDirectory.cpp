@@ -177,8 +177,9 @@ bool ZOutputDirectory::RefusesWrite(const char* path, bool directoriesOnly) {
     std::vector<std::string> inside;
     for (const fs::path& part : real) inside.push_back(part.generic_string());
     if (IsBelow(inside, landing)) continue;
-    ZConsole::Error("Can't write file %s: a symbolic link leads it to %s, outside %s\n", native.c_str(),
-                    target.generic_string().c_str(), Joined(tree, tree.size()).generic_string().c_str());
+    ZConsole::Error("Can't write file %s: a symbolic link leads it to %s, outside %s\n",
+                    ZPlatform::ShownPath(native).c_str(), ZPlatform::ShownPath(target.generic_string()).c_str(),
+                    ZPlatform::ShownPath(Joined(tree, tree.size()).generic_string()).c_str());
     return true;
   }
   return false;

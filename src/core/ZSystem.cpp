@@ -32,7 +32,7 @@ uint32_t MillisSince(long long seconds, int millis) {
 
 // Runs one file command and reports a failure under the command's name.
 bool Report(bool ok, const char* what, const std::string& path, const std::string& error) {
-  if (!ok) ZConsole::Error("%s %s: %s\n", what, path.c_str(), error.c_str());
+  if (!ok) ZConsole::Error("%s %s: %s\n", what, ZPlatform::ShownPath(path).c_str(), error.c_str());
   return ok;
 }
 
@@ -163,8 +163,8 @@ bool ZSystem::DebugBreak() {
   return true;
 }
 
-std::unique_ptr<ZThread> ZSystem::StartThread(tZThreadFunction function, void* argument) {
+std::unique_ptr<ZThread> ZSystem::StartThread(tZThreadFunction function, void* argument, const char* purpose) {
   auto thread = std::make_unique<ZThread>();
-  if (!thread->Start(function, argument)) return nullptr;
+  if (!thread->Start(function, argument, purpose)) return nullptr;
   return thread;
 }

@@ -65,10 +65,12 @@ class ZSystem {
   static bool DebugBreak();
   // Starts a thread and hands its handle to the caller, who joins it (the
   // handle's destructor does) before what the thread uses goes away; nullptr
-  // when no thread could be started. Services join their threads when they
+  // when no thread could be started (a refusal of the system is told naming
+  // purpose, as ZThread::Start does). Services join their threads when they
   // stop: a service's RunStop returns once its threads have ended, so that
   // no thread of ours outlives the call that started its service.
-  static std::unique_ptr<ZThread> StartThread(tZThreadFunction function, void* argument = nullptr);
+  static std::unique_ptr<ZThread> StartThread(tZThreadFunction function, void* argument = nullptr,
+                                              const char* purpose = nullptr);
 };
 
 #endif

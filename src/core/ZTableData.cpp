@@ -90,8 +90,8 @@ int ZTableData::LoadFile(const char* path, bool header) {
   uint64_t size = 0;
   if (!source.OpenText(name.c_str(), &size)) return 0;
   ZJobInputs::Add(name.c_str(), "a table of this job");
-  // Named as its lines are, with '/'.
-  const char* label = source.GetName().c_str();
+  const std::string shown = ZPlatform::ShownPath(source.GetName());
+  const char* label = shown.c_str();
   if (size == 0) {
     ZConsole::Error("Table %s is empty: it has no line of column names\n", label);
     return 0;
@@ -106,7 +106,8 @@ int ZTableData::LoadFile(const char* path, bool header) {
 }
 
 int ZTableData::LoadLines(ScriptSource* source, bool header) {
-  const char* name = source->GetName().c_str();
+  const std::string shown = ZPlatform::ShownPath(source->GetName());
+  const char* name = shown.c_str();
   auto refuse = [&](const std::string& why) {
     ZConsole::Error("Table %s: %s: not read\n", name, why.c_str());
     Clear();

@@ -6,20 +6,36 @@
 #include "core/ZConsole.h"
 #include "platform/ZPlatform.h"
 
+namespace {
+
+void* SystemStart(tZThreadFunction function, void* argument, std::string* why) {
+  return ZPlatform::StartThread(function, argument, why);
+}
+
+std::atomic<tZSystemThreadStart> gSystemStart{SystemStart};
+
+}  // namespace
+
+void ZThread::SetSystemStart(tZSystemThreadStart start) {
+  gSystemStart.store(start != nullptr ? start : SystemStart);
+}
+
 ZThread::~ZThread() {
   // From the thread itself the handle is only released: nothing can wait for
   // its own end.
   if (handle_ != nullptr) ZPlatform::JoinThread(handle_);
 }
 
-bool ZThread::Start(tZThreadFunction function, void* argument) {
+bool ZThread::Start(tZThreadFunction function, void* argument, const char* purpose) {
   std::lock_guard<std::mutex> gate(start_);
   if (function == nullptr || handle_ != nullptr) return false;
   function_ = function;
   argument_ = argument;
-  handle_ = ZPlatform::StartThread(Run, this);
+  std::string why;
+  handle_ = gSystemStart.load()(Run, this, &why);
   if (handle_ == nullptr) {
-    ZConsole::Error("Can't start a thread\n");
+    ZConsole::Error("Can't start %s: %s\n", purpose != nullptr ? purpose : "a thread",
+                    why.empty() ? "the system refused it" : why.c_str());
     return false;
   }
   return true;
@@ -116,7 +132,7 @@ bool ZServiceThread::Start(tZThreadFunction function, void* argument) {
   // Set before the thread runs: its loop ends when it finds it clear.
   running_->store(true);
   auto thread = std::make_unique<ZThread>();
-  const bool started = thread->Start(Run, this);
+  const bool started = thread->Start(Run, this, purpose_.c_str());
   if (started) {
     thread_ = thread.release();
   } else {

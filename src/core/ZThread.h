@@ -5,12 +5,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 // The handle of a started thread. Its owner joins it (Join, or the
 // destructor) before anything the thread uses goes away: a service stops and
 // joins its threads when it stops, so that no thread of ours outlives it.
 typedef void* (*tZThreadFunction)(void*);
+// What starts a system thread running function(argument): its handle for
+// ZPlatform::JoinThread, or null with *why saying why the system refused it.
+typedef void* (*tZSystemThreadStart)(tZThreadFunction function, void* argument, std::string* why);
 
 class ZThread {
  public:
@@ -21,9 +25,15 @@ class ZThread {
   ZThread& operator=(const ZThread&) = delete;
 
   // Starts the thread; false when this handle has a thread already or the
-  // system refuses one. The handle is in place before the function runs:
-  // IsCurrent and Join are right in the thread from its first instruction.
-  bool Start(tZThreadFunction function, void* argument = nullptr);
+  // system refuses one. A refusal is told in one "ERROR:" line naming what
+  // the thread is for (purpose, "a thread" when null) and the system's
+  // reason. The handle is in place before the function runs: IsCurrent and
+  // Join are right in the thread from its first instruction.
+  bool Start(tZThreadFunction function, void* argument = nullptr, const char* purpose = nullptr);
+  // How every later Start asks the system for a thread; null goes back to
+  // the system's own (ZPlatform::StartThread). The tests make the system
+  // refuse threads with it.
+  static void SetSystemStart(tZSystemThreadStart start);
   // Waits until the thread's function has returned. False when there is no
   // thread to join, and from the thread itself, which can't wait for its own
   // end (its handle stays joinable then).
@@ -79,13 +89,17 @@ class ZStopSignal {
 // goes: every program stops its services before it ends.
 class ZServiceThread {
  public:
-  explicit ZServiceThread(std::atomic<bool>* running) : running_(running) {}
+  // name says whose thread it is in the message of a refused start ("the
+  // GFX Service").
+  explicit ZServiceThread(std::atomic<bool>* running, const char* name = "a service")
+      : running_(running), purpose_(std::string("the thread of ") + name) {}
   ZServiceThread(const ZServiceThread&) = delete;
   ZServiceThread& operator=(const ZServiceThread&) = delete;
 
   // Sets the running flag; starts the thread unless it runs. False, with the
-  // flag cleared, when the system refuses the thread, and from a thread that
-  // a Stop or Start is joining.
+  // flag cleared, when the system refuses the thread (told in one "ERROR:"
+  // line naming the service), and from a thread that a Stop or Start is
+  // joining.
   bool Start(tZThreadFunction function, void* argument = nullptr);
   // Clears the flag, ends the sleep and, from another thread, joins the
   // thread: once it has returned, the thread has ended.
@@ -107,6 +121,7 @@ class ZServiceThread {
   void JoinLocked(std::unique_lock<std::mutex>* hold);
 
   std::atomic<bool>* const running_;
+  const std::string purpose_;
   mutable std::mutex lock_;
   // Set while a Start or Stop of another thread is under way; the next one
   // waits on turn_.

@@ -10,6 +10,7 @@
 #include "core/ZText.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/DungeonNames.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -337,8 +338,8 @@ bool LayOutMapData(Dungeon& dungeon, tDMMapDescriptor* target) {
 }
 
 std::string FileNameOr(ZFile* file, const char* unnamed) {
-  if (file == nullptr || file->GetFileName() == nullptr || file->GetFileName()[0] == '\0') return unnamed;
-  return file->GetFileNameX();
+  const bool named = file != nullptr && file->GetFileName() != nullptr && file->GetFileName()[0] != '\0';
+  return ZPlatform::ShownPath(named ? file->GetFileNameX() : nullptr, unnamed);
 }
 
 std::string DungeonFileName(ZFile* file) { return FileNameOr(file, "the dungeon"); }

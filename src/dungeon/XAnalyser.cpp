@@ -147,7 +147,7 @@ bool XAnalyser::Report() {
   }
   report.EndWrite();
   if (!ok) {
-    ZConsole::Error("XAN>Can't make the report %s\n", kReportPath);
+    ZConsole::Error("XAN>Can't make the report %s\n", ZPlatform::ShownPath(kReportPath).c_str());
     return false;
   }
   // A missing directory is made quietly: when it can't be, the write below

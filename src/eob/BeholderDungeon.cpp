@@ -217,7 +217,7 @@ std::string BeholderDungeon::FindLevelFile(const char* path, bool packedToo) {
 bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* path, tMaze* maze) {
   // Header: width, height and faces per tile, little-endian words.
   if (bytes == nullptr || size < 6) {
-    ZConsole::Error("Bad maze file %s\n", path);
+    ZConsole::Error("Bad maze file %s\n", ZPlatform::ShownPath(path).c_str());
     return false;
   }
   const int width = ZBytes::GetLE16(bytes);
@@ -225,13 +225,13 @@ bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* 
   const int faces = ZBytes::GetLE16(bytes + 4);
   if (faces != kFacesPerTile || width < 1 || width > kMaxMazeDimension || height < 1 ||
       height > kMaxMazeDimension) {
-    ZConsole::Error("Bad maze file %s\n", path);
+    ZConsole::Error("Bad maze file %s\n", ZPlatform::ShownPath(path).c_str());
     return false;
   }
   const size_t layout = static_cast<size_t>(width) * height * kFacesPerTile;
   // A layout cut short is refused, not taken as floor.
   if (size - 6 < layout) {
-    ZConsole::Error("Bad maze file %s: it declares %llu bytes, has %u\n", path,
+    ZConsole::Error("Bad maze file %s: it declares %llu bytes, has %u\n", ZPlatform::ShownPath(path).c_str(),
                     static_cast<unsigned long long>(layout) + 6, size);
     return false;
   }
@@ -244,7 +244,7 @@ bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* 
 bool BeholderDungeon::ReadMazeBytes(ZFile* file, const std::string& path) {
   if (EOBFileSize::Read(file, path.c_str(), EOBFileSize::kMaze)) return true;
   // An empty file is no maze; the other failures have said why.
-  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", path.c_str());
+  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", ZPlatform::ShownPath(path).c_str());
   return false;
 }
 
@@ -258,16 +258,19 @@ bool BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
                                  std::vector<std::vector<uint8_t>>* creatures, std::string* wallSet) {
   const std::string path = LevelPath(directory, ZFormat("level%d.inf", n));
   if (!LevelExists(path)) {
-    ZConsole::Print("%s: no level script found: level %d has no creatures and the wall set %s\n", path.c_str(), n,
+    ZConsole::Print("%s: no level script found: level %d has no creatures and the wall set %s\n",
+                    ZPlatform::ShownPath(path).c_str(), n,
                     kWallSets[0]);
     return true;
   }
   ZFile file;
   if (!EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kScript)) {
-    if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: no level script\n", path.c_str());
+    if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) {
+      ZConsole::Error("%s is empty: no level script\n", ZPlatform::ShownPath(path).c_str());
+    }
     return false;
   }
-  ZConsole::CPrint(kListAttr, kListFg, kListBg, "Reading EOB INF file (%s) ...\n", path.c_str());
+  ZConsole::CPrint(kListAttr, kListFg, kListBg, "Reading EOB INF file (%s) ...\n", ZPlatform::ShownPath(path).c_str());
   EOB_DATA raw(&file);
   raw.SetSourceName(file.GetFileNameX());
   if (!raw.Decompress()) {

@@ -13,6 +13,7 @@
 #include "eob/EOB_VCN.h"
 #include "eob/EOB_VOC.h"
 #include "eob/LCW.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ bool Accepts(ZFile* head, uint64_t size) {
   }
   const uint64_t allowed = EOBFileSize::Allowed(K, head->GetData(), head->GetLength(), size);
   if (size <= allowed) return true;
-  ZConsole::Error("%s declares at most %llu bytes, has %llu: not read\n", head->GetReadPath().c_str(),
+  ZConsole::Error("%s declares at most %llu bytes, has %llu: not read\n",
+                  ZPlatform::ShownPath(head->GetReadPath()).c_str(),
                   static_cast<unsigned long long>(allowed), static_cast<unsigned long long>(size));
   return false;
 }

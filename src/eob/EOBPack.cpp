@@ -13,8 +13,12 @@
 #include "core/ZFile.h"
 #include "core/ZText.h"
 #include "gdat/DATA.h"
+#include "platform/ZPlatform.h"
 
 namespace {
+
+// What messages call an archive that no file named.
+const char* const kUnnamedArchive = "an archive in memory";
 
 // Console colours of the entry names by extension.
 struct tExtensionColour {
@@ -112,7 +116,7 @@ bool EOBPack::Read(ZFile* file) {
 bool EOBPack::BadDirectory(ZFile* file) {
   Clear();
   const std::string path = file != nullptr ? file->GetReadPath() : std::string();
-  ZConsole::Error("EOBPACK: Bad archive directory in %s!?\n", path.empty() ? "an archive in memory" : path.c_str());
+  ZConsole::Error("EOBPACK: Bad archive directory in %s!?\n", ZPlatform::ShownPath(path, kUnnamedArchive).c_str());
   return false;
 }
 
@@ -273,7 +277,8 @@ EOBPack::tDirectory EOBPack::WalkDirectory(const uint8_t* bytes, uint32_t n, uin
 
 bool EOBPack::AcceptDirectory(const tDirectory& d, const std::string& archive) {
   using tStatus = tDirectory::tStatus;
-  const char* name = archive.empty() ? "an archive in memory" : archive.c_str();
+  const std::string shown = ZPlatform::ShownPath(archive, kUnnamedArchive);
+  const char* name = shown.c_str();
   if (d.status == tStatus::kRead) return true;
   if (d.status == tStatus::kTooMany) {
     ZConsole::Error("%s: its directory lists %s%llu entries, more than the %u an archive may hold: not read\n", name,

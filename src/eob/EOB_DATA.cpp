@@ -9,6 +9,7 @@
 #include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "eob/LCW.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ bool EOB_DATA::LooksCut(uint32_t size, uint32_t compression, uint32_t unpacked, 
 }
 
 EOB_DATA::EOB_DATA() = default;
+
+void EOB_DATA::SetSourceName(const char* name) { sSourceName = ZPlatform::ShownPath(name); }
 
 const char* EOB_DATA::NameForMessages() const { return sSourceName.empty() ? "the file" : sSourceName.c_str(); }
 

@@ -91,10 +91,11 @@ class EOB_DATA : public DATA {
   // n of 64504 and more (the header's size word could not hold the size).
   static unsigned int CompressFrom(unsigned char* out, unsigned char* in, unsigned int n, unsigned int* outSize);
 
-  // The file's name for messages: the last part of the path read, or as
-  // set; a copy of another EOB_DATA takes its name. Empty when unknown.
+  // The file's name for messages (ZPlatform::ShownPath): the last part of
+  // the path read, or as set; a copy of another EOB_DATA takes its name.
+  // Empty when unknown.
   const char* GetSourceName() const { return sSourceName.c_str(); }
-  void SetSourceName(const char* name) { sSourceName = name != nullptr ? name : ""; }
+  void SetSourceName(const char* name);
   // The name, or "the file" when it is unknown.
   const char* NameForMessages() const;
 

@@ -12,6 +12,7 @@
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "eob/EOB_PAL.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ bool EOB_SHP::Extract(const char* base) {
   const uint32_t rows = iFrameCount / kSheetColumns + 1;
   GImage sheet;
   if (cellWidth == 0 || cellHeight == 0 || !sheet.SetDimensions(kSheetColumns * cellWidth, rows * cellHeight)) {
-    ZConsole::Error("EOBSHP: no frame to draw in %s.BMP\n", base);
+    ZConsole::Error("EOBSHP: no frame to draw in %s.BMP\n", ZPlatform::ShownPath(base).c_str());
     return false;
   }
 

@@ -12,6 +12,7 @@
 #include "eob/EOBFileSize.h"
 #include "eob/EOB_CMZ.h"
 #include "eob/FaceRules.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ std::string LoreDungeon::ReadLevelFile(ZFile* file, bool* whole) {
   // inside it is refused, not read as empty strings.
   const uint64_t declared = static_cast<uint64_t>(kLevelHeaderSize) + blockSize;
   if (declared > file->GetLength()) {
-    ZConsole::Error("Bad level file %s: it declares %llu bytes, has %u\n", file->GetReadPath().c_str(),
+    ZConsole::Error("Bad level file %s: it declares %llu bytes, has %u\n",
+                    ZPlatform::ShownPath(file->GetReadPath()).c_str(),
                     static_cast<unsigned long long>(declared), file->GetLength());
     return "";
   }
@@ -203,7 +205,7 @@ bool LoreDungeon::ReadLevelMaze(const std::string& directory, int n, tMaze* maze
       raw.SetSourceName(file.GetFileNameX());
       EOB_CMZ packed(&raw);
       if (!packed.Decode()) {
-        ZConsole::Error("Bad maze file %s\n", found.c_str());
+        ZConsole::Error("Bad maze file %s\n", ZPlatform::ShownPath(found).c_str());
         return false;
       }
       std::vector<uint8_t> bytes(6 + packed.GetLayoutSize());

@@ -8,6 +8,7 @@
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "export/RTCDungeon.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ Dungeon* DefaultLoader(const char* path, int engine) {
   if (!(check != nullptr ? file.ReadFile(path, true, *check) : file.ReadFile(path, true))) return nullptr;
   ZJobInputs::Add(path, "a dungeon read by an export");
   if (!dungeon->Load(&file, false)) {
-    ZConsole::Error("Can't read dungeon %s\n", path);
+    ZConsole::Error("Can't read dungeon %s\n", ZPlatform::ShownPath(path).c_str());
     return nullptr;
   }
   return dungeon.release();

@@ -27,6 +27,7 @@
 #include "gdat/SND6.h"
 #include "gdat/TXT2.h"
 #include "gdat/TXT3.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ const tDataClass* FindDataClass(const char* code) {
 // Names the file the pack was read from; a pack held in memory alone is
 // named by nothing.
 bool ReportSizeMismatch(ZFile* file, uint64_t expected, uint64_t inFile) {
-  const std::string path = file != nullptr ? file->GetReadPath() : std::string();
+  const std::string path = file != nullptr ? ZPlatform::ShownPath(file->GetReadPath()) : std::string();
   if (path.empty()) {
     ZConsole::Error("Graphics pack size mismatch: %llu bytes expected, %llu in file.\n",
                     static_cast<unsigned long long>(expected), static_cast<unsigned long long>(inFile));

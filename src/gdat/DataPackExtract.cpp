@@ -16,6 +16,7 @@
 #include "gdat/IMGD.h"
 #include "gdat/IMGX.h"
 #include "gdat/TXT3.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ bool SaveFile(ZFile& file, const std::string& path) {
 // Makes a directory, printing "Creating <name> directory ... done.".
 bool CreateNamedDirectory(const std::string& path, const std::string& shown) {
   ZConsole::Print("Creating ");
-  ZConsole::CPrint(1, 7, 0, "%s", shown.c_str());
+  ZConsole::CPrint(1, 7, 0, "%s", ZPlatform::ShownPath(shown).c_str());
   ZConsole::ResetColor();
   ZConsole::Print(" directory ... ");
   bool ok = ZSystem::CreateDirectory(path.c_str());

@@ -16,6 +16,7 @@
 #include "gdat/IMG3.h"
 #include "gdat/IMG9.h"
 #include "gdat/SND6.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -482,16 +483,16 @@ bool GDAT::AddMerge(const char* path, bool static_merge) {
   if (path == nullptr) return false;
   ZConsole::ResetColor();
   ZConsole::Print("Merging ");
-  ZConsole::CPrint(1, 3, 0, "%s", path);
+  ZConsole::CPrint(1, 3, 0, "%s", ZPlatform::ShownPath(path).c_str());
   ZConsole::ResetColor();
   ZConsole::Print(" ... ");
-  ZConsole::Log("GDAT::AddMerge(%s,%d)\n", path, static_merge ? 1 : 0);
+  ZConsole::Log("GDAT::AddMerge(%s,%d)\n", ZPlatform::ShownPath(path).c_str(), static_merge ? 1 : 0);
   ZFile file;
   if (!file.ReadFile(path, true, DataPack::kSizeCheck)) {
     // The reader says nothing of a file that holds no byte; a file that its
     // first bytes show to be no container was read, and the merge failed.
     const ZFile::tReadFailure failure = file.GetReadFailure();
-    if (failure == ZFile::tReadFailure::kEmpty) ZConsole::Error("GDAT: %s is empty\n", path);
+    if (failure == ZFile::tReadFailure::kEmpty) ZConsole::Error("GDAT: %s is empty\n", ZPlatform::ShownPath(path).c_str());
     if (failure == ZFile::tReadFailure::kRefused) ZConsole::PrintDone(false);
     return false;
   }

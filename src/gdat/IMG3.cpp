@@ -9,6 +9,7 @@
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
 #include "gdat/DM2ColorSearch.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ bool IMG3::Extract(const char* prefix) {
   if (!HasPixelsToExtract(width, height, pixels, prefix)) return false;
   const uint64_t s = extractionScale;
   if (s == 0 || width * s > kLargestScaledEdge || height * s > kLargestScaledEdge) {
-    ZConsole::Error("IMG3: can't extract %s at scale %u\n", prefix, extractionScale);
+    ZConsole::Error("IMG3: can't extract %s at scale %u\n", ZPlatform::ShownPath(prefix).c_str(), extractionScale);
     return false;
   }
   UpdateInternalPalette();

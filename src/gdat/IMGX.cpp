@@ -9,6 +9,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void IMGX::ReleasePixels() {
 
 bool IMGX::HasPixelsToExtract(int64_t w, int64_t h, const uint8_t* p, const char* prefix) {
   if (w > 0 && h > 0 && p != nullptr) return true;
-  ZConsole::Error("No picture to extract to %s (%lld x %lld)\n", prefix != nullptr ? prefix : "",
+  ZConsole::Error("No picture to extract to %s (%lld x %lld)\n", ZPlatform::ShownPath(prefix).c_str(),
                   static_cast<long long>(w), static_cast<long long>(h));
   return false;
 }
@@ -162,7 +163,7 @@ namespace {
 // here, the write's by the writer.
 bool WriteBitmapBytes(bool built, const uint8_t* bytes, uint32_t n, const char* path) {
   if (!built) {
-    ZConsole::Error("Can't make the BMP picture of %s\n", path);
+    ZConsole::Error("Can't make the BMP picture of %s\n", ZPlatform::ShownPath(path).c_str());
     return false;
   }
   return ZFile::WriteBytes(path, bytes, n);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "core/GImage.h"
 #include "core/ZConsole.h"
@@ -37,7 +38,7 @@ std::atomic<bool> bPaused{false};
 std::atomic<UIScreen*> pUIScreen{nullptr};
 std::atomic<unsigned int> iRefreshPeriod{100};
 // The refresh thread while the service runs.
-ZServiceThread gRefresh(&bRunning);
+ZServiceThread gRefresh(&bRunning, "the GFX Service");
 
 std::atomic<tGFXRecorder> pRecorder{nullptr};
 
@@ -148,6 +149,11 @@ bool ServerGFX::Init(int w, int h, int bpp, bool fullscreen) {
   if (bInitialised.load()) return false;
   iRefreshPeriod.store(10);
   ZConsole::Info("SRVGFX: Initializing ...\n");
+  std::string noDisplay;
+  if (!ZPlatform::HasDisplay(&noDisplay)) {
+    ZConsole::Error("SRVGFX: No display to open the %dx%d window on: %s\n", w, h, noDisplay.c_str());
+    return false;
+  }
   SDL_Surface* surface = SDL_SetVideoMode(w, h, bpp, fullscreen ? SDL_FULLSCREEN : 0);
   if (surface == nullptr) {
     ZConsole::Error("SRVGFX: Can't change video mode to %dx%dx%d: %s\n", w, h, bpp, SDL_GetError());

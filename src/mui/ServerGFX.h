@@ -29,7 +29,9 @@ class ServerGFX {
  public:
   static constexpr int kFlatColours = 16;
 
-  // Opens the window; false when one is open already or the mode can't be set.
+  // Opens the window; false when one is open already, when there is no
+  // display (ZPlatform::HasDisplay: one "ERROR:" line, SDL is not asked) or
+  // the mode can't be set.
   static bool Init(int w, int h, int bpp, bool fullscreen);
   static bool Init();
   // Starts the refresh thread when a window is open; while one runs, no

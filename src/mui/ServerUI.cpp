@@ -52,7 +52,7 @@ tLoop* pLoop = nullptr;
 // Whether the loop thread of RunStartContinue is wanted; it ends with the
 // loop it runs. Declared after everything the thread uses, which outlives it.
 std::atomic<bool> bLoopThread{false};
-ZServiceThread gLoop(&bLoopThread);
+ZServiceThread gLoop(&bLoopThread, "the UI Service");
 
 // Set in a loop, for its run, and in a console reader: RunStart and
 // RunStartContinue start nothing from them, RunStop joins nothing.
@@ -92,15 +92,17 @@ void* ConsoleThread(void* argument) {
   return nullptr;
 }
 
-// Starts the loop's console reader. Without a wake the reader could not be
-// stopped while it waits for input, nor joined: none is started then.
-void StartReader(tLoop* loop) {
+// Starts the loop's console reader; false, told in one "ERROR:" line, when
+// it did not start. Without a wake the reader could not be stopped while it
+// waits for input, nor joined: none is started then.
+bool StartReader(tLoop* loop) {
   loop->inputWake = ZPlatform::OpenInputWake();
   if (loop->inputWake == nullptr) {
     ZConsole::Error("SRVUI: Can't start the console reader\n");
-    return;
+    return false;
   }
-  loop->reader = ZSystem::StartThread(ConsoleThread, loop);
+  loop->reader = ZSystem::StartThread(ConsoleThread, loop, "the console reader");
+  return loop->reader != nullptr;
 }
 
 // Ends the wait for input of the loop's reader and joins it: what it was
@@ -323,6 +325,59 @@ void EventLoop(tLoop* loop) {
   ServerGFX::SetPause(false);
 }
 
+// One run of the loop and its console reader (RunLoop); false when the
+// reader did not start, which ends the loop at once.
+bool RunOneLoop() {
+  if (tInService) return true;
+  const bool loopThread = gLoop.IsCurrent();
+  std::lock_guard<std::mutex> turn(gLoopTurn);
+  tLoop loop;
+  {
+    std::lock_guard<std::mutex> guard(gRunLock);
+    // Stopped while this loop waited for its turn: the loop thread, stopped
+    // with it, ends.
+    if (!bRunning.load() || (loopThread && !bLoopThread.load())) {
+      if (loopThread) gLoop.AskStop();
+      return true;
+    }
+    pLoop = &loop;
+  }
+  tInService = true;
+  {
+    // Switching an event kind makes SDL drop every queued event: the key
+    // events are switched on only when they are off, so that nothing queued
+    // before the loop started is lost.
+    SDLLock lock;
+    for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      if (SDL_EventState(type, SDL_QUERY) != SDL_ENABLE) SDL_EventState(type, SDL_ENABLE);
+    }
+  }
+  ZConsole::CPrint(1, 2, 0, "UI Service started.\n");
+  ZConsole::ResetColor();
+  // The reader is there before the loop counts as running. Without it there
+  // is no console to read, nor to end the loop from: the service stops.
+  const bool reading = StartReader(&loop);
+  iLoopsRunning++;
+  if (reading) {
+    EventLoop(&loop);
+  } else {
+    std::lock_guard<std::mutex> guard(gRunLock);
+    StopLocked();
+  }
+  {
+    std::lock_guard<std::mutex> guard(gRunLock);
+    loop.ended = true;
+    pLoop = nullptr;
+  }
+  EndReader(&loop);
+  ZConsole::CPrint(1, 3, 0, "UI Service stopped.\n");
+  ZConsole::ResetColor();
+  ZConsole::Info("SRVUI: Stopped.\n");
+  tInService = false;
+  iLoopsRunning--;
+  return reading;
+}
+
 }  // namespace
 
 bool ServerUI::Init() {
@@ -348,8 +403,7 @@ bool ServerUI::RunStart() {
     std::lock_guard<std::mutex> guard(gRunLock);
     bRunning.store(true);
   }
-  RunLoop();
-  return true;
+  return RunOneLoop();
 }
 
 bool ServerUI::RunStartContinue() {
@@ -359,8 +413,11 @@ bool ServerUI::RunStartContinue() {
     bRunning.store(true);
   }
   // A loop thread that ended with the loop it ran is joined first.
-  gLoop.Start(LoopThread);
-  return true;
+  if (gLoop.Start(LoopThread)) return true;
+  // No loop runs for this start.
+  std::lock_guard<std::mutex> guard(gRunLock);
+  if (pLoop == nullptr) bRunning.store(false);
+  return false;
 }
 
 bool ServerUI::AskStop() {
@@ -398,46 +455,7 @@ KTNEngine* ServerUI::GetKTNEngine() { return pEngine.load(); }
 int* ServerUI::GetKeyStates() { return xUI_KeysStatus; }
 
 bool ServerUI::RunLoop() {
-  if (tInService) return false;
-  const bool loopThread = gLoop.IsCurrent();
-  std::lock_guard<std::mutex> turn(gLoopTurn);
-  tLoop loop;
-  {
-    std::lock_guard<std::mutex> guard(gRunLock);
-    // Stopped while this loop waited for its turn: the loop thread, stopped
-    // with it, ends.
-    if (!bRunning.load() || (loopThread && !bLoopThread.load())) {
-      if (loopThread) gLoop.AskStop();
-      return false;
-    }
-    pLoop = &loop;
-  }
-  tInService = true;
-  {
-    // Switching an event kind makes SDL drop every queued event: the key
-    // events are switched on only when they are off, so that nothing queued
-    // before the loop started is lost.
-    SDLLock lock;
-    for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      if (SDL_EventState(type, SDL_QUERY) != SDL_ENABLE) SDL_EventState(type, SDL_ENABLE);
-    }
-  }
-  ZConsole::CPrint(1, 2, 0, "UI Service started.\n");
-  ZConsole::ResetColor();
-  // The reader is there before the loop counts as running.
-  StartReader(&loop);
-  iLoopsRunning++;
-  EventLoop(&loop);
-  {
-    std::lock_guard<std::mutex> guard(gRunLock);
-    loop.ended = true;
-    pLoop = nullptr;
-  }
-  EndReader(&loop);
-  ZConsole::CPrint(1, 3, 0, "UI Service stopped.\n");
-  ZConsole::ResetColor();
-  ZConsole::Info("SRVUI: Stopped.\n");
-  tInService = false;
-  iLoopsRunning--;
+  RunOneLoop();
   return false;
 }
+

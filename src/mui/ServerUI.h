@@ -18,15 +18,18 @@ class ServerUI {
   enum { kKeyEscape = 27, kKeySpace = 32 };
 
   static bool Init();
-  // Runs the loop in the calling thread; true once it has ended. A loop runs
+  // Runs the loop in the calling thread; true once it has ended, false when
+  // its console reader did not start (the loop ends at once and the service
+  // stops; one "ERROR:" line says why). A loop runs
   // at a time: with one under way in another thread, the caller waits for
   // its end, and runs its own if the service has been started again since.
   // Called from the service's own threads (a loop, the console reader), it
   // starts nothing and tells whether the service runs. Not to be called while
   // holding the SDL lock.
   static bool RunStart();
-  // Runs the loop in a thread of its own; true at once. A loop thread that
-  // ended with its loop is joined first.
+  // Runs the loop in a thread of its own; true at once, false when the
+  // system refused the thread (one "ERROR:" line). A loop thread that ended
+  // with its loop is joined first.
   static bool RunStartContinue();
   // The loop ends after the event it is handling, at once when it sleeps,
   // and ends and joins its console reader (what the reader runs ends first).

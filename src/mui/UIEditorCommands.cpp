@@ -211,13 +211,13 @@ bool _UI_SaveCurrentSK() {
   const std::string path = ZPlatform::NativePath(kCurrentFile);
   Dungeon* current = Target().dungeon;
   if (current == nullptr) {
-    ZConsole::Error("%s not written: no dungeon is shown or loaded\n", path.c_str());
+    ZConsole::Error("%s not written: no dungeon is shown or loaded\n", ZPlatform::ShownPath(path).c_str());
     return false;
   }
   SkullkeepDungeon* dungeon = dynamic_cast<SkullkeepDungeon*>(current);
   if (!IsSkullkeep(current) || dungeon == nullptr) {
     ZConsole::Error("%s not written: the dungeon is not a Dungeon Master II dungeon\n",
-                    path.c_str());
+                    ZPlatform::ShownPath(path).c_str());
     return false;
   }
   ZFile file;

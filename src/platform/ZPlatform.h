@@ -17,7 +17,8 @@ namespace ZPlatform {
 
 // Console colour from an (attribute, foreground, background) triple in ANSI
 // numbering (1 red, 2 green, 4 blue; attribute 1 bright), as every caller
-// gives it. POSIX writes the escape sequence; Win32 sets the console
+// gives it, and only when standard output is a terminal (a file or a pipe
+// gets no colour). POSIX writes the escape sequence; Win32 sets the console
 // attribute of the same colour (see ConsoleAttributeOf).
 void SetConsoleColor(int attribute, int foreground, int background);
 
@@ -47,6 +48,13 @@ void RestoreTimerResolution();
 inline constexpr int kOpenGLTextSize = 128;
 void EnableOpenGLProbe(bool on);
 float OpenGLVersion(char* text);
+
+// Whether a window has somewhere to show: a video driver that the user chose
+// for SDL (SDL_VIDEODRIVER) is taken as given; otherwise POSIX needs a display
+// (DISPLAY), Win32 a desktop the user sees. False with *why saying what is
+// missing; SDL is never asked then, so it does not fall back to drawing text
+// art over the terminal.
+bool HasDisplay(std::string* why);
 
 // A wake for a thread that waits for standard input, so that the thread can
 // be stopped and joined while nothing comes: made before the reader starts,
@@ -141,8 +149,9 @@ std::string OperatingSystemName(const char* label);
 
 typedef void* (*tThreadFunc)(void*);
 // Starts a thread running function(argument): its handle, or nullptr when the
-// system refuses one. Every handle is given to JoinThread once.
-void* StartThread(tThreadFunc function, void* argument);
+// system refuses one, with *error (when given) saying why. Every handle is
+// given to JoinThread once.
+void* StartThread(tThreadFunc function, void* argument, std::string* error = nullptr);
 // Waits until the thread's function has returned, then releases the handle.
 // From the thread itself, which can't wait for its own end, it only releases
 // the handle.
@@ -190,6 +199,16 @@ bool WildcardMatch(const char* pattern, const char* name);
 
 // Names built with '\' separators work on every platform.
 std::string NativePath(const char* path);
+
+// A path as a message names it: every separator, '\' or '/', the system's
+// own ('/' on POSIX, '\' on Win32), so a name built with either reads one
+// way; unnamed for no path (null or ""), such as "the dungeon" for one held
+// in memory. Every message that names a file or a directory shows it through
+// here.
+std::string ShownPath(const char* path, const char* unnamed = "");
+inline std::string ShownPath(const std::string& path, const char* unnamed = "") {
+  return ShownPath(path.c_str(), unnamed);
+}
 
 // The line end of the platform's own text files: "\n" on POSIX, "\r\n" on Win32.
 const char* NativeLineEnd();

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/ZTemporaryFiles.h"
@@ -48,6 +49,8 @@ char* PutDecimal(char* out, long long v) {
 }  // namespace
 
 void SetConsoleColor(int attribute, int foreground, int background) {
+  // Only a terminal has colours: output to a file or a pipe gets none.
+  if (isatty(fileno(stdout)) == 0) return;
   // ESC [ attribute ; 30 + foreground ; 40 + background m, written without
   // the cost of a format: the extractor changes colour several times an item.
   char text[80];
@@ -370,10 +373,12 @@ std::string OperatingSystemName(const char* /*label*/) {
   return std::string(info.sysname) + " " + info.release;
 }
 
-void* StartThread(tThreadFunc function, void* argument) {
+void* StartThread(tThreadFunc function, void* argument, std::string* error) {
   pthread_t* thread = new pthread_t;
-  if (pthread_create(thread, nullptr, function, argument) != 0) {
+  const int code = pthread_create(thread, nullptr, function, argument);
+  if (code != 0) {
     delete thread;
+    if (error != nullptr) *error = std::error_code(code, std::generic_category()).message();
     return nullptr;
   }
   return thread;
@@ -397,6 +402,15 @@ bool IsCurrentThread(void* thread) {
 const char* NativeLineEnd() { return "\n"; }
 
 bool UsesWindowsNames() { return false; }
+
+bool HasDisplay(std::string* why) {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  if (why != nullptr) *why = "neither DISPLAY nor SDL_VIDEODRIVER is set";
+  return false;
+}
 
 const char* SDLLibraryName() { return "libSDL-1.2.so.0"; }
 const char* LuaLibraryName() { return "liblua5.1.so.0"; }
@@ -427,6 +441,10 @@ std::string NativePath(const char* path) {
     if (c == '\\') c = '/';
   }
   return result;
+}
+
+std::string ShownPath(const char* path, const char* unnamed) {
+  return path != nullptr && path[0] != '\0' ? NativePath(path) : std::string(unnamed);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #undef DeleteFile
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
@@ -403,10 +404,11 @@ bool FailWithLastError(std::string* error) {
 }
 }  // namespace
 
-void* StartThread(tThreadFunc function, void* argument) {
+void* StartThread(tThreadFunc function, void* argument, std::string* error) {
   ThreadStart* start = new ThreadStart{function, argument};
   HANDLE h = CreateThread(nullptr, 0, Trampoline, start, 0, nullptr);
   if (h == nullptr) {
+    FailWithLastError(error);
     delete start;
     return nullptr;
   }
@@ -426,9 +428,34 @@ bool IsCurrentThread(void* thread) {
 // Windows takes '\\' and '/' alike: a name is used as it is written.
 std::string NativePath(const char* path) { return path != nullptr ? path : ""; }
 
+std::string ShownPath(const char* path, const char* unnamed) {
+  if (path == nullptr || path[0] == '\0') return unnamed;
+  std::string shown = path;
+  for (char& c : shown) {
+    if (c == '/') c = '\\';
+  }
+  return shown;
+}
+
 const char* NativeLineEnd() { return "\r\n"; }
 
 bool UsesWindowsNames() { return true; }
+
+// A process of a service, or one started on a window station of its own,
+// runs on no desktop the user sees: its windows would show nowhere.
+bool HasDisplay(std::string* why) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && driver[0] != '\0') return true;
+  USEROBJECTFLAGS flags{};
+  HWINSTA station = GetProcessWindowStation();
+  // A station that can't be asked is left for SDL to try.
+  if (station == nullptr || !GetUserObjectInformationA(station, UOI_FLAGS, &flags, sizeof(flags), nullptr)) {
+    return true;
+  }
+  if ((flags.dwFlags & WSF_VISIBLE) != 0) return true;
+  if (why != nullptr) *why = "the program runs on no visible desktop and SDL_VIDEODRIVER is not set";
+  return false;
+}
 
 const char* SDLLibraryName() { return "SDL.dll"; }
 const char* LuaLibraryName() { return "lua51.dll"; }

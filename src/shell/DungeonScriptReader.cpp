@@ -224,7 +224,8 @@ bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* s
   std::string line;
   // Stops the reading at the line just taken, saying why.
   auto stop = [&](const std::string& why) {
-    ZConsole::Error("Dungeon description %s line %llu: %s, the rest is not read\n", source->GetName().c_str(),
+    ZConsole::Error("Dungeon description %s line %llu: %s, the rest is not read\n",
+                    ZPlatform::ShownPath(source->GetName()).c_str(),
                     static_cast<unsigned long long>(source->GetLineNumber()), why.c_str());
     return false;
   };

@@ -50,7 +50,7 @@ class DirectoryScope {
   // Changes into dir; "Can't enter directory" and false when it can't.
   bool Enter(const char* dir) {
     if (ZSystem::ZSys_SetCurrentDirectory(dir)) return true;
-    ZConsole::Error("Can't enter directory %s\n", dir);
+    ZConsole::Error("Can't enter directory %s\n", ZPlatform::ShownPath(dir).c_str());
     return false;
   }
   const std::string& Start() const { return start_; }
@@ -104,7 +104,7 @@ const EOBFileSize::tKind kSizeKinds[kKinds] = {
 bool ReadInput(ZFile* file, const std::string& name, EOBFileSize::tKind kind) {
   ZJobInputs::Add(name.c_str(), kExtractRole);
   if (EOBFileSize::Read(file, name.c_str(), kind)) return true;
-  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: nothing to convert\n", name.c_str());
+  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: nothing to convert\n", ZPlatform::ShownPath(name).c_str());
   return false;
 }
 
@@ -211,9 +211,10 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   ZConsole::ResetColor();
   EOB_CPS_SetPaletteName(kDefaultPalette);
   DirectoryScope scope;
-  ZConsole::Print("Changing dir to %s\n", directory);
+  const std::string shown = ZPlatform::ShownPath(directory);
+  ZConsole::Print("Changing dir to %s\n", shown.c_str());
   if (!scope.Enter(directory)) return false;
-  ZConsole::Print("New dir is %s\n", ZSystem::ZSys_GetCurrentDirectory());
+  ZConsole::Print("New dir is %s\n", ZPlatform::ShownPath(ZSystem::ZSys_GetCurrentDirectory()).c_str());
   // The directory's files are known, and its tree is the extraction's own,
   // before anything is written.
   RegisterDirectoryFiles();
@@ -222,15 +223,16 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
 
   // Archives first: each is unpacked into PAK/<name>/ and converted there. An
   // archive that doesn't unpack has said why and is neither entered nor counted.
-  ZConsole::Print("Filtering : %s/*.%s\n", directory, "pak");
+  ZConsole::Print("Filtering : %s\n", ZPlatform::ShownPath(shown + "/*.pak").c_str());
   // Every file that fails to convert, or whose output can't be written,
   // fails the whole extraction; the others are still converted.
   bool ok = true;
   int archives = 0;
   for (const std::string& name : SortedNames("*.pak")) {
     if (archiveDepth >= kDeepestArchive) {
-      ZConsole::Print("%s/%s lies inside %d archives: left packed, not unpacked\n", ZSystem::ZSys_GetCurrentDirectory(),
-                      name.c_str(), archiveDepth);
+      ZConsole::Print("%s lies inside %d archives: left packed, not unpacked\n",
+                      ZPlatform::ShownPath(std::string(ZSystem::ZSys_GetCurrentDirectory()) + "/" + name).c_str(),
+                      archiveDepth);
       continue;
     }
     const std::string sub = "PAK\\" + name;
@@ -245,7 +247,7 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   ZConsole::Print("Processed %d files for PAK.\n", archives);
 
   for (int k = 0; k < kKinds; ++k) {
-    ZConsole::Print("Filtering : %s/*.%s\n", directory, kExtensions[k]);
+    ZConsole::Print("Filtering : %s\n", ZPlatform::ShownPath(shown + "/*." + kExtensions[k]).c_str());
     int files = 0;
     for (const std::string& name : SortedNames(ZFormat("*.%s", kExtensions[k]).c_str())) {
       ++files;
@@ -280,7 +282,7 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   }
 
   scope.Leave();
-  ZConsole::Print("returned to %s\n", scope.Start().c_str());
+  ZConsole::Print("returned to %s\n", ZPlatform::ShownPath(scope.Start()).c_str());
   return ok;
 }
 
@@ -293,7 +295,7 @@ bool EOB_Unpacker(const char* archive, const char* outdir) {
   // directory either.
   if (!pack.Read(&file) || !pack.CheckUnpackedNames()) return false;
   ZConsole::CPrint(1, 7, 0, "Unpacking ");
-  ZConsole::CPrint(1, 7, 0, "%s", archive);
+  ZConsole::CPrint(1, 7, 0, "%s", ZPlatform::ShownPath(archive).c_str());
   ZConsole::CPrint(1, 7, 0, " ...\n");
   ZConsole::ResetColor();
   const std::string directory = std::string(outdir) + "\\";
@@ -321,15 +323,18 @@ bool GDAT2_Unmerger(const char* input, const char* output, int category, int typ
   ZFile file;
   if (!file.ReadFile(input, true, DataPack::kSizeCheck)) {
     if (file.GetReadFailure() == ZFile::tReadFailure::kRefused) {
-      ZConsole::Error("%s is no graphics container: %s is not written\n", input, output);
+      ZConsole::Error("%s is no graphics container: %s is not written\n", ZPlatform::ShownPath(input).c_str(),
+                      ZPlatform::ShownPath(output).c_str());
     }
     return false;
   }
-  ZConsole::CPrint(1, 7, 0, "Unmerging %s from %s CAT = %d TYPE = %d\n", output, input, category, type);
+  ZConsole::CPrint(1, 7, 0, "Unmerging %s from %s CAT = %d TYPE = %d\n", ZPlatform::ShownPath(output).c_str(),
+                   ZPlatform::ShownPath(input).c_str(), category, type);
   ZConsole::ResetColor();
   GDAT source;
   if (!source.BuildFromFile(&file)) {
-    ZConsole::Error("%s is no graphics container: %s is not written\n", input, output);
+    ZConsole::Error("%s is no graphics container: %s is not written\n", ZPlatform::ShownPath(input).c_str(),
+                    ZPlatform::ShownPath(output).c_str());
     return false;
   }
   // A selection that takes no entry would make a container of nothing.
@@ -340,14 +345,16 @@ bool GDAT2_Unmerger(const char* input, const char* output, int category, int typ
       any = GDAT::UnmergeTakes(*table->GetEntry(i), category, type);
     }
     if (!any) {
-      ZConsole::Error("%s holds no entry of %s %d: %s is not written\n", input, type != -1 ? "type" : "category",
-                      type != -1 ? type : category, output);
+      ZConsole::Error("%s holds no entry of %s %d: %s is not written\n", ZPlatform::ShownPath(input).c_str(),
+                      type != -1 ? "type" : "category", type != -1 ? type : category,
+                      ZPlatform::ShownPath(output).c_str());
       return false;
     }
   }
   GDAT target;
   if (!target.AddMerge(&source, category, type, staticMerge)) {
-    ZConsole::Error("The cut out of %s failed: %s is not written\n", input, output);
+    ZConsole::Error("The cut out of %s failed: %s is not written\n", ZPlatform::ShownPath(input).c_str(),
+                    ZPlatform::ShownPath(output).c_str());
     return false;
   }
   target.Finalize();

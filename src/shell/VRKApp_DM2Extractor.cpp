@@ -11,6 +11,7 @@
 #include "gdat/DataPack.h"
 #include "shell/AllocationLimitScope.h"
 #include "shell/VRKApp.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool Given(const char* path) { return path != nullptr && path[0] != '\0'; }
 
 bool CreateOutputDirectory(const std::string& path) {
   if (ZSystem::CreateDirectory(path.c_str())) return true;
-  ZConsole::Error("Can't extract into %s\n", path.c_str());
+  ZConsole::Error("Can't extract into %s\n", ZPlatform::ShownPath(path).c_str());
   return false;
 }
 
@@ -36,7 +37,7 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
     ZFile file;
     if (!file.ReadFile(in, true, DataPack::kSizeCheck)) {
       // The reader refuses an empty file without a word.
-      if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Graphics pack %s is empty.\n", in);
+      if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Graphics pack %s is empty.\n", ZPlatform::ShownPath(in).c_str());
       return false;
     }
     // A pack that does not read leaves nothing behind: no directory is made
@@ -85,8 +86,8 @@ bool VRKApp_DM2Extractor(tApp_Param* param) {
   ZConsole::ResetColor();
   const char* in = param != nullptr ? param->sInputFile : nullptr;
   const char* out = param != nullptr ? param->sOutputDir : nullptr;
-  ZConsole::Print("Input file = %s\n", Given(in) ? in : "(none)");
-  ZConsole::Print("Output dir = %s\n", Given(out) ? out : "(none)");
+  ZConsole::Print("Input file = %s\n", Given(in) ? ZPlatform::ShownPath(in).c_str() : "(none)");
+  ZConsole::Print("Output dir = %s\n", Given(out) ? ZPlatform::ShownPath(out).c_str() : "(none)");
   if (Given(in) && Given(out)) return Tester_LoadAndExportGraphicsdat(param, in, out);
   ZConsole::Error("Bad arguments.\n");
   return false;

@@ -13,10 +13,7 @@ VRKConsole::VRKConsole(uint32_t periodMillis) : periodMillis_(periodMillis) {}
 
 VRKConsole::~VRKConsole() { RunStop(); }
 
-bool VRKConsole::RunStart() {
-  thread_.Start(IdleThread, this);
-  return true;
-}
+bool VRKConsole::RunStart() { return thread_.Start(IdleThread, this); }
 
 bool VRKConsole::RunStop() {
   thread_.Stop();

@@ -20,7 +20,8 @@ class VRKConsole {
   VRKConsole& operator=(const VRKConsole&) = delete;
 
   // Sets the running flag and starts the idle thread, unless it runs: a stop
-  // that comes right after is never lost.
+  // that comes right after is never lost. False when the system refused the
+  // thread (told in one "ERROR:" line).
   bool RunStart();
   // Clears the running flag, wakes the idle thread and joins it.
   bool RunStop();
@@ -35,7 +36,7 @@ class VRKConsole {
  private:
   std::atomic<bool> running_{false};
   const uint32_t periodMillis_;
-  ZServiceThread thread_{&running_};
+  ZServiceThread thread_{&running_, "the console"};
 };
 
 #endif

@@ -133,8 +133,7 @@ bool VRKInterface::Init() {
 bool VRKInterface::StartConsole() {
   std::lock_guard<std::mutex> guard(gConsoleLock);
   if (!gConsole) return false;
-  gConsole->RunStart();
-  return true;
+  return gConsole->RunStart();
 }
 
 bool VRKInterface::StopConsole() {

@@ -50,7 +50,7 @@ class VRKInterface {
 
   // Replaces the console object and clears the current screen.
   static bool Init();
-  // False without a console object.
+  // False without a console object, and when its thread did not start.
   static bool StartConsole();
   static bool StopConsole();
   static VRKConsole* GetConsole();

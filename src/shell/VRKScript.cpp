@@ -283,7 +283,7 @@ bool VRKScript::Execute() {
   tRun run;
   run.entryMode = container_ != nullptr;
   directory_ = source_->GetDirectory();
-  run.name = source_->GetName();
+  run.name = ZPlatform::ShownPath(source_->GetName());
 
   std::string line;
   for (;;) {
@@ -471,10 +471,12 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
   }
   if (w1 == "end" && w2 == "dng2") {
     if (w[2].empty()) return tOutcome::kDone;
-    if (!dungeon_) return Refuse(run, line, "no dungeon loaded (use dng2 first), " + w[2] + " not written");
+    if (!dungeon_) {
+      return Refuse(run, line, "no dungeon loaded (use dng2 first), " + ZPlatform::ShownPath(w[2]) + " not written");
+    }
     if (ZJobInputs::RefuseOutput(w[2].c_str())) return tOutcome::kRefused;
     if (!dungeonRead_) {
-      ZConsole::Error(kInputFailed, w[2].c_str());
+      ZConsole::Error(kInputFailed, ZPlatform::ShownPath(w[2]).c_str());
       return tOutcome::kFailed;
     }
     ZFile out;
@@ -513,7 +515,8 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     std::string path = directory_ + "/" + name + ".bin";
     if (!StaysInside(path, directory_)) {
       return Refuse(run, line,
-                    "\"" + name + "\" is no block name beside the script: it leads to " + Resolved(path).string());
+                    "\"" + name + "\" is no block name beside the script: it leads to " +
+                        ZPlatform::ShownPath(Resolved(path).string()));
     }
     if (ZJobInputs::RefuseOutput(path.c_str())) return tOutcome::kRefused;
     run.output->EndWrite();

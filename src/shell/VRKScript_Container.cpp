@@ -20,6 +20,7 @@
 #include "shell/VRKApp.h"
 #include "shell/VRKScript.h"
 #include "shell/VRKScript_Internal.h"
+#include "platform/ZPlatform.h"
 
 using namespace vrkscript;
 
@@ -59,7 +60,7 @@ template <uint64_t kLargest>
 bool PartFits(ZFile* head, uint64_t size) {
   if (size <= kLargest) return true;
   ZConsole::Error("Script: %s is %llu bytes, more than a container item can be made from (at most %llu)\n",
-                  head->GetReadPath().c_str(), static_cast<unsigned long long>(size),
+                  ZPlatform::ShownPath(head->GetReadPath()).c_str(), static_cast<unsigned long long>(size),
                   static_cast<unsigned long long>(kLargest));
   return false;
 }
@@ -105,7 +106,7 @@ bool VRKScript::ReadPart(ZFile* file, const std::string& path, const ZFile::tHea
   if (!file->ReadFile(path.c_str(), true, check)) {
     // The reader names every other cause.
     if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) {
-      ZConsole::Error("Script: %s is empty, no entry added\n", path.c_str());
+      ZConsole::Error("Script: %s is empty, no entry added\n", ZPlatform::ShownPath(path).c_str());
     }
     return false;
   }
@@ -140,7 +141,7 @@ bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams pa
   // Only BMP pictures decode; any other found file would make an empty picture.
   GImage image;
   if (std::strcmp(found, "bmp") != 0 || !image.Load(&file, IMGFORMAT_BMP)) {
-    ZConsole::Error(kNotUsable, path.c_str());
+    ZConsole::Error(kNotUsable, ZPlatform::ShownPath(path).c_str());
     return false;
   }
   if (params.flags[1] != 0) image.FlipHorizontal(-1, -1, -1, -1);
@@ -155,7 +156,7 @@ bool VRKScript::ImportSound(tEntryData entry, const char* name) {
   if (!ReadPart(&file, path, kSoundPartCheck)) return false;
   ASound sound;
   if (!sound.Load(&file, SNDFORMAT_WAV)) {
-    ZConsole::Error(kNotUsable, path.c_str());
+    ZConsole::Error(kNotUsable, ZPlatform::ShownPath(path).c_str());
     return false;
   }
   return container_->AddSound(&sound, entry.category, entry.index, entry.e1, entry.e2, entry.e3);
@@ -248,14 +249,14 @@ tOutcome VRKScript::FastBuild(const std::string& scriptPath, const std::string& 
   bool read = false;
   const int failedBefore = failed_;
   const bool ran = RunNested(scriptPath, kScriptNeedsContainer | kScriptRunner, &container, &read);
-  if (!read) ZConsole::Error(kInputFailed, output.c_str());
+  if (!read) ZConsole::Error(kInputFailed, ZPlatform::ShownPath(output).c_str());
   if (!ran) return tOutcome::kFailed;
   const int failedParts = failed_ - failedBefore;
   // A container is written whole or not at all: one that lacks a part is not
   // what its script asks for, and an older file of that name is kept.
   if (failedParts > 0) {
-    ZConsole::Error("Script: %s not written: %d statement%s of %s failed\n", output.c_str(), failedParts,
-                    failedParts == 1 ? "" : "s", scriptPath.c_str());
+    ZConsole::Error("Script: %s not written: %d statement%s of %s failed\n", ZPlatform::ShownPath(output).c_str(),
+                    failedParts, failedParts == 1 ? "" : "s", ZPlatform::ShownPath(scriptPath).c_str());
     return tOutcome::kFailed;
   }
   // The parts read meanwhile are inputs too.
@@ -286,7 +287,7 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
   } else if (w[0] == "end" && w[1] == "gdat2") {
     tOutcome outcome = tOutcome::kDone;
     if (run.created && run.createdBroken) {
-      ZConsole::Error("Script: %s not written: a merge into it failed\n", run.createdPath.c_str());
+      ZConsole::Error("Script: %s not written: a merge into it failed\n", ZPlatform::ShownPath(run.createdPath).c_str());
       outcome = tOutcome::kFailed;
     } else if (run.created && ZJobInputs::RefuseOutput(run.createdPath.c_str())) {
       outcome = tOutcome::kRefused;

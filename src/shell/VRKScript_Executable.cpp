@@ -15,6 +15,7 @@
 #include "dungeon/SkullkeepDungeon.h"
 #include "shell/VRKScript.h"
 #include "shell/VRKScript_Internal.h"
+#include "platform/ZPlatform.h"
 
 using namespace vrkscript;
 
@@ -154,11 +155,12 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
     run.executableBlock = false;
     if (w[2].empty()) return tOutcome::kDone;
     if (executable_ == nullptr) {
-      return Refuse(run, line, "no executable loaded (use skull_exe first), " + w[2] + " not written");
+      return Refuse(run, line,
+                    "no executable loaded (use skull_exe first), " + ZPlatform::ShownPath(w[2]) + " not written");
     }
     if (ZJobInputs::RefuseOutput(w[2].c_str())) return tOutcome::kRefused;
     if (!executableRead_) {
-      ZConsole::Error(kInputFailed, w[2].c_str());
+      ZConsole::Error(kInputFailed, ZPlatform::ShownPath(w[2]).c_str());
       return tOutcome::kFailed;
     }
     ZFile out;
@@ -198,7 +200,7 @@ bool VRKScript::ConvertDungeon(const std::string& input, const std::string& outp
   ZFile file;
   auto master = std::make_unique<MasterDungeon>();
   if (!file.ReadFile(input.c_str(), true, MasterDungeon::kSizeCheck) || !master->Load(&file, false)) {
-    ZConsole::Error(kInputFailed, output.c_str());
+    ZConsole::Error(kInputFailed, ZPlatform::ShownPath(output).c_str());
     return false;
   }
   auto converted = std::make_unique<SkullkeepDungeon>();

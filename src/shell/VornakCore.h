@@ -67,7 +67,9 @@ class VornakCore {
   // then, unless the no-loop flag is set, the event loop in this thread; stops
   // everything when the loop has ended. False when a script of the session
   // (the start-up script, or one the console ran) could not be read or had a
-  // statement that failed, or an editor command of the console failed.
+  // statement that failed, or an editor command of the console failed, and
+  // when the system refused the thread of a service that had something to
+  // serve.
   static bool StartCoreEditor(tApp_Param* param);
   // Ends the session of a StartCoreEditor that has returned: the map element
   // of the last quick-load leaves the start-up screen and goes with its

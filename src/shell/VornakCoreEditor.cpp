@@ -25,6 +25,7 @@
 #include "shell/VRKProject.h"
 #include "shell/VRKSession.h"
 #include "shell/VornakCore.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   auto project = std::make_shared<VRKProject>();
   // What a dungeon that did not load whole holds is shown all the same, but
   // the quick-load has failed.
-  if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", path);
+  if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", ZPlatform::ShownPath(path).c_str());
   project->AssociateDungeon(dungeon);
   LoadEngineTilesets(project.get(), engine);
 
@@ -197,7 +198,10 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   VornakCore::Init();
   VornakCore::GetCoreInfo();
   VRKInterface::Init();
-  VRKInterface::StartConsole();
+  // A service whose thread the system refused fails the session (its
+  // "ERROR:" line has said so); one with nothing to serve (no window, the
+  // audio off) starts no thread and fails nothing.
+  bool started = VRKInterface::StartConsole();
   const bool video = param != nullptr && param->sMode != nullptr &&
                      std::strcmp(param->sMode, "vrke") == 0;
   const bool console = param != nullptr && param->sMode != nullptr &&
@@ -213,8 +217,8 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   ServerUI::Init();
   ServerGFX::SetUIScreen(screen);
   ServerUI::SetUIScreen(screen);
-  ServerGFX::RunStart();
-  ServerAudio::RunStart();
+  if (!ServerGFX::RunStart() && ServerGFX::GetScreenWidth() > 0) started = false;
+  if (!ServerAudio::RunStart() && ServerAudio::Test()) started = false;
 
   if (param != nullptr && param->sScript != nullptr) {
     tShellHooks hooks = ShellHooks::Get();
@@ -222,7 +226,7 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   }
 
   if (param != nullptr && !param->bNoLoop && (ServerGFX::IsRunning() || console)) {
-    ServerUI::RunStart();
+    if (!ServerUI::RunStart()) started = false;
   }
 
   ZConsole::ResetColor();
@@ -234,5 +238,5 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
   ServerAudio::RunStop();
   ZConsole::CPrint(1, 2, 0, "done.\n");
   ZConsole::ResetColor();
-  return GetFailedScripts() == failedBefore;
+  return started && GetFailedScripts() == failedBefore;
 }

@@ -18,6 +18,7 @@
 #include "support/RunProgram.h"
 #endif
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -380,8 +381,8 @@ TEST(GImageBmp, FilesAreCheckedAgainstTheirHeadersBeforeTheyAreRead) {
   const uint64_t room = strip.size() + 64 * 1024;
   std::string huge = strip;
   huge.replace(18, 8, vtest::Le32(30000) + vtest::Le32(30000));
-  // Named with '/', also on Windows.
-  const std::string bmp = "ERROR:BMP packages/t.bmp";
+  // Named with the system's separator.
+  const std::string bmp = "ERROR:BMP " + vtest::MessagePath("packages/t.bmp");
   struct Case {
     const char* name;
     std::string head;

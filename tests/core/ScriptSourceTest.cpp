@@ -134,14 +134,6 @@ TEST(ScriptSource, LinesThatEndAtALineFeedOnly) {
   }
 }
 
-// A script is named with '/' for every separator, also on Windows.
-std::string Slashed(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
-}
-
 TEST(ScriptSource, NamesAndTheFilesItRefuses) {
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "empty.script", "");
@@ -153,9 +145,10 @@ TEST(ScriptSource, NamesAndTheFilesItRefuses) {
     std::string error;
   } cases[] = {
       {dir / "s.script", true, ""},
-      {dir / "missing.script", false, "ERROR:Can't open file " + (dir / "missing.script") + "\n"},
-      {dir / "sub.script", false, "ERROR:Can't open file " + (dir / "sub.script") + ": it is a directory\n"},
-      {dir / "empty.script", false, "ERROR:Script " + Slashed(dir / "empty.script") + " is empty, nothing run\n"},
+      {dir / "missing.script", false, "ERROR:Can't open file " + vtest::MessagePath(dir / "missing.script") + "\n"},
+      {dir / "sub.script", false,
+       "ERROR:Can't open file " + vtest::MessagePath(dir / "sub.script") + ": it is a directory\n"},
+      {dir / "empty.script", false, "ERROR:Script " + vtest::MessagePath(dir / "empty.script") + " is empty, nothing run\n"},
       {"", false, "ERROR:Script: no file named, nothing run\n"},
   };
   for (const auto& c : cases) {

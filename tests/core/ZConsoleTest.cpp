@@ -14,6 +14,7 @@
 #include "core/ZSystem.h"
 #ifndef _WIN32
 #include "support/SmallDisk.h"
+#include "support/Terminal.h"
 #endif
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -25,15 +26,31 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-// What a colour change writes to standard output: on POSIX the ANSI escape
-// sequence; on Win32 nothing, since the colour is the console's text
-// attribute, set only when the output is a console (tests/platform).
+// What a colour change writes to standard output when it is a terminal: on
+// POSIX the ANSI escape sequence; on Win32 nothing, since the colour is the
+// console's text attribute (tests/platform).
 std::string ColourBytes(const std::string& escape) {
 #ifdef _WIN32
   (void)escape;
   return "";
 #else
   return escape;
+#endif
+}
+
+// What a call writes to standard output when that is a terminal (on Win32,
+// where the colour is no bytes, to a file).
+template <typename F>
+std::string OnTerminal(F call) {
+#ifdef _WIN32
+  CaptureStdout();
+  call();
+  return GetCapturedStdout();
+#else
+  vtest::StdoutOnTerminal terminal;
+  EXPECT_TRUE(terminal.IsOpen());
+  call();
+  return terminal.Take();
 #endif
 }
 
@@ -44,12 +61,29 @@ TEST(ZConsole, ErrorGoesToStandardErrorWithPrefix) {
 }
 
 TEST(ZConsole, CPrintSendsTheColourAndLeavesIt) {
+  EXPECT_EQ(OnTerminal([] { ZConsole::CPrint(1, 3, 1, "x%d", 5); }), ColourBytes("\x1b[1;33;41m") + "x5");
+  EXPECT_EQ(OnTerminal([] { ZConsole::ResetColor(); }), ColourBytes("\x1b[0;37;40m"));
+}
+
+// A file or a pipe gets the text and no colour; so does the log, and standard
+// error, where the error text goes.
+TEST(ZConsole, ColourGoesOnlyToATerminal) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  ZConsole::UseLogFile(true);
   CaptureStdout();
+  CaptureStderr();
   ZConsole::CPrint(1, 3, 1, "x%d", 5);
-  EXPECT_EQ(GetCapturedStdout(), ColourBytes("\x1b[1;33;41m") + "x5");
-  CaptureStdout();
+  ChangeConsoleColor(1, 2, 3);
+  ZConsole::Error("e\n");
+  ZConsole::PrintDone(true);
   ZConsole::ResetColor();
-  EXPECT_EQ(GetCapturedStdout(), ColourBytes("\x1b[0;37;40m"));
+  const std::string out = GetCapturedStdout();
+  const std::string err = GetCapturedStderr();
+  ZConsole::CloseLogFile();
+  EXPECT_EQ(out, "x5done.\n");
+  EXPECT_EQ(err, "ERROR:e\n");
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "logfile.txt"), vtest::NativeText("x5e\ndone.\n"));
 }
 
 TEST(ZConsole, ColourCodesOfAnyNumber) {
@@ -58,9 +92,7 @@ TEST(ZConsole, ColourCodesOfAnyNumber) {
       {{-1, -31, 300}, "\x1b[-1;-1;340m"},
       {{2147483647, 9, -2147483647 - 1}, "\x1b[2147483647;39;-2147483608m"}};
   for (const auto& c : cases) {
-    CaptureStdout();
-    ChangeConsoleColor(c.first[0], c.first[1], c.first[2]);
-    EXPECT_EQ(GetCapturedStdout(), ColourBytes(c.second));
+    EXPECT_EQ(OnTerminal([&] { ChangeConsoleColor(c.first[0], c.first[1], c.first[2]); }), ColourBytes(c.second));
   }
 }
 
@@ -90,7 +122,7 @@ TEST(ZConsole, InfoFollowsItsSwitch) {
   CaptureStdout();
   ZSystem::Init();
   ZConsole::Info("after init\n");
-  EXPECT_EQ(GetCapturedStdout(), ColourBytes("\x1b[0;37;40m"));
+  EXPECT_EQ(GetCapturedStdout(), "");
 }
 
 TEST(ZConsole, LongTextIsPrintedWhole) {
@@ -289,10 +321,10 @@ TEST(ZConsole, AFailedWriteOfTheLogIsToldOnceAndStopsTheMirror) {
 namespace {
 
 TEST(ZConsolePrintDone, GreenDoneOrRedFailedThenReset) {
-  CaptureStdout();
-  ZConsole::PrintDone(true);
-  ZConsole::PrintDone(false);
-  const std::string out = GetCapturedStdout();
+  const std::string out = OnTerminal([] {
+    ZConsole::PrintDone(true);
+    ZConsole::PrintDone(false);
+  });
   EXPECT_NE(out.find(ColourBytes("\x1b[1;32;40m") + "done.\n"), std::string::npos) << out;
   EXPECT_NE(out.find(ColourBytes("\x1b[1;31;40m") + "failed.\n"), std::string::npos) << out;
   const std::string reset = ColourBytes("\x1b[0;37;40m");

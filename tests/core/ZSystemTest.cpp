@@ -12,6 +12,9 @@
 #include "core/ZSystem.h"
 #include "support/Capture.h"
 #include "support/TempDir.h"
+#ifndef _WIN32
+#include "support/Terminal.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -148,11 +151,11 @@ TEST(ZSystem, TimersCountFromTheirOrigin) {
 }
 
 TEST(ZSystem, DSleepAndDebugBreakReport) {
+#ifdef _WIN32
   testing::internal::CaptureStdout();
   ZSystem::DSleep(10);
   EXPECT_TRUE(ZSystem::DebugBreak());
   std::string out = testing::internal::GetCapturedStdout();
-#ifdef _WIN32
   // Win32: the colours are console attributes (no bytes in the output), and
   // the tick difference is GetTickCount's.
   EXPECT_TRUE(std::regex_search(out, std::regex("^[0-9]{2}:[0-9]{2}\\.[0-9]{2},[0-9]{3}: SLEEP 10 ms / DIFF = "
@@ -160,7 +163,11 @@ TEST(ZSystem, DSleepAndDebugBreakReport) {
       << out;
   EXPECT_NE(out.find("Breakpoint!\t"), std::string::npos) << out;
 #else
-  // POSIX: ANSI colour escapes, and no tick counter.
+  // POSIX: ANSI colour escapes on a terminal, and no tick counter.
+  vtest::StdoutOnTerminal terminal;
+  ZSystem::DSleep(10);
+  EXPECT_TRUE(ZSystem::DebugBreak());
+  const std::string out = terminal.Take();
   EXPECT_TRUE(std::regex_search(
       out, std::regex("^\x1b\\[1;33;45m[0-9]{2}:[0-9]{2}\\.[0-9]{2},[0-9]{3}: SLEEP 10 ms / DIFF = "
                       "[0-9]+ // TICK DIFF = 0 // DELAY = [0-9]+\n")))

@@ -7,7 +7,6 @@
 
 #include "core/ZFile.h"
 #include "core/ZTableData.h"
-#include "platform/ZPlatform.h"
 #include "support/LargestAllocation.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -287,8 +286,8 @@ TEST(ZTableData, AByteOrderMarkIsNoPartOfTheFirstColumnName) {
 }
 
 // A table file is read a line at a time: one that can't be read, is empty,
-// is over 1 MiB or is refused gets one line naming it (with '/'), and an
-// empty table.
+// is over 1 MiB or is refused gets one line naming it (with the system's
+// separator), and an empty table.
 TEST(ZTableData, LoadFileNamesEveryFileItCantRead) {
   vtest::TempDir dir;
   vtest::ScopedChdir here{dir.path()};
@@ -300,10 +299,9 @@ TEST(ZTableData, LoadFileNamesEveryFileItCantRead) {
   EXPECT_EQ(GetCapturedStderr(), "");
   EXPECT_EQ(Cells(t), (std::vector<std::vector<std::string>>{{"1", "Mummy"}, {"2", " "}}));
 
-  // A file that can't be opened is named as it is opened: "vrk\\T.csv" with
-  // '/' here, as it is on Windows. A table is named with '/'.
-  const std::string opened = ZPlatform::NativePath("vrk\\T.csv");
-  const std::string name = "vrk/T.csv";
+  // A file, and a table, are named with the system's separator.
+  const std::string opened = vtest::MessagePath("vrk/T.csv");
+  const std::string name = opened;
   struct Case {
     const char* name;
     bool exists;
@@ -342,7 +340,7 @@ TEST(ZTableData, LoadFileNamesEveryFileItCantRead) {
   std::filesystem::create_directory(dir / "vrk/T.csv");
   CaptureStderr();
   EXPECT_EQ(t.LoadFile("vrk/T.csv", true), 0);
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't open file vrk/T.csv: it is a directory\n");
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't open file " + opened + ": it is a directory\n");
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "core/ZSystem.h"
+#include "support/RefusedThreads.h"
 
 namespace {
 
@@ -100,6 +105,57 @@ TEST(ZServiceThread, StartsAndStopsFromTwoThreadsEachEndTheThreadTheyMeant) {
   const int started = service.started;
   EXPECT_GE(started, 1);
   for (int serial = 0; serial < started; serial++) EXPECT_TRUE(service.ended[static_cast<size_t>(serial)]);
+}
+
+void* ReturnAtOnce(void*) { return nullptr; }
+
+// A thread the system refuses: every way of starting one gives false, the
+// refusal is told in one "ERROR:" line naming what the thread is for and the
+// system's reason, a service's running flag is left clear, and once the
+// system gives threads again the same handle or service starts.
+TEST(ZThread, AThreadTheSystemRefusesIsOneErrorLineAndAFailedStart) {
+  Service service;
+  Service named;
+  ZServiceThread namedThread(&named.running, "the Test Service");
+  ZThread plain, purposed;
+  struct Case {
+    const char* label;
+    std::function<bool()> start;
+    std::string error;
+  } cases[] = {
+      {"ZThread", [&] { return plain.Start(ReturnAtOnce); }, "a thread"},
+      {"ZThread with a purpose", [&] { return purposed.Start(ReturnAtOnce, nullptr, "the test's worker"); },
+       "the test's worker"},
+      {"ZSystem::StartThread", [] { return ZSystem::StartThread(ReturnAtOnce, nullptr, "the reader") != nullptr; },
+       "the reader"},
+      {"ZServiceThread", [&] { return service.thread.Start(Serve, &service); }, "the thread of a service"},
+      {"ZServiceThread named", [&] { return namedThread.Start(Serve, &named); },
+       "the thread of the Test Service"},
+  };
+  for (Case& c : cases) {
+    testing::internal::CaptureStderr();
+    bool started;
+    {
+      vtest::RefusedThreads refused;
+      started = c.start();
+    }
+    EXPECT_FALSE(started) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR:Can't start " + c.error + ": " + vtest::RefusedThreads::kReason + "\n")
+        << c.label;
+  }
+  EXPECT_FALSE(service.running);
+  EXPECT_FALSE(named.running);
+  EXPECT_FALSE(plain.IsJoinable());
+  EXPECT_EQ(service.started, 0);
+
+  ASSERT_TRUE(plain.Start(ReturnAtOnce));
+  EXPECT_TRUE(plain.Join());
+  ASSERT_TRUE(service.thread.Start(Serve, &service));
+  EXPECT_TRUE(service.running);
+  ASSERT_TRUE(WaitUntil([&] { return service.started == 1; }));
+  service.thread.Stop();
+  EXPECT_TRUE(service.ended[0]);
 }
 
 }  // namespace

@@ -218,7 +218,9 @@ TEST(DynamicLibHost, RoundsThatShowADungeonLeaveNothingBehind) {
     if (!c.script.empty()) vtest::WriteWholeFile(dir / "start.script", c.script);
     std::vector<std::string> args = {VRK_LIBRARY, "rounds", "3", "cnsl"};
     args.insert(args.end(), c.words.begin(), c.words.end());
-    const vtest::ProgramResult run = vtest::RunProgramWithInput(VRK_HOST, args, dir.path(), c.input);
+    // A driver of the user's choice: the library's SDL is asked, and refuses.
+    const vtest::ProgramResult run =
+        vtest::RunProgramWithInput(VRK_HOST, args, dir.path(), c.input, 60, {"SDL_VIDEODRIVER=dummy"});
     vtest::ExpectRoundsSurvived(run, 3, c.windowRounds);
     EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
     // The dungeon was read whole each time: the only failure is the window's.

@@ -10,6 +10,7 @@
 #include "gdat/DATA.h"
 #include "support/EobMediaBuilder.h"
 #include "support/TempDir.h"
+#include "support/Terminal.h"
 #include "support/TextTools.h"
 
 namespace {
@@ -428,9 +429,9 @@ TEST(EobPack, ExtractedNamesStayInsideTheDirectory) {
   vtest::TempDir root;
   const std::string out = root / "out";
   std::filesystem::create_directory(out);
-  CaptureStdout();
+  vtest::StdoutOnTerminal terminal;
   ASSERT_TRUE(pack.ExtractAll((out + "/").c_str()));
-  const std::string printed = GetCapturedStdout();
+  const std::string printed = terminal.Take();
   EXPECT_EQ(vtest::ReadWholeFile(out + "/.._evil"), std::string("\x01\x02", 2));
   EXPECT_EQ(vtest::ReadWholeFile(out + "/a_b"), std::string("\x03", 1));
   EXPECT_FALSE(vtest::FileExists(root / "evil"));

@@ -350,7 +350,7 @@ TEST(GDATMergeRefusals, AFileThatCannotBeRead) {
   vtest::WriteWholeFile(dir / "sub/empty.dat", "");
   printed = PrintedBy([&] { merged = gdat.AddMerge("sub\\empty.dat", false); });
   EXPECT_FALSE(merged);
-  EXPECT_EQ(printed.err, "ERROR:GDAT: sub\\empty.dat is empty\n");
+  EXPECT_EQ(printed.err, "ERROR:GDAT: sub/empty.dat is empty\n");
   EXPECT_TRUE(StateOf(gdat) == before);
   EXPECT_FALSE(gdat.BuildFromFile(nullptr));
   EXPECT_FALSE(gdat.BuildFromPack(nullptr));

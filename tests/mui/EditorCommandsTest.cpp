@@ -350,14 +350,14 @@ TEST_F(EditorCommands, ASaveThatCannotBeWrittenFailsAndWritesNothing) {
 TEST_F(EditorCommands, LoadersOfMissingFilesFailButStillResetTheMapAndMakeADungeonCurrent) {
   struct tCase {
     tUIEditorCommand command;
-    const char* file;
+    const char* file;  // as the message names it
   };
   const tCase cases[] = {
-      {_UI_LoadSkullkeep, "gamedata\\dm2sk\\pc\\pcsk_skullkeep.dat"},
-      {_UI_LoadCurrentSK, "work\\dungeon.dat"},
-      {_UI_LoadMasterConvertedSK, "data\\dm2\\pc\\pcsk_masterx.dat"},
-      {_UI_LoadSKBeta, "data\\dm2\\pc\\pcsk_beta.dat"},
-      {_UI_LoadSaveGame, "data\\dm2\\pc\\sksave9.dat"},
+      {_UI_LoadSkullkeep, "gamedata/dm2sk/pc/pcsk_skullkeep.dat"},
+      {_UI_LoadCurrentSK, "work/dungeon.dat"},
+      {_UI_LoadMasterConvertedSK, "data/dm2/pc/pcsk_masterx.dat"},
+      {_UI_LoadSKBeta, "data/dm2/pc/pcsk_beta.dat"},
+      {_UI_LoadSaveGame, "data/dm2/pc/sksave9.dat"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.file);

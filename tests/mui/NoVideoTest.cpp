@@ -15,6 +15,7 @@
 #include "mui/ShellHooks.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
+#include "support/ScopedEnv.h"
 #include "support/TextTools.h"
 
 namespace {
@@ -79,6 +80,25 @@ TEST(NoVideo, InitFailsWithTheReasonAndDrawingStaysClean) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(draws.load(), 1);
   someDungeon = nullptr;
+}
+
+// Without a display and without a driver of the user's choice, the window is
+// refused before SDL is asked for a video mode (SDL would draw text art over
+// the terminal): one line says so, and nothing runs.
+TEST(NoVideo, WithoutADisplayTheWindowIsRefusedInOneLine) {
+  vtest::ScopedEnv display("DISPLAY", nullptr);
+  vtest::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ServerGFX::Init(600, 400, 16, false));
+  EXPECT_FALSE(ServerGFX::RunStart());
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = vtest::StripAnsi(testing::internal::GetCapturedStdout());
+  EXPECT_EQ(err, "ERROR:SRVGFX: No display to open the 600x400 window on: neither DISPLAY nor SDL_VIDEODRIVER is set\n");
+  EXPECT_EQ(out.find("video mode"), std::string::npos) << out;
+  EXPECT_NE(out.find("GFX Service can't start.\n"), std::string::npos) << out;
+  EXPECT_EQ(ServerGFX::GetScreenWidth(), 0);
+  EXPECT_FALSE(ServerGFX::IsRunning());
 }
 
 TEST(NoVideo, ABlitSurfaceOfAnInvalidPictureHasNoSurfaceAndBlitsNothing) {

@@ -22,6 +22,8 @@
 #include "mui/TTFStub.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
+#include "support/Capture.h"
+#include "support/RefusedThreads.h"
 #include "support/TextTools.h"
 
 namespace {
@@ -359,6 +361,21 @@ TEST_F(RefreshTest, RunStartWhileRunningStartsNoSecondThread) {
   std::string out = vtest::StripAnsi(testing::internal::GetCapturedStdout());
   const std::string round = "GFX Service started.\nGFX Service started.\nGFX Service stopped.\n";
   EXPECT_EQ(out, round + round);
+}
+
+// With a window open, a refresh thread that the system refuses is a start
+// that failed: one "ERROR:" line, the service's own line, nothing running.
+TEST_F(RefreshTest, ARefreshThreadTheSystemRefusesIsAFailedStart) {
+  vtest::Outcome o;
+  {
+    vtest::RefusedThreads refused;
+    o = vtest::Capture([] { return ServerGFX::RunStart(); });
+  }
+  EXPECT_FALSE(o.result);
+  EXPECT_FALSE(ServerGFX::IsRunning());
+  EXPECT_EQ(o.err, std::string("ERROR:Can't start the thread of the GFX Service: ") + vtest::RefusedThreads::kReason +
+                       "\n");
+  EXPECT_EQ(o.out, "GFX Service can't start.\n");
 }
 
 }  // namespace

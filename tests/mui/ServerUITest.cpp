@@ -19,6 +19,8 @@
 #include "mui/ShellHooks.h"
 #include "mui/UIElement.h"
 #include "mui/UIScreen.h"
+#include "support/Capture.h"
+#include "support/RefusedThreads.h"
 #include "support/TextTools.h"
 #include "support/ThreadCount.h"
 
@@ -262,6 +264,27 @@ TEST_F(EventLoopTest, RunStartContinueRunsTheLoopInAThreadOfItsOwn) {
   SDLLock lock;
   SDL_Event left;
   EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);  // nobody took it
+}
+
+// Threads the system refuses: the loop in this thread, whose console reader
+// can't start, ends at once and stops the service; the loop thread is not
+// started. Each start fails, with one "ERROR:" line naming the thread.
+TEST_F(EventLoopTest, AStartWhoseThreadTheSystemRefusesFailsAndLeavesTheServiceStopped) {
+  const std::string why = std::string(": ") + vtest::RefusedThreads::kReason + "\n";
+  vtest::RefusedThreads refused;
+  const vtest::Outcome here = vtest::Capture([] { return ServerUI::RunStart(); });
+  EXPECT_FALSE(here.result);
+  EXPECT_EQ(here.err, "ERROR:Can't start the console reader" + why);
+  EXPECT_NE(here.out.find("UI Service started.\nUI Service stopped.\n"), std::string::npos) << here.out;
+  EXPECT_FALSE(ServerUI::IsRunning());
+  EXPECT_FALSE(ServerUI::IsLoopRunning());
+
+  const vtest::Outcome apart = vtest::Capture([] { return ServerUI::RunStartContinue(); });
+  EXPECT_FALSE(apart.result);
+  EXPECT_EQ(apart.err, "ERROR:Can't start the thread of the UI Service" + why);
+  EXPECT_EQ(apart.out, "");
+  EXPECT_FALSE(ServerUI::IsRunning());
+  EXPECT_FALSE(ServerUI::IsLoopRunning());
 }
 
 TEST_F(EventLoopTest, AnEventQueuedBeforeTheLoopStartsIsHandled) {

@@ -15,6 +15,7 @@
 
 #include "platform/ZBoundLibrary.h"
 #include "platform/ZPlatform.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #ifdef _WIN32
@@ -672,5 +673,58 @@ TEST(PlatformInterrupt, AnIgnoredSignalStaysIgnored) {
   EXPECT_TRUE(std::filesystem::exists(name));
 }
 #endif
+
+// A window has somewhere to show when the user chose SDL's video driver,
+// whatever it is; otherwise POSIX needs a display and Win32 a desktop the user
+// sees (which a program under wine has).
+TEST(PlatformDisplay, ADriverTheUserChoseOrADisplay) {
+  struct Case {
+    const char* display;  // null: not set
+    const char* driver;
+    bool has;
+  } cases[] = {
+      {nullptr, "dummy", true},
+      {"", "x11", true},
+#ifdef _WIN32
+      {nullptr, nullptr, true},
+#else
+      {":7", nullptr, true},
+      {nullptr, nullptr, false},
+      {"", "", false},
+#endif
+  };
+  for (const Case& c : cases) {
+    vtest::ScopedEnv display("DISPLAY", c.display);
+    vtest::ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+    std::string why;
+    EXPECT_EQ(ZPlatform::HasDisplay(&why), c.has) << (c.display ? c.display : "-") << (c.driver ? c.driver : "-");
+    EXPECT_EQ(why, c.has ? "" : "neither DISPLAY nor SDL_VIDEODRIVER is set");
+  }
+}
+
+// Messages name a path with the system's separator, however it was built;
+// a path that is not there is named by what the caller gives for it.
+TEST(PlatformPaths, AMessageShowsAPathWithTheSystemsSeparator) {
+  struct Case {
+    const char* path;
+    const char* posix;
+    const char* win32;
+  } cases[] = {
+      {"output\\MOUSE.SHP_ALT1.BMP", "output/MOUSE.SHP_ALT1.BMP", "output\\MOUSE.SHP_ALT1.BMP"},
+      {"PAK\\dune2_SCENARIO.PAK\\_header.csv", "PAK/dune2_SCENARIO.PAK/_header.csv",
+       "PAK\\dune2_SCENARIO.PAK\\_header.csv"},
+      {"data\\dm2\\pc/pcsk_beta.dat", "data/dm2/pc/pcsk_beta.dat", "data\\dm2\\pc\\pcsk_beta.dat"},
+      {"/tmp/a b/c.dat", "/tmp/a b/c.dat", "\\tmp\\a b\\c.dat"},
+      {"C:/games/x", "C:/games/x", "C:\\games\\x"},
+      {"name.ext", "name.ext", "name.ext"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZPlatform::ShownPath(c.path), ZPlatform::UsesWindowsNames() ? c.win32 : c.posix) << c.path;
+    EXPECT_EQ(ZPlatform::ShownPath(std::string(c.path), "unnamed"), ZPlatform::ShownPath(c.path)) << c.path;
+  }
+  EXPECT_EQ(ZPlatform::ShownPath(nullptr), "");
+  EXPECT_EQ(ZPlatform::ShownPath(nullptr, "the dungeon"), "the dungeon");
+  EXPECT_EQ(ZPlatform::ShownPath(std::string(), "an archive in memory"), "an archive in memory");
+}
 
 }  // namespace

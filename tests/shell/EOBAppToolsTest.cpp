@@ -178,7 +178,7 @@ TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
   vtest::Outcome o = Capture([] { return DUNE2(); });
   ZJobInputs::Clear();
   EXPECT_FALSE(o.result);
-  EXPECT_EQ(o.err, "ERROR:unpak\\A.PAK\\SECOND.TXT is an input of this job (an archive of DUNE2): not written\n");
+  EXPECT_EQ(o.err, "ERROR:unpak/A.PAK/SECOND.TXT is an input of this job (an archive of DUNE2): not written\n");
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/B.PAK"), later);
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/A.PAK/FIRST.TXT"), "a");
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/B.PAK/SECOND.TXT"), "dd");
@@ -190,7 +190,7 @@ TEST(Dune2, WithoutItsDirectoryNothingIsMade) {
   const std::string start = ZSystem::ZSys_GetCurrentDirectory();
   vtest::Outcome o = Capture([] { return DUNE2(); });
   EXPECT_FALSE(o.result);
-  EXPECT_EQ(o.err, "ERROR:Can't enter directory data\\dun2\\pak\n");
+  EXPECT_EQ(o.err, "ERROR:Can't enter directory data/dun2/pak\n");
   EXPECT_EQ(ZSystem::ZSys_GetCurrentDirectory(), start);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

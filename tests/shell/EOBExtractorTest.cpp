@@ -440,11 +440,11 @@ TEST(EOBExtractor, NoFileOfTheFolderIsLostToItsOwnExtraction) {
     const char* refusal;  // the one line that refuses it
   } cases[] = {
       {"output/BORDER.CPS.BMP", "../HEAD.CPS",
-       "ERROR:output\\BORDER.CPS.BMP is an input of this job (a file of extract datapack): not written\n"},
+       "ERROR:output/BORDER.CPS.BMP is an input of this job (a file of extract datapack): not written\n"},
       {"PAK/A.PAK/X.CPS", "../../HEAD.CPS",
-       "ERROR:PAK\\A.PAK\\X.CPS is an input of this job (a file of extract datapack): not written\n"},
+       "ERROR:PAK/A.PAK/X.CPS is an input of this job (a file of extract datapack): not written\n"},
       {"PAK/A.PAK/X.CPS", "../../notes.txt",
-       "ERROR:PAK\\A.PAK\\X.CPS is an input of this job (a file of extract datapack): not written\n"},
+       "ERROR:PAK/A.PAK/X.CPS is an input of this job (a file of extract datapack): not written\n"},
       {"output/BORDER.CPS.BMP", "../../secret.txt", "ERROR:Can't write file output/BORDER.CPS.BMP: a symbolic link "
                                                     "leads it to <dir>/secret.txt, outside <dir>/game\n"},
   };

@@ -15,6 +15,7 @@
 #include "shell/VRKConsole.h"
 #include "shell/VRKInterface.h"
 #include "support/DungeonBuilder.h"
+#include "support/RefusedThreads.h"
 
 namespace {
 
@@ -79,6 +80,34 @@ TEST(StartCoreEditor, AQuickLoadFirstThenTheStartUpScriptWithoutTheLoop) {
   EXPECT_EQ(o.err, "ERROR:Can't open file missing.script\n");
   ASSERT_EQ(gScripts.size(), 2u);
   EXPECT_EQ(gScripts[1], "");
+}
+
+// A session whose threads the system refuses is a failed job: the console's
+// idle thread, and with the loop its console reader, each told in one
+// "ERROR:" line; the session still cleans up and ends.
+TEST(StartCoreEditor, ASessionWhoseThreadsTheSystemRefusesFails) {
+  ZSystem::Init();
+  vtest::TempDir dir;
+  vtest::ScopedChdir in(dir.path());
+  const std::string why = std::string(": ") + vtest::RefusedThreads::kReason + "\n";
+  const std::string console = "ERROR:Can't start the thread of the console" + why;
+  struct Case {
+    bool noLoop;
+    std::string err;
+  } cases[] = {{true, console}, {false, console + "ERROR:Can't start the console reader" + why}};
+  for (const Case& c : cases) {
+    Param session("cnsl", nullptr, c.noLoop);
+    vtest::Outcome o;
+    {
+      vtest::RefusedThreads refused;
+      o = vtest::Capture([&] { return VornakCore::StartCoreEditor(&session.p); });
+    }
+    EXPECT_FALSE(o.result) << c.noLoop;
+    EXPECT_EQ(o.err, c.err) << c.noLoop;
+    EXPECT_NE(o.out.find("Cleaning up ... \n"), std::string::npos) << o.out;
+    ASSERT_NE(VRKInterface::GetConsole(), nullptr);
+    EXPECT_FALSE(VRKInterface::GetConsole()->IsRunning());
+  }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "support/Capture.h"
+#include "support/RefusedThreads.h"
 #include "support/ThreadCount.h"
 
 namespace {
@@ -34,6 +37,22 @@ TEST(VRKConsole, AStartAfterAStopRunsUntilTheNextStop) {
   console.RunStop();
   EXPECT_FALSE(console.IsRunning());
   EXPECT_TRUE(console.PushCommandLine("anything"));
+}
+
+// A start whose thread the system refused is a failed start, told once.
+TEST(VRKConsole, AStartTheSystemRefusesFails) {
+  VRKConsole console;
+  vtest::Outcome o;
+  {
+    vtest::RefusedThreads refused;
+    o = vtest::Capture([&] { return console.RunStart(); });
+  }
+  EXPECT_FALSE(o.result);
+  EXPECT_FALSE(console.IsRunning());
+  EXPECT_EQ(o.err, std::string("ERROR:Can't start the thread of the console: ") + vtest::RefusedThreads::kReason + "\n");
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(console.RunStart());
+  EXPECT_TRUE(console.RunStop());
 }
 
 // Called in the caller's thread, the loop returns at once when not running.

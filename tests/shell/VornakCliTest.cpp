@@ -59,8 +59,7 @@ TEST(VornakCli, NoArgumentsPrintsTheWholeStartUp) {
 
 TEST(VornakCli, ColoursOfTheStartUp) {
   vtest::TempDir dir;
-  VornakRun run = Vornak({}, dir.path());
-  const std::string& raw = run.result.out;
+  const std::string raw = vtest::RunProgramOnTerminal(VORNAK_EXE, {}, dir.path()).out;
   EXPECT_NE(raw.find("\x1b[1;33;40mApplication Core 9"), std::string::npos);
   EXPECT_NE(raw.find("\x1b[1;36;40mOperating System : \x1b[1;32;40m"), std::string::npos);
   EXPECT_NE(raw.find("\x1b[1;31;40m****"), std::string::npos);

@@ -61,7 +61,7 @@ TEST(VornakConsole, WithoutTheLoopTheServicesStartAndStopAtOnce) {
 TEST(VornakConsole, ColoursOfTheServicesAndTheCleanUp) {
   vtest::PackagesDirectory run;
   vtest::ProgramResult result =
-      vtest::RunProgram(VORNAK_EXE, {"-m", "cnsl", "-soff"}, run.dir.path());
+      vtest::RunProgramOnTerminal(VORNAK_EXE, {"-m", "cnsl", "-soff"}, run.dir.path());
   for (const char* coloured : {"\x1b[1;31;40mGFX Service can't start.\n",
                                "\x1b[1;31;40mAudio Service can't start.\n",
                                "\x1b[1;37;40mVRK:>\x1b[1;37;40mCleaning up ... \n",
@@ -228,7 +228,7 @@ TEST(VornakConsole, CommandsThatCanNotDoTheirWorkFailTheSession) {
     const char* answer;  // in the output, or "" for none
     const char* err;
   } cases[] = {
-      {"ui LoadCurrentSK\n", "VRK:>failed.\n", "ERROR:Can't open file work\\dungeon.dat\n"},
+      {"ui LoadCurrentSK\n", "VRK:>failed.\n", "ERROR:Can't open file work/dungeon.dat\n"},
       {"ui ShowNextMap\n", "VRK:>failed.\n", "ERROR:ShowNextMap: the map window shows no dungeon\n"},
       {"ui CreateNewMap\n", "VRK:>failed.\n", "ERROR:CreateNewMap: no dungeon is shown or loaded\n"},
       {"open map nosuch\n", "",
@@ -251,6 +251,25 @@ TEST(VornakConsole, CommandsThatCanNotDoTheirWorkFailTheSession) {
     EXPECT_EQ(out.find("Set video mode"), std::string::npos) << out;
     EXPECT_NE(out.find("Vornak 0.90.epsilon"), std::string::npos) << out;
   }
+}
+
+// Without a display and without a video driver chosen by the user, "open map"
+// opens no window: one line says there is no display, the console goes on
+// (it answers "version" after), and nothing is drawn over the terminal.
+TEST(VornakConsole, OpenMapWithoutADisplayIsRefusedAndTheConsoleGoesOn) {
+  vtest::PackagesDirectory run;
+  std::filesystem::create_directories(run.dir / "gamedata/dm1/pc");
+  vtest::WriteWholeFile(run.dir / "gamedata/dm1/pc/pcdm_master.dat", vtest::SampleDungeonBytes());
+  const vtest::ProgramResult result = vtest::RunProgramWithInput(
+      VORNAK_EXE, {"-m", "cnsl"}, run.dir.path(), "open map dm1\nversion\nquit\n", 60, {"DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "ERROR:SRVGFX: No display to open the 800x600 window on: neither DISPLAY nor SDL_VIDEODRIVER is set\n"
+            "ERROR:Script (in memory) line 1: use vornak failed\n");
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("Set video mode"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Vornak 0.90.epsilon"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Goodbye!\n"), std::string::npos) << result.out;
 }
 
 // A line is run as typed or refused whole: one over 511 characters is never

@@ -38,6 +38,28 @@ std::string SmallContainer() {
                                           PackItem({1, 2, 3, 4, 5})});
 }
 
+// Colour goes to a terminal only: an extraction into a file or a pipe, and
+// its log, hold no escape byte; on a terminal the same text comes coloured.
+TEST(VornakExtract, ColourOnlyOnATerminal) {
+  const std::vector<std::string> args = {"-m", "dm2x", "-fin", "c.dat", "-dout", "o", "-log"};
+  vtest::TempDir redirected, terminal;
+  for (const vtest::TempDir* dir : {&redirected, &terminal}) vtest::WriteWholeFile(*dir / "c.dat", SmallContainer());
+  const vtest::ProgramResult plain = vtest::RunProgram(VORNAK_EXE, args, redirected.path());
+  const vtest::ProgramResult coloured = vtest::RunProgramOnTerminal(VORNAK_EXE, args, terminal.path());
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  ASSERT_EQ(coloured.exitStatus, 0) << coloured.err;
+  EXPECT_NE(plain.out.find("done.\n"), std::string::npos) << plain.out;
+  EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << plain.out;
+  EXPECT_EQ(plain.err.find('\x1b'), std::string::npos) << plain.err;
+  EXPECT_NE(coloured.out.find("\x1b[1;32;40mdone.\n"), std::string::npos) << coloured.out;
+  EXPECT_EQ(vtest::StripAnsi(coloured.out), plain.out);
+  for (const vtest::TempDir* dir : {&redirected, &terminal}) {
+    const std::string log = vtest::ReadWholeFile(*dir / "logfile.txt");
+    EXPECT_NE(log.find("done.\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
+  }
+}
+
 TEST(VornakExtract, RefusalsLeaveNoDirectory) {
   struct Case {
     std::vector<std::string> args;

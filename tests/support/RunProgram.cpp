@@ -1,5 +1,7 @@
 #include "support/RunProgram.h"
 
+#include "support/Terminal.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -45,6 +47,13 @@ ProgramRun::~ProgramRun() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  EndTerminal();
+}
+
+void ProgramRun::EndTerminal() {
+  if (copier_.joinable()) copier_.join();
+  if (terminal_ >= 0) close(terminal_);
+  terminal_ = -1;
 }
 
 bool ProgramRun::Start(const std::string& program, const std::vector<std::string>& args,
@@ -60,11 +69,20 @@ bool ProgramRun::Start(const std::string& program, const std::vector<std::string
 
   // The pipe's ends are not inherited by other programs the test starts, so
   // closing the write end is the end of input.
+  int terminal = -1;
+  if (options.outputTerminal) {
+    if (!OpenRawTerminal(&terminal_, &terminal)) return false;
+    WriteWholeFile(outPath, "");
+  }
   int pipeFds[2] = {-1, -1};
   if (options.inputPipe) {
     // A program that stops reading must not end the test with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+      if (terminal >= 0) close(terminal);
+      EndTerminal();
+      return false;
+    }
   }
   pid_ = fork();
   if (pid_ < 0) {
@@ -72,11 +90,13 @@ bool ProgramRun::Start(const std::string& program, const std::vector<std::string
       close(pipeFds[0]);
       close(pipeFds[1]);
     }
+    if (terminal >= 0) close(terminal);
+    EndTerminal();
     return false;
   }
   if (pid_ == 0) {
     int in = options.inputPipe ? pipeFds[0] : open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = options.outputTerminal ? terminal : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     if (in == 0) fcntl(0, F_SETFD, 0);  // dup2 onto itself would keep close-on-exec
@@ -94,6 +114,23 @@ bool ProgramRun::Start(const std::string& program, const std::vector<std::string
   if (options.inputPipe) {
     close(pipeFds[0]);
     input_ = pipeFds[1];
+  }
+  if (options.outputTerminal) {
+    // The program's end of the terminal is the program's alone: once it has
+    // ended, the copy reads to the end and stops.
+    close(terminal);
+    copier_ = std::thread([master = terminal_, outPath] {
+      const int file = open(outPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = read(master, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) continue;
+        // EIO: the program's end is closed and everything has been read.
+        if (n <= 0) break;
+        if (write(file, buffer, static_cast<size_t>(n)) != n) break;
+      }
+      close(file);
+    });
   }
   return true;
 }
@@ -121,6 +158,7 @@ bool ProgramRun::Running() {
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   endingSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   pid_ = -1;
+  EndTerminal();
   return false;
 }
 
@@ -132,6 +170,7 @@ int ProgramRun::Wait(int timeoutMs) {
       waitpid(pid_, nullptr, 0);
       pid_ = -1;
       status_ = -1;
+      EndTerminal();
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -159,10 +198,12 @@ namespace {
 
 // input: null for standard input on /dev/null.
 ProgramResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                  const std::string* input, int timeoutSeconds, const std::vector<std::string>& extraEnv) {
+                  const std::string* input, int timeoutSeconds, const std::vector<std::string>& extraEnv,
+                  bool outputTerminal = false) {
   ProgramResult result;
   ProgramRun run;
   ProgramRun::Options options;
+  options.outputTerminal = outputTerminal;
   options.cwd = cwd;
   options.extraEnv = extraEnv;
   options.inputPipe = input != nullptr;
@@ -183,6 +224,12 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::string& cwd, int timeoutSeconds,
                          const std::vector<std::string>& extraEnv) {
   return Run(program, args, cwd, nullptr, timeoutSeconds, extraEnv);
+}
+
+ProgramResult RunProgramOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                                   const std::string& cwd, int timeoutSeconds,
+                                   const std::vector<std::string>& extraEnv) {
+  return Run(program, args, cwd, nullptr, timeoutSeconds, extraEnv, true);
 }
 
 ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& args,

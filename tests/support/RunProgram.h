@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -27,6 +28,7 @@ class ProgramRun {
     std::string cwd;                    // empty: the test's directory
     std::vector<std::string> extraEnv;  // "NAME=value" sets, "NAME" alone removes
     bool inputPipe = false;             // standard input from WriteInput / CloseInput
+    bool outputTerminal = false;        // standard output on a pseudo-terminal, as from a terminal
   };
 
   ProgramRun() = default;
@@ -40,6 +42,7 @@ class ProgramRun {
   // False when there is no input pipe or the program no longer reads.
   bool WriteInput(const std::string& bytes);
   void CloseInput();
+  // Once it has ended, Out() holds all it printed.
   bool Running();
   // The exit code; -1 when the program did not exit normally or was killed
   // after timeoutMs.
@@ -56,7 +59,14 @@ class ProgramRun {
   std::string Err() const { return ReadWholeFile(capture_ / "stderr"); }
 
  private:
+  // Ends the copy of the terminal's output, once the program has ended.
+  void EndTerminal();
+
   TempDir capture_;
+  // With outputTerminal: the terminal's master end and the thread that
+  // copies what arrives there into the capture file.
+  int terminal_ = -1;
+  std::thread copier_;
   pid_t pid_ = -1;
   int input_ = -1;
   int status_ = -1;
@@ -69,6 +79,11 @@ class ProgramRun {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd, int timeoutSeconds = 60,
                          const std::vector<std::string>& extraEnv = {});
+// The same with standard output on a pseudo-terminal (out holds what the
+// program wrote there, as written).
+ProgramResult RunProgramOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                                   const std::string& cwd, int timeoutSeconds = 60,
+                                   const std::vector<std::string>& extraEnv = {});
 // The same with the input written to the program's standard input, which is
 // then closed.
 ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& args,

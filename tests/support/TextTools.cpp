@@ -56,6 +56,19 @@ std::string NativeText(const std::string& text) {
 #endif
 }
 
+std::string MessagePath(const std::string& path) {
+#ifdef _WIN32
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  std::string shown = path;
+  for (char& c : shown) {
+    if (c == '/' || c == '\\') c = separator;
+  }
+  return shown;
+}
+
 std::string WithoutCarriageReturns(const std::string& text) {
   std::string plain;
   for (size_t i = 0; i < text.size(); i++) {

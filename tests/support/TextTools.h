@@ -23,6 +23,10 @@ std::string NativeText(const std::string& text);
 // The text with every "\r" before a "\n" removed.
 std::string WithoutCarriageReturns(const std::string& text);
 
+// A path as this build's messages name it: every '/' and '\' the system's
+// separator ('\' on Win32, '/' on POSIX).
+std::string MessagePath(const std::string& path);
+
 }  // namespace vtest
 
 #endif
