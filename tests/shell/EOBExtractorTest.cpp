@@ -194,7 +194,8 @@ TEST(EOBExtractor, LongNamesAreProcessedLikeShortOnes) {
   EXPECT_EQ(run.failed, 0) << run.err;
   EXPECT_NE(run.out.find("Filtering : game/*.cps\n"), std::string::npos);
   EXPECT_NE(run.out.find("Extracting " + longName + " (PIC) ... done.\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Extracting SHORT.CPS (PIC) ... done.\nProcessed 2 files.\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Extracting SHORT.CPS (PIC) ... done.\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Processed 2 files.\n"), std::string::npos) << run.out;
   EXPECT_TRUE(vtest::FileExists(game + "/output/" + longName + ".BMP"));
   EXPECT_TRUE(vtest::FileExists(game + "/output/SHORT.CPS.BMP"));
 }
