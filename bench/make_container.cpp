@@ -26,6 +26,11 @@
 //                                 64-byte blocks named by one entry each, and
 //                                 5000 entries naming no element; half of
 //                                 B's keys are also in A
+//   make_container eob <dir>      a small Eye of the Beholder folder for
+//                                 "extract datapack": a picture with its own
+//                                 palette and one without, a palette, a wall
+//                                 set, a shape set, a voice file and an
+//                                 archive holding a picture and a voice file
 //
 // Prints what it wrote. The containers are the same on every run.
 
@@ -35,15 +40,21 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GImage.h"
 #include "gdat/DMPalettes.h"
 #include "MergeContainers.h"
+#include "core/ZFile.h"
+#include "eob/EOBPack.h"
+#include "eob/EOB_DATA.h"
 #include "support/EncodedItems.h"
 #include "support/ContainerBuilder.h"
 #include "support/DungeonBuilder.h"
+#include "support/EobMediaBuilder.h"
 #include "support/MediaFiles.h"
 
 namespace {
@@ -273,10 +284,46 @@ bool WriteParts(const std::string& dir) {
          WriteFile(dir + "/dm1-items.dat", vtest::SaveDungeonBytes(*dungeon)) && WriteFile(dir + "/blob.bin", raw);
 }
 
+std::string Str(const vtest::MediaBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// An archive of the games' layout holding these members.
+std::string Archive(const std::vector<std::pair<std::string, vtest::MediaBytes>>& members) {
+  EOBPack pack(eEOBExtractMode_EOB);
+  std::vector<std::unique_ptr<DATA>> items;
+  for (const auto& [name, bytes] : members) {
+    items.push_back(std::make_unique<DATA>(bytes.data(), static_cast<unsigned>(bytes.size())));
+    if (!pack.AddDataObject(items.back().get(), static_cast<unsigned>(bytes.size()), name.c_str())) return "";
+  }
+  ZFile file;
+  if (!pack.Write(&file)) return "";
+  return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
+}
+
+bool WriteEobFolder(const std::string& dir) {
+  std::vector<uint8_t> rows(64000);
+  for (size_t i = 0; i < rows.size(); i++) rows[i] = static_cast<uint8_t>((i / 320 + i / 40) % 16);
+  std::vector<uint8_t> palette(768);
+  for (size_t i = 0; i < palette.size(); i++) palette[i] = static_cast<uint8_t>(i % 64);
+  const vtest::MediaBytes picture = vtest::PackedRuns(rows, palette);
+  const vtest::MediaBytes plain = vtest::PackedRuns(rows);
+  vtest::VocSpec voice;
+  voice.samples = vtest::MediaBytes(400, 0x80);
+  for (size_t i = 0; i < voice.samples.size(); i++) voice.samples[i] = static_cast<uint8_t>(0x80 + (i % 32) - 16);
+  const vtest::MediaBytes click = vtest::VocFile(voice);
+  const std::string archive = Archive({{"INSIDE.CPS", picture}, {"INSIDE.VOC", click}});
+  return !archive.empty() && WriteFile(dir + "/TITLE.CPS", Str(picture)) &&
+         WriteFile(dir + "/FALLS.CPS", Str(plain)) && WriteFile(dir + "/X.PAL", Str(palette)) &&
+         WriteFile(dir + "/X.VCN", Str(vtest::VcnVga({'p', 0x10, 0x20}, vtest::VcnBlocks(3)))) &&
+         WriteFile(dir + "/MONSTER.SHP",
+                   Str(vtest::ShapeFile({vtest::ShapeRunFrame({5, 0, 3, 7}), vtest::ShapeRunFrame({1, 2, 3, 4, 5})}))) &&
+         WriteFile(dir + "/CLICK.VOC", Str(click)) && WriteFile(dir + "/MEDIA.PAK", archive);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return WriteParts(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "eob") == 0) return WriteEobFolder(argv[2]) ? 0 : 1;
   if (argc == 4 && std::strcmp(argv[1], "merge") == 0) {
     for (int k = 0; k < 2; k++) {
       if (!vbench::WriteMergeContainer(argv[2 + k], k == 1, vbench::kMergeElements, vbench::kMergePlainEntries)) {
@@ -297,7 +344,7 @@ int main(int argc, char** argv) {
     elements = *end == '\0' && n >= kFewestLargeElements && n <= kMostLargeElements ? static_cast<uint32_t>(n) : 0;
   }
   if ((!demo && !large) || elements == 0) {
-    std::fprintf(stderr, "usage: make_container demo <file> | large <file> [%u to %u elements] | parts <dir> | merge <a-file> <b-file>\n",
+    std::fprintf(stderr, "usage: make_container demo <file> | large <file> [%u to %u elements] | parts <dir> | merge <a-file> <b-file> | eob <dir>\n",
                  kFewestLargeElements, kMostLargeElements);
     return 2;
   }
