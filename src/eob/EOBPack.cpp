@@ -385,9 +385,8 @@ bool EOBPack::AddDataObject(DATA* item, unsigned int size, const char* name) {
   return true;
 }
 
-bool EOBPack::ExtractAll(const char* dir) {
-  if (iEntryCount == 0) return false;
-  const std::string base = dir != nullptr ? dir : "";
+bool EOBPack::ExtractAll(const ZOutputPath& dir) {
+  if (iEntryCount == 0 || dir.IsNull()) return false;
   bool ok = true;
 
   ZFile list;
@@ -395,13 +394,12 @@ bool EOBPack::ExtractAll(const char* dir) {
     list.WriteString("%05d,%s,%d\n", i, ZSafeFileName(aNames[i].data()).c_str(), aOffsets[i]);
   }
   list.EndWrite();
-  const std::string listPath = base + "_header.csv";
-  if (!list.WriteFile(listPath.c_str())) ok = false;
+  if (!list.WriteFile(dir + "_header.csv")) ok = false;
 
   for (uint32_t i = 0; i < iEntryCount; i++) {
     const std::string name = ZSafeFileName(aNames[i].data());
-    const std::string outPath = base + name;
-    const std::string decodedPath = outPath + ".decomp";
+    const ZOutputPath outPath = dir + name;
+    const ZOutputPath decodedPath = outPath + ".decomp";
     ZConsole::ResetColor();
     ZConsole::Print("Unpacking ");
     ZConsole::CPrint(1, ExtensionColour(name.c_str()), 0, "%s", name.c_str());
@@ -416,8 +414,8 @@ bool EOBPack::ExtractAll(const char* dir) {
       out.WriteFrom(item->GetData(), held);
       if (held < aSizes[i]) out.WritePadding(0, aSizes[i] - held);
       out.EndWrite();
-      written = out.WriteFile(outPath.c_str());
-      if (written && item->IsDecoded()) item->Extract(decodedPath.c_str());
+      written = out.WriteFile(outPath);
+      if (written && item->IsDecoded()) item->Extract(decodedPath);
     }
     ZConsole::PrintDone(written);
     ok = ok && written;

@@ -104,7 +104,7 @@ class EOBPack {
   // Writes "<dir>_header.csv" and every entry as "<dir><name>" ('/', '\' and
   // control characters of a name become '_'). False when there are no
   // entries or an entry could not be written.
-  bool ExtractAll(const char* dir);
+  bool ExtractAll(const ZOutputPath& dir);
 
   uint32_t GetEntryCount() const { return iEntryCount; }
   // Entry i's name, offset, size and item; null / 0 past the entries.

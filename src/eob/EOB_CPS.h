@@ -55,7 +55,7 @@ class EOB_CPS : public EOB_DATA {
   virtual bool Decode(tEOBExtractMode mode);
   // Writes "<base>.BMP" for a picture and "<base>.WAV" for a sound; false
   // when a file can't be written.
-  bool Extract(const char* base) override;
+  bool Extract(const ZOutputPath& base) override;
 
   uint32_t GetWidth() const { return iWidth; }
   uint32_t GetHeight() const { return iHeight; }
@@ -70,8 +70,8 @@ class EOB_CPS : public EOB_DATA {
   void ReleaseSamples();
   bool AllocatePixels();
   bool DecodeSound(class ZDataReader& reader);
-  bool WritePicture(const char* base);
-  bool WriteSound(const char* base);
+  bool WritePicture(const ZOutputPath& base);
+  bool WriteSound(const ZOutputPath& base);
 
   uint32_t iWidth = 0;
   uint32_t iHeight = 0;

@@ -101,7 +101,7 @@ class EOB_SHP : public EOB_DATA {
   // poses, in a directory named base) and a sheet of all frames, 8 a row, to
   // "<base>.BMP". False before Decode, when there is no frame to draw, or when
   // a file can't be written.
-  bool Extract(const char* base) override;
+  bool Extract(const ZOutputPath& base) override;
 
   // Slot 0: the base palette file; slot 1: the frame palette file. At most 60
   // characters are kept. False for any other slot.

@@ -59,7 +59,7 @@ class EOB_VCN : public EOB_DATA {
   // "<name>.PAL" (the file's base name) or "../../COLPAL.PAL", or without one
   // by a ramp. False, writing nothing, when the file at path can't be read or
   // the picture can't be written.
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
   bool SetWallsetName(const char* name);
 
   uint16_t GetBlockCount() const { return iBlockCount; }

@@ -155,9 +155,8 @@ TEST(Dune2, AnArchiveThatCantBeUnpackedMakesItFalse) {
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "a");
 }
 
-// Every archive of the directory is an input before the first is unpacked:
-// a link planted among the unpacked files never leads a member onto an
-// archive read later.
+// A link planted among the unpacked files never leads a member onto an
+// archive read later: each archive's unpacking meets it and refuses it.
 TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
   TempDir dir;
   vtest::ScopedChdir in(dir.path());
@@ -171,7 +170,7 @@ TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
   ZJobInputs::Clear();
   EXPECT_FALSE(o.result);
   // Once for each archive's member.
-  const std::string refusal = "ERROR:unpak\\SECOND.TXT is an input of this job (an archive of DUNE2): not written\n";
+  const std::string refusal = "ERROR:Can't write file unpak/SECOND.TXT: it is a symbolic link\n";
   EXPECT_EQ(o.err, refusal + refusal);
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/B.PAK"), later);
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/FIRST.TXT"), "c");
