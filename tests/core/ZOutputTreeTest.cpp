@@ -8,6 +8,7 @@
 #include "core/ZFile.h"
 #include "core/ZOutputTree.h"
 #include "support/TempDir.h"
+#include "support/TextTools.h"
 
 namespace {
 
@@ -47,6 +48,21 @@ class ZOutputTreeTest : public testing::Test {
   std::string err_;
 };
 
+// A name of a tree as messages show it: with the platform's separator.
+std::string Shown(std::string name) {
+#ifdef _WIN32
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+#endif
+  return name;
+}
+
+// The tests that plant symbolic links are POSIX's: Windows makes them only
+// with a privilege, and wine makes none (a Linux link shows as a plain file
+// there); the reparse tags that the Windows walk refuses are tested on their
+// own (PlatformNames).
+
 // The root is opened as the user named it, whatever the spelling: the files
 // land in the same directory.
 TEST_F(ZOutputTreeTest, TheRootIsWhatTheFileSystemSaysItsNameIs) {
@@ -62,21 +78,31 @@ TEST_F(ZOutputTreeTest, TheRootIsWhatTheFileSystemSaysItsNameIs) {
     EXPECT_TRUE(tree.Close());
     EXPECT_EQ(vtest::ReadWholeFile(dir_ / ("w/out/" + name)), spelling);
   }
-  // A root that is a link of the user's is followed, and made with its
-  // parents when asked.
-  fs::create_symlink("out", dir_ / "w/mine");
-  ZOutputTree linked, made;
-  ASSERT_TRUE(linked.Open("mine", false));
-  EXPECT_TRUE(Write(linked, "through.txt", "mine")) << err_;
-  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "w/out/through.txt"), "mine");
+  // Made with its parents when asked.
+  ZOutputTree made;
   ASSERT_TRUE(made.Open("new/deep", true));
   EXPECT_TRUE(fs::is_directory(dir_ / "w/new/deep"));
   CaptureStderr();
   ZOutputTree missing;
   EXPECT_FALSE(missing.Open("none", false));
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't write into none: No such file or directory\n");
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(err.rfind("ERROR:Can't write into none: ", 0), 0u) << err;
+  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 1u) << err;
 }
 
+#ifndef _WIN32
+// A root that is a link of the user's is followed.
+TEST_F(ZOutputTreeTest, ARootThatIsALinkIsFollowed) {
+  fs::create_symlink("out", dir_ / "w/mine");
+  ZOutputTree linked;
+  ASSERT_TRUE(linked.Open("mine", false));
+  EXPECT_TRUE(Write(linked, "through.txt", "mine")) << err_;
+  EXPECT_TRUE(linked.Close());
+  EXPECT_EQ(vtest::ReadWholeFile(dir_ / "w/out/through.txt"), "mine");
+}
+#endif
+
+#ifndef _WIN32
 // A link planted below the root, at a file's name or on its way, to a file,
 // a directory or nowhere, inside the tree or out of it, is refused when it
 // is met: one "ERROR:" line, nothing made or written through it, a later
@@ -125,7 +151,9 @@ TEST_F(ZOutputTreeTest, ALinkBelowTheRootIsRefusedWhenItIsMet) {
   EXPECT_TRUE(fs::is_directory(dir_ / "w/out/more"));
   EXPECT_TRUE(fs::is_symlink(dir_ / "w/out/dangling.csv"));
 }
+#endif
 
+#ifndef _WIN32
 // A directory made through the tree is made one name at a time: a link on
 // the way is met before anything is made through it.
 TEST_F(ZOutputTreeTest, NoDirectoryIsMadeThroughALink) {
@@ -139,19 +167,24 @@ TEST_F(ZOutputTreeTest, NoDirectoryIsMadeThroughALink) {
   EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't write into out/PACK: it is a symbolic link\n");
   ExpectNothingOutside();
   EXPECT_TRUE(fs::is_directory(dir_ / "w/out/data"));
+}
+#endif
 
-  // A name that would leave the tree is refused as it is.
-  ZOutputTree other;
-  ASSERT_TRUE(other.Open("out", false));
+// A name that would leave the tree is refused as it is.
+TEST_F(ZOutputTreeTest, ANameThatLeavesTheTreeIsRefused) {
+  ZOutputTree tree;
+  ASSERT_TRUE(tree.Open("out", false));
   CaptureStderr();
-  EXPECT_FALSE(other.MakeDirectories("data/../../up"));
-  EXPECT_FALSE(ZFile::WriteBytes(ZOutputPath(&other, "../up.txt"), "up", 2));
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't make directory out/data/../../up: it leaves its tree\n"
-                                 "ERROR:Can't write file out/../up.txt: it leaves its tree\n");
+  EXPECT_FALSE(tree.MakeDirectories("data/../../up"));
+  EXPECT_FALSE(ZFile::WriteBytes(ZOutputPath(&tree, "../up.txt"), "up", 2));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't make directory " + Shown("out/data/../../up") + ": it leaves its tree\n" +
+                                     "ERROR:Can't write file " + Shown("out/../up.txt") + ": it leaves its tree\n");
   EXPECT_FALSE(fs::exists(dir_ / "up"));
   EXPECT_FALSE(fs::exists(dir_ / "w/up.txt"));
+  EXPECT_TRUE(tree.Close());
 }
 
+#ifndef _WIN32
 // A directory written into, then moved away and replaced by a link while
 // the tree is open: the files written after go on into the directory, which
 // the link never leads them away from, and the end of the tree says so and
@@ -170,16 +203,25 @@ TEST_F(ZOutputTreeTest, ADirectoryReplacedByALinkMeanwhileFailsTheTree) {
   EXPECT_EQ(GetCapturedStderr(),
             "ERROR:Can't write into out/data: a symbolic link was put in its place while the job wrote into it\n");
   ExpectNothingOutside();
+}
+#endif
 
-  // Moved away and nothing put in its place.
-  ZOutputTree again;
-  ASSERT_TRUE(again.Open("out", false));
-  ASSERT_TRUE(again.MakeDirectories("sub"));
-  ASSERT_TRUE(Write(again, "sub/x", "x")) << err_;
-  fs::rename(dir_ / "w/out/sub", dir_ / "w/gone");
+// A directory written into and moved away while the tree is open: the end
+// of the tree says so and fails. Windows keeps a directory that the tree
+// holds where it is (wine lets it go, as POSIX does).
+TEST_F(ZOutputTreeTest, ADirectoryMovedAwayMeanwhileFailsTheTree) {
+  ZOutputTree tree;
+  ASSERT_TRUE(tree.Open("out", false));
+  ASSERT_TRUE(tree.MakeDirectories("sub"));
+  ASSERT_TRUE(Write(tree, "sub/x", "x")) << err_;
+  std::error_code refused;
+  fs::rename(dir_ / "w/out/sub", dir_ / "w/gone", refused);
   CaptureStderr();
-  EXPECT_FALSE(again.Close());
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:Can't write into out/sub: it was moved away while the job wrote into it\n");
+  const bool closed = tree.Close();
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(closed, static_cast<bool>(refused));
+  EXPECT_EQ(err, refused ? "" : "ERROR:Can't write into " + Shown("out/sub") +
+                                    ": it was moved away while the job wrote into it\n");
 }
 
 // More directories than the tree holds open at once, written in turn and
@@ -198,6 +240,7 @@ TEST_F(ZOutputTreeTest, ManyDirectoriesAreWrittenInTurnAndAgain) {
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "w/out/PACK/c3/i10/f1"), "10");
 }
 
+#ifndef _WIN32
 // A name the user gives is written through its link, as before: only the
 // names of a tree are written through the tree.
 TEST_F(ZOutputTreeTest, ANameTheUserGivesIsWrittenThroughItsLink) {
@@ -210,6 +253,7 @@ TEST_F(ZOutputTreeTest, ANameTheUserGivesIsWrittenThroughItsLink) {
   EXPECT_EQ(vtest::ReadWholeFile(dir_ / "outside/victim"), "named");
   EXPECT_TRUE(fs::is_symlink(dir_ / "w/named.bmp"));
 }
+#endif
 
 // While the tree holds what it replaces, taking back leaves it as it was:
 // the files made go, the files replaced get their old bytes back; keeping

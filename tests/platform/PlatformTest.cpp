@@ -402,7 +402,11 @@ TEST(PlatformTree, ADeepRelativeRootAndAVerbatimRootAreWrittenInto) {
     ZPlatform::CloseDirectory(&root);
   }
   EXPECT_EQ(vtest::ReadWholeFile(dir / "verbatim/o/data/x.bin"), "bytes");
-  EXPECT_EQ(vtest::ReadWholeFile("\\\\?\\" + cwd + "\\" + deep + "/data/x.bin"), "bytes");
+  std::string verbatim = "\\\\?\\" + cwd + "\\" + deep + "\\data\\x.bin";
+  for (char& c : verbatim) {
+    if (c == '/') c = '\\';
+  }
+  EXPECT_EQ(vtest::ReadWholeFile(verbatim), "bytes");
 }
 #endif
 
