@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A symbolic link swapped into a tree while "vornak -m dm2x" writes it: at a
 # random moment of the extraction of a large container, a subdirectory that
-# the run has written into already (out/data, out/PACK, or a directory of
-# out/PACK/<category>/) is replaced by a link to a directory outside the
+# the run has made already (out/data, out/PACK, or a directory of
+# out/PACK/<category>/ that holds a file) is replaced by a link to a directory outside the
 # tree, in turn by renameat2 with RENAME_EXCHANGE (exchange_names) and by
 # "mv" then "ln -s". No file may appear outside, and a run that was still
 # going when the swap was done must exit 1 with one "ERROR:" line; a run that
@@ -49,15 +49,22 @@ for ((r = 1; r <= runs; r++)); do
   mkdir -p "$run/elsewhere"
   (cd "$run" && exec "$vornak" -m dm2x -fin "$work/c.dat" -dout out >/dev/null 2>"$run.err") &
   pid=$!
-  # The tree's first directory is there before the moment is drawn.
+  # The moment is drawn within the first four fifths of a clean run, once
+  # the tree's first directory is there; the directory swapped is one that
+  # the run has made by then (a directory of PACK/ that holds a file).
   while running "$pid" && [ ! -d "$run/out/data" ]; do sleep 0.001; done
-  wait_us=$(( (RANDOM * 32768 + RANDOM) % (clean_us > 0 ? clean_us : 1) ))
+  wait_us=$(( (RANDOM * 32768 + RANDOM) % (clean_us * 4 / 5 > 0 ? clean_us * 4 / 5 : 1) ))
   sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
   case $((r % 3)) in
     1) dir=$run/out/data ;;
     2) dir=$run/out/PACK ;;
-    *) dir=$(find "$run/out/PACK" -mindepth 2 -maxdepth 2 -type d 2>/dev/null | shuf -n 1 || true) ;;
+    *) dir=
+       while running "$pid" && [ -z "$dir" ]; do
+         dir=$(find "$run/out/PACK" -mindepth 3 -maxdepth 3 -type f -name 'data*' 2>/dev/null | shuf -n 1 || true)
+         dir=${dir%/*}
+       done ;;
   esac
+  while running "$pid" && [ -n "$dir" ] && [ ! -d "$dir" ]; do sleep 0.001; done
   how=none
   swapped=no
   if running "$pid" && [ -n "$dir" ] && [ -d "$dir" ]; then

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The directories held open at once; the one used longest ago is closed
-// when another is opened beyond this.
-const size_t kHeldLimit = 64;
 
 // Separators of the names in a tree: '/' on POSIX, where names are made
 // native when they are given, and '\' too on Windows.
@@ -172,7 +169,8 @@ bool ZOutputTree::Directory(const std::string& key, bool make, ZPlatform::tDirec
   held_[key] = tHeld{directory, uses_.begin()};
   opened_.insert(key);
   // The parent was used just before: the one closed is another.
-  while (held_.size() > kHeldLimit) {
+  static const size_t limit = ZPlatform::DirectoryHandleLimit();
+  while (held_.size() > limit) {
     auto oldest = held_.find(uses_.back());
     ZPlatform::CloseDirectory(&oldest->second.directory);
     held_.erase(oldest);

@@ -24,7 +24,8 @@
 // leaves it: a ".." in one is refused.
 //
 // The handles of the directories written into are kept (the most recently
-// used of them) for the writes that follow. A directory that is moved away
+// used of them, as many as ZPlatform::DirectoryHandleLimit says) for the
+// writes that follow. A directory that is moved away
 // meanwhile takes the files written into it along, wherever it went, and
 // never leads one through a link put in its place; Close finds such a
 // directory and fails the job. A tree is used by one thread at a time.
@@ -120,7 +121,7 @@ class ZOutputTree {
   ZPlatform::tDirectory root_;
   std::string shownRoot_;
   // The directories held, by their names in the tree, the most recently
-  // used first in uses_; at most kHeldLimit of them.
+  // used first in uses_.
   std::unordered_map<std::string, tHeld> held_;
   std::list<std::string> uses_;
   // Every directory of the tree that was opened, for the check of Close.

@@ -111,6 +111,10 @@ tOpenDirectory MakeDirectoryIn(const tDirectory& parent, const std::string& name
 void CloseDirectory(tDirectory* directory);
 // Makes the directory the current one.
 bool EnterDirectory(const tDirectory& directory, std::string* error);
+// How many directories a tree may hold open at once: a quarter of the
+// descriptors the process may open (POSIX, RLIMIT_NOFILE), within 16 and
+// 4096, so that the process keeps the rest; 4096 on Win32.
+size_t DirectoryHandleLimit();
 
 // What a name in a directory stands for, without opening it and without
 // following a link (*link tells; the kind is then kOther), and its identity

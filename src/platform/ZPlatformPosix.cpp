@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
@@ -287,12 +288,17 @@ tOpenDirectory OpenDirectoryIn(const tDirectory& parent, const std::string& name
                                std::string* error) {
   out->handle = -1;
   const int at = Descriptor(parent);
-  // mkdirat makes nothing through a link at the name: that is EEXIST.
-  if (make && mkdirat(at, name.c_str(), 0777) != 0 && errno != EEXIST) {
-    *error = ErrnoText(errno);
-    return OpenFailure(errno);
+  const int flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = openat(at, name.c_str(), flags);
+  // Made when nothing is there; mkdirat makes nothing through a link at the
+  // name (that is EEXIST), which the open below then finds.
+  if (fd < 0 && errno == ENOENT && make) {
+    if (mkdirat(at, name.c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = ErrnoText(errno);
+      return OpenFailure(errno);
+    }
+    fd = openat(at, name.c_str(), flags);
   }
-  const int fd = openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
     out->handle = fd;
     return tOpenDirectory::kOpened;
@@ -325,6 +331,13 @@ tOpenDirectory MakeDirectoryIn(const tDirectory& parent, const std::string& name
 void CloseDirectory(tDirectory* directory) {
   if (directory->handle >= 0 && !IsCurrentDirectory(*directory)) close(Descriptor(*directory));
   directory->handle = -1;
+}
+
+size_t DirectoryHandleLimit() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 4096;
+  const rlim_t quarter = limit.rlim_cur / 4;
+  return quarter < 16 ? 16 : quarter > 4096 ? 4096 : static_cast<size_t>(quarter);
 }
 
 bool EnterDirectory(const tDirectory& directory, std::string* error) {

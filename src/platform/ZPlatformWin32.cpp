@@ -364,6 +364,8 @@ void CloseDirectory(tDirectory* directory) {
   *directory = tDirectory();
 }
 
+size_t DirectoryHandleLimit() { return 4096; }
+
 bool EnterDirectory(const tDirectory& directory, std::string* error) {
   if (IsCurrentDirectory(directory)) return true;
   // A current directory is set by a name without "\\?\" wherever one fits.

@@ -62,6 +62,29 @@ TEST(WineLibrary, TheEntryExtractsTheDemoContainerAsVornakDoesOnWindows) {
   EXPECT_EQ(out.find("Starting"), std::string::npos) << out;
 }
 
+// A thread of the host outlives the library: it extracts the demo container
+// (pictures among its files) through the entry, the main thread calls
+// FreeLibrary while that thread still runs, and the thread ends after: every
+// round's thread is joined and the DLL is gone (GetModuleHandle finds it no
+// more), and at the end its file (a copy of its own) is deleted. Ten runs of
+// ten rounds, each within 30 seconds.
+TEST(WineLibrary, AHostThreadThatOutlivesTheLibraryEndsAndIsJoined) {
+  VORNAK_REQUIRE_WINE();
+  for (int run = 0; run < 10; run++) {
+    SCOPED_TRACE(run);
+    vtest::TempDir posixDir, windowsDir;
+    ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
+    std::filesystem::copy_file(vtest::WindowsProgram("bin/VRKDynamicLib.dll"), windowsDir / "VRKDynamicLib.dll");
+    const vtest::ProgramResult outlived =
+        vtest::RunWindows(vtest::WindowsProgram("bin/vrk_host.exe"),
+                          {"VRKDynamicLib.dll", "outlive", "10", "dm2x", "in", "demo.dat", "out", "out"},
+                          windowsDir.path(), 30);
+    vtest::ExpectOutlived(outlived, 10);
+    EXPECT_FALSE(vtest::FileExists(windowsDir / "VRKDynamicLib.dll"));
+    EXPECT_TRUE(vtest::FileExists(windowsDir / "out/_header.csv"));
+  }
+}
+
 // LoadLibraryA, the entry (the console with no loop and a start-up script)
 // and FreeLibrary, three times over: no thread of the library runs on in the
 // unloaded DLL.
