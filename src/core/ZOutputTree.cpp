@@ -310,8 +310,9 @@ void ZOutputTree::HoldReplaced() {
 
 bool ZOutputTree::BeforeWrite(const ZPlatform::tDirectory& directory, const std::string& name,
                               const std::string& relative, bool taken) {
+  if (!holding_) return true;
   pending_ = tChange{relative, std::string()};
-  if (!holding_ || !taken) return true;
+  if (!taken) return true;
   std::string error;
   if (ZPlatform::LinkAside(directory, name, &pending_.aside, &error)) return true;
   ZConsole::Error("Can't write file %s: its old file can't be kept until the job is whole: %s\n",
