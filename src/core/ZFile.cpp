@@ -308,17 +308,16 @@ bool ZFile::RefusesTakenName(const ZOutputPath& path, const ZPlatform::tDirector
   const std::string shown = path.Shown();
   if (kind == ZPlatform::tFileKind::kMissing) return false;
   *taken = true;
-  // The name as shown leads to the same file from the current directory.
-  if (ZJobInputs::RefuseOutput(shown.c_str())) return true;
-  // What is no file is refused before anything is opened: opening a pipe
-  // waits for a reader, and a rename would put a file in the place of a
-  // device or a pipe.
+  // What is no file is refused by its kind before anything is opened:
+  // opening a pipe waits for a reader, and a rename would put a file in the
+  // place of a device or a pipe.
   const char* notAFile = KindText(kind);
   if (notAFile != nullptr) {
     ZConsole::Error("Can't write file %s: it is %s\n", shown.c_str(), notAFile);
     return true;
   }
-  return false;
+  // The name as shown leads to the same file from the current directory.
+  return ZJobInputs::RefuseOutput(shown.c_str());
 }
 
 const char* ZFile::NotAFile(const char* path) { return KindText(ZPlatform::FileKind(path)); }
@@ -329,14 +328,15 @@ bool ZFile::RefusesOutput(const char* path) {
   const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
   // What is not there is no input and no pipe.
   if (kind == ZPlatform::tFileKind::kMissing) return false;
-  if (ZJobInputs::RefuseOutput(path)) return true;
-  // What is no file is refused before anything is opened: opening a pipe
-  // waits for a reader, and a rename would put a file in the place of a
-  // device or a pipe.
+  // What is no file is refused by its kind before anything is opened:
+  // opening a pipe waits for a reader, and a rename would put a file in the
+  // place of a device or a pipe.
   const char* notAFile = KindText(kind);
-  if (notAFile == nullptr) return false;
-  ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
-  return true;
+  if (notAFile != nullptr) {
+    ZConsole::Error("Can't write file %s: it is %s\n", native.c_str(), notAFile);
+    return true;
+  }
+  return ZJobInputs::RefuseOutput(path);
 }
 
 unsigned long ZFile::FailedWrites() { return tFailedWrites; }
