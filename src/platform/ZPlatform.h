@@ -117,19 +117,15 @@ bool EnterDirectory(const tDirectory& directory, std::string* error);
 size_t DirectoryHandleLimit();
 
 // What a name in a directory stands for, without opening it and without
-// following a link (*link tells; the kind is then kOther), and its identity
-// (see FileIdentity) when asked. A name in the current directory is looked
-// at the same way.
-tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link,
-                    unsigned long long* volume = nullptr, unsigned long long* index = nullptr);
+// following a link (*link tells; the kind is then kOther). A name in the
+// current directory is looked at the same way.
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link);
 // Of the given names in a directory, those that are no directory there now,
 // each with whether it is a link (a name with nothing there is no link):
 // all looked at with one listing of the directory where the system tells
 // each name's kind in it.
 std::vector<std::pair<std::string, bool>> NotDirectoriesIn(const tDirectory& directory,
                                                            const std::vector<std::string>& names);
-// The identity of an opened directory.
-bool DirectoryIdentity(const tDirectory& directory, unsigned long long* volume, unsigned long long* index);
 
 // Writes n bytes as the whole content of the file of that name in the
 // directory, whole or not at all: into a new temporary file beside it,

@@ -346,13 +346,10 @@ bool EnterDirectory(const tDirectory& directory, std::string* error) {
   return false;
 }
 
-tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link, unsigned long long* volume,
-                    unsigned long long* index) {
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link) {
   *link = false;
   struct stat info {};
   if (fstatat(Descriptor(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return tFileKind::kMissing;
-  if (volume != nullptr) *volume = static_cast<unsigned long long>(info.st_dev);
-  if (index != nullptr) *index = static_cast<unsigned long long>(info.st_ino);
   if (S_ISLNK(info.st_mode)) {
     *link = true;
     return tFileKind::kOther;
@@ -388,16 +385,6 @@ std::vector<std::pair<std::string, bool>> NotDirectoriesIn(const tDirectory& dir
     }
   }
   return others;
-}
-
-bool DirectoryIdentity(const tDirectory& directory, unsigned long long* volume, unsigned long long* index) {
-  struct stat info {};
-  if (IsCurrentDirectory(directory) ? stat(".", &info) != 0 : fstat(Descriptor(directory), &info) != 0) {
-    return false;
-  }
-  *volume = static_cast<unsigned long long>(info.st_dev);
-  *index = static_cast<unsigned long long>(info.st_ino);
-  return true;
 }
 
 tNewFileWrite WriteNewFile(const tDirectory& directory, const std::string& name, const void* bytes,

@@ -379,20 +379,16 @@ bool EnterDirectory(const tDirectory& directory, std::string* error) {
   return false;
 }
 
-tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link, unsigned long long* volume,
-                    unsigned long long* index) {
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link) {
   *link = false;
   if (IsReservedDeviceName(name)) return tFileKind::kDevice;
   HANDLE file = OpenNameItself(Joined(directory, name));
   if (file == INVALID_HANDLE_VALUE) return tFileKind::kMissing;
   DWORD attributes = 0, tag = 0;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = AttributesAndTag(file, &attributes, &tag) && GetFileInformationByHandle(file, &info);
+  const bool known = AttributesAndTag(file, &attributes, &tag);
   const DWORD type = GetFileType(file);
   CloseHandle(file);
   if (!known) return tFileKind::kMissing;
-  if (volume != nullptr) *volume = info.dwVolumeSerialNumber;
-  if (index != nullptr) *index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   if (ReparsePointIsLink(attributes, tag)) {
     *link = true;
     return tFileKind::kOther;
@@ -409,15 +405,6 @@ std::vector<std::pair<std::string, bool>> NotDirectoriesIn(const tDirectory& dir
     if (EntryKind(directory, name, &link) != tFileKind::kDirectory) others.emplace_back(name, link);
   }
   return others;
-}
-
-bool DirectoryIdentity(const tDirectory& directory, unsigned long long* volume, unsigned long long* index) {
-  if (IsCurrentDirectory(directory)) return FileIdentity(".", volume, index);
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(directory.handle), &info)) return false;
-  *volume = info.dwVolumeSerialNumber;
-  *index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  return true;
 }
 
 // Windows has no unnamed files: every output goes by a temporary name.

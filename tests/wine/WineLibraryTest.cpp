@@ -47,10 +47,7 @@ TEST(WineLibrary, PluginEntry) {
 TEST(WineLibrary, TheEntryExtractsTheDemoContainerAsVornakDoesOnWindows) {
   VORNAK_REQUIRE_WINE();
   vtest::TempDir posixDir, windowsDir;
-  ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
-  const vtest::ProgramResult posix =
-      vtest::RunProgram(VORNAK_EXE, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "out"}, posixDir.path(), 120);
-  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+  ASSERT_NO_FATAL_FAILURE(vtest::ExtractDemoOnLinux(posixDir.path(), windowsDir.path()));
   const vtest::ProgramResult run = Host({"entry", "dm2x", "in", "demo.dat", "out", "out"}, windowsDir.path());
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(HasLine(run.err, "host: entry gives true, strings released")) << run.err;

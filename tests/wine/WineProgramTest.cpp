@@ -243,10 +243,7 @@ TEST(WineVornakw, OutputsAreWholeAndNeverWrittenIntoADevice) {
 TEST(WineVornakw, VerbatimAndDeepOutputsTakeTheTreeAndDevicesAreRefused) {
   VORNAK_REQUIRE_WINE();
   vtest::TempDir posixDir, windowsDir;
-  ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
-  const vtest::ProgramResult posix =
-      vtest::RunProgram(VORNAK_EXE, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "out"}, posixDir.path(), 120);
-  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+  ASSERT_NO_FATAL_FAILURE(vtest::ExtractDemoOnLinux(posixDir.path(), windowsDir.path()));
   std::string verbatim = "\\\\?\\Z:" + windowsDir.path() + "/o";
   for (char& c : verbatim) {
     if (c == '/') c = '\\';
