@@ -11,7 +11,6 @@
 #include "core/ZDataReader.h"
 #include "core/ZJobInputs.h"
 #include "core/ZMem.h"
-#include "core/ZOutputDirectory.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
 
@@ -252,39 +251,73 @@ bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
   return true;
 }
 
-bool ZFile::WriteFile(const char* path) {
+bool ZFile::WriteFile(const ZOutputPath& path) {
   cursor_ = 0;
   return WriteBytes(path, data_, length_);
 }
 
-bool ZFile::WriteBytes(const char* path, const void* bytes, uint32_t n) {
+bool ZFile::WriteBytes(const ZOutputPath& path, const void* bytes, uint32_t n) {
   InitTrace();
-  if (path == nullptr || path[0] == '\0') return CountFailedWrite();
-  // Written under its native name (a name built with '\' has '/' on POSIX).
-  const std::string native = ZPlatform::NativePath(path);
+  if (path.IsNull() || path.Name().empty()) return CountFailedWrite();
+  const std::string shown = path.Shown();
   if (n > 0 && bytes == nullptr) {
-    ZConsole::Error("Can't write file %s: no bytes to write\n", ZPlatform::ShownPath(path).c_str());
+    ZConsole::Error("Can't write file %s: no bytes to write\n", shown.c_str());
     return CountFailedWrite();
   }
+  ZOutputTree* tree = path.Tree();
+  ZPlatform::tDirectory directory = ZPlatform::CurrentDirectory();
+  std::string name = path.Name();
+  if (tree != nullptr && !tree->Locate(path.Name(), &directory, &name)) return CountFailedWrite();
+  // The tree remembers what it holds of the write, whatever comes of it.
+  auto done = [&](bool written) {
+    if (tree != nullptr) tree->Written(directory, written);
+    return written || CountFailedWrite();
+  };
   // A new file, the common case of an extraction of thousands, is written
   // without a look at its name first: what is not there is no input and no
-  // pipe. A name that is taken is looked at below. Only the directories on
-  // its way are looked at first, when it lies in a tree that the job writes.
-  if (ZOutputDirectory::RefusesWrite(native.c_str(), true)) return CountFailedWrite();
+  // pipe, and no link. A name that is taken is looked at below.
+  if (tree != nullptr) tree->BeforeWrite(directory, name, path.Name(), false);
   std::string reason;
-  switch (ZPlatform::WriteNewFile(native.c_str(), bytes, n, &reason)) {
+  switch (ZPlatform::WriteNewFile(directory, name, bytes, n, &reason)) {
     case ZPlatform::tNewFileWrite::kWritten:
-      return true;
+      return done(true);
     case ZPlatform::tNewFileWrite::kFailed:
-      ZConsole::Error("Can't write file %s: %s\n", ZPlatform::ShownPath(path).c_str(), reason.c_str());
-      return CountFailedWrite();
+      ZConsole::Error("Can't write file %s: %s\n", shown.c_str(), reason.c_str());
+      return done(false);
     case ZPlatform::tNewFileWrite::kNotDone:
       break;
   }
-  if (RefusesOutput(path)) return CountFailedWrite();
-  if (ZPlatform::WriteWholeFile(native.c_str(), bytes, n, &reason)) return true;
-  ZConsole::Error("Can't write file %s: %s\n", ZPlatform::ShownPath(path).c_str(), reason.c_str());
-  return CountFailedWrite();
+  bool taken = false;
+  if (RefusesTakenName(path, directory, name, &taken)) return done(false);
+  if (tree != nullptr && !tree->BeforeWrite(directory, name, path.Name(), taken)) return done(false);
+  if (ZPlatform::WriteWholeFile(directory, name, bytes, n, &reason)) return done(true);
+  ZConsole::Error("Can't write file %s: %s\n", shown.c_str(), reason.c_str());
+  return done(false);
+}
+
+bool ZFile::RefusesTakenName(const ZOutputPath& path, const ZPlatform::tDirectory& directory, const std::string& name,
+                             bool* taken) {
+  *taken = false;
+  if (path.Tree() == nullptr) return RefusesOutput(path.Name().c_str());
+  bool link = false;
+  const ZPlatform::tFileKind kind = ZPlatform::EntryKind(directory, name, &link);
+  if (link) {
+    path.Tree()->RefuseLink(path.Name());
+    return true;
+  }
+  const std::string shown = path.Shown();
+  if (kind == ZPlatform::tFileKind::kMissing) return false;
+  *taken = true;
+  // What is no file is refused by its kind before anything is opened:
+  // opening a pipe waits for a reader, and a rename would put a file in the
+  // place of a device or a pipe.
+  const char* notAFile = KindText(kind);
+  if (notAFile != nullptr) {
+    ZConsole::Error("Can't write file %s: it is %s\n", shown.c_str(), notAFile);
+    return true;
+  }
+  // The name as shown leads to the same file from the current directory.
+  return ZJobInputs::RefuseOutput(shown.c_str());
 }
 
 const char* ZFile::NotAFile(const char* path) { return KindText(ZPlatform::FileKind(path)); }
@@ -293,17 +326,17 @@ bool ZFile::RefusesOutput(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   const std::string native = ZPlatform::NativePath(path);
   const ZPlatform::tFileKind kind = ZPlatform::FileKind(native.c_str());
-  // What is not there is no input and no pipe; a link on its way may still
-  // lead out of the tree it is written in.
-  if (kind == ZPlatform::tFileKind::kMissing) return ZOutputDirectory::RefusesWrite(native.c_str());
-  if (ZJobInputs::RefuseOutput(path)) return true;
-  // What is no file is refused before anything is opened: opening a pipe
-  // waits for a reader, and a rename would put a file in the place of a
-  // device or a pipe.
+  // What is not there is no input and no pipe.
+  if (kind == ZPlatform::tFileKind::kMissing) return false;
+  // What is no file is refused by its kind before anything is opened:
+  // opening a pipe waits for a reader, and a rename would put a file in the
+  // place of a device or a pipe.
   const char* notAFile = KindText(kind);
-  if (notAFile == nullptr) return ZOutputDirectory::RefusesWrite(native.c_str());
-  ZConsole::Error("Can't write file %s: it is %s\n", ZPlatform::ShownPath(path).c_str(), notAFile);
-  return true;
+  if (notAFile != nullptr) {
+    ZConsole::Error("Can't write file %s: it is %s\n", ZPlatform::ShownPath(path).c_str(), notAFile);
+    return true;
+  }
+  return ZJobInputs::RefuseOutput(path);
 }
 
 unsigned long ZFile::FailedWrites() { return tFailedWrites; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/ZOutputTree.h"
 #include "core/ZPrintf.h"
 
 // A whole file held in memory. Input is read whole with ReadFile and parsed
@@ -63,15 +64,17 @@ class ZFile {
   // message as ReadFile).
   static FILE* OpenForReading(const char* path, bool report, tReadFailure* failure, uint64_t* size);
   // Writes GetLength() bytes from the start of the buffer (call EndWrite first).
-  bool WriteFile(const char* path);
+  bool WriteFile(const ZOutputPath& path);
   // Writes n bytes from memory as the whole file, without a file buffer. The
   // one way every output is written: whole or not at all (into a temporary
   // file beside it, renamed onto it; see ZPlatform::WriteWholeFile), never
-  // over an input of the running job, never out of a tree that the job
-  // writes through a symbolic link planted in it, never into what is no file
-  // (a pipe, a device, a socket, a directory). A failure prints one "ERROR:" line
-  // naming the file and the reason, and leaves the file as it was.
-  static bool WriteBytes(const char* path, const void* bytes, uint32_t n);
+  // over an input of the running job, never into what is no file (a pipe, a
+  // device, a socket, a directory). A name in a tree is written through the
+  // tree's directory handles and never through a link (ZOutputTree); a name
+  // the user gave is written through its links. A failure prints one
+  // "ERROR:" line naming the file and the reason, and leaves the file as it
+  // was.
+  static bool WriteBytes(const ZOutputPath& path, const void* bytes, uint32_t n);
   // The writes of the calling thread that failed so far: a caller that
   // writes many files compares it before and after a step to stop at the
   // first failure.
@@ -81,10 +84,9 @@ class ZFile {
   // a regular file or nothing at all. Nothing is opened.
   static const char* NotAFile(const char* path);
   // True, after the one "ERROR:" line the writer prints for it, when a write
-  // to path would be refused: it stands for an input of the running job, a
-  // symbolic link takes it out of a tree that the job writes
-  // (ZOutputDirectory), or it stands for what is no file. Nothing is opened. For a file written later (from
-  // another thread, say) whose job must fail now.
+  // to the name the user gave would be refused: it stands for an input of
+  // the running job, or for what is no file. Nothing is opened. For a file
+  // written later (from another thread, say) whose job must fail now.
   static bool RefusesOutput(const char* path);
 
   bool IsValidForRead() const { return loaded_; }
@@ -168,6 +170,11 @@ class ZFile {
  private:
   void Release();
   static bool CountFailedWrite();
+  // The refusals of a name that is taken, before it is replaced: a link in
+  // a tree, what is no file, an input of the job. One "ERROR:" line each.
+  // *taken: in a tree, whether a file is there.
+  static bool RefusesTakenName(const ZOutputPath& path, const ZPlatform::tDirectory& directory,
+                               const std::string& name, bool* taken);
   bool ReadWhole(const char* path, bool report, const tHeadCheck* check);
   // True when a value in this byte order is stored as the host holds it.
   bool StoredOrder(int order) const;

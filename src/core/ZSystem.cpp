@@ -132,7 +132,11 @@ bool ZSystem::RemoveDirectory(const char* path) {
                 error);
 }
 
-void ZSystem::EndProgramOnInterrupt() { ZPlatform::EndProgramOnInterrupt(); }
+void ZSystem::EndProgramOnInterrupt() {
+  std::string error;
+  if (ZPlatform::EndProgramOnInterrupt(&error)) return;
+  ZConsole::Error("Can't catch interrupts (%s): an interrupt may leave a temporary file behind\n", error.c_str());
+}
 
 bool ZSystem::DeleteFile(const char* path) {
   std::string native = ZPlatform::NativePath(path);

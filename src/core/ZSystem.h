@@ -58,7 +58,8 @@ class ZSystem {
   // alone): an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl-C, Ctrl-Break and
   // the closing of the console on Windows) removes the temporary file that
   // any thread is writing an output into, then ends the program as the
-  // interrupt would have. The files it replaces keep their old bytes.
+  // interrupt would have. The files it replaces keep their old bytes. A
+  // handler that can't be installed is named in one "ERROR:" line.
   static void EndProgramOnInterrupt();
 
   static int Round(float f);

@@ -518,32 +518,31 @@ bool EOBPack::AddDataObject(DATA* item, unsigned int size, const char* name) {
 }
 
 bool EOBPack::CheckUnpackedNames() const {
-  const char* archive = sSource.empty() ? "an archive in memory" : sSource.c_str();
+  const std::string archive = ZPlatform::ShownPath(sSource, kUnnamedArchive);
   const std::string list = UnpackedKey(kListName);
   std::map<std::string, uint32_t> unpacked;
   for (uint32_t i = 0; i < iEntryCount; i++) {
     const std::string name = Shown(aNames[i].data());
     const std::string key = UnpackedKey(aNames[i].data());
     if (key == list) {
-      ZConsole::Error("%s: entry %u (%s) would unpack onto the list of entries %s: not unpacked\n", archive, i,
+      ZConsole::Error("%s: entry %u (%s) would unpack onto the list of entries %s: not unpacked\n", archive.c_str(), i,
                       name.c_str(), kListName);
       return false;
     }
     const auto placed = unpacked.emplace(key, i);
     if (placed.second) continue;
-    ZConsole::Error("%s: entries %u (%s) and %u (%s) unpack to one file: not unpacked\n", archive,
+    ZConsole::Error("%s: entries %u (%s) and %u (%s) unpack to one file: not unpacked\n", archive.c_str(),
                     placed.first->second, Shown(aNames[placed.first->second].data()).c_str(), i, name.c_str());
     return false;
   }
   return true;
 }
 
-bool EOBPack::ExtractAll(const char* dir) {
-  if (iEntryCount == 0) return false;
+bool EOBPack::ExtractAll(const ZOutputPath& dir) {
+  if (iEntryCount == 0 || dir.IsNull()) return false;
   // Nothing is written for an archive whose entries would write over one
   // another or over the list.
   if (!CheckUnpackedNames()) return false;
-  const std::string base = dir != nullptr ? dir : "";
   bool ok = true;
 
   ZFile list;
@@ -551,13 +550,12 @@ bool EOBPack::ExtractAll(const char* dir) {
     list.WriteString("%05d,%s,%d\n", i, ZSafeFileName(aNames[i].data()).c_str(), aOffsets[i]);
   }
   list.EndWrite();
-  const std::string listPath = base + kListName;
-  if (!list.WriteFile(listPath.c_str())) ok = false;
+  if (!list.WriteFile(dir + kListName)) ok = false;
 
   for (uint32_t i = 0; i < iEntryCount; i++) {
     const std::string name = ZSafeFileName(aNames[i].data());
-    const std::string outPath = base + name;
-    const std::string decodedPath = outPath + ".decomp";
+    const ZOutputPath outPath = dir + name;
+    const ZOutputPath decodedPath = outPath + ".decomp";
     ZConsole::ResetColor();
     ZConsole::Print("Unpacking ");
     ZConsole::CPrint(1, ExtensionColour(name.c_str()), 0, "%s", name.c_str());
@@ -572,8 +570,8 @@ bool EOBPack::ExtractAll(const char* dir) {
       out.WriteFrom(item->GetData(), held);
       if (held < aSizes[i]) out.WritePadding(0, aSizes[i] - held);
       out.EndWrite();
-      written = out.WriteFile(outPath.c_str());
-      if (written && item->IsDecoded()) item->Extract(decodedPath.c_str());
+      written = out.WriteFile(outPath);
+      if (written && item->IsDecoded()) item->Extract(decodedPath);
     }
     ZConsole::PrintDone(written);
     ok = ok && written;

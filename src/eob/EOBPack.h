@@ -134,7 +134,7 @@ class EOBPack {
   // control characters of a name become '_'). False when there are no
   // entries, when CheckUnpackedNames refuses them (nothing is written), or
   // when an entry could not be written.
-  bool ExtractAll(const char* dir);
+  bool ExtractAll(const ZOutputPath& dir);
 
   uint32_t GetEntryCount() const { return iEntryCount; }
   // Entry i's name, offset, size and item; null / 0 past the entries.

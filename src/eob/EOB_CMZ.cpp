@@ -86,8 +86,8 @@ bool EOB_CMZ::Decode() {
 
 bool EOB_CMZ::Encode() { return true; }
 
-bool EOB_CMZ::Extract(const char* path) {
-  if (path == nullptr || pLayout == nullptr) return false;
+bool EOB_CMZ::Extract(const ZOutputPath& path) {
+  if (path.IsNull() || pLayout == nullptr) return false;
   const uint64_t layoutSize = LayoutSize();
   ZFile file;
   uint8_t header[kHeaderSize];
@@ -98,6 +98,5 @@ bool EOB_CMZ::Extract(const char* path) {
   file.WriteFrom(pLayout, static_cast<uint32_t>(layoutSize));
   if (layoutSize < kStandardLayoutSize) file.WritePadding(0, static_cast<uint32_t>(kStandardLayoutSize - layoutSize));
   file.EndWrite();
-  const std::string name = std::string(path) + ".maz";
-  return file.WriteFile(name.c_str());
+  return file.WriteFile(path + ".maz");
 }

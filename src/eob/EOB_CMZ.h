@@ -26,7 +26,7 @@ class EOB_CMZ : public EOB_MAZ {
   bool Encode() override;  // true
   // Writes dimX, dimY, faces and the layout, at least 4096 layout bytes (a
   // shorter layout is padded with zeros), as "<path>.maz".
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
 
   uint16_t GetHeaderSize() const { return iHeaderSize; }
   uint16_t GetHeaderCompression() const { return iHeaderCompression; }

@@ -155,15 +155,15 @@ bool EOB_CPS::DecodeSound(ZDataReader& reader) {
   return true;
 }
 
-bool EOB_CPS::Extract(const char* base) {
-  if (base == nullptr) return false;
+bool EOB_CPS::Extract(const ZOutputPath& base) {
+  if (base.IsNull()) return false;
   bool ok = true;
   if ((iType == kTypePicture || iType == kTypeLorePicture) && pPixels != nullptr) ok = WritePicture(base) && ok;
   if (pSamples != nullptr && iSoundLength > 0) ok = WriteSound(base) && ok;
   return ok;
 }
 
-bool EOB_CPS::WritePicture(const char* base) {
+bool EOB_CPS::WritePicture(const ZOutputPath& base) {
   const bool embedded = pPalette != nullptr && iPaletteSize > 0;
   std::unique_ptr<EOB_PAL> external;
   // Outside Lands of Lore mode a picture's own palette is not read, and no
@@ -213,7 +213,7 @@ bool EOB_CPS::WritePicture(const char* base) {
   return WriteOutput(file, base, ".BMP");
 }
 
-bool EOB_CPS::WriteSound(const char* base) {
+bool EOB_CPS::WriteSound(const ZOutputPath& base) {
   // The object keeps its signed samples: a second Extract writes the same.
   std::vector<uint8_t> unsignedSamples(pSamples, pSamples + iSoundLength);
   for (uint8_t& s : unsignedSamples) s = static_cast<uint8_t>(s + 128);

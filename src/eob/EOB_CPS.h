@@ -57,7 +57,7 @@ class EOB_CPS : public EOB_DATA {
   // file is there but can't be read. A picture without a palette of its own
   // whose palette file is not found is a stand-in (see TakeStandIns): drawn
   // in grey, or, in Lands of Lore mode, black.
-  bool Extract(const char* base) override;
+  bool Extract(const ZOutputPath& base) override;
 
   uint32_t GetWidth() const { return iWidth; }
   uint32_t GetHeight() const { return iHeight; }
@@ -72,8 +72,8 @@ class EOB_CPS : public EOB_DATA {
   void ReleaseSamples();
   bool AllocatePixels();
   bool DecodeSound(class ZDataReader& reader);
-  bool WritePicture(const char* base);
-  bool WriteSound(const char* base);
+  bool WritePicture(const ZOutputPath& base);
+  bool WriteSound(const ZOutputPath& base);
 
   uint32_t iWidth = 0;
   uint32_t iHeight = 0;

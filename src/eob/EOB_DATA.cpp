@@ -117,7 +117,7 @@ bool EOB_DATA::Decode() { return false; }
 
 bool EOB_DATA::Encode() { return true; }
 
-bool EOB_DATA::Extract(const char* path) {
+bool EOB_DATA::Extract(const ZOutputPath& path) {
   ZFile file;
   const uint32_t n = std::min(iLength, GetAllocatedSize());
   if (n > 0) file.WriteFrom(pData, n);

@@ -63,7 +63,7 @@ class EOB_DATA : public DATA {
   bool Decode() override;  // false: the format classes decode
   bool Encode() override;  // true
   // Writes the first length bytes as the file at path.
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
 
   // Unpacks a buffer that carries the header, in place. True also for a
   // buffer without the header, which stays unchanged. False, with the buffer,

@@ -483,15 +483,15 @@ bool EOB_INF::ReadListingBody() {
   return true;
 }
 
-bool EOB_INF::Extract(const char* path) {
-  if (path == nullptr) return false;
+bool EOB_INF::Extract(const ZOutputPath& path) {
+  if (path.IsNull()) return false;
   if (!bDecoded && !Decode()) return false;
 
-  const std::string decodedPath = std::string(path) + ".dec";
+  const ZOutputPath decodedPath = path + ".dec";
   ZFile dec;
   dec.WriteFrom(pData, std::min(iLength, GetAllocatedSize()));
   dec.EndWrite();
-  bool ok = dec.WriteFile(decodedPath.c_str());
+  bool ok = dec.WriteFile(decodedPath);
 
   ZFile summary;
   summary.WriteString("[GENERAL]\n");

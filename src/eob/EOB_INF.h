@@ -63,7 +63,7 @@ class EOB_INF : public EOB_DATA {
   bool Encode() override;  // true
   // Writes "<path>.dec" (the unpacked bytes) and the summary at path,
   // decoding first when that has not been done.
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
 
   const char* GetMazeName() const { return sMazeName; }
   const char* GetWallsetName() const { return sWallsetName; }

@@ -17,4 +17,4 @@ bool EOB_MAZ::Decode() { return false; }
 
 bool EOB_MAZ::Encode() { return true; }
 
-bool EOB_MAZ::Extract(const char*) { return false; }
+bool EOB_MAZ::Extract(const ZOutputPath&) { return false; }

@@ -29,7 +29,7 @@ class EOB_MAZ : public EOB_DATA {
 
   bool Decode() override;                   // false: raw mazes are read by the loaders
   bool Encode() override;                   // true
-  bool Extract(const char* path) override;  // false
+  bool Extract(const ZOutputPath& path) override;  // false
 
   uint16_t GetDimX() const { return iDimX; }
   uint16_t GetDimY() const { return iDimY; }

@@ -115,9 +115,9 @@ void EOB_PAL::SetColor(uint32_t i, unsigned red, unsigned green, unsigned blue) 
   c[2] = static_cast<unsigned char>(blue);
 }
 
-bool EOB_PAL::Extract(const char* base) {
+bool EOB_PAL::Extract(const ZOutputPath& base) {
   const uint32_t rows = iColorCount / kColumns;
-  if (base == nullptr || rows == 0) {
+  if (base.IsNull() || rows == 0) {
     ZConsole::Error("EOBPAL: %u colours fill no row of swatches\n", iColorCount);
     return false;
   }

@@ -62,7 +62,7 @@ class EOB_PAL : public EOB_DATA {
   // Writes the swatch picture to "<base>.bmp": 128 x (8 x colours / 16)
   // pixels. False, with no file, for fewer than 16 colours (a picture 0
   // pixels high) and when the file can't be written.
-  bool Extract(const char* base) override;
+  bool Extract(const ZOutputPath& base) override;
 
   bool HasColors() const { return pColors != nullptr && iColorCount > 0; }
   uint32_t GetColorCount() const { return iColorCount; }

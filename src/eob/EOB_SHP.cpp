@@ -20,7 +20,7 @@ const char kShortOffsetsPalette[] = "IBM.PAL";
 constexpr uint32_t kPaletteColorsCompared = 256;
 
 // The file name of frame i: the first 16 frames are a creature's poses.
-std::string FrameFileName(const char* base, uint32_t i) {
+ZOutputPath FrameFileName(const ZOutputPath& base, uint32_t i) {
   char name[32];
   if (i < 4) {
     std::snprintf(name, sizeof(name), "/WalkFront%u.bmp", i + 1);
@@ -35,7 +35,7 @@ std::string FrameFileName(const char* base, uint32_t i) {
   } else {
     std::snprintf(name, sizeof(name), ".%03u.BMP", i);
   }
-  return std::string(base) + name;
+  return base + name;
 }
 
 // (252, 252, 252) and (252, 0, 252) mark the colours taken from the base palette.
@@ -282,8 +282,8 @@ bool EOB_SHP::DecodeFrame(tEOBShapeFrame& frame, const char* item) const {
   return true;
 }
 
-bool EOB_SHP::Extract(const char* base) {
-  if (base == nullptr || !bFramesBuilt) return false;
+bool EOB_SHP::Extract(const ZOutputPath& base) {
+  if (base.IsNull() || !bFramesBuilt) return false;
 
   // A palette that is there but can't be read fails the file; one that is
   // not there (or holds no colours) leaves its stand-in, noted once.
@@ -328,21 +328,24 @@ bool EOB_SHP::Extract(const char* base) {
   const uint32_t rows = iFrameCount / kSheetColumns + 1;
   GImage sheet;
   if (cellWidth == 0 || cellHeight == 0 || !sheet.SetDimensions(kSheetColumns * cellWidth, rows * cellHeight)) {
-    ZConsole::Error("EOBSHP: no frame to draw in %s.BMP\n", ZPlatform::ShownPath(base).c_str());
+    ZConsole::Error("EOBSHP: no frame to draw in %s.BMP\n", base.Shown().c_str());
     return false;
   }
 
-  auto write = [](const GImage& picture, const std::string& name) {
+  auto write = [](const GImage& picture, const ZOutputPath& name) {
     ZFile file;
-    return picture.Save(&file, IMGFORMAT_BMP) && WriteOutput(file, name.c_str(), "");
+    return picture.Save(&file, IMGFORMAT_BMP) && WriteOutput(file, name, "");
   };
   bool ok = true;
+  bool directoryMade = false;
   for (uint32_t i = 0; i < frames.size(); i++) {
     const tEOBShapeFrame& f = frames[i];
     const uint32_t w = f.iWidth;
     const uint32_t h = f.iHeight;
     if (w * h == 0 || f.pixels.size() != w * h) continue;
-    ZSystem::CreateDirectory(base);
+    // Made once, when the first frame is written; a directory that can't
+    // be made shows in the frames that can't be written.
+    if (!directoryMade) directoryMade = base.MakeDirectories();
     GImage picture;
     if (!picture.SetDimensions(w, h)) {
       ok = false;
@@ -359,5 +362,5 @@ bool EOB_SHP::Extract(const char* base) {
     }
     ok = write(picture, FrameFileName(base, i)) && ok;
   }
-  return write(sheet, std::string(base) + ".BMP") && ok;
+  return write(sheet, base + ".BMP") && ok;
 }

@@ -113,7 +113,7 @@ class EOB_SHP : public EOB_DATA {
   // a file can't be written. A palette not found is a stand-in (see
   // TakeStandIns): without the frame palette the frames are black, without
   // the base palette the marker colours stay.
-  bool Extract(const char* base) override;
+  bool Extract(const ZOutputPath& base) override;
 
   // Slot 0: the base palette file; slot 1: the frame palette file. The name
   // is kept whole. False for any other slot.

@@ -121,9 +121,11 @@ uint32_t EOB_VCN::BlockColor(uint32_t block, uint8_t value, const EOB_PAL* palet
   return palette->GetColor4(aEgaColorTable[value]);
 }
 
-bool EOB_VCN::Extract(const char* path) {
+bool EOB_VCN::Extract(const ZOutputPath& path) {
   ZFile source;
-  if (path == nullptr || !EOBFileSize::Read(&source, path, EOBFileSize::kWallSet)) return false;
+  // The source is read by the name as it is shown, from the current
+  // directory, where the picture is written beside it.
+  if (path.IsNull() || !EOBFileSize::Read(&source, path.Shown().c_str(), EOBFileSize::kWallSet)) return false;
   if (source.GetFileName() != nullptr && source.GetFileName()[0] != '\0') SetWallsetName(source.GetFileName());
 
   // The wall set's own palette, then the game's; one that is there but

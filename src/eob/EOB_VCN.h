@@ -60,7 +60,7 @@ class EOB_VCN : public EOB_DATA {
   // without one by a ramp, a stand-in (see TakeStandIns). False, writing
   // nothing, when the file at path can't be read, when a palette file is
   // there but can't be read, or when the picture can't be written.
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
   bool SetWallsetName(const char* name);
 
   uint16_t GetBlockCount() const { return iBlockCount; }

@@ -108,10 +108,10 @@ bool EOB_VOC::EndsAfterFirstBlock(ZDataReader& reader) {
   return true;
 }
 
-bool EOB_VOC::Extract(const char* path) {
+bool EOB_VOC::Extract(const ZOutputPath& path) {
   ASound sound;
   ZFile wav;
-  if (path == nullptr || !sound.Set(pSamples, iSampleCount, iSampleRate) || !sound.Save(&wav, SNDFORMAT_WAV))
+  if (path.IsNull() || !sound.Set(pSamples, iSampleCount, iSampleRate) || !sound.Save(&wav, SNDFORMAT_WAV))
     return false;
   return WriteOutput(wav, path, ".wav");
 }

@@ -44,7 +44,7 @@ class EOB_VOC : public EOB_DATA {
   bool Decode() override;
   bool Encode() override;  // true
   // Writes what was read as "<path>.wav"; false when it can't be written.
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
 
   uint32_t GetSampleCount() const { return iSampleCount; }
   uint32_t GetSampleRate() const { return iSampleRate; }

@@ -1,14 +1,11 @@
 #include "export/HTMLProject.h"
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZOutputDirectory.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "export/ExportHooks.h"
@@ -179,38 +176,26 @@ HTMLProject::~HTMLProject() {}
 
 bool HTMLProject::ExportDungeon(const char*) { return false; }
 
-bool HTMLProject::MakeDirectory(const std::string& path) {
+bool HTMLProject::MakeDirectory(const std::string& name) {
   if (bWriteFailed) return false;
-  if (ZSystem::CreateDirectory(path.c_str())) return true;
+  if (ZOutputPath(&xTree, name).MakeDirectories()) return true;
   bWriteFailed = true;
   return false;
 }
 
-bool HTMLProject::SaveText(const std::string& text, const std::string& path) {
+bool HTMLProject::SaveText(const std::string& text, const std::string& name) {
   if (bWriteFailed) return false;
   ZFile file;
   file.WriteString("%s", text.c_str());
   file.EndWrite();
-  return SaveFile(&file, path);
+  return SaveFile(&file, name);
 }
 
-bool HTMLProject::SaveFile(ZFile* file, const std::string& path) {
+bool HTMLProject::SaveFile(ZFile* file, const std::string& name) {
   if (bWriteFailed) return false;
-  std::error_code error;
-  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, error));
-  if (!file->WriteFile(path.c_str())) {
-    bWriteFailed = true;
-    return false;
-  }
-  if (!existed) vNewPages.push_back(path);
-  return true;
-}
-
-void HTMLProject::TakeBackNewPages() {
-  if (vNewPages.empty()) return;
-  ZConsole::Print("Taking back the %d pages made before it, which link to it\n", static_cast<int>(vNewPages.size()));
-  for (const std::string& page : vNewPages) ZSystem::DeleteFile(page.c_str());
-  vNewPages.clear();
+  if (file->WriteFile(ZOutputPath(&xTree, name))) return true;
+  bWriteFailed = true;
+  return false;
 }
 
 bool HTMLProject::FindItem(int creature, int type, int e1, int e2, int e3, uint16_t* number) const {
@@ -244,25 +229,34 @@ bool HTMLProject::CreatureName(int creature, std::string* name) const {
 bool HTMLProject::ExportGDAT(const char* directory) {
   if (xContainer == nullptr || xContainer->GetEntryTable() == nullptr) return false;
   sPrefix = directory != nullptr ? directory : "";
-  bWriteFailed = false;
-  // The site is a tree of the job's own: no link planted in it leads a page
-  // elsewhere.
-  const ZOutputDirectory tree(sPrefix.c_str());
-  MakeDirectory(sPrefix);
+  // The site is a tree of the job's own: everything is made and written
+  // through its handles, and what it replaces is kept until it is whole.
+  bWriteFailed = !xTree.Open(sPrefix.c_str(), true);
+  if (bWriteFailed) return false;
+  xTree.HoldReplaced();
   ExportGDATIndex();
   ExportGDATCreatures();
+  if (bWriteFailed) {
+    ZConsole::Print("Taking back what the export wrote: the site is left as it was\n");
+    xTree.TakeBack();
+  } else {
+    xTree.Keep();
+  }
+  // A directory of the site replaced by a link while it was written fails
+  // the export, though nothing went through the link.
+  if (!xTree.Close()) bWriteFailed = true;
   return !bWriteFailed;
 }
 
 bool HTMLProject::ExportGDATIndex() {
-  SaveText("<html>\n<body>\n</body>\n</html>\n", ZFormat("%s%s", sPrefix.c_str(), "index.html"));
+  SaveText("<html>\n<body>\n</body>\n</html>\n", "index.html");
   return true;
 }
 
 bool HTMLProject::ExportGDATCreatures() {
-  MakeDirectory(ZFormat("%simages", sPrefix.c_str()));
-  MakeDirectory(ZFormat("%ssounds", sPrefix.c_str()));
-  MakeDirectory(ZFormat("%screatures", sPrefix.c_str()));
+  MakeDirectory("images");
+  MakeDirectory("sounds");
+  MakeDirectory("creatures");
   ENT1* table = xContainer != nullptr ? xContainer->GetEntryTable() : nullptr;
   if (table == nullptr) return false;
   std::vector<int> creatures;
@@ -289,18 +283,16 @@ bool HTMLProject::ExportGDATCreatures() {
   // The export stops at the first file that is not written, and writes no
   // page that would link to it or be built on it: the navigation list before
   // the pages that paste it in, each creature's pictures and sounds before
-  // its page, the creature index after the pages it links to. The creature
-  // pages all link to each other, so those made before a page that failed
-  // are taken back; a page that was there before stays replaced.
-  vNewPages.clear();
-  SaveText(links, ZFormat("%s%s", sPrefix.c_str(), "clink.html"));
+  // its page, the creature index after the pages it links to. ExportGDAT
+  // then takes back what was written.
+  sLinks = links;
+  SaveText(links, "clink.html");
   for (size_t i = 0; i < creatures.size() && !bWriteFailed; ++i) {
     int previous = i > 0 ? creatures[i - 1] : -1;
     int next = i + 1 < creatures.size() ? creatures[i + 1] : -1;
     ExportGDATCreature(creatures[i], previous, next);
   }
-  if (bWriteFailed) TakeBackNewPages();
-  SaveText(index, ZFormat("%s%s", sPrefix.c_str(), "creatures.html"));
+  SaveText(index, "creatures.html");
   return true;
 }
 
@@ -327,7 +319,7 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
     DATA raw(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     IMG9 picture(&raw);
     if (!picture.Decode()) continue;
-    if (!picture.Extract(ZFormat("%simages/%05d", sPrefix.c_str(), number).c_str())) {
+    if (!picture.Extract(ZOutputPath(&xTree, ZFormat("images/%05d", number)))) {
       bWriteFailed = true;
       return false;
     }
@@ -341,7 +333,7 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
     DATA raw(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
     SND6 sound(&raw);
     if (!sound.Decode()) continue;
-    if (!sound.Extract(ZFormat("%ssounds/%05d", sPrefix.c_str(), number).c_str())) {
+    if (!sound.Extract(ZOutputPath(&xTree, ZFormat("sounds/%05d", number)))) {
       bWriteFailed = true;
       return false;
     }
@@ -518,11 +510,8 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
 
   ZFile file;
   file.WriteString("%s", page.c_str());
-  // A page is never written without the list it pastes in.
-  if (!file.IncludeFile(ZFormat("%sclink.html", sPrefix.c_str()).c_str())) {
-    bWriteFailed = true;
-    return false;
-  }
+  // The list as clink.html holds it: a page is never written without it.
+  file.WriteString("%s", sLinks.c_str());
   tExportCoreInfo info = Export_GetCoreInfo();
   tZDate date = ZSystem::GetDate();
   std::string tail = "</div>\n<div id=\"footer\"><br><br><br><br>\n<img src=\"../style/bar_1024.jpg\" />\n";
@@ -533,5 +522,5 @@ bool HTMLProject::ExportGDATCreature(int creature, int previous, int next) {
   tail += "</body>\n</html>\n";
   file.WriteString("%s", tail.c_str());
   file.EndWrite();
-  return SaveFile(&file, ZFormat("%screatures/creature%03d.html", sPrefix.c_str(), creature));
+  return SaveFile(&file, ZFormat("creatures/creature%03d.html", creature));
 }

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "core/ZOutputTree.h"
 
 class Dungeon;
 class GDAT;
@@ -33,10 +34,12 @@ class HTMLProject {
   HTMLProject& operator=(const HTMLProject&) = delete;
 
   // Writes the site under directory (a prefix that ends with a separator,
-  // held whole). False without a container or entry table, and
-  // when a directory or file could not be written: the export stops there,
-  // with the writer's one line, and leaves no page that links to what is
-  // missing (see ExportGDATCreatures).
+  // held whole), a tree written through its handles (ZOutputTree). False
+  // without a container or entry table, and when a directory or file could
+  // not be written: the export stops there, with the writer's one line, and
+  // takes back what it wrote: each file it made goes, each file it replaced
+  // gets its old bytes back, so that the site is as it was before, every page
+  // whole and no link leading to what is missing.
   bool ExportGDAT(const char* directory);
   bool ExportGDATIndex();
   bool ExportGDATCreatures();
@@ -57,20 +60,21 @@ class HTMLProject {
   std::string ItemBytes(uint16_t number) const;
   // String 0 of the creature's name text; false without one.
   bool CreatureName(int creature, std::string* name) const;
-  // Each writes nothing once a write of the export has failed.
-  bool SaveText(const std::string& text, const std::string& path);
-  bool SaveFile(ZFile* file, const std::string& path);
-  bool MakeDirectory(const std::string& path);
-  // Removes the pages of vNewPages, which link to a page that failed.
-  void TakeBackNewPages();
+  // Each writes nothing once a write of the export has failed; names are
+  // those of the site's tree.
+  bool SaveText(const std::string& text, const std::string& name);
+  bool SaveFile(ZFile* file, const std::string& name);
+  bool MakeDirectory(const std::string& name);
 
   std::string sPrefix;
   GDAT* xContainer = nullptr;
   // Kept for the dungeon export, which has nothing to write yet.
   [[maybe_unused]] Dungeon* xDungeon = nullptr;
   bool bWriteFailed = false;
-  // The navigation list and creature pages written so far where no file was.
-  std::vector<std::string> vNewPages;
+  // The site being written, open for the length of ExportGDAT.
+  ZOutputTree xTree;
+  // The navigation list, which each creature page pastes in.
+  std::string sLinks;
 };
 
 #endif

@@ -84,7 +84,7 @@ bool DATA::Decode() {
 
 bool DATA::Encode() { return false; }
 
-bool DATA::Extract(const char*) { return false; }
+bool DATA::Extract(const ZOutputPath&) { return false; }
 
 bool DATA::SetID(uint32_t id) {
   iID = id;
@@ -144,14 +144,13 @@ void DATA::AdoptData(unsigned char* block, uint32_t allocated) {
   iAllocated = block != nullptr ? allocated : 0;
 }
 
-bool DATA::WriteOutput(ZFile& built, const char* path, const char* extension) {
-  if (path == nullptr) return false;
+bool DATA::WriteOutput(ZFile& built, const ZOutputPath& path, const char* extension) {
+  if (path.IsNull()) return false;
   built.EndWrite();
   return WriteOutput(built.GetData(), built.GetLength(), path, extension);
 }
 
-bool DATA::WriteOutput(const unsigned char* bytes, uint32_t n, const char* path, const char* extension) {
-  if (path == nullptr) return false;
-  std::string name = std::string(path) + extension;
-  return ZFile::WriteBytes(name.c_str(), bytes, n);
+bool DATA::WriteOutput(const unsigned char* bytes, uint32_t n, const ZOutputPath& path, const char* extension) {
+  if (path.IsNull()) return false;
+  return ZFile::WriteBytes(path + extension, bytes, n);
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZOutputTree.h"
+
 class ZFile;
 
 // Type codes that the item classes give themselves when they decode. They
@@ -59,7 +61,7 @@ class DATA {
 
   virtual bool Decode();
   virtual bool Encode();
-  virtual bool Extract(const char* path);
+  virtual bool Extract(const ZOutputPath& path);
   // Frees what Decode built, when Decode builds it again from the item's
   // bytes alone; true when it did (the item stays marked as decoded, and
   // must be decoded again before its next Extract).
@@ -110,9 +112,9 @@ class DATA {
   void AdoptData(unsigned char* block, uint32_t allocated);
   // Closes the write of what was built in the file buffer and writes it to
   // "<path><extension>"; prints the reason and returns false when it can't.
-  static bool WriteOutput(ZFile& built, const char* path, const char* extension);
+  static bool WriteOutput(ZFile& built, const ZOutputPath& path, const char* extension);
   // The same for n bytes in memory.
-  static bool WriteOutput(const unsigned char* bytes, uint32_t n, const char* path, const char* extension);
+  static bool WriteOutput(const unsigned char* bytes, uint32_t n, const ZOutputPath& path, const char* extension);
 
   uint32_t iID = 0;
   uint32_t iType = eDataTypeRaw;

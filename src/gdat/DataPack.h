@@ -57,10 +57,10 @@ class DataPack {
 
   // Analysis and extraction tree (DataPackExtract.cpp). `dir` is a path
   // prefix written directly in front of every name, so it ends with its
-  // separator ("out/").
+  // separator ("out/"), or "" for the root of a tree.
   bool Analyse();
-  bool BuildStructure(const char* dir);
-  bool ExtractAll(const char* dir, bool dumpAll, bool listsOnly);
+  bool BuildStructure(const ZOutputPath& dir);
+  bool ExtractAll(const ZOutputPath& dir, bool dumpAll, bool listsOnly);
   bool SetRangeAlternateDMColors(int first, int count, int color);
 
   // From Analyse: how many entries use item i, and its category and index
@@ -104,7 +104,7 @@ class DataPack {
   DATA* EntryTableItem() const;
   // "<dir>PACK/<category>/<index>/data%05u" when BuildStructure named the
   // item's directories, else "<dir>data%05u".
-  std::string ExtractionName(const char* dir, uint32_t i) const;
+  ZOutputPath ExtractionName(const ZOutputPath& dir, uint32_t i) const;
   void ApplyAlternateColors();
   // "_<text>" of the first text entry of a creature's or an item's
   // directory, or "" when it has none; the entries come from captions, the
@@ -121,7 +121,7 @@ class DataPack {
   void PrepareImage(DATA* item) const;
   // The second pass: completes the pictures that the merge list of item 1
   // names and writes them again.
-  bool MergeIntermediateImages(const char* dir);
+  bool MergeIntermediateImages(const ZOutputPath& dir);
   static bool HeadFitsSize(ZFile* head, uint64_t size);
   // The size the layout is checked against: the file's, or the size given
   // to a check of its head.

@@ -7,7 +7,6 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "gdat/DATA.h"
 #include "gdat/DataMap.h"
@@ -67,18 +66,18 @@ const tItemGroup& GroupOf(uint32_t type) {
 
 // Closes the write and saves the file whole; the writer says why when it
 // can't.
-bool SaveFile(ZFile& file, const std::string& path) {
+bool SaveFile(ZFile& file, const ZOutputPath& path) {
   file.EndWrite();
-  return file.WriteFile(path.c_str());
+  return file.WriteFile(path);
 }
 
 // Makes a directory, printing "Creating <name> directory ... done.".
-bool CreateNamedDirectory(const std::string& path, const std::string& shown) {
+bool CreateNamedDirectory(const ZOutputPath& path, const std::string& shown) {
   ZConsole::Print("Creating ");
   ZConsole::CPrint(1, 7, 0, "%s", ZPlatform::ShownPath(shown).c_str());
   ZConsole::ResetColor();
   ZConsole::Print(" directory ... ");
-  bool ok = ZSystem::CreateDirectory(path.c_str());
+  bool ok = path.MakeDirectories();
   ZConsole::PrintDone(ok);
   return ok;
 }
@@ -161,10 +160,10 @@ bool DataPack::Analyse() {
   return true;
 }
 
-bool DataPack::BuildStructure(const char* dir) {
-  if (dir == nullptr) return false;
-  const std::string packDir = std::string(dir) + "PACK/";
-  bool ok = ZSystem::CreateDirectory(packDir.c_str());
+bool DataPack::BuildStructure(const ZOutputPath& dir) {
+  if (dir.IsNull()) return false;
+  const ZOutputPath packDir = dir + "PACK/";
+  bool ok = packDir.MakeDirectories();
   if (GetItemCount() == 0) return false;
   // The decoded entry table itself; an item 0 that is not one leaves the
   // pack without a tree.
@@ -187,14 +186,17 @@ bool DataPack::BuildStructure(const char* dir) {
   iCategoryCount = kCategories;
   vCategoryNames.assign(kCategories, std::string());
   vIndexNames.assign(kCategories, std::vector<std::string>());
-  for (uint32_t c = 0; c < kCategories; c++) {
+  // A link refused in the tree ends the making: nothing is made through it,
+  // and its one line stays the only one.
+  auto refused = [&dir] { return dir.Tree() != nullptr && dir.Tree()->Refused(); };
+  for (uint32_t c = 0; c < kCategories && !refused(); c++) {
     if (!usedCategory[c]) continue;
     vCategoryNames[c] = CategoryDirectoryName(c);
     vIndexNames[c].assign(kIndexes, std::string());
     ok = CreateNamedDirectory(packDir + vCategoryNames[c], vCategoryNames[c]) && ok;
   }
-  for (uint32_t c = 0; c < kCategories; c++) {
-    for (uint32_t i = 0; i < kIndexes; i++) {
+  for (uint32_t c = 0; c < kCategories && !refused(); c++) {
+    for (uint32_t i = 0; i < kIndexes && !refused(); i++) {
       if (!usedPair[c * kIndexes + i]) continue;
       std::string name = ZFormat("%03u", i) + Caption(captions, static_cast<uint8_t>(c), static_cast<uint8_t>(i));
       if (name.size() > kDirectoryNameLimit) name.resize(kDirectoryNameLimit);
@@ -224,14 +226,14 @@ std::string DataPack::Caption(const std::vector<const tEntryData*>& captions, ui
   return std::string();
 }
 
-std::string DataPack::ExtractionName(const char* dir, uint32_t i) const {
+ZOutputPath DataPack::ExtractionName(const ZOutputPath& dir, uint32_t i) const {
   const char* category = GetCategoryName(static_cast<uint32_t>(GetItemCategory(i)));
   const char* index =
       category != nullptr ? GetIndexName(static_cast<uint32_t>(GetItemCategory(i)), static_cast<uint32_t>(GetItemIndex(i)))
                           : nullptr;
   if (GetItemCategory(i) >= 0 && GetItemIndex(i) >= 0 && index != nullptr)
-    return ZFormat("%sPACK/%s/%s/data%05u", dir, category, index, i);
-  return ZFormat("%sdata%05u", dir, i);
+    return dir + ZFormat("PACK/%s/%s/data%05u", category, index, i);
+  return dir + ZFormat("data%05u", i);
 }
 
 bool DataPack::SetRangeAlternateDMColors(int first, int count, int color) {
@@ -256,9 +258,9 @@ void DataPack::ApplyAlternateColors() {
   }
 }
 
-bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
+bool DataPack::ExtractAll(const ZOutputPath& dir, bool dumpAll, bool listsOnly) {
   const uint32_t count = GetItemCount();
-  if (count == 0 || dir == nullptr) return false;
+  if (count == 0 || dir.IsNull()) return false;
   // The first write that fails ends the extraction: its message is the last
   // one, and nothing more is written.
   const unsigned long failedBefore = ZFile::FailedWrites();
@@ -275,7 +277,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     else
       header.WriteString("%05u,0,0\n", i);
   }
-  bool saved = SaveFile(header, ZFormat("%s_header.csv", dir));
+  bool saved = SaveFile(header, dir + "_header.csv");
   ZConsole::PrintDone(saved);
   if (!saved) return false;
 
@@ -289,7 +291,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     if (item == nullptr || GetUsageCount(i) != 0 || item->GetLength() == 0) continue;
     uncategorized.WriteString("%05u,%u,%u\n", i, item->GetUnpackedSize(), GetStoredSize(i));
   }
-  saved = SaveFile(uncategorized, ZFormat("%s_uncategorized.csv", dir));
+  saved = SaveFile(uncategorized, dir + "_uncategorized.csv");
   ZConsole::PrintDone(saved);
   if (!saved) return false;
 
@@ -303,7 +305,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     else
       usage.WriteString("%05u,%04u,?,?\n", i, GetUsageCount(i));
   }
-  saved = SaveFile(usage, ZFormat("%s_usage.csv", dir));
+  saved = SaveFile(usage, dir + "_usage.csv");
   ZConsole::PrintDone(saved);
   if (!saved) return false;
 
@@ -315,7 +317,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
   for (uint32_t i = 0; i < count; i++) {
     DATA* item = vItems[i];
     if (item == nullptr || (item->GetLength() == 0 && !dumpAll)) continue;
-    if (!ZFile::WriteBytes(ZFormat("%sdata/data%05u.data", dir, i).c_str(), item->GetBytes(), item->ReadableSize()))
+    if (!ZFile::WriteBytes(dir + ZFormat("data/data%05u.data", i), item->GetBytes(), item->ReadableSize()))
       return false;
 
     if (!item->IsDecoded()) continue;
@@ -330,7 +332,7 @@ bool DataPack::ExtractAll(const char* dir, bool dumpAll, bool listsOnly) {
     PrepareImage(item);
     // An item that DecodeAll freed is decoded again for this write only.
     const bool released = i < vReleased.size() && vReleased[i];
-    bool extracted = (!released || item->Decode()) && item->Extract(ExtractionName(dir, i).c_str());
+    bool extracted = (!released || item->Decode()) && item->Extract(ExtractionName(dir, i));
     if (released) item->ReleaseDecoded();
     ZConsole::PrintDone(extracted);
     if (writeFailed()) return false;
@@ -367,7 +369,7 @@ void DataPack::PrepareImage(DATA* item) const {
                                   iBackgroundColor & 0xFF);
 }
 
-bool DataPack::MergeIntermediateImages(const char* dir) {
+bool DataPack::MergeIntermediateImages(const ZOutputPath& dir) {
   ZConsole::Print("\n");
   // Only the big-endian second-game containers hold a merge list, as item 1.
   IMGD* list = dynamic_cast<IMGD*>(GetItem(1));
@@ -398,7 +400,7 @@ bool DataPack::MergeIntermediateImages(const char* dir) {
         auto written = rewritten.find(target);
         if (written == rewritten.end()) {
           PrepareImage(picture);
-          written = rewritten.emplace(target, picture->Extract(ExtractionName(dir, target).c_str())).first;
+          written = rewritten.emplace(target, picture->Extract(ExtractionName(dir, target))).first;
         }
         extracted = written->second;
       }

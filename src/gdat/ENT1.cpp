@@ -162,8 +162,8 @@ bool ENT1::Encode() {
   return true;
 }
 
-bool ENT1::Extract(const char* path) {
-  if (path == nullptr) return false;
+bool ENT1::Extract(const ZOutputPath& path) {
+  if (path.IsNull()) return false;
   ZFile out;
   for (uint32_t i = 0; i < iCount; i++) {
     const tEntryData& e = pEntries[i];

@@ -44,7 +44,7 @@ class ENT1 : public DATA {
 
   bool Decode() override;
   bool Encode() override;
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
 
   bool Prepare(int n);
   bool Extend(int n);

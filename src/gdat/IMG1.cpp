@@ -190,12 +190,12 @@ GImage* IMG1::CreateImage() {
   return picture;
 }
 
-bool IMG1::Extract(const char* prefix) {
+bool IMG1::Extract(const ZOutputPath& prefix) {
   if (!HasPixelsToExtract(width, height, pixels, prefix)) return false;
   UpdateInternalPalette();
   uint8_t colours[256][3];
   InternalColorTable(colours);
-  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str());
+  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp"));
 }
 
 bool IMG1::ReleaseDecoded() {

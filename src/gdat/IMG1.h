@@ -21,7 +21,7 @@ class IMG1 : public IMGX {
 
   bool Decode() override;
   bool Encode() override { return false; }
-  bool Extract(const char* prefix) override;
+  bool Extract(const ZOutputPath& prefix) override;
   // Frees the pixels; Decode makes them again.
   bool ReleaseDecoded() override;
 

@@ -118,11 +118,11 @@ bool IMG3::Encode() {
   return StoreEncoded(out, eDataTypeIMG3);
 }
 
-bool IMG3::Extract(const char* prefix) {
+bool IMG3::Extract(const ZOutputPath& prefix) {
   if (!HasPixelsToExtract(width, height, pixels, prefix)) return false;
   const uint64_t s = extractionScale;
   if (s == 0 || width * s > kLargestScaledEdge || height * s > kLargestScaledEdge) {
-    ZConsole::Error("IMG3: can't extract %s at scale %u\n", ZPlatform::ShownPath(prefix).c_str(), extractionScale);
+    ZConsole::Error("IMG3: can't extract %s at scale %u\n", prefix.Shown().c_str(), extractionScale);
     return false;
   }
   UpdateInternalPalette();
@@ -156,7 +156,7 @@ bool IMG3::Extract(const char* prefix) {
     }
   }
   const char* suffix = IsIntermediateImage() ? ".itm.bmp" : ".bmp";
-  if (!WriteBitmap(picture, MakeName(prefix, suffix).c_str())) return false;
+  if (!WriteBitmap(picture, MakeName(prefix, suffix))) return false;
 
   GImage palette;
   if (!palette.SetDimensions(kColorMapSize * kPaletteBlock, 2 * kPaletteBlock)) return false;
@@ -167,7 +167,7 @@ bool IMG3::Extract(const char* prefix) {
     palette.FillRect(DM2PaletteColor(colorMap[i]), x, kPaletteBlock, x + kPaletteBlock,
                      2 * kPaletteBlock);
   }
-  return WriteBitmap(palette, MakeName(prefix, ".pal.bmp").c_str());
+  return WriteBitmap(palette, MakeName(prefix, ".pal.bmp"));
 }
 
 bool IMG3::Convert(GImage* picture) {

@@ -24,7 +24,7 @@ class IMG3 : public IMGX {
 
   bool Decode() override;
   bool Encode() override;
-  bool Extract(const char* prefix) override;
+  bool Extract(const ZOutputPath& prefix) override;
   bool Convert(GImage* picture) override;
 
   const uint8_t* GetLocalColors() const { return localColors; }

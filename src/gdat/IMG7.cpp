@@ -51,7 +51,7 @@ bool IMG7::Decode() {
   return true;
 }
 
-bool IMG7::Extract(const char* prefix) {
+bool IMG7::Extract(const ZOutputPath& prefix) {
   if (!IMGX::HasPixelsToExtract(width, height, pixels, prefix)) return false;
   GImage picture;
   if (!picture.SetDimensions(width, height)) {
@@ -64,5 +64,5 @@ bool IMG7::Extract(const char* prefix) {
       picture.SetPixel(x, y, DMPaletteColor(cIMG7Palette[pixels[y * width + x] & 0x0F]));
     }
   }
-  return IMGX::WriteBitmap(picture, IMGX::MakeName(prefix, ".bmp").c_str());
+  return IMGX::WriteBitmap(picture, IMGX::MakeName(prefix, ".bmp"));
 }

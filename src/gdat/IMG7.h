@@ -19,7 +19,7 @@ class IMG7 : public DATA {
 
   bool Decode() override;
   bool Encode() override { return false; }
-  bool Extract(const char* prefix) override;
+  bool Extract(const ZOutputPath& prefix) override;
 
   uint32_t GetWidth() const { return width; }
   uint32_t GetHeight() const { return height; }

@@ -132,7 +132,7 @@ bool IMG9::Encode() {
   return StoreEncoded(out, eDataTypeIMG9);
 }
 
-bool IMG9::Extract(const char* prefix) {
+bool IMG9::Extract(const ZOutputPath& prefix) {
   if (!HasPixelsToExtract(width, height, pixels, prefix)) return false;
   // The palette picture is tried once a run: one that can't be written is
   // reported once, and fails the extraction that wrote it, before the
@@ -159,7 +159,7 @@ bool IMG9::Extract(const char* prefix) {
   for (int i = 0; i < kDM2PaletteSize; i++) {
     for (int c = 0; c < 3; c++) colours[i][c] = static_cast<uint8_t>(cDM2Palette[i][c]);
   }
-  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp").c_str());
+  return WriteIndexedBitmap(width, height, pixels, colours, MakeName(prefix, ".bmp"));
 }
 
 bool IMG9::ReleaseDecoded() {

@@ -23,7 +23,7 @@ class IMG9 : public IMGX {
 
   bool Decode() override;
   bool Encode() override;
-  bool Extract(const char* prefix) override;
+  bool Extract(const ZOutputPath& prefix) override;
   bool Convert(GImage* picture) override;
   bool ReleaseDecoded() override;
 

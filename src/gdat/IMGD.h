@@ -33,7 +33,7 @@ class IMGD : public DATA {
 
   bool Decode() override;
   bool Encode() override { return false; }
-  bool Extract(const char*) override { return false; }
+  bool Extract(const ZOutputPath&) override { return false; }
 
   // Hands pair `pair` its two pictures (kept, not owned). False when there is
   // no such pair. A pair that failed with its former pictures may be tried

@@ -113,9 +113,9 @@ void IMGX::ReleasePixels() {
   pixels = nullptr;
 }
 
-bool IMGX::HasPixelsToExtract(int64_t w, int64_t h, const uint8_t* p, const char* prefix) {
+bool IMGX::HasPixelsToExtract(int64_t w, int64_t h, const uint8_t* p, const ZOutputPath& prefix) {
   if (w > 0 && h > 0 && p != nullptr) return true;
-  ZConsole::Error("No picture to extract to %s (%lld x %lld)\n", ZPlatform::ShownPath(prefix).c_str(),
+  ZConsole::Error("No picture to extract to %s (%lld x %lld)\n", prefix.Shown().c_str(),
                   static_cast<long long>(w), static_cast<long long>(h));
   return false;
 }
@@ -153,17 +153,15 @@ bool IMGX::StoreEncoded(ZFile& built, uint32_t typeCode) {
   return true;
 }
 
-std::string IMGX::MakeName(const char* prefix, const char* suffix) {
-  return std::string(prefix != nullptr ? prefix : "") + suffix;
-}
+ZOutputPath IMGX::MakeName(const ZOutputPath& prefix, const char* suffix) { return prefix + suffix; }
 
 namespace {
 
 // Writes the bytes a picture encoder built; the encoder's failure is told
 // here, the write's by the writer.
-bool WriteBitmapBytes(bool built, const uint8_t* bytes, uint32_t n, const char* path) {
+bool WriteBitmapBytes(bool built, const uint8_t* bytes, uint32_t n, const ZOutputPath& path) {
   if (!built) {
-    ZConsole::Error("Can't make the BMP picture of %s\n", ZPlatform::ShownPath(path).c_str());
+    ZConsole::Error("Can't make the BMP picture of %s\n", path.Shown().c_str());
     return false;
   }
   return ZFile::WriteBytes(path, bytes, n);
@@ -171,17 +169,18 @@ bool WriteBitmapBytes(bool built, const uint8_t* bytes, uint32_t n, const char* 
 
 }  // namespace
 
-bool IMGX::WriteBitmap(GImage& picture, const char* path) {
+bool IMGX::WriteBitmap(GImage& picture, const ZOutputPath& path) {
   ZFile file;
   const bool built = picture.Save(&file, IMGFORMAT_BMP);
   return WriteBitmapBytes(built, file.GetData(), file.GetLength(), path);
 }
 
 bool IMGX::WriteIndexedBitmap(int w, int h, const uint8_t* indices, const uint8_t colours[256][3],
-                              const char* path) {
-  // One buffer for every picture a thread writes: an extraction writes
-  // thousands, and a new buffer each time would be new memory each time.
-  static thread_local std::vector<uint8_t> bmp;
+                              const ZOutputPath& path) {
+  // A buffer of this call's own: a thread_local one with a destructor would
+  // run it when a host's thread ends, which may be after the library was
+  // unloaded, and it holds the library loaded meanwhile.
+  std::vector<uint8_t> bmp;
   const bool built = w > 0 && h > 0 &&
                      GFormatBMP::EncodeIndexed(static_cast<uint32_t>(w), static_cast<uint32_t>(h), indices, colours, &bmp);
   return WriteBitmapBytes(built, bmp.data(), static_cast<uint32_t>(bmp.size()), path);

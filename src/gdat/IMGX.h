@@ -22,7 +22,7 @@ class IMGX : public DATA {
 
   bool Decode() override { return false; }
   bool Encode() override { return false; }
-  bool Extract(const char*) override { return false; }
+  bool Extract(const ZOutputPath&) override { return false; }
   // Builds the item from an RGB picture.
   virtual bool Convert(GImage* picture);
 
@@ -49,16 +49,16 @@ class IMGX : public DATA {
 
   // Writes a picture as a BMP file; prints the reason and returns false when
   // it cannot.
-  static bool WriteBitmap(GImage& picture, const char* path);
+  static bool WriteBitmap(GImage& picture, const ZOutputPath& path);
   // The same for a w x h picture of palette indices (rows top-down) and the
   // palette as blue, green, red bytes.
   static bool WriteIndexedBitmap(int w, int h, const uint8_t* indices, const uint8_t colours[256][3],
-                                 const char* path);
+                                 const ZOutputPath& path);
   // True when a w x h picture has pixels to write; otherwise prints why
   // nothing is written and returns false.
-  static bool HasPixelsToExtract(int64_t w, int64_t h, const uint8_t* pixels, const char* prefix);
-  // "<prefix><suffix>" in a string of its own.
-  static std::string MakeName(const char* prefix, const char* suffix);
+  static bool HasPixelsToExtract(int64_t w, int64_t h, const uint8_t* pixels, const ZOutputPath& prefix);
+  // "<prefix><suffix>".
+  static ZOutputPath MakeName(const ZOutputPath& prefix, const char* suffix);
 
  protected:
   // Releases the pixels and allocates w x h zero bytes (false, with a

@@ -13,7 +13,7 @@ bool MUS1::Decode() {
   return true;
 }
 
-bool MUS1::Extract(const char* path) {
+bool MUS1::Extract(const ZOutputPath& path) {
   ZFile out;
   if (!out.WriteFrom(pData, ReadableSize())) {
     ZConsole::Error("Can't build the %u bytes of MUS1 item %05u.\n", ReadableSize(), iID);

@@ -13,7 +13,7 @@ class MUS1 : public DATA {
   bool Decode() override;
   bool Encode() override { return true; }
   // Writes "<path>.midi": exactly the item's stored bytes.
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
 };
 
 #endif

@@ -35,7 +35,7 @@ bool RAW1::Encode() {
   return true;
 }
 
-bool RAW1::Extract(const char* path) {
+bool RAW1::Extract(const ZOutputPath& path) {
   const uint32_t held = ReadableSize() < iLength ? ReadableSize() : iLength;
   if (held == iLength) return WriteOutput(pData, held, path, ".bin");
   ZFile out;

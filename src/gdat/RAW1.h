@@ -17,7 +17,7 @@ class RAW1 : public DATA {
   bool Encode() override;
   // Writes "<path>.bin": the item's length bytes. A copy holds only its
   // stored bytes; what the length counts beyond them is written as zeros.
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
 };
 
 #endif

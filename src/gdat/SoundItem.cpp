@@ -31,10 +31,10 @@ SoundItem::SoundItem(DATA* source, const char* className) : DATA(source) {
 
 SoundItem::~SoundItem() { ReleaseSamples(); }
 
-bool SoundItem::Extract(const char* path) {
+bool SoundItem::Extract(const ZOutputPath& path) {
   ASound sound;
   ZFile wav;
-  if (path == nullptr || !sound.Set(pSamples, iSampleCount, iSampleRate) || !sound.Save(&wav, SNDFORMAT_WAV))
+  if (path.IsNull() || !sound.Set(pSamples, iSampleCount, iSampleRate) || !sound.Save(&wav, SNDFORMAT_WAV))
     return false;
   return WriteOutput(wav, path, ".wav");
 }

@@ -24,7 +24,7 @@ class SoundItem : public DATA {
   ~SoundItem() override;
 
   // Writes "<path>.wav".
-  bool Extract(const char* path) override;
+  bool Extract(const ZOutputPath& path) override;
   bool ReleaseDecoded() override;
 
   uint32_t GetNumberOfSamples() const { return iSampleCount; }

@@ -12,7 +12,7 @@ class TXT2 : public TextItem {
 
   bool Decode() override;
   bool Encode() override { return true; }
-  bool Extract(const char* path) override { return WriteStrings(path); }
+  bool Extract(const ZOutputPath& path) override { return WriteStrings(path); }
 };
 
 #endif

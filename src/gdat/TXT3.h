@@ -18,7 +18,7 @@ class TXT3 : public TextItem {
   // Stores the first string with its zero, coded; further strings are not
   // stored. False (nothing changes) for an item without strings.
   bool Encode() override;
-  bool Extract(const char* path) override { return WriteStrings(path); }
+  bool Extract(const ZOutputPath& path) override { return WriteStrings(path); }
 
   // Gives an item without strings its one string; an item that has strings
   // keeps them (and the result is still true). False for a null text.

@@ -13,8 +13,8 @@ void TextItem::SplitStrings(const unsigned char* bytes, uint32_t n, bool keepTai
   if (keepTail && start < n) vStrings.emplace_back(reinterpret_cast<const char*>(bytes + start), n - start);
 }
 
-bool TextItem::WriteStrings(const char* path) const {
-  if (path == nullptr) return false;
+bool TextItem::WriteStrings(const ZOutputPath& path) const {
+  if (path.IsNull()) return false;
   ZFile out;
   for (const std::string& text : vStrings) out.WriteString("%s\n", text.c_str());
   return WriteOutput(out, path, ".txt");

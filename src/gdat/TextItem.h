@@ -25,7 +25,7 @@ class TextItem : public DATA {
   // they belong to no string.
   void SplitStrings(const unsigned char* bytes, uint32_t n, bool keepTail);
   // Writes "<path>.txt" with each string on a line of its own.
-  bool WriteStrings(const char* path) const;
+  bool WriteStrings(const ZOutputPath& path) const;
 
   std::vector<std::string> vStrings;
 };

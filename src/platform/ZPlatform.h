@@ -9,8 +9,10 @@
 // this layer. Nothing outside this folder includes a system header of one
 // platform.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZPlatform {
@@ -73,51 +75,132 @@ inline constexpr long kInputWoken = -2;
 // (when one is given) has been signalled.
 long ReadStandardInput(void* buffer, unsigned long size, void* wake = nullptr);
 
-// Writes n bytes as the whole content of the file at path, whole or not at
-// all: into a new temporary file in the same directory, closed, then renamed
-// onto path (rename on POSIX, MoveFileExA replacing on Win32). The caller
-// checks first that path names a regular file or nothing; which of the two
-// is looked at here. A file replaced is not replaced when it may not be
-// written; the temporary file is flushed to disk (fsync, FlushFileBuffers)
-// before the rename and takes over its permissions, and a link to it is
-// followed (the file it names is replaced). A new file needs no flush: there
-// is nothing to lose. On failure the temporary file is removed, path is as it
-// was, and *error holds the system's reason.
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error);
+// What a name stands for, looked at without opening it (opening a pipe
+// waits for its other end); a link is followed. kMissing also when the system
+// can't tell. On Win32 a reserved device name
+// (IsReservedDeviceName) is kDevice wherever it is, before anything is opened.
+enum class tFileKind { kMissing, kRegular, kDirectory, kPipe, kDevice, kSocket, kOther };
+tFileKind FileKind(const char* path);
 
-// Writes n bytes as a new file at path when nothing is there, without a look
-// at the name first: the file is written unnamed in its directory and linked
-// to the name once whole (POSIX with O_TMPFILE), so that a kill leaves nothing
-// behind. kNotDone, with nothing written and nothing said, when the name is
-// taken (a file to replace, a pipe, a link...), the directory is missing or
-// the system has no unnamed files (Win32): the caller looks at the name then
-// and writes with WriteWholeFile. kFailed with the system's reason in *error.
+// A directory held open, through which the names in it are made and opened
+// one at a time, so that a link or a rename elsewhere never changes which
+// directory a write lands in. POSIX: its descriptor (O_PATH), or AT_FDCWD
+// for the current directory. Win32: its handle, held without
+// FILE_SHARE_DELETE so that it can be neither renamed nor replaced while it
+// is held, and its whole name ("\\?\C:\...", '\' its only separator), by
+// which the names in it are made; a null handle and an empty name for the
+// current directory. The current directory takes a whole name, separators
+// and all, whose links are followed; any other takes one name.
+// A default one is no directory at all.
+struct tDirectory {
+  intptr_t handle = -1;
+  std::string name;
+};
+tDirectory CurrentDirectory();
+bool IsCurrentDirectory(const tDirectory& directory);
+
+enum class tOpenDirectory { kOpened, kMissing, kLink, kNotADirectory, kFailed };
+// Opens the directory a name stands for, as it is named: the links on the
+// way and the name itself are followed. With make it is made first, with
+// its parents (CreateDirectories). kLink is never the result; *error holds
+// the system's reason of any other failure (the directory that could not be
+// made, with make).
+tOpenDirectory OpenDirectory(const std::string& path, bool make, tDirectory* out, std::string* error);
+// Opens the directory of one name in a directory, without following a
+// link: kLink when the name is a link (Win32: a reparse point that is a
+// link, see ReparsePointIsLink), kNotADirectory when it stands for
+// something else. With make it is made first when nothing is there.
+tOpenDirectory OpenDirectoryIn(const tDirectory& parent, const std::string& name, bool make, tDirectory* out,
+                               std::string* error);
+// Makes the directory of one name in a directory, without opening it:
+// kOpened when it was made or is a directory already, kLink when the name is
+// a link, which nothing is made through.
+tOpenDirectory MakeDirectoryIn(const tDirectory& parent, const std::string& name, std::string* error);
+void CloseDirectory(tDirectory* directory);
+// Makes the directory the current one.
+bool EnterDirectory(const tDirectory& directory, std::string* error);
+// How many directories a tree may hold open at once: a quarter of the
+// descriptors the process may open (POSIX, RLIMIT_NOFILE), within 16 and
+// 4096, so that the process keeps the rest; 4096 on Win32.
+size_t DirectoryHandleLimit();
+
+// What a name in a directory stands for, without opening it and without
+// following a link (*link tells; the kind is then kOther). A name in the
+// current directory is looked at the same way.
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link);
+// Of the given names in a directory, those that are no directory there now,
+// each with whether it is a link (a name with nothing there is no link):
+// all looked at with one listing of the directory where the system tells
+// each name's kind in it.
+std::vector<std::pair<std::string, bool>> NotDirectoriesIn(const tDirectory& directory,
+                                                           const std::vector<std::string>& names);
+
+// Writes n bytes as the whole content of the file of that name in the
+// directory, whole or not at all: into a new temporary file beside it,
+// closed, then renamed onto it (renameat on POSIX, MoveFileExW replacing on
+// Win32). The caller checks first that the name stands for a regular file
+// or nothing; which of the two is looked at here. A file replaced is not
+// replaced when it may not be written; the temporary file is flushed to disk
+// (fsync, FlushFileBuffers) before the rename and takes over its
+// permissions. A link at the name is followed in the current directory (the
+// file it names is replaced) and refused in any other. A new file needs no
+// flush: there is nothing to lose. On failure the temporary file is
+// removed, the file is as it was, and *error holds the system's reason.
+bool WriteWholeFile(const tDirectory& directory, const std::string& name, const void* bytes, unsigned long n,
+                    std::string* error);
+
+// Writes n bytes as a new file of that name in the directory when nothing is
+// there, without a look at the name first: the file is written unnamed in
+// its directory and linked to the name once whole (POSIX with O_TMPFILE), so
+// that a kill leaves nothing behind. kNotDone, with nothing written and
+// nothing said, when the name is taken (a file to replace, a pipe, a
+// link...), the directory is missing or the system has no unnamed files
+// (Win32): the caller looks at the name then and writes with
+// WriteWholeFile. kFailed with the system's reason in *error.
 enum class tNewFileWrite { kWritten, kFailed, kNotDone };
-tNewFileWrite WriteNewFile(const char* path, const void* bytes, unsigned long n, std::string* error);
+tNewFileWrite WriteNewFile(const tDirectory& directory, const std::string& name, const void* bytes,
+                           unsigned long n, std::string* error);
+
+// A second name for the file of a name in a directory, a new temporary name
+// beside it (TemporaryNameBeside) in *aside, so that the file outlives its
+// replacement under its own name. A hard link: no byte is copied, and a full
+// disk takes it. False with the system's reason when the file system has no
+// hard links or refuses one.
+bool LinkAside(const tDirectory& directory, const std::string& name, std::string* aside, std::string* error);
+// Renames a name of a directory onto another of the same directory,
+// replacing what is there.
+bool RenameIn(const tDirectory& directory, const std::string& from, const std::string& to, std::string* error);
+// Removes the file of a name in a directory.
+bool RemoveIn(const tDirectory& directory, const std::string& name, std::string* error);
 
 // Opens the file at path to be written from its start, as the log is: made
 // when nothing is there, emptied when a regular file is. The stream is
 // unbuffered, so that each write reaches the system at once and a failed one
 // is seen at once; it writes the platform's line ends. Null, with nothing
 // opened or emptied and the reason in *error, when the file can't be opened,
-// and also, with *refused set, when the name is a symbolic link (on Win32,
-// any reparse point), the file has more than one hard link (emptying it would
-// empty it under its other names too) or what is there is no regular file.
+// and also, with *refused set, when the name is a symbolic link (on Win32, a
+// reparse point that is a link, see ReparsePointIsLink), the file has more
+// than one hard link (emptying it would empty it under its other names too)
+// or what is there is no regular file.
 FILE* OpenLogFile(const char* path, std::string* error, bool* refused);
 
-// A name for a new temporary file in the directory of target:
-// "<dir>/.<name>.<process>.<n>.tmp", another one at each call.
+// A name for a new temporary file beside target (a name, with or without
+// its directory): "<dir>/.<name>.<process>.<n>.tmp", another one at each call.
 std::string TemporaryNameBeside(const std::string& target, unsigned long process);
 
 // The temporary file each thread is writing, at most one a thread, so that
 // an interrupt removes it before the program ends (EndProgramOnInterrupt).
-// The writer names the file before it makes it (BeginTemporaryFile), says
-// whether it was made (TemporaryFileMade), and gives the name up once it is
-// gone by a rename or a removal (EndTemporaryFile). Once an interrupt has
-// come, each of the three waits for the end of the program instead of
-// returning, so that no file is made after the interrupt has removed the
-// others.
-void BeginTemporaryFile(const std::string& name);
+// The writer says it is about to make a file of that name in that directory
+// (BeginTemporaryFile), then whether it made it (TemporaryFileMade): only a
+// file it made is ever removed, never one of that name that was there
+// already. It gives the name up once it is gone by a rename or a removal
+// (EndTemporaryFile). The platform's writer blocks the interrupts around
+// the making and the marking, so that the thread's own handler never finds
+// its file half made; a handler on another thread waits until the file is
+// made or not. Once an interrupt has come, each of the three waits for the
+// end of the program instead of returning, so that no file is made after the
+// interrupt has removed the others.
+void BeginTemporaryFile(intptr_t directory, const std::string& name);
 void TemporaryFileMade(bool made);
 void EndTemporaryFile();
 
@@ -126,15 +209,26 @@ void EndTemporaryFile();
 // the console on Win32) remove the temporary file of every thread, then end
 // the program as the signal would have (status 128 + the signal to a POSIX
 // shell; STATUS_CONTROL_C_EXIT on Win32). On POSIX the handler makes only
-// async-signal-safe calls (unlink, signal, raise), and a signal that the
+// async-signal-safe calls (unlinkat, signal, raise), and a signal that the
 // program was started to ignore (nohup, a background job) stays ignored.
-void EndProgramOnInterrupt();
+// False, with the system's reason in *error, when a handler can't be
+// installed; the others are installed all the same.
+bool EndProgramOnInterrupt(std::string* error);
 
-// What a name stands for, looked at without opening it (opening a pipe
-// waits for its other end); a link is followed. kMissing also when the system
-// can't tell.
-enum class tFileKind { kMissing, kRegular, kDirectory, kPipe, kDevice, kSocket, kOther };
-tFileKind FileKind(const char* path);
+// Windows names that stand for a device wherever they are, with or without
+// an extension and whatever their case: CON, PRN, AUX, NUL, CONIN$, CONOUT$,
+// COM0-COM9 and LPT0-LPT9 (and COM and LPT with a superscript digit of code
+// page 1252), trailing blanks and dots aside. Only the last component of
+// name is looked at. The same answer in every build; only the Win32 forms
+// use it.
+bool IsReservedDeviceName(const std::string& name);
+// Whether a reparse point (FILE_ATTRIBUTE_REPARSE_POINT among the
+// attributes) is a link that a write must not follow: a symbolic link
+// (IO_REPARSE_TAG_SYMLINK) or a junction (IO_REPARSE_TAG_MOUNT_POINT). Any
+// other tag (a cloud placeholder, a deduplicated file) is a plain file or
+// directory. The same answer in every build.
+bool ReparsePointIsLink(unsigned long attributes, unsigned long tag);
+
 
 // Wall-clock time split into whole seconds and milliseconds.
 void Now(long long* seconds, int* millis);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/utsname.h>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ZTemporaryFiles.h"
@@ -127,19 +129,63 @@ std::string ErrnoText(int code) { return std::error_code(code, std::generic_cate
 // Tries this many names before it gives up.
 const int kTemporaryAttempts = 64;
 
-// Creates a new temporary file beside target, open for writing; -1 with
-// errno set when none can be made.
-int CreateTemporaryBeside(const std::string& target, std::string* temporary) {
+// The signals whose handler removes the temporary files.
+const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The interrupts blocked in the calling thread for the life of the object,
+// once the program's handler is installed: the thread's own handler then
+// never runs between the making of a file and its marking as ours.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() : held_(IsHandlerInstalled()) {
+    if (!held_) return;
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (int number : kInterrupts) sigaddset(&interrupts, number);
+    held_ = pthread_sigmask(SIG_BLOCK, &interrupts, &before_) == 0;
+  }
+  ~InterruptsHeld() {
+    if (held_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  bool held_;
+  sigset_t before_{};
+};
+
+int Descriptor(const tDirectory& directory) { return static_cast<int>(directory.handle); }
+
+// The directory that holds a name of a directory (in the current directory,
+// the part of the name before its last '/'; "." for none) and the name in
+// it, as an unnamed file is made there.
+std::string HoldingDirectory(const tDirectory& directory, const std::string& name) {
+  if (!IsCurrentDirectory(directory)) return ".";
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// Creates a new temporary file beside the name in the directory, open for
+// writing; -1 with errno set when none can be made.
+int CreateTemporaryBeside(const tDirectory& directory, const std::string& target, std::string* temporary) {
   // Asked once: a child forked later shares it, and its names are then
   // skipped as taken.
   static const unsigned long process = static_cast<unsigned long>(getpid());
+  const int at = Descriptor(directory);
   for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
     *temporary = TemporaryNameBeside(target, process);
-    BeginTemporaryFile(*temporary);
-    // 0666 as any new file: the process's umask decides.
-    const int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const int reason = errno;
-    TemporaryFileMade(fd >= 0);
+    int fd = -1;
+    int reason = 0;
+    {
+      const InterruptsHeld held;
+      BeginTemporaryFile(at, *temporary);
+      // 0666 as any new file: the process's umask decides. O_EXCL never
+      // follows a link at the name.
+      fd = openat(at, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      reason = errno;
+      TemporaryFileMade(fd >= 0);
+    }
     errno = reason;
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -170,11 +216,11 @@ enum class tUnnamedWrite { kWritten, kFailed, kUnavailable };
 // and no temporary name is made and taken back, which an extraction of
 // thousands of files feels. kUnavailable when the file system has no unnamed
 // files, /proc is missing or a file took the name meanwhile: the named
-// temporary file does it then.
-tUnnamedWrite WriteUnnamed(const std::string& target, const char* bytes, unsigned long n, int* reason) {
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+// temporary file does it then. linkat never follows a link at the new name.
+tUnnamedWrite WriteUnnamed(const tDirectory& directory, const std::string& target, const char* bytes,
+                           unsigned long n, int* reason) {
+  const int at = Descriptor(directory);
+  const int fd = openat(at, HoldingDirectory(directory, target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return tUnnamedWrite::kUnavailable;
   if (!WriteAll(fd, bytes, n)) {
     *reason = errno;
@@ -184,12 +230,12 @@ tUnnamedWrite WriteUnnamed(const std::string& target, const char* bytes, unsigne
   // Linking the descriptor itself needs a privilege (CAP_DAC_READ_SEARCH);
   // without it, the descriptor's name under /proc does the same.
   static std::atomic<bool> linksDescriptors{true};
-  bool linked = linksDescriptors.load() && linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0;
+  bool linked = linksDescriptors.load() && linkat(fd, "", at, target.c_str(), AT_EMPTY_PATH) == 0;
   if (!linked && linksDescriptors.load() && (errno == ENOENT || errno == EPERM)) linksDescriptors.store(false);
   if (!linked && !linksDescriptors.load()) {
     char self[48];
     std::snprintf(self, sizeof(self), "/proc/self/fd/%d", fd);
-    linked = linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    linked = linkat(AT_FDCWD, self, at, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
   }
   if (!linked) {
     *reason = errno;
@@ -200,7 +246,7 @@ tUnnamedWrite WriteUnnamed(const std::string& target, const char* bytes, unsigne
   // again and nothing of the user's is lost.
   if (close(fd) != 0) {
     *reason = errno;
-    unlink(target.c_str());
+    unlinkat(at, target.c_str(), 0);
     return tUnnamedWrite::kFailed;
   }
   return tUnnamedWrite::kWritten;
@@ -208,9 +254,146 @@ tUnnamedWrite WriteUnnamed(const std::string& target, const char* bytes, unsigne
 
 }  // namespace
 
-tNewFileWrite WriteNewFile(const char* path, const void* bytes, unsigned long n, std::string* error) {
+tDirectory CurrentDirectory() {
+  tDirectory current;
+  current.handle = AT_FDCWD;
+  return current;
+}
+
+bool IsCurrentDirectory(const tDirectory& directory) { return directory.handle == AT_FDCWD; }
+
+namespace {
+
+// What a failed open of a directory says about the name.
+tOpenDirectory OpenFailure(int code) {
+  if (code == ENOENT) return tOpenDirectory::kMissing;
+  if (code == ENOTDIR) return tOpenDirectory::kNotADirectory;
+  return tOpenDirectory::kFailed;
+}
+
+}  // namespace
+
+tOpenDirectory OpenDirectory(const std::string& path, bool make, tDirectory* out, std::string* error) {
+  out->handle = -1;
+  if (make && !CreateDirectories(path, error)) return tOpenDirectory::kFailed;
+  // O_PATH: the directory is only named through, so one that may not be
+  // read is held all the same.
+  const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = ErrnoText(errno);
+    return OpenFailure(errno);
+  }
+  out->handle = fd;
+  return tOpenDirectory::kOpened;
+}
+
+tOpenDirectory OpenDirectoryIn(const tDirectory& parent, const std::string& name, bool make, tDirectory* out,
+                               std::string* error) {
+  out->handle = -1;
+  const int at = Descriptor(parent);
+  const int flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = openat(at, name.c_str(), flags);
+  // Made when nothing is there; mkdirat makes nothing through a link at the
+  // name (that is EEXIST), which the open below then finds.
+  if (fd < 0 && errno == ENOENT && make) {
+    if (mkdirat(at, name.c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = ErrnoText(errno);
+      return OpenFailure(errno);
+    }
+    fd = openat(at, name.c_str(), flags);
+  }
+  if (fd >= 0) {
+    out->handle = fd;
+    return tOpenDirectory::kOpened;
+  }
+  const int code = errno;
+  struct stat info {};
+  if ((code == ELOOP || code == ENOTDIR) && fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(info.st_mode)) {
+    *error = "it is a symbolic link";
+    return tOpenDirectory::kLink;
+  }
+  *error = code == ENOTDIR ? "it is not a directory" : ErrnoText(code);
+  return OpenFailure(code);
+}
+
+tOpenDirectory MakeDirectoryIn(const tDirectory& parent, const std::string& name, std::string* error) {
+  if (mkdirat(Descriptor(parent), name.c_str(), 0777) == 0) return tOpenDirectory::kOpened;
+  const int code = errno;
+  bool link = false;
+  const tFileKind kind = code == EEXIST ? EntryKind(parent, name, &link) : tFileKind::kMissing;
+  if (link) {
+    *error = "it is a symbolic link";
+    return tOpenDirectory::kLink;
+  }
+  if (kind == tFileKind::kDirectory) return tOpenDirectory::kOpened;
+  *error = code == EEXIST ? "it is not a directory" : ErrnoText(code);
+  return code == EEXIST ? tOpenDirectory::kNotADirectory : OpenFailure(code);
+}
+
+void CloseDirectory(tDirectory* directory) {
+  if (directory->handle >= 0 && !IsCurrentDirectory(*directory)) close(Descriptor(*directory));
+  directory->handle = -1;
+}
+
+size_t DirectoryHandleLimit() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 4096;
+  const rlim_t quarter = limit.rlim_cur / 4;
+  return quarter < 16 ? 16 : quarter > 4096 ? 4096 : static_cast<size_t>(quarter);
+}
+
+bool EnterDirectory(const tDirectory& directory, std::string* error) {
+  if (IsCurrentDirectory(directory) || fchdir(Descriptor(directory)) == 0) return true;
+  *error = ErrnoText(errno);
+  return false;
+}
+
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link) {
+  *link = false;
+  struct stat info {};
+  if (fstatat(Descriptor(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return tFileKind::kMissing;
+  if (S_ISLNK(info.st_mode)) {
+    *link = true;
+    return tFileKind::kOther;
+  }
+  if (S_ISREG(info.st_mode)) return tFileKind::kRegular;
+  if (S_ISDIR(info.st_mode)) return tFileKind::kDirectory;
+  if (S_ISFIFO(info.st_mode)) return tFileKind::kPipe;
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return tFileKind::kDevice;
+  if (S_ISSOCK(info.st_mode)) return tFileKind::kSocket;
+  return tFileKind::kOther;
+}
+
+std::vector<std::pair<std::string, bool>> NotDirectoriesIn(const tDirectory& directory,
+                                                           const std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, bool>> others;
+  std::unordered_set<std::string> unseen(names.begin(), names.end());
+  const int fd = openat(Descriptor(directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (listing == nullptr && fd >= 0) close(fd);
+  while (const dirent* entry = listing != nullptr ? readdir(listing) : nullptr) {
+    if (unseen.erase(entry->d_name) == 0 || entry->d_type == DT_DIR) continue;
+    bool link = entry->d_type == DT_LNK;
+    // A file system that does not tell the kind in its listing is asked.
+    if (entry->d_type == DT_UNKNOWN && EntryKind(directory, entry->d_name, &link) == tFileKind::kDirectory) continue;
+    others.emplace_back(entry->d_name, link);
+  }
+  if (listing != nullptr) closedir(listing);
+  // Not listed: gone, or the directory could not be listed.
+  for (const std::string& name : names) {
+    if (unseen.count(name) != 0) {
+      bool link = false;
+      if (EntryKind(directory, name, &link) != tFileKind::kDirectory) others.emplace_back(name, link);
+    }
+  }
+  return others;
+}
+
+tNewFileWrite WriteNewFile(const tDirectory& directory, const std::string& name, const void* bytes,
+                           unsigned long n, std::string* error) {
   int reason = 0;
-  switch (WriteUnnamed(path, static_cast<const char*>(bytes), n, &reason)) {
+  switch (WriteUnnamed(directory, name, static_cast<const char*>(bytes), n, &reason)) {
     case tUnnamedWrite::kWritten:
       return tNewFileWrite::kWritten;
     case tUnnamedWrite::kFailed:
@@ -222,14 +405,20 @@ tNewFileWrite WriteNewFile(const char* path, const void* bytes, unsigned long n,
   return tNewFileWrite::kNotDone;
 }
 
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error) {
-  // A link is followed: the file it names is the one replaced, and the link
-  // stays.
-  std::string target(path);
+bool WriteWholeFile(const tDirectory& directory, const std::string& name, const void* bytes, unsigned long n,
+                    std::string* error) {
+  const int at = Descriptor(directory);
+  std::string target(name);
   struct stat existing {};
-  bool replaces = lstat(path, &existing) == 0;
+  bool replaces = fstatat(at, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (replaces && S_ISLNK(existing.st_mode)) {
-    char* resolved = realpath(path, nullptr);
+    // A name the user gave: the file its link names is the one replaced,
+    // and the link stays. In a tree, a link is no file of the job's.
+    if (!IsCurrentDirectory(directory)) {
+      *error = "it is a symbolic link";
+      return false;
+    }
+    char* resolved = realpath(name.c_str(), nullptr);
     if (resolved != nullptr) {
       target = resolved;
       std::free(resolved);
@@ -238,12 +427,12 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
   }
   // A file that may not be written is not replaced either, though its
   // directory would let the rename through.
-  if (replaces && access(target.c_str(), W_OK) != 0) {
+  if (replaces && faccessat(at, target.c_str(), W_OK, 0) != 0) {
     *error = ErrnoText(errno);
     return false;
   }
   std::string temporary;
-  const int fd = CreateTemporaryBeside(target, &temporary);
+  const int fd = CreateTemporaryBeside(directory, target, &temporary);
   if (fd < 0) {
     *error = ErrnoText(errno);
     return false;
@@ -259,14 +448,37 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
     ok = false;
     reason = errno;
   }
-  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+  if (ok && renameat(at, temporary.c_str(), at, target.c_str()) != 0) {
     ok = false;
     reason = errno;
   }
-  if (!ok) unlink(temporary.c_str());
+  if (!ok) unlinkat(at, temporary.c_str(), 0);
   EndTemporaryFile();
   if (!ok) *error = ErrnoText(reason);
   return ok;
+}
+
+bool LinkAside(const tDirectory& directory, const std::string& name, std::string* aside, std::string* error) {
+  static const unsigned long process = static_cast<unsigned long>(getpid());
+  for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
+    *aside = TemporaryNameBeside(name, process);
+    if (linkat(Descriptor(directory), name.c_str(), Descriptor(directory), aside->c_str(), 0) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  *error = ErrnoText(errno);
+  return false;
+}
+
+bool RenameIn(const tDirectory& directory, const std::string& from, const std::string& to, std::string* error) {
+  if (renameat(Descriptor(directory), from.c_str(), Descriptor(directory), to.c_str()) == 0) return true;
+  *error = ErrnoText(errno);
+  return false;
+}
+
+bool RemoveIn(const tDirectory& directory, const std::string& name, std::string* error) {
+  if (unlinkat(Descriptor(directory), name.c_str(), 0) == 0) return true;
+  *error = ErrnoText(errno);
+  return false;
 }
 
 FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
@@ -305,7 +517,7 @@ FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
 
 namespace {
 
-void RemoveName(const char* name) { unlink(name); }
+void RemoveName(intptr_t directory, const char* name) { unlinkat(static_cast<int>(directory), name, 0); }
 
 void EndOnSignal(int number) {
   RemoveTemporaryFiles(RemoveName);
@@ -317,19 +529,24 @@ void EndOnSignal(int number) {
 
 }  // namespace
 
-void EndProgramOnInterrupt() {
+bool EndProgramOnInterrupt(std::string* error) {
   struct sigaction action {};
   action.sa_handler = EndOnSignal;
   sigemptyset(&action.sa_mask);
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   // While one of them ends the program, the others wait.
-  for (int number : signals) sigaddset(&action.sa_mask, number);
+  for (int number : kInterrupts) sigaddset(&action.sa_mask, number);
   action.sa_flags = SA_RESTART;
-  for (int number : signals) {
+  // Marked first: from the first handler on, nothing it reads is freed.
+  HandlerInstalled();
+  bool ok = true;
+  for (int number : kInterrupts) {
     struct sigaction current {};
-    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    sigaction(number, &action, nullptr);
+    if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    if (sigaction(number, &action, nullptr) == 0) continue;
+    if (ok) *error = std::string(strsignal(number)) + ": " + ErrnoText(errno);
+    ok = false;
   }
+  return ok;
 }
 
 tFileKind FileKind(const char* path) {

@@ -31,6 +31,29 @@ namespace fs = std::filesystem;
 
 namespace ZPlatform {
 
+namespace {
+// A name in the system's ANSI code page, as the ...A functions read it, for
+// the wide function of the same work: only those take a name past MAX_PATH
+// (a "\\?\" name, or a current directory that deep).
+std::wstring Wide(const char* text) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+  wide.resize(static_cast<size_t>(n - 1));
+  return wide;
+}
+
+// The text of a wide name in the ANSI code page, as the ...A functions give it.
+std::string Narrow(const wchar_t* text, int length) {
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string narrow(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, length, &narrow[0], n, nullptr, nullptr);
+  return narrow;
+}
+}  // namespace
+
 void SetConsoleColor(int attribute, int foreground, int background) {
   // Only a console has colours (output to a file or a pipe gets none); the
   // text printed so far is written out first, in the colour it was printed in.
@@ -139,16 +162,93 @@ std::string SystemMessage(DWORD code);
 const int kTemporaryAttempts = 64;
 // WriteFile takes at most a DWORD of bytes at once.
 const unsigned long kWriteChunk = 1ul << 30;
+// The "\\?\" prefix of a name that the system takes as it is written.
+const wchar_t kVerbatim[] = L"\\\\?\\";
+const size_t kVerbatimLength = 4;
+
+// The name of a name in a directory: the directory's whole name, '\', the
+// name; in the current directory the name as it is given.
+std::string Joined(const tDirectory& directory, const std::string& name) {
+  return IsCurrentDirectory(directory) ? name : directory.name + "\\" + name;
+}
+
+// What a handle's type (GetFileType) says a name that is no directory is.
+tFileKind KindOfType(DWORD type) {
+  switch (type) {
+    case FILE_TYPE_DISK:
+      return tFileKind::kRegular;
+    case FILE_TYPE_CHAR:
+      return tFileKind::kDevice;
+    case FILE_TYPE_PIPE:
+      return tFileKind::kPipe;
+    default:
+      return tFileKind::kOther;
+  }
+}
+
+// What the handle of a name says of it: its attributes and, for a reparse
+// point, its tag.
+bool AttributesAndTag(HANDLE file, DWORD* attributes, DWORD* tag) {
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof(info))) return false;
+  *attributes = info.FileAttributes;
+  *tag = info.ReparseTag;
+  return true;
+}
+
+// The name itself opened, a reparse point included, for no access: others
+// may read, write and rename it meanwhile.
+HANDLE OpenNameItself(const std::string& name) {
+  return CreateFileW(Wide(name.c_str()).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// A directory opened to be held: it can be neither renamed nor removed, nor
+// replaced, while the handle lives; reparse, whether a reparse point is
+// opened itself (not followed).
+HANDLE HoldDirectory(const std::wstring& name, bool reparse) {
+  return CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | (reparse ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+}
+
+tOpenDirectory OpenFailure(DWORD code) {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return tOpenDirectory::kMissing;
+  if (code == ERROR_DIRECTORY) return tOpenDirectory::kNotADirectory;
+  return tOpenDirectory::kFailed;
+}
+
+// The whole name of a directory, "\\?\" form, '\' its only separator, so
+// that the names made in it may run past MAX_PATH and are used as written.
+std::wstring VerbatimName(const std::string& path) {
+  std::wstring name = Wide(path.c_str());
+  if (name.compare(0, kVerbatimLength, kVerbatim) == 0) {
+    for (wchar_t& c : name) {
+      if (c == L'/') c = L'\\';
+    }
+  } else {
+    const DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return std::wstring();
+    std::wstring full(static_cast<size_t>(n), L'\0');
+    const DWORD written = GetFullPathNameW(name.c_str(), n, &full[0], nullptr);
+    if (written == 0 || written >= n) return std::wstring();
+    full.resize(written);
+    // A share, "\\server\share\...", is "\\?\UNC\server\share\...".
+    name = full.compare(0, 2, L"\\\\") == 0 ? std::wstring(L"\\\\?\\UNC\\") + full.substr(2) : kVerbatim + full;
+  }
+  // "\\?\C:\" keeps its separator; a directory below it drops its last one.
+  while (name.size() > kVerbatimLength + 3 && name.back() == L'\\') name.pop_back();
+  return name;
+}
 
 // Creates a new temporary file beside target, open for writing; the system's
 // error is the last one when none can be made.
 HANDLE CreateTemporaryBeside(const std::string& target, std::string* temporary) {
   for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
     *temporary = TemporaryNameBeside(target, static_cast<unsigned long>(GetCurrentProcessId()));
-    BeginTemporaryFile(*temporary);
+    BeginTemporaryFile(0, *temporary);
     // Shared for deletion: the console's interrupt handler, another thread,
     // removes the file while it is still open here.
-    HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileW(Wide(temporary->c_str()).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD code = GetLastError();
     TemporaryFileMade(file != INVALID_HANDLE_VALUE);
@@ -161,12 +261,174 @@ HANDLE CreateTemporaryBeside(const std::string& target, std::string* temporary) 
 
 }  // namespace
 
-// Windows has no unnamed files: every output goes by a temporary name.
-tNewFileWrite WriteNewFile(const char*, const void*, unsigned long, std::string*) { return tNewFileWrite::kNotDone; }
+tDirectory CurrentDirectory() {
+  tDirectory current;
+  current.handle = 0;
+  return current;
+}
 
-bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::string* error) {
-  const DWORD attributes = GetFileAttributesA(path);
+bool IsCurrentDirectory(const tDirectory& directory) { return directory.handle == 0 && directory.name.empty(); }
+
+tOpenDirectory OpenDirectory(const std::string& path, bool make, tDirectory* out, std::string* error) {
+  *out = tDirectory();
+  for (const std::string& prefix : DirectoryPrefixes(path, true)) {
+    if (IsReservedDeviceName(prefix)) {
+      *error = "it is a device, not a directory";
+      return tOpenDirectory::kNotADirectory;
+    }
+  }
+  const std::wstring name = VerbatimName(path);
+  if (name.empty()) {
+    *error = SystemMessage(GetLastError());
+    return tOpenDirectory::kFailed;
+  }
+  const std::string narrow = Narrow(name.c_str(), static_cast<int>(name.size()));
+  if (make && !CreateDirectories(narrow, error)) return tOpenDirectory::kFailed;
+  HANDLE directory = HoldDirectory(name, false);
+  if (directory == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    *error = SystemMessage(code);
+    return OpenFailure(code);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(directory, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(directory);
+    *error = "it is not a directory";
+    return tOpenDirectory::kNotADirectory;
+  }
+  out->handle = reinterpret_cast<intptr_t>(directory);
+  out->name = narrow;
+  return tOpenDirectory::kOpened;
+}
+
+tOpenDirectory OpenDirectoryIn(const tDirectory& parent, const std::string& name, bool make, tDirectory* out,
+                               std::string* error) {
+  *out = tDirectory();
+  if (IsReservedDeviceName(name)) {
+    *error = "it is a device, not a directory";
+    return tOpenDirectory::kNotADirectory;
+  }
+  const std::string joined = Joined(parent, name);
+  const std::wstring wide = Wide(joined.c_str());
+  // A link at the name is no directory made: that is "already exists".
+  if (make && !CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    const DWORD code = GetLastError();
+    *error = SystemMessage(code);
+    return OpenFailure(code);
+  }
+  HANDLE directory = HoldDirectory(wide, true);
+  if (directory == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    *error = SystemMessage(code);
+    return OpenFailure(code);
+  }
+  DWORD attributes = 0, tag = 0;
+  if (!AttributesAndTag(directory, &attributes, &tag)) {
+    *error = SystemMessage(GetLastError());
+    CloseHandle(directory);
+    return tOpenDirectory::kFailed;
+  }
+  if (ReparsePointIsLink(attributes, tag)) {
+    CloseHandle(directory);
+    *error = "it is a symbolic link";
+    return tOpenDirectory::kLink;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(directory);
+    *error = "it is not a directory";
+    return tOpenDirectory::kNotADirectory;
+  }
+  out->handle = reinterpret_cast<intptr_t>(directory);
+  out->name = joined;
+  return tOpenDirectory::kOpened;
+}
+
+tOpenDirectory MakeDirectoryIn(const tDirectory& parent, const std::string& name, std::string* error) {
+  if (IsReservedDeviceName(name)) {
+    *error = "it is a device, not a directory";
+    return tOpenDirectory::kNotADirectory;
+  }
+  if (CreateDirectoryW(Wide(Joined(parent, name).c_str()).c_str(), nullptr)) return tOpenDirectory::kOpened;
+  const DWORD code = GetLastError();
+  bool link = false;
+  const tFileKind kind = code == ERROR_ALREADY_EXISTS ? EntryKind(parent, name, &link) : tFileKind::kMissing;
+  if (link) {
+    *error = "it is a symbolic link";
+    return tOpenDirectory::kLink;
+  }
+  if (kind == tFileKind::kDirectory) return tOpenDirectory::kOpened;
+  *error = code == ERROR_ALREADY_EXISTS ? "it is not a directory" : SystemMessage(code);
+  return code == ERROR_ALREADY_EXISTS ? tOpenDirectory::kNotADirectory : OpenFailure(code);
+}
+
+void CloseDirectory(tDirectory* directory) {
+  if (directory->handle != 0 && directory->handle != -1) CloseHandle(reinterpret_cast<HANDLE>(directory->handle));
+  *directory = tDirectory();
+}
+
+size_t DirectoryHandleLimit() { return 4096; }
+
+bool EnterDirectory(const tDirectory& directory, std::string* error) {
+  if (IsCurrentDirectory(directory)) return true;
+  // A current directory is set by a name without "\\?\" wherever one fits.
+  std::wstring name = Wide(directory.name.c_str());
+  if (name.size() < MAX_PATH + kVerbatimLength && name.compare(0, kVerbatimLength, kVerbatim) == 0 &&
+      name.compare(kVerbatimLength, 4, L"UNC\\") != 0) {
+    name.erase(0, kVerbatimLength);
+  }
+  if (SetCurrentDirectoryW(name.c_str())) return true;
+  *error = SystemMessage(GetLastError());
+  return false;
+}
+
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link) {
+  *link = false;
+  if (IsReservedDeviceName(name)) return tFileKind::kDevice;
+  HANDLE file = OpenNameItself(Joined(directory, name));
+  if (file == INVALID_HANDLE_VALUE) return tFileKind::kMissing;
+  DWORD attributes = 0, tag = 0;
+  const bool known = AttributesAndTag(file, &attributes, &tag);
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  if (!known) return tFileKind::kMissing;
+  if (ReparsePointIsLink(attributes, tag)) {
+    *link = true;
+    return tFileKind::kOther;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return tFileKind::kDirectory;
+  return KindOfType(type);
+}
+
+std::vector<std::pair<std::string, bool>> NotDirectoriesIn(const tDirectory& directory,
+                                                           const std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, bool>> others;
+  for (const std::string& name : names) {
+    bool link = false;
+    if (EntryKind(directory, name, &link) != tFileKind::kDirectory) others.emplace_back(name, link);
+  }
+  return others;
+}
+
+// Windows has no unnamed files: every output goes by a temporary name.
+tNewFileWrite WriteNewFile(const tDirectory&, const std::string&, const void*, unsigned long, std::string*) {
+  return tNewFileWrite::kNotDone;
+}
+
+bool WriteWholeFile(const tDirectory& directory, const std::string& name, const void* bytes, unsigned long n,
+                    std::string* error) {
+  const std::string path = Joined(directory, name);
+  const std::wstring wide = Wide(path.c_str());
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   const bool replaces = attributes != INVALID_FILE_ATTRIBUTES;
+  // In a tree, a link is no file of the job's.
+  if (replaces && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !IsCurrentDirectory(directory)) {
+    bool link = false;
+    EntryKind(directory, name, &link);
+    if (link) {
+      *error = "it is a symbolic link";
+      return false;
+    }
+  }
   // A read-only file is not replaced, though its directory would let the
   // move through.
   if (replaces && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
@@ -195,8 +457,9 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
   // right after the move never leaves an empty file where the old one was.
   if (code == 0 && replaces && !FlushFileBuffers(file)) code = GetLastError();
   if (!CloseHandle(file) && code == 0) code = GetLastError();
-  if (code == 0 && !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) code = GetLastError();
-  if (code != 0) DeleteFileA(temporary.c_str());
+  const std::wstring wideTemporary = Wide(temporary.c_str());
+  if (code == 0 && !MoveFileExW(wideTemporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING)) code = GetLastError();
+  if (code != 0) DeleteFileW(wideTemporary.c_str());
   EndTemporaryFile();
   if (code != 0) {
     *error = SystemMessage(code);
@@ -205,10 +468,37 @@ bool WriteWholeFile(const char* path, const void* bytes, unsigned long n, std::s
   return true;
 }
 
+bool LinkAside(const tDirectory& directory, const std::string& name, std::string* aside, std::string* error) {
+  const std::wstring target = Wide(Joined(directory, name).c_str());
+  for (int attempt = 0; attempt < kTemporaryAttempts; attempt++) {
+    *aside = TemporaryNameBeside(name, static_cast<unsigned long>(GetCurrentProcessId()));
+    if (CreateHardLinkW(Wide(Joined(directory, *aside).c_str()).c_str(), target.c_str(), nullptr)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  *error = SystemMessage(GetLastError());
+  return false;
+}
+
+bool RenameIn(const tDirectory& directory, const std::string& from, const std::string& to, std::string* error) {
+  if (MoveFileExW(Wide(Joined(directory, from).c_str()).c_str(), Wide(Joined(directory, to).c_str()).c_str(),
+                  MOVEFILE_REPLACE_EXISTING)) {
+    return true;
+  }
+  *error = SystemMessage(GetLastError());
+  return false;
+}
+
+bool RemoveIn(const tDirectory& directory, const std::string& name, std::string* error) {
+  if (DeleteFileW(Wide(Joined(directory, name).c_str()).c_str())) return true;
+  *error = SystemMessage(GetLastError());
+  return false;
+}
+
 FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
   *refused = false;
   // The reparse point itself is opened, not the file it leads to, so that a
-  // link is seen and refused. Others may read and write it meanwhile, as
+  // link is seen and refused; a reparse point of another kind (a cloud
+  // placeholder, a deduplicated file) is a plain file. Others may read and write it meanwhile, as
   // with fopen.
   HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -217,10 +507,11 @@ FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
     return nullptr;
   }
   BY_HANDLE_FILE_INFORMATION info{};
+  DWORD attributes = 0, tag = 0;
   std::string why;
-  if (!GetFileInformationByHandle(file, &info)) {
+  if (!GetFileInformationByHandle(file, &info) || !AttributesAndTag(file, &attributes, &tag)) {
     why = SystemMessage(GetLastError());
-  } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+  } else if (ReparsePointIsLink(attributes, tag)) {
     *refused = true;
     why = "it is a symbolic link";
   } else if (GetFileType(file) != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -257,8 +548,8 @@ FILE* OpenLogFile(const char* path, std::string* error, bool* refused) {
 namespace {
 
 // A file still open in the writing thread goes when the program ends and
-// closes it.
-void RemoveName(const char* name) { DeleteFileA(name); }
+// closes it. The name is whole ("\\?\..." in a tree).
+void RemoveName(intptr_t, const char* name) { DeleteFileW(Wide(name).c_str()); }
 
 // Runs in a thread of its own, which the system starts for the event.
 BOOL WINAPI EndOnConsoleEvent(DWORD event) {
@@ -272,10 +563,17 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event) {
 
 // A program started with Ctrl-C ignored (CREATE_NEW_PROCESS_GROUP) keeps it
 // ignored: the system calls no handler for it then.
-void EndProgramOnInterrupt() { SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE); }
+bool EndProgramOnInterrupt(std::string* error) {
+  HandlerInstalled();
+  if (SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE)) return true;
+  *error = SystemMessage(GetLastError());
+  return false;
+}
 
 tFileKind FileKind(const char* path) {
   if (path == nullptr || path[0] == '\0') return tFileKind::kMissing;
+  // The system opens the device of such a name in any directory.
+  if (IsReservedDeviceName(path)) return tFileKind::kDevice;
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return tFileKind::kDirectory;
@@ -290,16 +588,7 @@ tFileKind FileKind(const char* path) {
   }
   const DWORD type = GetFileType(file);
   CloseHandle(file);
-  switch (type) {
-    case FILE_TYPE_DISK:
-      return tFileKind::kRegular;
-    case FILE_TYPE_CHAR:
-      return tFileKind::kDevice;
-    case FILE_TYPE_PIPE:
-      return tFileKind::kPipe;
-    default:
-      return tFileKind::kOther;
-  }
+  return KindOfType(type);
 }
 
 void Now(long long* seconds, int* millis) {
@@ -311,29 +600,6 @@ void Now(long long* seconds, int* millis) {
   *seconds = static_cast<long long>(ms / 1000ull);
   *millis = static_cast<int>(ms % 1000ull);
 }
-
-namespace {
-// A name in the system's ANSI code page, as the ...A functions read it, for
-// the wide function of the same work: only those take a name past MAX_PATH
-// (a "\\?\" name, or a current directory that deep).
-std::wstring Wide(const char* text) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
-  wide.resize(static_cast<size_t>(n - 1));
-  return wide;
-}
-
-// The text of a wide name in the ANSI code page, as the ...A functions give it.
-std::string Narrow(const wchar_t* text, int length) {
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string narrow(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, length, &narrow[0], n, nullptr, nullptr);
-  return narrow;
-}
-}  // namespace
 
 bool GetCurrentDir(std::string* out) {
   // The wide function, which gives a directory past MAX_PATH whole, with the

@@ -14,10 +14,11 @@ namespace ZPlatform {
 namespace {
 
 // What a thread's entry holds. Its thread moves it from kNone to kMaking
-// (around the call that makes the file) and on to kNamed or back to kNone;
+// (around the call that makes the file) and on to kNamed once the file is
+// made, or back to kNone when it was not (the name may be another's file);
 // from kNamed back to kNone once the name is gone. The interrupt handler
-// moves kNamed (and kMaking, on the thread's own stack) to kTaken, after
-// which the thread never touches its entry again.
+// moves kNamed to kTaken, after which the thread never touches its entry
+// again.
 enum : int { kNone, kMaking, kNamed, kTaken };
 
 struct tTemporaryEntry {
@@ -25,6 +26,7 @@ struct tTemporaryEntry {
   std::atomic<int> state{kNone};
   // Written by its thread only in the state kNone, read by the handler only
   // once it has taken the entry.
+  intptr_t directory = 0;
   std::string name;
   // Set before the entry joins the list, never changed: the list only grows,
   // and the entries of writes that ended are claimed again by new ones.
@@ -37,11 +39,14 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 
 std::atomic<tTemporaryEntry*> gEntries{nullptr};
 std::atomic<bool> gEnding{false};
+std::atomic<bool> gHandlerInstalled{false};
 
-// The entries go with the program, or with the library when its host
-// unloads it: no writer runs by then, and a library installs no handler.
+// The entries go with the library when its host unloads it: no writer runs
+// by then, and a library installs no handler. A program's handler stays
+// installed while its static objects end, so what it reads stays too.
 struct tEntriesRelease {
   ~tEntriesRelease() {
+    if (gHandlerInstalled.load()) return;
     tTemporaryEntry* entry = gEntries.exchange(nullptr);
     while (entry != nullptr) {
       tTemporaryEntry* next = entry->next;
@@ -92,8 +97,12 @@ void ReleaseOwnEntry() {
 
 }  // namespace
 
-void BeginTemporaryFile(const std::string& name) {
+void HandlerInstalled() { gHandlerInstalled.store(true); }
+bool IsHandlerInstalled() { return gHandlerInstalled.load(); }
+
+void BeginTemporaryFile(intptr_t directory, const std::string& name) {
   tTemporaryEntry* entry = OwnEntry();
+  entry->directory = directory;
   entry->name = name;
   entry->state.store(kMaking);
   // Either the handler sees kMaking and waits for the file to be made, or
@@ -121,20 +130,21 @@ void EndTemporaryFile() {
   ReleaseOwnEntry();
 }
 
-void RemoveTemporaryFiles(void (*remove)(const char* name)) {
+void RemoveTemporaryFiles(void (*remove)(intptr_t directory, const char* name)) {
   gEnding.store(true);
   for (tTemporaryEntry* entry = gEntries.load(); entry != nullptr; entry = entry->next) {
     int state = entry->state.load();
     for (;;) {
-      // Another thread inside the call that makes its file: the name is
-      // removed once the file is there.
+      // Another thread inside the call that makes its file: its name is
+      // removed once the file is there. The caller's own entry in that
+      // state names a file that it may not have made: it stays.
       if (state == kMaking && entry != tOwnEntry) {
         state = entry->state.load();
         continue;
       }
-      if (state != kMaking && state != kNamed) break;
+      if (state != kNamed) break;
       if (entry->state.compare_exchange_strong(state, kTaken)) {
-        remove(entry->name.c_str());
+        remove(entry->directory, entry->name.c_str());
         break;
       }
     }

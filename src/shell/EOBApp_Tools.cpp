@@ -10,7 +10,7 @@
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
 #include "core/ZJobInputs.h"
-#include "core/ZOutputDirectory.h"
+#include "core/ZOutputTree.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "eob/EOBFileSize.h"
@@ -41,12 +41,23 @@ std::vector<std::string> SortedNames(const char* filter) {
   return names;
 }
 
-// Goes back to the directory it was made in.
+// Goes back to the directory it was made in, through its handle.
 class DirectoryScope {
  public:
-  DirectoryScope() : start_(ZSystem::ZSys_GetCurrentDirectory()) {}
-  ~DirectoryScope() { Leave(); }
-  void Leave() { ZSystem::ZSys_SetCurrentDirectory(start_.c_str()); }
+  DirectoryScope() : start_(ZSystem::ZSys_GetCurrentDirectory()) {
+    std::string error;
+    held_ = ZPlatform::OpenDirectory(".", false, &handle_, &error) == ZPlatform::tOpenDirectory::kOpened;
+  }
+  ~DirectoryScope() {
+    Leave();
+    ZPlatform::CloseDirectory(&handle_);
+  }
+  DirectoryScope(const DirectoryScope&) = delete;
+  DirectoryScope& operator=(const DirectoryScope&) = delete;
+  void Leave() {
+    std::string error;
+    if (!held_ || !ZPlatform::EnterDirectory(handle_, &error)) ZSystem::ZSys_SetCurrentDirectory(start_.c_str());
+  }
   // Changes into dir; "Can't enter directory" and false when it can't.
   bool Enter(const char* dir) {
     if (ZSystem::ZSys_SetCurrentDirectory(dir)) return true;
@@ -57,6 +68,8 @@ class DirectoryScope {
 
  private:
   std::string start_;
+  ZPlatform::tDirectory handle_;
+  bool held_ = false;
 };
 
 const char kDune2Archives[] = "data\\dun2\\pak";
@@ -155,8 +168,9 @@ std::unique_ptr<EOB_DATA> MakeObject(eKind kind, EOB_DATA* raw) {
 // Converts one file of a kind; true when it decoded and its output was
 // written. The stand-ins its conversion took (a palette not found) go to
 // standIns, to be said after the file's own line.
-bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode, std::vector<std::string>* standIns) {
-  const std::string out = "output\\" + name;
+bool ConvertFile(const ZOutputPath& root, eKind kind, const std::string& name, tEOBExtractMode mode,
+                 std::vector<std::string>* standIns) {
+  const ZOutputPath out = root + "output/" + name;
   ZFile file;
   const bool read = ReadInput(&file, name, kSizeKinds[kind]);
   EOB_DATA raw(&file);
@@ -191,35 +205,51 @@ bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode, std:
     EOB_SHP* shape = static_cast<EOB_SHP*>(object.get());
     shape->SetPaletteName(0, "../../COLPAL.PAL");
     shape->SetPaletteName(1, ZFormat("../../ALTPAL%d.PAL", 1).c_str());
-    const bool alt = shape->Extract(ZFormat("%s_ALT%d", out.c_str(), 1).c_str());
+    const bool alt = shape->Extract(out + ZFormat("_ALT%d", 1));
     shape->SetPaletteName(1, ZFormat("../../CAV_PLT%d.PAL", 2).c_str());
-    const bool cav = shape->Extract(ZFormat("%s_CAV%d", out.c_str(), 1).c_str());
+    const bool cav = shape->Extract(out + ZFormat("_CAV%d", 1));
     written = alt && cav;
   } else {
     // Pictures after this palette take its colours.
     if (kind == kPal || kind == kCol) EOB_CPS_SetPaletteName(name.c_str());
-    written = object->Extract(IsWallSet(object->GetType()) ? name.c_str() : out.c_str());
+    written = object->Extract(IsWallSet(object->GetType()) ? root + name : out);
   }
   if (written) *standIns = object->TakeStandIns();
   return written;
 }
 
-}  // namespace
-
-bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
-  if (directory == nullptr) return false;
+// Reads an archive of the job and says that it is unpacked: the archive,
+// or null after the reader's line.
+std::unique_ptr<EOBPack> ReadArchive(const char* archive) {
+  ZFile file;
+  if (!ReadInput(&file, archive, EOBFileSize::kArchive)) return nullptr;
+  auto pack = std::make_unique<EOBPack>(eEOBExtractMode_EOB);
+  // An archive whose entries can't each have a file of their own makes no
+  // directory either.
+  if (!pack->Read(&file) || !pack->CheckUnpackedNames()) return nullptr;
+  ZConsole::CPrint(1, 7, 0, "Unpacking ");
+  ZConsole::CPrint(1, 7, 0, "%s", ZPlatform::ShownPath(archive).c_str());
+  ZConsole::CPrint(1, 7, 0, " ...\n");
   ZConsole::ResetColor();
-  EOB_CPS_SetPaletteName(kDefaultPalette);
+  return pack;
+}
+
+// Converts the directory that the tree's root is (null when it could not
+// be opened), named as the user or the archive above named it: entered
+// through its handle, and left for the directory that was current before.
+bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtractMode mode) {
   DirectoryScope scope;
   const std::string shown = ZPlatform::ShownPath(directory);
   ZConsole::Print("Changing dir to %s\n", shown.c_str());
-  if (!scope.Enter(directory)) return false;
+  if (tree == nullptr || !tree->Enter(false)) {
+    ZConsole::Error("Can't enter directory %s\n", shown.c_str());
+    return false;
+  }
   ZConsole::Print("New dir is %s\n", ZPlatform::ShownPath(ZSystem::ZSys_GetCurrentDirectory()).c_str());
-  // The directory's files are known, and its tree is the extraction's own,
-  // before anything is written.
+  // The directory's files are known before anything is written.
   RegisterDirectoryFiles();
-  const ZOutputDirectory tree(".");
-  ZSystem::CreateDirectory("output");
+  const ZOutputPath root(tree, "");
+  (root + "output").MakeDirectories();
 
   // Archives first: each is unpacked into PAK/<name>/ and converted there. An
   // archive that doesn't unpack has said why and is neither entered nor counted.
@@ -236,12 +266,19 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
       continue;
     }
     const std::string sub = "PAK\\" + name;
-    if (!EOB_Unpacker(name.c_str(), sub.c_str())) {
+    std::unique_ptr<EOBPack> pack = ReadArchive(name.c_str());
+    const ZOutputPath unpacked = root + sub + "/";
+    if (pack == nullptr || !unpacked.MakeDirectories() || !pack->ExtractAll(unpacked)) {
       ok = false;
       continue;
     }
+    pack.reset();
     ArchiveLevel level;
-    ok = EOBApp_FullDataExtractor(sub.c_str(), mode) && ok;
+    // The archive's directory, reached through this tree's handles.
+    ZOutputTree below;
+    const bool opened = below.OpenBelow(*tree, sub, false);
+    ok = ExtractDirectory(opened ? &below : nullptr, sub, mode) && ok;
+    if (opened) ok = below.Close() && ok;
     ++archives;
   }
   ZConsole::Print("Processed %d files for PAK.\n", archives);
@@ -258,7 +295,7 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
         continue;
       }
       std::vector<std::string> standIns;
-      const bool converted = ConvertFile(static_cast<eKind>(k), name, mode, &standIns);
+      const bool converted = ConvertFile(root, static_cast<eKind>(k), name, mode, &standIns);
       ZConsole::PrintDone(converted);
       for (const std::string& line : standIns) ZConsole::Print("%s\n", line.c_str());
       ok = converted && ok;
@@ -275,7 +312,7 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
       EOB_DATA raw(&file);
       raw.SetSourceName(name.c_str());
       EOB_VOC sound(&raw);
-      converted = converted && sound.Decompress() && sound.Decode() && sound.Extract(("output\\" + name).c_str());
+      converted = converted && sound.Decompress() && sound.Decode() && sound.Extract(root + "output/" + name);
       ZConsole::PrintDone(converted);
       ok = converted && ok;
     }
@@ -286,22 +323,29 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   return ok;
 }
 
+}  // namespace
+
+bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
+  if (directory == nullptr) return false;
+  ZConsole::ResetColor();
+  EOB_CPS_SetPaletteName(kDefaultPalette);
+  // The directory as the user named it is the root of the extraction's
+  // tree: everything it writes is made through the tree's handles.
+  ZOutputTree tree;
+  const bool opened = tree.Open(directory, false, false);
+  bool ok = ExtractDirectory(opened ? &tree : nullptr, directory, mode);
+  if (opened) ok = tree.Close() && ok;
+  return ok;
+}
+
 bool EOB_Unpacker(const char* archive, const char* outdir) {
   if (archive == nullptr || outdir == nullptr) return false;
-  ZFile file;
-  if (!ReadInput(&file, archive, EOBFileSize::kArchive)) return false;
-  EOBPack pack(eEOBExtractMode_EOB);
-  // An archive whose entries can't each have a file of their own makes no
-  // directory either.
-  if (!pack.Read(&file) || !pack.CheckUnpackedNames()) return false;
-  ZConsole::CPrint(1, 7, 0, "Unpacking ");
-  ZConsole::CPrint(1, 7, 0, "%s", ZPlatform::ShownPath(archive).c_str());
-  ZConsole::CPrint(1, 7, 0, " ...\n");
-  ZConsole::ResetColor();
-  const std::string directory = std::string(outdir) + "\\";
-  const ZOutputDirectory tree(directory.c_str());
-  if (!ZSystem::CreateDirectory(directory.c_str())) return false;
-  return pack.ExtractAll(directory.c_str());
+  std::unique_ptr<EOBPack> pack = ReadArchive(archive);
+  if (pack == nullptr) return false;
+  ZOutputTree tree;
+  if (!tree.Open(outdir, true)) return false;
+  const bool ok = pack->ExtractAll(ZOutputPath(&tree, ""));
+  return tree.Close() && ok;
 }
 
 bool DUNE2() {

@@ -5,8 +5,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZMem.h"
-#include "core/ZOutputDirectory.h"
-#include "core/ZSystem.h"
+#include "core/ZOutputTree.h"
 #include "gdat/DataMap.h"
 #include "gdat/DataPack.h"
 #include "shell/AllocationLimitScope.h"
@@ -16,13 +15,6 @@
 namespace {
 
 bool Given(const char* path) { return path != nullptr && path[0] != '\0'; }
-
-
-bool CreateOutputDirectory(const std::string& path) {
-  if (ZSystem::CreateDirectory(path.c_str())) return true;
-  ZConsole::Error("Can't extract into %s\n", ZPlatform::ShownPath(path).c_str());
-  return false;
-}
 
 }  // namespace
 
@@ -45,12 +37,17 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
     if (!pack.ReadTaking(&file)) return false;
   }
 
-  const std::string base = std::string(out) + "/";
-  const std::string data = base + "data/";
-  // The tree is the extraction's own: no link planted in it leads a file
-  // elsewhere.
-  const ZOutputDirectory tree(base.c_str());
-  if (!CreateOutputDirectory(base) || !CreateOutputDirectory(data)) return false;
+  // The tree is the extraction's own: its root is opened as the user named
+  // it, and everything below is made and written through it, never through
+  // a link planted in it.
+  const std::string root = std::string(out) + "/";
+  ZOutputTree tree;
+  const ZOutputPath base(&tree, "");
+  if (!tree.Open(root.c_str(), true) || !(base + "data").MakeDirectories()) {
+    // A link refused has said all there is.
+    if (!tree.Refused()) ZConsole::Error("Can't extract into %s\n", root.c_str());
+    return false;
+  }
 
   pack.AutoDetect(true);
   // Pictures and sounds are held decoded one at a time, while written.
@@ -59,7 +56,9 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
   pack.Analyse();
   // A pack without an entry table has no tree beside PACK/; a directory
   // that can't be made shows in the files that then can't be written.
-  pack.BuildStructure(base.c_str());
+  pack.BuildStructure(base);
+  // A link refused in the tree ends the extraction there, with its one line.
+  if (tree.Refused()) return tree.Close();
 
   pack.iExtractionScale = param != nullptr && param->iImageScale > 0 ? static_cast<uint32_t>(param->iImageScale) : 1;
   if (param != nullptr && param->bBackgroundGiven) {
@@ -67,18 +66,19 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
     pack.iBackgroundColor = param->uBackgroundColor;
   }
   const unsigned long failedBefore = ZFile::FailedWrites();
-  bool ok = pack.ExtractAll(base.c_str(), false, false);
+  bool ok = pack.ExtractAll(base, false, false);
 
   // A write that failed ended the extraction: nothing more is written.
   DataMap* map = pack.GetDataMap();
   if (map != nullptr && ZFile::FailedWrites() == failedBefore) {
     ZFile text;
-    const std::string name = base + "_graphics.map";
     // Export says why it can't make the text, the writer why it can't
     // write it.
-    ok = map->Export(&text) && text.WriteFile(name.c_str()) && ok;
+    ok = map->Export(&text) && text.WriteFile(base + "_graphics.map") && ok;
   }
-  return ok;
+  // A directory of the tree replaced by a link while it was written fails
+  // the job, though nothing went through the link.
+  return tree.Close() && ok;
 }
 
 bool VRKApp_DM2Extractor(tApp_Param* param) {

@@ -300,6 +300,23 @@ TEST(DynamicLibHost, ANullRecordIsRefusedWithoutAWord) {
   EXPECT_EQ(run.err, "host: null entry gives false\n");
 }
 
+// A thread of the host outlives the library: it extracts a container with
+// pictures through the entry, the library is unloaded while the thread still
+// runs, and the thread ends after that. Ten rounds, each thread joined, the
+// library gone from the process each time, and its file (a copy of its own)
+// deleted at the end; the sanitizers find nothing.
+TEST(DynamicLibHost, AHostThreadThatOutlivesTheLibraryEndsAndIsJoined) {
+  vtest::TempDir dir;
+  ASSERT_EQ(vtest::RunProgram(MAKE_CONTAINER, {"demo", "demo.dat"}, dir.path(), 60).exitStatus, 0);
+  std::filesystem::copy_file(VRK_LIBRARY, dir / "libVRKDynamicLib.so");
+  const vtest::ProgramResult run = vtest::RunProgram(
+      VRK_HOST, {dir / "libVRKDynamicLib.so", "outlive", "10", "dm2x", "in", "demo.dat", "out", "out"}, dir.path(), 60);
+  vtest::ExpectOutlived(run, 10);
+  EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+  EXPECT_FALSE(vtest::FileExists(dir / "libVRKDynamicLib.so"));
+  EXPECT_TRUE(vtest::FileExists(dir / "out/_header.csv"));
+}
+
 TEST(DynamicLibHost, ATruncatedContainerIsRefusedAndNothingIsWritten) {
   vtest::TempDir dir;
   // The layout-C container of three items (3, 0 and 5 bytes) is 20 bytes long.

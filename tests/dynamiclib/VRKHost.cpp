@@ -25,18 +25,28 @@
 //   vrk_host <library> unload <n> <mode> [...]
 //                                n entries, then the library unloaded between
 //                                two lines on standard output
+//   vrk_host <library> outlive <n> <mode> [...]
+//                                n rounds: a thread of the host calls the
+//                                entry, the library is unloaded while that
+//                                thread still runs, then the thread ends and
+//                                is joined; each round says whether the
+//                                library is still mapped, and at the end its
+//                                file is deleted; then "survived"
 #ifdef _WIN32
 #include <windows.h>
 #include <tlhelp32.h>
 #else
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -64,6 +74,14 @@ void* Symbol(void* library, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 bool Close(void* library) { return FreeLibrary(static_cast<HMODULE>(library)) != 0; }
+// Whether a module of the library's file name is still loaded.
+bool Mapped(const char* path) {
+  const char* name = std::strrchr(path, '\\');
+  const char* slash = std::strrchr(path, '/');
+  if (slash != nullptr && (name == nullptr || slash > name)) name = slash;
+  return GetModuleHandleA(name != nullptr ? name + 1 : path) != nullptr;
+}
+bool Remove(const char* path) { return DeleteFileA(path) != 0; }
 // The threads of this process in a toolhelp snapshot; -1 without one.
 int ThreadCount() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -85,6 +103,21 @@ void* Open(const char* path) {
 }
 void* Symbol(void* library, const char* name) { return dlsym(library, name); }
 bool Close(void* library) { return dlclose(library) == 0; }
+// Whether the library's file is still mapped, by /proc/self/maps.
+bool Mapped(const char* path) {
+  char* real = realpath(path, nullptr);
+  if (real == nullptr) return false;
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  bool found = false;
+  char line[4096];
+  while (maps != nullptr && !found && std::fgets(line, sizeof(line), maps) != nullptr) {
+    found = std::strstr(line, real) != nullptr;
+  }
+  if (maps != nullptr) std::fclose(maps);
+  std::free(real);
+  return found;
+}
+bool Remove(const char* path) { return unlink(path) == 0; }
 // The entries of /proc/self/task, one for each thread; -1 when it can't be read.
 int ThreadCount() {
   DIR* tasks = opendir("/proc/self/task");
@@ -283,15 +316,58 @@ int Unload(void* library, int calls, int argc, char** argv) {
   return closed ? 0 : 4;
 }
 
+// A thread of the host outlives the library: it calls the entry, then waits
+// while the main thread unloads the library, and ends only after that, as a
+// worker of a host that unloads what it no longer needs would.
+int Outlive(const char* path, int rounds, int argc, char** argv) {
+  for (int round = 1; round <= rounds; round++) {
+    void* library = Open(path);
+    if (library == nullptr) return 3;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool called = false, unloaded = false, ok = false, released = false;
+    int status = 0;
+    std::thread worker([&] {
+      status = Call(library, argc, argv, &ok, &released);
+      std::unique_lock<std::mutex> hold(lock);
+      called = true;
+      changed.notify_all();
+      changed.wait(hold, [&] { return unloaded; });
+    });
+    bool closed = false, mapped = true;
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      changed.wait(hold, [&] { return called; });
+      closed = Close(library);
+      mapped = Mapped(path);
+      unloaded = true;
+      changed.notify_all();
+    }
+    worker.join();
+    if (status != 0) return status;
+    std::fprintf(stderr, "host: round %d gives %s, strings %s, library %s, %s, worker joined\n", round,
+                 ok ? "true" : "false", released ? "released" : "kept", closed ? "unloaded" : "not unloaded",
+                 mapped ? "still mapped" : "gone");
+    if (!closed) return 4;
+  }
+  const bool removed = Remove(path);
+  std::fprintf(stderr, "host: library file %s\n", removed ? "deleted" : "not deleted");
+  std::printf("survived\n");
+  std::fflush(stdout);
+  return removed ? 0 : 5;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: vrk_host <library> coreinfo|plugin|null|entry|rounds|calls|pairs|args|unload ...\n");
+    std::fprintf(stderr,
+                 "usage: vrk_host <library> coreinfo|plugin|null|entry|rounds|calls|pairs|args|unload|outlive ...\n");
     return 2;
   }
   const std::string what = argv[2];
   if (what == "rounds" && argc >= 5 && Count(argv[3]) > 0) return Rounds(argv[1], Count(argv[3]), argc - 4, argv + 4);
+  if (what == "outlive" && argc >= 5 && Count(argv[3]) > 0) return Outlive(argv[1], Count(argv[3]), argc - 4, argv + 4);
   void* library = Open(argv[1]);
   if (library == nullptr) return 3;
   if (what == "coreinfo") return CoreInfo(library);

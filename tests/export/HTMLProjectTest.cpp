@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -373,36 +374,26 @@ TEST_F(HTMLProjectTest, NoPageIsBuiltOnANavigationListThatWasNotWritten) {
 }
 
 // A file that can't be written stops the export with the writer's one line:
-// no page is written after it, and the creature pages made before it, which
-// link to it through the navigation list, are taken back.
+// no page is written after it, and what the export made before it is taken
+// back, so that no page links to it.
 TEST_F(HTMLProjectTest, TheExportStopsAtItsFirstFailedPage) {
   Compose({{3, "Three", {18}, {0}}, {5, "Five", {18}, {0}}, {9, "Nine", {18}, {0}}});
-  const struct {
-    const char* blocked;        // made a directory before the export
-    std::vector<int> pages;     // the creature pages left
-    bool linkList;              // clink.html left
-  } cases[] = {
-      {"creatures/creature003.html", {}, false},
-      {"creatures/creature009.html", {}, false},
-      {"creatures.html", {3, 5, 9}, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.blocked);
+  // Made a directory before the export, in the way of a page.
+  for (const char* blocked : {"creatures/creature003.html", "creatures/creature009.html", "creatures.html"}) {
+    SCOPED_TRACE(blocked);
+    const std::string name = blocked;
     std::filesystem::remove_all(dir_ / "out");
-    std::filesystem::create_directories(dir_ / ("out/" + std::string(c.blocked)));
+    std::filesystem::create_directories(dir_ / ("out/" + name));
     EXPECT_FALSE(Export("out"));
-    EXPECT_EQ(printed_.err.rfind("ERROR:Can't write file out/" + std::string(c.blocked) + ": it is a directory\nERROR:Script ", 0),
-              0u)
+    EXPECT_EQ(printed_.err.rfind("ERROR:Can't write file out/" + name + ": it is a directory\nERROR:Script ", 0), 0u)
         << printed_.err;
     EXPECT_EQ(Occurrences(printed_.err, "ERROR:"), 2u) << printed_.err;
-    std::vector<int> pages;
-    for (int creature : {3, 5, 9}) {
-      if (std::filesystem::is_regular_file(dir_ / ZFormat("out/creatures/creature%03d.html", creature))) {
-        pages.push_back(creature);
-      }
+    // Only what was there before: the directory in the way, and those it is in.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_ / "out")) {
+      if (!e.is_directory()) left.push_back(e.path().string());
     }
-    EXPECT_EQ(pages, c.pages);
-    EXPECT_EQ(vtest::FileExists(dir_ / "out/clink.html"), c.linkList);
+    EXPECT_EQ(left, std::vector<std::string>{});
     EXPECT_EQ(MissingLinks(dir_ / "out"), std::vector<std::string>{});
   }
   // Nothing in the way: every link of the site leads to a file.
@@ -435,6 +426,70 @@ TEST_F(HTMLProjectTest, AFullDiskLeavesNoPageLinkingToAMissingOne) {
   EXPECT_TRUE(exported);
   // Index, navigation list, and a picture, a sound and a page per creature.
   EXPECT_GE(failures, 8);
+}
+
+// The files of a site under dir, by their names below it, with their bytes.
+std::map<std::string, std::string> SiteFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) files[std::filesystem::relative(e.path(), dir).string()] = vtest::ReadWholeFile(e.path());
+  }
+  return files;
+}
+
+// The site of a 6-creature container, then that of a 20-creature container
+// written over it onto a disk that holds every 4 KiB more, in turn, until it
+// is whole: every page is whole, old or new, no page links to a missing page
+// or picture, and a page that was there before is there after. The folder
+// named with '\' too, which the export takes as '/'.
+TEST_F(HTMLProjectTest, AnExportOntoAFullDiskLeavesTheEarlierSiteWhole) {
+  std::vector<Creature> creatures;
+  for (int c = 0; c < 20; c++) creatures.push_back(Creature(c, "Creature", {18}, {0}));
+  Compose(std::vector<Creature>(creatures.begin(), creatures.begin() + 6));
+  std::filesystem::rename(dir_ / "c.dat", dir_ / "c6.dat");
+  Compose(creatures);
+  std::filesystem::rename(dir_ / "c.dat", dir_ / "c20.dat");
+  auto exported = [&](const char* container, const std::string& directory) {
+    const vtest::ScriptOutput run = vtest::RunScriptText(dir_, "export gdat2 " + std::string(container) + " " +
+                                                                   directory + " html\n");
+    printed_ = vtest::Printed{run.out, run.err};
+    return run.result;
+  };
+  ASSERT_TRUE(exported("c6.dat", "six"));
+  ASSERT_TRUE(exported("c20.dat", "twenty"));
+  const std::map<std::string, std::string> six = SiteFiles(dir_ / "six"), twenty = SiteFiles(dir_ / "twenty");
+  ASSERT_EQ(twenty.size(), 63u);
+  for (const std::string spelling : {"site", "out\\site"}) {
+    SCOPED_TRACE(spelling);
+    bool whole = false;
+    int failures = 0;
+    for (uint64_t free = 0; !whole && free < 512 * 1024; free += 4096) {
+      SCOPED_TRACE(free);
+      vtest::SmallDisk disk(2 * 1024 * 1024);
+      if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+      const std::string site = disk / (spelling == "site" ? "site" : "out/site");
+      ASSERT_TRUE(exported("c6.dat", disk / spelling)) << printed_.err;
+      ASSERT_EQ(SiteFiles(site), six);
+      disk.Fill();
+      const std::string filler = disk / "filler";
+      std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - std::min(free, std::filesystem::file_size(filler)));
+      whole = exported("c20.dat", disk / spelling);
+      if (!whole) {
+        failures++;
+        EXPECT_NE(printed_.err.find(": No space left on device\n"), std::string::npos) << printed_.err;
+      }
+      const std::map<std::string, std::string> left = SiteFiles(site);
+      for (const auto& [name, bytes] : left) {
+        const bool old = six.count(name) != 0 && six.at(name) == bytes;
+        const bool fresh = twenty.count(name) != 0 && twenty.at(name) == bytes;
+        EXPECT_TRUE(old || fresh) << name;
+      }
+      for (const auto& page : six) EXPECT_EQ(left.count(page.first), 1u) << page.first;
+      EXPECT_EQ(MissingLinks(site), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_GE(failures, 8);
+  }
 }
 
 TEST_F(HTMLProjectTest, UnwritableDirectoryIsAFailure) {

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ZBoundLibrary.h"
@@ -221,6 +223,193 @@ TEST(PlatformFiles, CommandsFailWithTheSystemsReason) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(vtest::ReadWholeFile(dir / "other"), "y");
 }
+
+// The names Windows takes for a device wherever they stand, with or
+// without an extension; the same answer in every build.
+TEST(PlatformNames, TheReservedDeviceNames) {
+  const struct {
+    const char* name;
+    bool device;
+  } cases[] = {
+      {"CON", true},         {"con", true},           {"CONIN$", true},     {"conout$", true},
+      {"NUL", true},         {"nul.txt", true},       {"AUX.tar.gz", true}, {"PRN", true},
+      {"COM1", true},        {"lpt9.dat", true},      {"COM0", true},       {"NUL ", true},
+      {"NUL .txt", true},    {"out\\sub/CON", true},  {"C:\\x\\com3.x", true},
+      {"COM\xB9", true},     {"LPT\xB2.bin", true},   {"CON.", true},
+      {"CONX", false},       {"CONSOLE", false},      {"COM10", false},     {"COM", false},
+      {"NULL", false},       {"xNUL", false},         {"CON\\file", false}, {"", false},
+      {".nul", false},       {"AUX_", false},         {"LPTA", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZPlatform::IsReservedDeviceName(c.name), c.device) << c.name;
+}
+
+// A reparse point is a link for a write when it is a symbolic link or a
+// junction; any other tag (a cloud placeholder, a deduplicated file) is a
+// plain file. Recorded attributes and tags, as the system reports them.
+TEST(PlatformNames, OnlyLinkReparsePointsAreLinks) {
+  const unsigned long kReparsePoint = 0x400, kDirectory = 0x10, kArchive = 0x20;
+  const struct {
+    unsigned long attributes, tag;
+    bool link;
+  } cases[] = {
+      {kReparsePoint | kArchive, 0xA000000C, true},    // a symbolic link to a file
+      {kReparsePoint | kDirectory, 0xA000000C, true},  // a symbolic link to a directory
+      {kReparsePoint | kDirectory, 0xA0000003, true},  // a junction
+      {kReparsePoint | kArchive, 0x9000001A, false},   // a cloud files placeholder
+      {kReparsePoint | kArchive, 0x80000013, false},   // a deduplicated file
+      {kReparsePoint | kArchive, 0x8000001B, false},   // an application execution alias
+      {kArchive, 0xA000000C, false},                   // a tag without the attribute: no reparse point
+      {kDirectory, 0, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ZPlatform::ReparsePointIsLink(c.attributes, c.tag), c.link) << std::hex << c.attributes << " " << c.tag;
+  }
+}
+
+// A directory held open: the directories and files of one name in it are
+// made and written through it.
+TEST(PlatformTree, NamesAreMadeAndWrittenThroughADirectoryHeldOpen) {
+  vtest::TempDir dir;
+  std::string error;
+  ZPlatform::tDirectory root, sub;
+  ASSERT_EQ(ZPlatform::OpenDirectory(dir / "made/root", true, &root, &error), ZPlatform::tOpenDirectory::kOpened)
+      << error;
+  EXPECT_EQ(ZPlatform::OpenDirectoryIn(root, "sub", false, &sub, &error), ZPlatform::tOpenDirectory::kMissing);
+  ASSERT_EQ(ZPlatform::MakeDirectoryIn(root, "sub", &error), ZPlatform::tOpenDirectory::kOpened) << error;
+  EXPECT_EQ(ZPlatform::MakeDirectoryIn(root, "sub", &error), ZPlatform::tOpenDirectory::kOpened) << error;
+  ASSERT_EQ(ZPlatform::OpenDirectoryIn(root, "sub", false, &sub, &error), ZPlatform::tOpenDirectory::kOpened) << error;
+  // A new file, then the same name replaced whole.
+  const ZPlatform::tNewFileWrite made = ZPlatform::WriteNewFile(sub, "a.bin", "first", 5, &error);
+  if (made != ZPlatform::tNewFileWrite::kWritten) {
+    ASSERT_EQ(made, ZPlatform::tNewFileWrite::kNotDone) << error;
+    ASSERT_TRUE(ZPlatform::WriteWholeFile(sub, "a.bin", "first", 5, &error)) << error;
+  }
+  EXPECT_EQ(ZPlatform::WriteNewFile(sub, "a.bin", "again", 5, &error), ZPlatform::tNewFileWrite::kNotDone);
+  ASSERT_TRUE(ZPlatform::WriteWholeFile(sub, "a.bin", "second", 6, &error)) << error;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "made/root/sub/a.bin"), "second");
+  bool link = true;
+  EXPECT_EQ(ZPlatform::EntryKind(sub, "a.bin", &link), ZPlatform::tFileKind::kRegular);
+  EXPECT_FALSE(link);
+  EXPECT_EQ(ZPlatform::EntryKind(root, "sub", &link), ZPlatform::tFileKind::kDirectory);
+  EXPECT_EQ(ZPlatform::EntryKind(root, "none", &link), ZPlatform::tFileKind::kMissing);
+  ZPlatform::tDirectory file;
+  EXPECT_EQ(ZPlatform::OpenDirectoryIn(sub, "a.bin", false, &file, &error), ZPlatform::tOpenDirectory::kNotADirectory);
+  // A second name keeps the old file while the name is replaced; renamed
+  // back, it is the file again.
+  std::string aside;
+  ASSERT_TRUE(ZPlatform::LinkAside(sub, "a.bin", &aside, &error)) << error;
+  EXPECT_EQ(aside.rfind(".a.bin.", 0), 0u) << aside;
+  ASSERT_TRUE(ZPlatform::WriteWholeFile(sub, "a.bin", "third", 5, &error)) << error;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "made/root/sub/" + aside), "second");
+  ASSERT_TRUE(ZPlatform::RenameIn(sub, aside, "a.bin", &error)) << error;
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "made/root/sub/a.bin"), "second");
+  ASSERT_TRUE(ZPlatform::RemoveIn(sub, "a.bin", &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "made/root/sub"));
+  // Of the names asked about, those that are no directory now.
+  vtest::WriteWholeFile(dir / "made/root/plain", "x");
+  const auto others = ZPlatform::NotDirectoriesIn(root, {"sub", "plain", "gone"});
+  const std::vector<std::pair<std::string, bool>> expected = {{"plain", false}, {"gone", false}};
+  EXPECT_EQ(others, expected);
+  ZPlatform::CloseDirectory(&sub);
+  ZPlatform::CloseDirectory(&root);
+  EXPECT_EQ(ZPlatform::OpenDirectory(dir / "none", false, &root, &error), ZPlatform::tOpenDirectory::kMissing);
+  EXPECT_FALSE(error.empty());
+}
+
+#ifndef _WIN32
+// POSIX: a link at a name of a directory held open is met, and nothing is
+// made, opened or written through it, whether it leads to a directory, a
+// file or nowhere. The root itself is opened as named, its links followed.
+TEST(PlatformTree, ALinkInADirectoryHeldOpenIsNeverFollowed) {
+  vtest::TempDir dir;
+  std::filesystem::create_directories(dir / "tree");
+  std::filesystem::create_directories(dir / "elsewhere");
+  vtest::WriteWholeFile(dir / "victim", "keep");
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "tree/todir");
+  std::filesystem::create_symlink(dir / "victim", dir / "tree/tofile");
+  std::filesystem::create_symlink(dir / "elsewhere/none", dir / "tree/nowhere");
+  std::filesystem::create_symlink("tree", dir / "named");
+  std::string error;
+  ZPlatform::tDirectory root, sub;
+  ASSERT_EQ(ZPlatform::OpenDirectory(dir / "named", false, &root, &error), ZPlatform::tOpenDirectory::kOpened) << error;
+  for (const char* name : {"todir", "tofile", "nowhere"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ZPlatform::OpenDirectoryIn(root, name, false, &sub, &error), ZPlatform::tOpenDirectory::kLink);
+    EXPECT_EQ(error, "it is a symbolic link");
+    EXPECT_EQ(ZPlatform::OpenDirectoryIn(root, name, true, &sub, &error), ZPlatform::tOpenDirectory::kLink);
+    EXPECT_EQ(ZPlatform::MakeDirectoryIn(root, name, &error), ZPlatform::tOpenDirectory::kLink);
+    bool link = false;
+    EXPECT_EQ(ZPlatform::EntryKind(root, name, &link), ZPlatform::tFileKind::kOther);
+    EXPECT_TRUE(link);
+    EXPECT_EQ(ZPlatform::WriteNewFile(root, name, "new", 3, &error), ZPlatform::tNewFileWrite::kNotDone);
+    EXPECT_FALSE(ZPlatform::WriteWholeFile(root, name, "new", 3, &error));
+    EXPECT_EQ(error, "it is a symbolic link");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ("tree/" + std::string(name))));
+  }
+  const auto others = ZPlatform::NotDirectoriesIn(root, {"todir", "nowhere"});
+  const std::vector<std::pair<std::string, bool>> expected = {{"todir", true}, {"nowhere", true}};
+  EXPECT_EQ(others.size(), 2u);
+  for (const auto& other : expected) EXPECT_NE(std::find(others.begin(), others.end(), other), others.end());
+  ZPlatform::CloseDirectory(&root);
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "victim"), "keep");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+}
+#endif
+
+#ifdef _WIN32
+// Win32: a device name is refused by its kind before anything is made, as a
+// tree's root or as a name in it, and a name is a device wherever it is.
+TEST(PlatformTree, ADeviceNameIsRefusedByItsKindBeforeAnythingIsMade) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here(dir.path());
+  std::string error;
+  ZPlatform::tDirectory root, sub;
+  for (const char* name : {"CON", "conout$", "NUL.txt", "sub\\COM1", "AUX\\deeper"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ZPlatform::OpenDirectory(name, true, &root, &error), ZPlatform::tOpenDirectory::kNotADirectory);
+    EXPECT_EQ(error, "it is a device, not a directory");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  ASSERT_EQ(ZPlatform::OpenDirectory(".", false, &root, &error), ZPlatform::tOpenDirectory::kOpened) << error;
+  EXPECT_EQ(ZPlatform::MakeDirectoryIn(root, "CONIN$", &error), ZPlatform::tOpenDirectory::kNotADirectory);
+  EXPECT_EQ(ZPlatform::OpenDirectoryIn(root, "prn.dat", true, &sub, &error), ZPlatform::tOpenDirectory::kNotADirectory);
+  bool link = false;
+  EXPECT_EQ(ZPlatform::EntryKind(root, "NUL", &link), ZPlatform::tFileKind::kDevice);
+  EXPECT_EQ(ZPlatform::FileKind("CON"), ZPlatform::tFileKind::kDevice);
+  EXPECT_EQ(ZPlatform::FileKind("out\\nul.txt"), ZPlatform::tFileKind::kDevice);
+  ZPlatform::CloseDirectory(&root);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// Win32: a tree's root is held by its whole "\\?\" name, so that a relative
+// name deeper than 260 characters, and a "\\?\" name, are made and written
+// into, names joined with '\'.
+TEST(PlatformTree, ADeepRelativeRootAndAVerbatimRootAreWrittenInto) {
+  vtest::TempDir dir;
+  vtest::ScopedChdir here(dir.path());
+  std::string deep = "d";
+  for (int i = 0; deep.size() <= 300; i++) deep += "/directory" + std::to_string(i);
+  std::string cwd, error;
+  ASSERT_TRUE(ZPlatform::GetCurrentDir(&cwd));
+  for (const std::string& name : {deep, "\\\\?\\" + cwd + "\\verbatim/o"}) {
+    SCOPED_TRACE(name);
+    ZPlatform::tDirectory root, sub;
+    ASSERT_EQ(ZPlatform::OpenDirectory(name, true, &root, &error), ZPlatform::tOpenDirectory::kOpened) << error;
+    EXPECT_EQ(root.name.rfind("\\\\?\\", 0), 0u) << root.name;
+    EXPECT_EQ(root.name.find('/'), std::string::npos) << root.name;
+    ASSERT_EQ(ZPlatform::OpenDirectoryIn(root, "data", true, &sub, &error), ZPlatform::tOpenDirectory::kOpened) << error;
+    ASSERT_TRUE(ZPlatform::WriteWholeFile(sub, "x.bin", "bytes", 5, &error)) << error;
+    ZPlatform::CloseDirectory(&sub);
+    ZPlatform::CloseDirectory(&root);
+  }
+  EXPECT_EQ(vtest::ReadWholeFile(dir / "verbatim/o/data/x.bin"), "bytes");
+  std::string verbatim = "\\\\?\\" + cwd + "\\" + deep + "\\data\\x.bin";
+  for (char& c : verbatim) {
+    if (c == '/') c = '\\';
+  }
+  EXPECT_EQ(vtest::ReadWholeFile(verbatim), "bytes");
+}
+#endif
 
 std::atomic<int> gSeen{0};
 std::atomic<bool> gWasCurrent{false};
@@ -522,7 +711,7 @@ TEST(PlatformConsole, TheColourIsTheConsolesTextAttribute) {
 // then said to be there (or, with made false, left as if the thread were
 // still inside the call that makes it).
 void MakeTemporaryFile(const std::string& name, bool made) {
-  ZPlatform::BeginTemporaryFile(name);
+  ZPlatform::BeginTemporaryFile(ZPlatform::CurrentDirectory().handle, name);
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd >= 0) close(fd);
   if (made) ZPlatform::TemporaryFileMade(fd >= 0);
@@ -551,7 +740,7 @@ struct tHolder {
 void* HoldTemporaryFile(void* argument) {
   const tHolder* holder = static_cast<const tHolder*>(argument);
   if (holder->go >= 0) {
-    ZPlatform::BeginTemporaryFile(holder->name);
+    ZPlatform::BeginTemporaryFile(ZPlatform::CurrentDirectory().handle, holder->name);
     Send(holder->ready);
     Receive(holder->go);
     const int fd = open(holder->name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -579,12 +768,24 @@ int Ended(pid_t child) {
   return status;
 }
 
+// Installs the program's handler, as a program does at its start.
+void CatchInterrupts() {
+  std::string error;
+  if (!ZPlatform::EndProgramOnInterrupt(&error)) _exit(4);
+}
+
 // POSIX: the signal's handler, on the thread that got the signal, removes the
-// temporary file of every thread (its own one still inside the call that
-// makes it, another's made), a file whose name was given up stays, and the
+// temporary file of every thread that made one (its own, another's), a file
+// whose name was given up stays, and so does the file of its own thread's
+// name that it was still making: that one may be someone else's. The
 // program ends by the signal, which a shell reports as 128 + its number.
 TEST(PlatformInterrupt, ASignalRemovesTheTemporaryFileOfEveryThreadAndEndsTheProgram) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  const struct {
+    int signal;
+    bool ownMade;  // the own thread's file made, or its making under way
+  } cases[] = {{SIGINT, true}, {SIGTERM, false}, {SIGHUP, true}};
+  for (const auto& c : cases) {
+    const int signal = c.signal;
     SCOPED_TRACE(signal);
     vtest::TempDir dir;
     const std::string own = dir / ".own.tmp", other = dir / ".other.tmp", kept = dir / "kept";
@@ -592,7 +793,7 @@ TEST(PlatformInterrupt, ASignalRemovesTheTemporaryFileOfEveryThreadAndEndsThePro
     ASSERT_GE(child, 0);
     if (child == 0) {
       AtItsDefaultAction(signal);
-      ZPlatform::EndProgramOnInterrupt();
+      CatchInterrupts();
       int ready[2];
       if (pipe(ready) != 0) _exit(2);
       tHolder holder = {other, ready[1], -1};
@@ -601,14 +802,14 @@ TEST(PlatformInterrupt, ASignalRemovesTheTemporaryFileOfEveryThreadAndEndsThePro
       MakeTemporaryFile(dir / ".kept.tmp", true);
       if (rename((dir / ".kept.tmp").c_str(), kept.c_str()) != 0) _exit(2);
       ZPlatform::EndTemporaryFile();
-      MakeTemporaryFile(own, false);
+      MakeTemporaryFile(own, c.ownMade);
       raise(signal);
       _exit(3);
     }
     const int status = Ended(child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_EQ(std::filesystem::exists(own), !c.ownMade);
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_TRUE(std::filesystem::exists(kept));
   }
@@ -626,7 +827,7 @@ TEST(PlatformInterrupt, AFileBeingMadeByAnotherThreadIsRemovedOnceMade) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     AtItsDefaultAction(SIGTERM);
-    ZPlatform::EndProgramOnInterrupt();
+    CatchInterrupts();
     // The thread that holds the file never gets the signal.
     sigset_t term;
     sigemptyset(&term);
@@ -652,6 +853,79 @@ TEST(PlatformInterrupt, AFileBeingMadeByAnotherThreadIsRemovedOnceMade) {
   EXPECT_FALSE(std::filesystem::exists(name));
 }
 
+// POSIX: a file that has one of the names the writer tries for its
+// temporary files (another process's, or one left by a killed run) is never
+// removed by an interrupt, whenever it comes: the writer marks a name as
+// its own only once it made the file, with the interrupts blocked between
+// the two. The first name of each write is planted, so that the writer
+// meets one at each write; 100 runs, each interrupted after a random number
+// of writes.
+TEST(PlatformInterrupt, AFileOfATemporaryNameThatWasThereBeforeIsNeverRemoved) {
+  std::mt19937 random(std::random_device{}());
+  const int kWrites = 40;
+  // The file of write i.
+  auto target = [](const vtest::TempDir& dir, int i) { return dir / ("out" + std::to_string(i) + ".bin"); };
+  for (int run = 0; run < 100; run++) {
+    SCOPED_TRACE(run);
+    vtest::TempDir dir;
+    int toTest[2], go[2];
+    ASSERT_EQ(pipe(toTest), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      AtItsDefaultAction(SIGINT);
+      CatchInterrupts();
+      close(toTest[0]);
+      close(go[1]);
+      // The counter of the names goes on from this one.
+      const std::string probe = ZPlatform::TemporaryNameBeside("probe", 777);
+      const unsigned long next = std::strtoul(probe.c_str() + probe.rfind(".777.") + 5, nullptr, 10) + 1;
+      if (write(toTest[1], &next, sizeof(next)) != sizeof(next)) _exit(2);
+      Receive(go[0]);
+      const ZPlatform::tDirectory here = ZPlatform::CurrentDirectory();
+      for (int i = 0; i < kWrites; i++) {
+        std::string error;
+        if (!ZPlatform::WriteWholeFile(here, target(dir, i), "new", 3, &error)) _exit(5);
+        Send(toTest[1]);
+      }
+      for (;;) pause();
+    }
+    close(toTest[1]);
+    close(go[0]);
+    unsigned long next = 0;
+    ASSERT_EQ(read(toTest[0], &next, sizeof(next)), static_cast<ssize_t>(sizeof(next)));
+    // Write i tries the numbers next + 2i (planted) and next + 2i + 1, under
+    // the writer's process number: the child's own, or the one it was
+    // forked with when the writer had asked for it before.
+    std::vector<std::string> planted;
+    for (unsigned long process : {static_cast<unsigned long>(child), static_cast<unsigned long>(getpid())}) {
+      for (int i = 0; i < kWrites; i++) {
+        const std::string name = dir / (".out" + std::to_string(i) + ".bin." + std::to_string(process) + "." +
+                                        std::to_string(next + 2 * i) + ".tmp");
+        vtest::WriteWholeFile(name, "someone else's");
+        planted.push_back(name);
+      }
+    }
+    Send(go[1]);
+    const int writes = std::uniform_int_distribution<int>(0, kWrites - 1)(random);
+    for (int i = 0; i < writes; i++) Receive(toTest[0]);
+    ASSERT_EQ(kill(child, SIGINT), 0);
+    const int status = Ended(child);
+    close(toTest[0]);
+    close(go[1]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    for (const std::string& name : planted) EXPECT_EQ(vtest::ReadWholeFile(name), "someone else's") << name;
+    // Nothing of the writer's own is left.
+    size_t hidden = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      hidden += entry.path().filename().string()[0] == '.' ? 1 : 0;
+    }
+    EXPECT_EQ(hidden, planted.size());
+  }
+}
+
 // POSIX: a signal that the program was started to ignore (nohup, a background
 // job of a script) stays ignored, and its temporary file stays its own.
 TEST(PlatformInterrupt, AnIgnoredSignalStaysIgnored) {
@@ -661,7 +935,7 @@ TEST(PlatformInterrupt, AnIgnoredSignalStaysIgnored) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     signal(SIGINT, SIG_IGN);
-    ZPlatform::EndProgramOnInterrupt();
+    CatchInterrupts();
     MakeTemporaryFile(name, true);
     raise(SIGINT);
     ZPlatform::EndTemporaryFile();

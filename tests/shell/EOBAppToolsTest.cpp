@@ -163,9 +163,8 @@ TEST(Dune2, AnArchiveThatCantBeUnpackedMakesItFalse) {
   EXPECT_FALSE(std::filesystem::exists("data/dun2/pak/unpak/B.PAK"));
 }
 
-// Every archive of the directory is an input before the first is unpacked:
-// a link planted among the unpacked files never leads a member onto an
-// archive read later.
+// A link planted among the unpacked files never leads a member onto an
+// archive read later: each archive's unpacking meets it and refuses it.
 TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
   TempDir dir;
   vtest::ScopedChdir in(dir.path());
@@ -178,7 +177,7 @@ TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
   vtest::Outcome o = Capture([] { return DUNE2(); });
   ZJobInputs::Clear();
   EXPECT_FALSE(o.result);
-  EXPECT_EQ(o.err, "ERROR:unpak/A.PAK/SECOND.TXT is an input of this job (an archive of DUNE2): not written\n");
+  EXPECT_EQ(o.err, "ERROR:Can't write file unpak/A.PAK/SECOND.TXT: it is a symbolic link\n");
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/B.PAK"), later);
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/A.PAK/FIRST.TXT"), "a");
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/unpak/B.PAK/SECOND.TXT"), "dd");

@@ -431,23 +431,20 @@ TEST(EOBExtractor, APaletteNotFoundIsAStandInNotAnError) {
   }
 }
 
-// Links planted in the tree before the extraction: every file of the game
-// folder is an input before the first write, whether a pass reads it or
-// not, and a link that leads out of the folder is refused by the writer.
+// Links planted in the tree before the extraction, to a file of the game
+// folder or out of it: the writer refuses each as it meets it, writes
+// nothing through it, and converts the other files all the same.
 TEST(EOBExtractor, NoFileOfTheFolderIsLostToItsOwnExtraction) {
   const struct {
     const char* link;
     const char* to;
     const char* refusal;  // the one line that refuses it
   } cases[] = {
-      {"output/BORDER.CPS.BMP", "../HEAD.CPS",
-       "ERROR:output/BORDER.CPS.BMP is an input of this job (a file of extract datapack): not written\n"},
-      {"PAK/A.PAK/X.CPS", "../../HEAD.CPS",
-       "ERROR:PAK/A.PAK/X.CPS is an input of this job (a file of extract datapack): not written\n"},
-      {"PAK/A.PAK/X.CPS", "../../notes.txt",
-       "ERROR:PAK/A.PAK/X.CPS is an input of this job (a file of extract datapack): not written\n"},
-      {"output/BORDER.CPS.BMP", "../../secret.txt", "ERROR:Can't write file output/BORDER.CPS.BMP: a symbolic link "
-                                                    "leads it to <dir>/secret.txt, outside <dir>/game\n"},
+      {"output/BORDER.CPS.BMP", "../HEAD.CPS", "ERROR:Can't write file output/BORDER.CPS.BMP: it is a symbolic link\n"},
+      {"PAK/A.PAK/X.CPS", "../../HEAD.CPS", "ERROR:Can't write file PAK/A.PAK/X.CPS: it is a symbolic link\n"},
+      {"PAK/A.PAK/X.CPS", "../../notes.txt", "ERROR:Can't write file PAK/A.PAK/X.CPS: it is a symbolic link\n"},
+      {"output/BORDER.CPS.BMP", "../../secret.txt",
+       "ERROR:Can't write file output/BORDER.CPS.BMP: it is a symbolic link\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.link) + " -> " + c.to);
@@ -465,10 +462,8 @@ TEST(EOBExtractor, NoFileOfTheFolderIsLostToItsOwnExtraction) {
     vtest::ScriptOutput run = Extract(dir, "game");
     ZJobInputs::Clear();
     EXPECT_EQ(run.failed, 1);
-    std::string refusal = c.refusal;
-    const std::string real = std::filesystem::canonical(dir.path()).generic_string();
-    for (size_t at; (at = refusal.find("<dir>")) != std::string::npos;) refusal.replace(at, 5, real);
-    EXPECT_EQ(vtest::Occurrences(run.err, refusal), 1u) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, c.refusal), 1u) << run.err;
+    EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:"), 2u) << run.err;  // and the statement's
     EXPECT_EQ(run.err.find("HEAD.CPS"), std::string::npos) << run.err;
     EXPECT_EQ(vtest::ReadWholeFile(game + "/HEAD.CPS"), head);
     EXPECT_EQ(vtest::ReadWholeFile(game + "/notes.txt"), "notes");

@@ -454,12 +454,12 @@ TEST(VornakExtract, APipeOrADeviceForAnOutputStopsTheExtraction) {
          ASSERT_EQ(mkfifo((dir / "out/_header.csv").c_str(), 0600), 0);
        },
        "ERROR:Can't write file out/_header.csv: it is a pipe, not a file\n"},
-      {"a link to /dev/null for a raw dump",
+      {"a link to /dev/null for a raw dump, a link in the tree",
        [](const vtest::TempDir& dir) {
          fs::create_directories(dir / "out/data");
          fs::create_symlink("/dev/null", dir / "out/data/data00002.data");
        },
-       "ERROR:Can't write file out/data/data00002.data: it is a device, not a file\n"},
+       "ERROR:Can't write file out/data/data00002.data: it is a symbolic link\n"},
       {"a pipe for the palette picture",
        [](const vtest::TempDir& dir) { ASSERT_EQ(mkfifo((dir / "_palette.bmp").c_str(), 0600), 0); },
        "ERROR:Can't write file _palette.bmp: it is a pipe, not a file\n"},
@@ -498,9 +498,9 @@ TEST(VornakExtract, AFullDiskStopsTheExtractionAtItsFirstFailedWrite) {
   EXPECT_FALSE(fs::exists(disk / "out/_graphics.map"));
 }
 
-// A link planted in the tree that leads out of it stops the extraction at
-// the first file it would lead elsewhere; a tree that the user names through
-// a link is followed.
+// A link planted in the tree stops the extraction where it is met, before
+// anything is made or written through it; a tree that the user names
+// through a link is followed.
 TEST(VornakExtract, ALinkPlantedInTheTreeLeadsNoFileOutOfIt) {
   vtest::TempDir dir;
   const std::vector<PackItem> items = {PackItem(vtest::EntryTableBytes({{1, 0, 8, 0, 0, 0, 1}})),
@@ -512,12 +512,9 @@ TEST(VornakExtract, ALinkPlantedInTheTreeLeadsNoFileOutOfIt) {
   const VornakRun planted = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "out"}, dir.path());
   EXPECT_EQ(planted.result.exitStatus, 1);
   const std::string err = vtest::StripAnsi(planted.result.err);
-  const std::string real = fs::canonical(dir.path()).string();
-  EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), 1u) << err;
-  EXPECT_EQ(err.rfind("ERROR:Can't write file out/data/data0000", 0), 0u) << err;
-  EXPECT_NE(err.find(": a symbolic link leads it to " + real + "/elsewhere/data0000"), std::string::npos) << err;
-  EXPECT_NE(err.find(".data, outside " + real + "/out\n"), std::string::npos) << err;
+  EXPECT_EQ(err, "ERROR:Can't write into out/data: it is a symbolic link\n");
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  EXPECT_FALSE(vtest::FileExists(dir / "out/_header.csv"));
 
   fs::create_symlink("elsewhere", dir / "named");
   const VornakRun named = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "named"}, dir.path());

@@ -20,20 +20,42 @@ namespace vtest {
 // beside it.
 inline constexpr char kHostOneBlockScript[] = "file create\nfile end one\n";
 
+// Exit status 0 and "survived" last on standard output: the lines of
+// standard error.
+inline std::vector<std::string> SurvivedLines(const ProgramResult& run) {
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::vector<std::string> out = SplitLines(StripAnsi(WithoutCarriageReturns(run.out)));
+  EXPECT_FALSE(out.empty());
+  if (!out.empty()) {
+    EXPECT_EQ(out.back(), "survived");
+  }
+  return SplitLines(WithoutCarriageReturns(run.err));
+}
+
 // "rounds <n>": every round done with the strings released and the library
 // unloaded, the entry giving false in the first `failing` rounds and true in
 // the others, then "survived" last on standard output, and exit status 0.
 inline void ExpectRoundsSurvived(const ProgramResult& run, int rounds, int failing = 0) {
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  const std::vector<std::string> out = SplitLines(StripAnsi(WithoutCarriageReturns(run.out)));
-  ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), "survived");
-  const std::vector<std::string> err = SplitLines(WithoutCarriageReturns(run.err));
+  const std::vector<std::string> err = SurvivedLines(run);
   for (int round = 1; round <= rounds; round++) {
     const std::string line = "host: round " + std::to_string(round) + " gives " + (round <= failing ? "false" : "true") +
                              ", strings released, library unloaded";
     EXPECT_EQ(std::count(err.begin(), err.end(), line), 1) << run.err;
   }
+}
+
+// "outlive <n>": every round done with the strings released, the library
+// unloaded and gone from the process before the host's thread that called
+// it ended and was joined; the library's file deleted at the end, then
+// "survived" last on standard output, and exit status 0.
+inline void ExpectOutlived(const ProgramResult& run, int rounds) {
+  const std::vector<std::string> err = SurvivedLines(run);
+  for (int round = 1; round <= rounds; round++) {
+    const std::string line = "host: round " + std::to_string(round) +
+                             " gives true, strings released, library unloaded, gone, worker joined";
+    EXPECT_EQ(std::count(err.begin(), err.end(), line), 1) << run.err;
+  }
+  EXPECT_EQ(std::count(err.begin(), err.end(), "host: library file deleted"), 1) << run.err;
 }
 
 // "calls <n>": as many threads after the calls as before the first.

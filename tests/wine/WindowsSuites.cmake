@@ -56,10 +56,12 @@ function(vornak_wine_test name target)
   set_property(GLOBAL APPEND_STRING PROPERTY VORNAK_WINE_TESTS "${test}")
 endfunction()
 
-# vornak_add_test(<name> SOURCES <files...> LIBS <targets...> [REALDATA] [TIMEOUT <s>])
-# as in the Linux build: one GoogleTest program, here run whole under wine.
+# vornak_add_test(<name> SOURCES <files...> LIBS <targets...> [REALDATA] [TIMEOUT <s>]
+#                 [WINE_ARGS <arguments...>])
+# as in the Linux build: one GoogleTest program, here run whole under wine,
+# with WINE_ARGS after its own arguments.
 function(vornak_add_test name)
-  cmake_parse_arguments(T "REALDATA" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "REALDATA" "TIMEOUT" "SOURCES;LIBS;WINE_ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vornak_test_support GTest::gtest GTest::gtest_main)
   set(options)
@@ -69,7 +71,7 @@ function(vornak_add_test name)
   if(T_TIMEOUT)
     list(APPEND options TIMEOUT ${T_TIMEOUT})
   endif()
-  vornak_wine_test(${name} ${name} ${options} ARGS --gtest_brief=1)
+  vornak_wine_test(${name} ${name} ${options} ARGS --gtest_brief=1 ${T_WINE_ARGS})
 endfunction()
 
 foreach(sub core platform dynamiclib)

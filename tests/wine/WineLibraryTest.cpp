@@ -47,10 +47,7 @@ TEST(WineLibrary, PluginEntry) {
 TEST(WineLibrary, TheEntryExtractsTheDemoContainerAsVornakDoesOnWindows) {
   VORNAK_REQUIRE_WINE();
   vtest::TempDir posixDir, windowsDir;
-  ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
-  const vtest::ProgramResult posix =
-      vtest::RunProgram(VORNAK_EXE, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "out"}, posixDir.path(), 120);
-  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+  ASSERT_NO_FATAL_FAILURE(vtest::ExtractDemoOnLinux(posixDir.path(), windowsDir.path()));
   const vtest::ProgramResult run = Host({"entry", "dm2x", "in", "demo.dat", "out", "out"}, windowsDir.path());
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(HasLine(run.err, "host: entry gives true, strings released")) << run.err;
@@ -60,6 +57,29 @@ TEST(WineLibrary, TheEntryExtractsTheDemoContainerAsVornakDoesOnWindows) {
   EXPECT_TRUE(std::regex_search(out, std::regex("\nOperating System : Windows [0-9]+\\.[0-9]+\\.[0-9]+ "))) << out;
   EXPECT_EQ(out.find("MinGW32"), std::string::npos) << out;
   EXPECT_EQ(out.find("Starting"), std::string::npos) << out;
+}
+
+// A thread of the host outlives the library: it extracts the demo container
+// (pictures among its files) through the entry, the main thread calls
+// FreeLibrary while that thread still runs, and the thread ends after: every
+// round's thread is joined and the DLL is gone (GetModuleHandle finds it no
+// more), and at the end its file (a copy of its own) is deleted. Ten runs of
+// ten rounds, each within 30 seconds.
+TEST(WineLibrary, AHostThreadThatOutlivesTheLibraryEndsAndIsJoined) {
+  VORNAK_REQUIRE_WINE();
+  for (int run = 0; run < 10; run++) {
+    SCOPED_TRACE(run);
+    vtest::TempDir posixDir, windowsDir;
+    ASSERT_NO_FATAL_FAILURE(vtest::WriteDemoContainers(posixDir.path(), windowsDir.path()));
+    std::filesystem::copy_file(vtest::WindowsProgram("bin/VRKDynamicLib.dll"), windowsDir / "VRKDynamicLib.dll");
+    const vtest::ProgramResult outlived =
+        vtest::RunWindows(vtest::WindowsProgram("bin/vrk_host.exe"),
+                          {"VRKDynamicLib.dll", "outlive", "10", "dm2x", "in", "demo.dat", "out", "out"},
+                          windowsDir.path(), 30);
+    vtest::ExpectOutlived(outlived, 10);
+    EXPECT_FALSE(vtest::FileExists(windowsDir / "VRKDynamicLib.dll"));
+    EXPECT_TRUE(vtest::FileExists(windowsDir / "out/_header.csv"));
+  }
 }
 
 // LoadLibraryA, the entry (the console with no loop and a start-up script)

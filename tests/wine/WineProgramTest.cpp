@@ -235,6 +235,60 @@ TEST(WineVornakw, OutputsAreWholeAndNeverWrittenIntoADevice) {
   EXPECT_EQ(vtest::WithoutCarriageReturns(log.err), "ERROR:Can't write file logfile.txt: it is a directory\n");
 }
 
+// Windows names for a tree: a "\\?\" output directory, whose only
+// separator is '\', and a relative one deeper than 260 characters both take
+// the whole tree, file for file as vornak writes it. A device name as the
+// output directory, or as a script's output, is refused by its kind before
+// anything is made: no directory, no temporary file.
+TEST(WineVornakw, VerbatimAndDeepOutputsTakeTheTreeAndDevicesAreRefused) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir posixDir, windowsDir;
+  ASSERT_NO_FATAL_FAILURE(vtest::ExtractDemoOnLinux(posixDir.path(), windowsDir.path()));
+  std::string verbatim = "\\\\?\\Z:" + windowsDir.path() + "/o";
+  for (char& c : verbatim) {
+    if (c == '/') c = '\\';
+  }
+  std::string deep = "d";
+  for (int i = 0; deep.size() <= 300; i++) deep += "/directory" + std::to_string(i);
+  for (const std::string& out : {verbatim, deep}) {
+    SCOPED_TRACE(out);
+    const vtest::ProgramResult run =
+        vtest::RunWindows(kVornakw, {"-m", "dm2x", "-fin", "demo.dat", "-dout", out}, windowsDir.path(), 300);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_GT(vtest::ExpectSameTree(posixDir / "out", windowsDir / "o"), 10u);
+  EXPECT_GT(vtest::ExpectSameTree(posixDir / "out", windowsDir / deep), 10u);
+
+  vtest::TempDir devices;
+  vtest::WriteWholeFile(devices / "demo.dat", vtest::ReadWholeFile(posixDir / "demo.dat"));
+  const vtest::ProgramResult con =
+      vtest::RunWindows(kVornakw, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "CON"}, devices.path(), 120);
+  EXPECT_EQ(con.exitStatus, 1);
+  const std::string conErr = vtest::WithoutCarriageReturns(con.err);
+  EXPECT_EQ(conErr.rfind("ERROR:Can't write into CON/: it is a device, not a directory\n", 0), 0u) << conErr;
+  std::string script;
+  for (const char* device : {"CON", "CONIN$", "CONOUT$", "AUX.dat", "com1.txt"}) {
+    script += "convert dungeon dm1.dat " + std::string(device) + " dm1 dm2\n";
+  }
+  PrepareScriptDemo(devices.path());
+  vtest::WriteWholeFile(devices / "d.script", script);
+  const vtest::ProgramResult scripted =
+      vtest::RunWindows(kVornakw, {"-m", "cnsl", "-soff", "-sin", "d.script"}, devices.path(), 300);
+  EXPECT_EQ(scripted.exitStatus, 1);
+  const std::string err = vtest::WithoutCarriageReturns(scripted.err);
+  for (const char* device : {"CON", "CONIN$", "CONOUT$", "AUX.dat", "com1.txt"}) {
+    EXPECT_EQ(vtest::Occurrences(err, "ERROR:Can't write file " + std::string(device) + ": it is a device, not a file\n"),
+              1u)
+        << device << "\n" << err;
+  }
+  for (const auto& e : fs::directory_iterator(devices.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(name.rfind('.', 0), 0u) << name;
+    EXPECT_NE(name, "CON");
+  }
+}
+
 // An interrupt of vornakw while it replaces an earlier tree: SIGINT to wine's
 // process, which wine hands to the program as the console's Ctrl-C event,
 // once the first temporary file of the run is there. The program ends with

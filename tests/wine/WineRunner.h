@@ -56,6 +56,14 @@ inline void WriteDemoContainers(const std::string& posixDir, const std::string& 
   WriteWholeFile(windowsDir + "/demo.dat", ReadWholeFile(posixDir + "/demo.dat"));
 }
 
+// The demo's containers, and vornak's extraction of the one of posixDir
+// into posixDir/out, for the Windows program's tree to be set beside it.
+inline void ExtractDemoOnLinux(const std::string& posixDir, const std::string& windowsDir) {
+  ASSERT_NO_FATAL_FAILURE(WriteDemoContainers(posixDir, windowsDir));
+  const ProgramResult posix = RunProgram(VORNAK_EXE, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "out"}, posixDir, 120);
+  ASSERT_EQ(posix.exitStatus, 0) << posix.err;
+}
+
 // Every line of the text that holds none of the words.
 inline std::string WithoutLinesHolding(const std::string& text, const std::vector<std::string>& words) {
   std::string kept;

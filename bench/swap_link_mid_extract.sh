@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# A symbolic link swapped into a tree while "vornak -m dm2x" writes it: at a
+# random moment of the extraction of a large container, a subdirectory that
+# the run has made already (out/data, out/PACK, or a directory of
+# out/PACK/<category>/ that holds a file) is replaced by a link to a directory outside the
+# tree, in turn by renameat2 with RENAME_EXCHANGE (exchange_names) and by
+# "mv" then "ln -s". No file may appear outside, and a run that was still
+# going when the swap was done must exit 1 with one "ERROR:" line; a run that
+# had ended before it may exit either way.
+#
+#   bench/swap_link_mid_extract.sh [build directory]    (default: build/release)
+#
+# The container is written by "make_container large" with 20000 elements
+# (ELEMENTS=n for another count); 20 runs (RUNS=n). Exit status 1 when a
+# check fails.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/release}" && pwd)
+vornak=$build/bin/vornak
+generator=$build/bench/make_container
+exchange=$build/bench/exchange_names
+elements=${ELEMENTS:-20000}
+runs=${RUNS:-20}
+for needed in "$vornak" "$generator" "$exchange"; do
+  [ -x "$needed" ] || { echo "swap_link_mid_extract: $needed is missing (build first)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+
+(cd "$work" && "$generator" large "$work/c.dat" "$elements" >/dev/null)
+
+# The time of a clean run, within which the moments are drawn.
+mkdir "$work/clean"
+start=${EPOCHREALTIME/./}
+(cd "$work/clean" && "$vornak" -m dm2x -fin "$work/c.dat" -dout out >/dev/null 2>&1)
+clean_us=$(( ${EPOCHREALTIME/./} - start ))
+rm -rf "$work/clean"
+
+# Whether a process of ours still runs (a process that has ended stays a
+# zombie until it is waited for).
+running() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+
+during=0
+ended=0
+for ((r = 1; r <= runs; r++)); do
+  run=$work/run$r
+  mkdir -p "$run/elsewhere"
+  (cd "$run" && exec "$vornak" -m dm2x -fin "$work/c.dat" -dout out >/dev/null 2>"$run.err") &
+  pid=$!
+  # The moment is drawn within the first four fifths of a clean run, once
+  # the tree's first directory is there; the directory swapped is one that
+  # the run has made by then (a directory of PACK/ that holds a file).
+  while running "$pid" && [ ! -d "$run/out/data" ]; do sleep 0.001; done
+  wait_us=$(( (RANDOM * 32768 + RANDOM) % (clean_us * 4 / 5 > 0 ? clean_us * 4 / 5 : 1) ))
+  sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
+  case $((r % 3)) in
+    1) dir=$run/out/data ;;
+    2) dir=$run/out/PACK ;;
+    *) dir=
+       while running "$pid" && [ -z "$dir" ]; do
+         dir=$(find "$run/out/PACK" -mindepth 3 -maxdepth 3 -type f -name 'data*' 2>/dev/null | shuf -n 1 || true)
+         dir=${dir%/*}
+       done ;;
+  esac
+  while running "$pid" && [ -n "$dir" ] && [ ! -d "$dir" ]; do sleep 0.001; done
+  how=none
+  swapped=no
+  if running "$pid" && [ -n "$dir" ] && [ -d "$dir" ]; then
+    if ((r % 2)); then
+      how=exchange
+      ln -s "$run/elsewhere" "$run/link"
+      "$exchange" "$dir" "$run/link" && swapped=yes
+    else
+      how=mv+ln
+      mv "$dir" "$run/moved" && ln -s "$run/elsewhere" "$dir" && swapped=yes
+    fi
+    running "$pid" || swapped=late
+  fi
+  rc=0
+  wait "$pid" || rc=$?
+  outside=$(find "$run/elsewhere" -mindepth 1 | wc -l)
+  errors=$(grep -c '^ERROR:' "$run.err" || true)
+  verdict=ok
+  if [ "$outside" -ne 0 ]; then
+    verdict="FAILED: $outside names outside"
+  elif [ "$swapped" = yes ]; then
+    during=$((during + 1))
+    [ "$rc" -eq 1 ] && [ "$errors" -eq 1 ] || verdict="FAILED: exit $rc with $errors ERROR lines"
+  else
+    ended=$((ended + 1))
+  fi
+  [ "$verdict" = ok ] || status=1
+  printf 'run %2d: %-8s %-28s after %7d us: swapped %-4s exit %d, %d ERROR line(s), %d names outside: %s\n' \
+    "$r" "$how" "${dir#"$run"/}" "$wait_us" "$swapped" "$rc" "$errors" "$outside" "$verdict"
+  [ "$errors" -eq 0 ] || sed 's/^/        /' "$run.err"
+  rm -rf "$run"
+done
+echo "clean run: ${clean_us} us; $runs runs: $during swapped while the run went on, $ended ended before the swap"
+exit $status
