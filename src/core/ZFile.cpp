@@ -9,7 +9,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZMem.h"
 #include "core/ZOutputDirectory.h"
 #include "core/ZText.h"
@@ -176,7 +176,7 @@ FILE* ZFile::OpenForReading(const char* path, bool report, tReadFailure* failure
   const ZPlatform::tFileKind kind = ZPlatform::FileKind(corrected.c_str());
   if (kind == ZPlatform::tFileKind::kMissing) return fail(tReadFailure::kCantOpen, "");
   // The log grows while the job runs: what of it would be read is no input.
-  if (ZJobInputs::RefuseRead(path)) return fail(tReadFailure::kIsTheLog, nullptr);
+  if (ZJob::RefuseRead(path)) return fail(tReadFailure::kIsTheLog, nullptr);
   const char* notAFile = KindText(kind);
   if (notAFile != nullptr) return fail(tReadFailure::kNotAFile, (std::string(": it is ") + notAFile).c_str());
   namespace fs = std::filesystem;
@@ -296,7 +296,7 @@ bool ZFile::RefusesOutput(const char* path) {
   // What is not there is no input and no pipe; a link on its way may still
   // lead out of the tree it is written in.
   if (kind == ZPlatform::tFileKind::kMissing) return ZOutputDirectory::RefusesWrite(native.c_str());
-  if (ZJobInputs::RefuseOutput(path)) return true;
+  if (ZJob::RefuseOutput(path)) return true;
   // What is no file is refused before anything is opened: opening a pipe
   // waits for a reader, and a rename would put a file in the place of a
   // device or a pipe.

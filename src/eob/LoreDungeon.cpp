@@ -6,6 +6,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
+#include "core/ZJob.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -228,8 +229,9 @@ bool LoreDungeon::Load(ZFile* file, bool) {
 
     std::string graphics;
     ZFile levelFile;
-    if (EOBFileSize::Read(&levelFile, LevelPath(directory, ZFormat("level%d.ini", n)).c_str(),
-                          EOBFileSize::kLoreLevel)) {
+    const std::string levelPath = LevelPath(directory, ZFormat("level%d.ini", n));
+    ZJob::AddInput(levelPath.c_str(), kLevelRole);
+    if (EOBFileSize::Read(&levelFile, levelPath.c_str(), EOBFileSize::kLoreLevel)) {
       graphics = ReadLevelFile(&levelFile);
     }
 
