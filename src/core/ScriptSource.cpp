@@ -5,7 +5,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "platform/ZPlatform.h"
 
 ScriptSource::ScriptSource(size_t pieceSize) : piece_(pieceSize > 0 ? pieceSize : 1) {}
@@ -81,7 +81,7 @@ bool ScriptSource::Open(const char* path) {
   if (!OpenFile(path, &size)) return false;
   // Every script read is an input of the job; its runner may have named its
   // role already.
-  ZJobInputs::Add(path, "a script of this job");
+  ZJob::AddInput(path, "a script of this job");
   if (size == 0) {
     ZConsole::Error("Script %s is empty, nothing run\n", ZPlatform::ShownPath(name_).c_str());
     std::fclose(file_);

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
@@ -65,7 +65,7 @@ bool GiveUpLog() {
 void CloseLogStream() {
   FILE* f = _zCore_LogFile.exchange(nullptr);
   if (f != nullptr) std::fclose(f);
-  ZJobInputs::SetLog(nullptr);
+  ZJob::SetLog(nullptr);
 }
 
 // Opens the log lazily: the first message of a job truncates an older log.
@@ -86,7 +86,7 @@ void OpenLogIfMirroring() {
     if (_zCore_LogFile.load() != nullptr || !_zConsole_bLogToFile.load()) return;
     const char* notAFile = ZFile::NotAFile(kLogFileName);
     FILE* f = nullptr;
-    if (!ZJobInputs::RoleOf(kLogFileName).empty()) {
+    if (!ZJob::RoleOf(kLogFileName).empty()) {
       isInput = refused = true;
     } else if (notAFile != nullptr) {
       why = std::string("it is ") + notAFile;
@@ -95,7 +95,7 @@ void OpenLogIfMirroring() {
     }
     if (f != nullptr) {
       _zCore_LogFile.store(f);
-      ZJobInputs::SetLog(kLogFileName);
+      ZJob::SetLog(kLogFileName);
       return;
     }
     if (!GiveUpLog()) return;
@@ -104,7 +104,7 @@ void OpenLogIfMirroring() {
     if (refused) _zConsole_bLogRefused.store(true);
   }
   if (isInput) {
-    ZJobInputs::RefuseOutput(kLogFileName);
+    ZJob::RefuseOutput(kLogFileName);
   } else {
     ZConsole::Error("Can't write file %s: %s\n", kLogFileName, why.c_str());
   }

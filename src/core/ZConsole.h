@@ -20,11 +20,12 @@ class ZConsole {
   // Mirrors every message to "logfile.txt" in the current directory, made at
   // the first message from here on.
   static bool UseLogFile(bool use);
-  // Ends the log of a job: the mirror goes off, "logfile.txt" is closed and
-  // no longer the job's log, and what its log decided (failed, refused) is
+  // Ends the log of a call: the mirror goes off, "logfile.txt" is closed and
+  // no longer the log, and what the log decided (failed, refused) is
   // cleared. The next UseLogFile(true) makes a new log at its first message.
-  // The shell calls it at the start of every job: every state of the log
-  // that a job decides is reset here.
+  // The job of a call (ZJob) calls it when it ends, and the shell at the
+  // start of a call: every state of the log that a call decides is reset
+  // here.
   static void CloseLogFile();
   // True when the mirror asked for since the last UseLogFile(true) could not
   // be made, or a write of it failed (it was told as an error, once, and the

@@ -9,7 +9,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
@@ -175,7 +175,7 @@ FILE* ZFile::OpenForReading(const char* path, bool report, tReadFailure* failure
   const ZPlatform::tFileKind kind = ZPlatform::FileKind(corrected.c_str());
   if (kind == ZPlatform::tFileKind::kMissing) return fail(tReadFailure::kCantOpen, "");
   // The log grows while the job runs: what of it would be read is no input.
-  if (ZJobInputs::RefuseRead(path)) return fail(tReadFailure::kIsTheLog, nullptr);
+  if (ZJob::RefuseRead(path)) return fail(tReadFailure::kIsTheLog, nullptr);
   const char* notAFile = KindText(kind);
   if (notAFile != nullptr) return fail(tReadFailure::kNotAFile, (std::string(": it is ") + notAFile).c_str());
   namespace fs = std::filesystem;
@@ -317,7 +317,7 @@ bool ZFile::RefusesTakenName(const ZOutputPath& path, const ZPlatform::tDirector
     return true;
   }
   // The name as shown leads to the same file from the current directory.
-  return ZJobInputs::RefuseOutput(shown.c_str());
+  return ZJob::RefuseOutput(shown.c_str());
 }
 
 const char* ZFile::NotAFile(const char* path) { return KindText(ZPlatform::FileKind(path)); }
@@ -336,7 +336,7 @@ bool ZFile::RefusesOutput(const char* path) {
     ZConsole::Error("Can't write file %s: it is %s\n", ZPlatform::ShownPath(path).c_str(), notAFile);
     return true;
   }
-  return ZJobInputs::RefuseOutput(path);
+  return ZJob::RefuseOutput(path);
 }
 
 unsigned long ZFile::FailedWrites() { return tFailedWrites; }

@@ -7,7 +7,7 @@
 #include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZText.h"
 #include "platform/ZPlatform.h"
 
@@ -89,7 +89,7 @@ int ZTableData::LoadFile(const char* path, bool header) {
   ScriptSource source;
   uint64_t size = 0;
   if (!source.OpenText(name.c_str(), &size)) return 0;
-  ZJobInputs::Add(name.c_str(), "a table of this job");
+  ZJob::AddInput(name.c_str(), "a table of this job");
   const std::string shown = ZPlatform::ShownPath(source.GetName());
   const char* label = shown.c_str();
   if (size == 0) {

@@ -11,6 +11,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
+#include "core/ZJob.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "eob/EOBFileSize.h"
@@ -242,6 +243,7 @@ bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* 
 }
 
 bool BeholderDungeon::ReadMazeBytes(ZFile* file, const std::string& path) {
+  ZJob::AddInput(path.c_str(), kLevelRole);
   if (EOBFileSize::Read(file, path.c_str(), EOBFileSize::kMaze)) return true;
   // An empty file is no maze; the other failures have said why.
   if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", ZPlatform::ShownPath(path).c_str());
@@ -257,10 +259,10 @@ bool BeholderDungeon::ReadMazeFile(const std::string& path, tMaze* maze) {
 bool BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
                                  std::vector<std::vector<uint8_t>>* creatures, std::string* wallSet) {
   const std::string path = LevelPath(directory, ZFormat("level%d.inf", n));
+  ZJob::AddInput(path.c_str(), kLevelRole);
   if (!LevelExists(path)) {
     ZConsole::Print("%s: no level script found: level %d has no creatures and the wall set %s\n",
-                    ZPlatform::ShownPath(path).c_str(), n,
-                    kWallSets[0]);
+                    ZPlatform::ShownPath(path).c_str(), n, kWallSets[0]);
     return true;
   }
   ZFile file;

@@ -100,6 +100,9 @@ class BeholderDungeon : public Dungeon {
   // maze may have; false when there is none ("Can't open file"), it is too
   // large, or it is empty ("Bad maze file").
   static bool ReadMazeBytes(ZFile* file, const std::string& path);
+  // The role of each level file read (maze, script, level file) as an input
+  // of the job that loads the dungeon.
+  static constexpr const char* kLevelRole = "a level file of the dungeon";
   // True when something of that name is there (a level to read).
   static bool LevelExists(const std::string& path);
   void SetWallSet(int map, int number);

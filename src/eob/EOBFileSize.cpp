@@ -6,7 +6,6 @@
 
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
-#include "core/ZJobInputs.h"
 #include "eob/EOBPack.h"
 #include "eob/EOB_CPS.h"
 #include "eob/EOB_SHP.h"
@@ -131,8 +130,5 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
 const ZFile::tHeadCheck& EOBFileSize::Check(tKind kind) { return kChecks[kind < kKinds ? kind : kPalette]; }
 
 bool EOBFileSize::Read(ZFile* file, const char* path, tKind kind, bool report) {
-  if (file == nullptr || !file->ReadFile(path, report, Check(kind))) return false;
-  // Its caller may have named its role already.
-  ZJobInputs::Add(path, "an Eye of the Beholder or Lands of Lore file read by this job");
-  return true;
+  return file != nullptr && file->ReadFile(path, report, Check(kind));
 }

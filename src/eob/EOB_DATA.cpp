@@ -6,7 +6,6 @@
 #include "core/ZConsole.h"
 #include "core/ZDataReader.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
 #include "core/ZMem.h"
 #include "eob/LCW.h"
 #include "platform/ZPlatform.h"
@@ -57,7 +56,6 @@ EOB_DATA::EOB_DATA(const char* path) {
   const char* slash = std::strrchr(path, '/');
   SetSourceName(slash != nullptr ? slash + 1 : path);
   if (!file.ReadFile(path, true)) return;
-  ZJobInputs::Add(path, "an Eye of the Beholder or Lands of Lore file read by this job");
   const uint32_t n = file.GetLength();
   unsigned char* block = NewBlock(n);
   if (block == nullptr) {

@@ -6,6 +6,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
+#include "core/ZJob.h"
 #include "core/ZMem.h"
 #include "core/ZText.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -237,13 +238,15 @@ bool LoreDungeon::Load(ZFile* file, bool) {
 
     std::string graphics;
     const std::string levelPath = LevelPath(directory, ZFormat("level%d.ini", n));
+    ZJob::AddInput(levelPath.c_str(), kLevelRole);
     if (!LevelExists(levelPath)) {
-      ZConsole::Print("%s: no level file found: level %d takes the graphics %s\n", levelPath.c_str(), n, kGraphics[0]);
+      ZConsole::Print("%s: no level file found: level %d takes the graphics %s\n",
+                      ZPlatform::ShownPath(levelPath).c_str(), n, kGraphics[0]);
     } else {
       ZFile levelFile;
       bool read = EOBFileSize::Read(&levelFile, levelPath.c_str(), EOBFileSize::kLoreLevel);
       if (!read && levelFile.GetReadFailure() == ZFile::tReadFailure::kEmpty) {
-        ZConsole::Error("Bad level file %s: it is empty\n", levelPath.c_str());
+        ZConsole::Error("Bad level file %s: it is empty\n", ZPlatform::ShownPath(levelPath).c_str());
       }
       if (read) graphics = ReadLevelFile(&levelFile, &read);
       whole = read && whole;

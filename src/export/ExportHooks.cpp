@@ -4,7 +4,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "export/RTCDungeon.h"
@@ -37,7 +37,7 @@ Dungeon* DefaultLoader(const char* path, int engine) {
   }
   ZFile file;
   if (!(check != nullptr ? file.ReadFile(path, true, *check) : file.ReadFile(path, true))) return nullptr;
-  ZJobInputs::Add(path, "a dungeon read by an export");
+  ZJob::AddInput(path, "a dungeon read by an export");
   if (!dungeon->Load(&file, false)) {
     ZConsole::Error("Can't read dungeon %s\n", ZPlatform::ShownPath(path).c_str());
     return nullptr;

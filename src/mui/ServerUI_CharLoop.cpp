@@ -7,7 +7,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZSystem.h"
 #include "mui/ConsoleLine.h"
 #include "mui/SDLLock.h"
@@ -100,7 +100,7 @@ void PrintUser(const char* prompt) {
 }
 
 void RunScriptFile() {
-  ZJobInputs::Add(kRunScriptFile, "the script of run script");
+  ZJob::AddInput(kRunScriptFile, "the script of run script");
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(kRunScriptFile);
 }
@@ -219,6 +219,9 @@ bool ServerUI::CharLoop(void* wake) {
                       wordLength, kWordSize - 1);
       ShellHooks::NoteFailedCommand();
     } else {
+      // Each command is a job: what it reads is its input until it ends, and
+      // a later command may write over it.
+      ZJob command;
       handled = RunCommand(prompt, line.GetText(), words, &stop);
     }
     if (end == ConsoleLine::tEnd::kEndOfInput) stop = true;

@@ -8,7 +8,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZSystem.h"
 #include "dungeon/Dungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -104,10 +104,10 @@ void ShowFirstMap() {
   for (UIElement* window : MapWindows()) SetIntParam(window, "MAP", 0);
 }
 
-// role: the file's role as an input of the job, or null for the editor's
-// own work file, which SaveCurrentSK writes back.
+// The file is an input of the command's job; a later command (SaveCurrentSK)
+// may write it back.
 bool LoadSkullkeepFile(const char* path, bool savegame, const char* role) {
-  if (role != nullptr) ZJobInputs::Add(path, role);
+  ZJob::AddInput(path, role);
   tShellHooks hooks = ShellHooks::Get();
   if (hooks.LoadSkullkeepDungeon == nullptr) return false;
   bool loaded = false;
@@ -187,7 +187,7 @@ bool _UI_LoadSkullkeep() {
   return LoadSkullkeepFile(path, false, "the dungeon of ui LoadSkullkeep");
 }
 
-bool _UI_LoadCurrentSK() { return LoadSkullkeepFile(kCurrentFile, false, nullptr); }
+bool _UI_LoadCurrentSK() { return LoadSkullkeepFile(kCurrentFile, false, "the dungeon of ui LoadCurrentSK"); }
 
 bool _UI_LoadMasterConvertedSK() {
   return LoadSkullkeepFile(kMasterConvertedFile, false, "the dungeon of ui LoadMasterConvertedSK");
@@ -201,7 +201,7 @@ bool _UI_LoadSaveGame() { return LoadSkullkeepFile(kSavegameFile, true, "the sav
 // (the reader says why).
 bool _UI_LoadDMScripted() {
   tShellHooks hooks = ShellHooks::Get();
-  ZJobInputs::Add(kScriptFile, "the dungeon description of ui LoadDMScripted");
+  ZJob::AddInput(kScriptFile, "the dungeon description of ui LoadDMScripted");
   if (hooks.ImportScriptFile == nullptr || !hooks.ImportScriptFile(kScriptFile)) return false;
   ShowFirstMap();
   return true;

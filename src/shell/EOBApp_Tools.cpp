@@ -9,7 +9,7 @@
 #include "core/ZConsole.h"
 #include "core/ZDirEntry.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZOutputTree.h"
 #include "core/ZSystem.h"
 #include "core/ZText.h"
@@ -113,9 +113,9 @@ const EOBFileSize::tKind kSizeKinds[kKinds] = {
 };
 
 // Reads an input of the extraction whole, within its declared size; an
-// empty file is named too (ZFile passes over it silently).
+// empty file is named too (ZFile passes over it silently). The files of the
+// directory were registered as inputs before (RegisterDirectoryFiles).
 bool ReadInput(ZFile* file, const std::string& name, EOBFileSize::tKind kind) {
-  ZJobInputs::Add(name.c_str(), kExtractRole);
   if (EOBFileSize::Read(file, name.c_str(), kind)) return true;
   if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: nothing to convert\n", ZPlatform::ShownPath(name).c_str());
   return false;
@@ -139,7 +139,7 @@ void RegisterDirectoryFiles() {
   }
   for (const std::string& name : names) {
     if (ownPictures.count(name) == 0 && ZFile::NotAFile(name.c_str()) == nullptr) {
-      ZJobInputs::Add(name.c_str(), kExtractRole);
+      ZJob::AddInput(name.c_str(), kExtractRole);
     }
   }
 }
@@ -353,7 +353,7 @@ bool DUNE2() {
   if (!scope.Enter(kDune2Archives)) return false;
   // Every archive is an input before the first is unpacked.
   const std::vector<std::string> archives = SortedNames("*.pak");
-  for (const std::string& name : archives) ZJobInputs::Add(name.c_str(), kDune2Role);
+  for (const std::string& name : archives) ZJob::AddInput(name.c_str(), kDune2Role);
   // Each archive unpacks into a directory of its own, so that none writes
   // over a file or the list of entries that another one unpacked.
   bool ok = true;

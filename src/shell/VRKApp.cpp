@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "core/ZConsole.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZMem.h"
 #include "core/ZSystem.h"
 #include "export/ExportHooks.h"
@@ -84,14 +85,17 @@ class ProductScope {
 
 std::mutex gEntryLock;
 
-// A job starts (the command line, or one console session): nothing that an
-// earlier call decided holds for it, neither the log and whether it failed,
-// nor the count of failed statements, nor the inputs of that job.
-void StartJob() {
-  // The log of an earlier job ends: this job makes its own when asked.
+// A call starts: nothing that an earlier call decided holds for it, neither
+// the log and whether it failed, nor the count of failed statements. (The
+// inputs of its jobs went with them.)
+void StartCall() {
+  // The log of an earlier call ends: this call makes its own when asked.
   ZConsole::CloseLogFile();
   VornakCore::ResetFailedScripts();
-  ZJobInputs::Clear();
+}
+
+bool IsExtraction(const char* mode) {
+  return mode != nullptr && (std::strcmp(mode, "dm1x") == 0 || std::strcmp(mode, "dm2x") == 0);
 }
 
 }  // namespace
@@ -156,7 +160,10 @@ bool VRKApp_Entry(tApp_Param* param) {
   // first to end, and each result is its own call's.
   std::lock_guard<std::mutex> oneCall(gEntryLock);
   const ProductScope product;
-  StartJob();
+  // The call is a job of its own: the log it opens is closed, and all that
+  // it read released, before the entry returns.
+  ZJob call(ZJob::tKind::kCall);
+  StartCall();
   VornakCore::Init();
   tCoreInfo core = VornakCore::GetCoreInfo();
   // The version text that containers built by this run carry.
@@ -179,8 +186,12 @@ bool VRKApp_Entry(tApp_Param* param) {
   }
   // The files named on the command line are inputs before anything is
   // printed: the first message opens the log, which must not be one of them.
-  ZJobInputs::Add(param->sInputFile, "the -fin file");
-  ZJobInputs::Add(param->sScript, "the -sin script");
+  // An extraction is the job of its command line, which keeps them to its
+  // end; the console's jobs are its statements, blocks and commands, and the
+  // -sin script is an input of the one that reads it.
+  std::optional<ZJob> commandLine(std::in_place);
+  ZJob::AddInput(param->sInputFile, "the -fin file");
+  ZJob::AddInput(param->sScript, "the -sin script");
 
   CPRINT(kBanner, "Application Core %d (%s) Kernel %d.%02d.%s\n", core.iCoreCode, core.sCodeName,
          core.iVersionMajor, core.iVersionMinor, core.sRevision);
@@ -225,8 +236,9 @@ bool VRKApp_Entry(tApp_Param* param) {
     CPRINT(kRefusal, "%sWrong parameters. Can't run the application.\n", prompt);
   } else {
     const char* mode = param->sMode;
+    if (!IsExtraction(mode)) commandLine.reset();
     bool matched = false;
-    if (std::strcmp(mode, "dm1x") == 0 || std::strcmp(mode, "dm2x") == 0) {
+    if (IsExtraction(mode)) {
       matched = true;
       done = VRKApp_DM2Extractor(param);
     }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZText.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -239,7 +239,7 @@ Dungeon* VRKInterface::LoadMasterDungeon(const char* path) {
   Dungeon* dungeon = new MasterDungeon();
   ZFile file;
   file.ReadFile(path, true, MasterDungeon::kSizeCheck);
-  ZJobInputs::Add(path, kDungeonRole);
+  ZJob::AddInput(path, kDungeonRole);
   dungeon->Load(&file, false);
   return MakeCurrent(dungeon);
 }
@@ -285,8 +285,9 @@ Dungeon* VRKInterface::LoadDungeon(const char* path, tGameEngine engine, bool* l
   } else {
     read = file.ReadFile(path, true);
   }
+  // The caller registered the file as an input of its job, and the level
+  // loaders each level they read.
   if (!read) return nullptr;
-  ZJobInputs::Add(path, kDungeonRole);
   const bool whole = dungeon->Load(&file, false);
   if (loaded != nullptr) *loaded = whole;
   return dungeon.release();

@@ -13,7 +13,7 @@
 #include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "dungeon/SkullExe.h"
 #include "dungeon/SkullkeepDungeon.h"
 #include "gdat/ENT1.h"
@@ -135,6 +135,12 @@ std::filesystem::path Resolved(const std::string& path) {
 bool StaysInside(const std::string& path, const std::string& directory) {
   const std::filesystem::path relative = Resolved(path).lexically_relative(Resolved(directory));
   return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
+// The statements that open a block of statements, which is one job: "use"
+// switches off any block open before it.
+bool OpensBlock(const std::string& w1, const std::string& w2) {
+  return w1 == "use" && (w2 == "dng2" || w2 == "skull_exe" || w2 == "vornak");
 }
 
 // A word as a message shows it: a long one is cut.
@@ -282,6 +288,7 @@ bool VRKScript::Execute() {
 
   tRun run;
   run.entryMode = container_ != nullptr;
+  run.statementJobs = container_ == nullptr;
   directory_ = source_->GetDirectory();
   run.name = ZPlatform::ShownPath(source_->GetName());
 
@@ -420,11 +427,27 @@ tOutcome VRKScript::RunLine(tRun& run, const std::string& text, bool cut, bool* 
   const std::string tooLong = LongWord(run, line);
   if (!tooLong.empty()) return Refuse(run, line, tooLong);
 
+  // A statement is a job, a block one job with all its statements. A "use"
+  // and "extract datapack" switch the block open off before they run, and
+  // the "end" of the block's own word ends it once it has run.
+  const std::string& w1 = line.w[0];
+  const std::string& w2 = line.w[1];
+  std::unique_ptr<ZJob> job;
+  if (run.statementJobs) {
+    if (w1 == "use" || (w1 == "extract" && w2 == "datapack")) run.block.reset();
+    if (!run.block) job = std::make_unique<ZJob>();
+  }
   tOutcome outcome = RunExecutableStatement(run, line);
   if (outcome == tOutcome::kNotMine) outcome = RunContainerStatement(run, line, finished, result);
   if (outcome == tOutcome::kNotMine) outcome = RunOtherStatement(run, line);
   if (outcome == tOutcome::kFailed) {
     ZConsole::Error("Script %s line %llu: %s failed\n", run.name.c_str(), run.line, StatementName(line).c_str());
+  }
+  if (job && OpensBlock(w1, w2)) {
+    run.block = std::move(job);
+    run.blockWord = w2;
+  } else if (run.block && w1 == "end" && w2 == run.blockWord) {
+    run.block.reset();
   }
   return outcome;
 }
@@ -435,7 +458,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
   const std::string& w2 = w[1];
 
   if (w1 == "run" && w2 == "script") {
-    ZJobInputs::Add(w[2].c_str(), "the script of run script");
+    ZJob::AddInput(w[2].c_str(), "the script of run script");
     return RunNested(w[2], kScriptRunner, nullptr) ? tOutcome::kDone : tOutcome::kFailed;
   }
   if (w1 == "use" && w2 == "dng2") {
@@ -444,7 +467,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     run.mapBlock = false;
     if (w[2].empty()) return tOutcome::kDone;
     dungeon_ = std::make_unique<SkullkeepDungeon>();
-    ZJobInputs::Add(w[2].c_str(), "the dungeon of use dng2");
+    ZJob::AddInput(w[2].c_str(), "the dungeon of use dng2");
     ZFile file;
     dungeonRead_ = file.ReadFile(w[2].c_str(), true, SkullkeepDungeon::kSizeCheck) && dungeon_->Load(&file, false);
     return dungeonRead_ ? tOutcome::kDone : tOutcome::kFailed;
@@ -474,7 +497,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
     if (!dungeon_) {
       return Refuse(run, line, "no dungeon loaded (use dng2 first), " + ZPlatform::ShownPath(w[2]) + " not written");
     }
-    if (ZJobInputs::RefuseOutput(w[2].c_str())) return tOutcome::kRefused;
+    if (ZJob::RefuseOutput(w[2].c_str())) return tOutcome::kRefused;
     if (!dungeonRead_) {
       ZConsole::Error(kInputFailed, ZPlatform::ShownPath(w[2]).c_str());
       return tOutcome::kFailed;
@@ -518,7 +541,7 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
                     "\"" + name + "\" is no block name beside the script: it leads to " +
                         ZPlatform::ShownPath(Resolved(path).string()));
     }
-    if (ZJobInputs::RefuseOutput(path.c_str())) return tOutcome::kRefused;
+    if (ZJob::RefuseOutput(path.c_str())) return tOutcome::kRefused;
     run.output->EndWrite();
     const bool written = WriteOutput(run.output.get(), path);
     run.output.reset();
@@ -538,8 +561,8 @@ tOutcome VRKScript::RunOtherStatement(tRun& run, const tLine& line) {
                     (selector.empty() ? std::string("no selector") : "unknown selector " + selector) +
                         " (cat<n> with n from 0 to 255, cat? or text), nothing written");
     }
-    ZJobInputs::Add(w[2].c_str(), "the container of unmerge gdat2");
-    if (ZJobInputs::RefuseOutput(w[3].c_str())) return tOutcome::kRefused;
+    ZJob::AddInput(w[2].c_str(), "the container of unmerge gdat2");
+    if (ZJob::RefuseOutput(w[3].c_str())) return tOutcome::kRefused;
     return GDAT2_Unmerger(w[2].c_str(), w[3].c_str(), unmergeCategory, unmergeType, isStatic, false)
                ? tOutcome::kDone
                : tOutcome::kFailed;

@@ -10,7 +10,7 @@
 #include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "export/HTMLProject.h"
 #include "gdat/DataPack.h"
 #include "gdat/GDAT.h"
@@ -118,7 +118,7 @@ bool VRKScript::ReadPart(ZFile* file, const std::string& path, const ZFile::tHea
     const size_t separator = name.find_last_of('/');
     role += separator == std::string::npos ? name : name.substr(separator + 1);
   }
-  ZJobInputs::Add(path.c_str(), role.c_str());
+  ZJob::AddInput(path.c_str(), role.c_str());
   return true;
 }
 
@@ -242,8 +242,8 @@ tOutcome VRKScript::AddEntry(tRun& run, const tLine& line) {
 }
 
 tOutcome VRKScript::FastBuild(const std::string& scriptPath, const std::string& output) {
-  ZJobInputs::Add(scriptPath.c_str(), "the parts script of fastbuild gdat2");
-  if (ZJobInputs::RefuseOutput(output.c_str())) return tOutcome::kRefused;
+  ZJob::AddInput(scriptPath.c_str(), "the parts script of fastbuild gdat2");
+  if (ZJob::RefuseOutput(output.c_str())) return tOutcome::kRefused;
   GDAT container;
   container.Prepare(0x1000);
   bool read = false;
@@ -260,7 +260,7 @@ tOutcome VRKScript::FastBuild(const std::string& scriptPath, const std::string& 
     return tOutcome::kFailed;
   }
   // The parts read meanwhile are inputs too.
-  if (ZJobInputs::RefuseOutput(output.c_str())) return tOutcome::kRefused;
+  if (ZJob::RefuseOutput(output.c_str())) return tOutcome::kRefused;
   return WriteContainer(&container, output) ? tOutcome::kDone : tOutcome::kFailed;
 }
 
@@ -281,6 +281,7 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
   } else if (w[0] == "fastbuild" && w[1] == "gdat2") {
     return FastBuild(CleanedCopy(w[2], CleanFilename), CleanedCopy(w[3], CleanFilename));
   } else if (w[0] == "create" && w[1] == "gdat2") {
+    run.createdInputs = std::make_unique<ZJob>(ZJob::tKind::kHold);
     run.created = std::make_unique<GDAT>();
     run.createdPath = CleanedCopy(w[2], CleanFilename);
     run.createdBroken = false;
@@ -289,19 +290,20 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
     if (run.created && run.createdBroken) {
       ZConsole::Error("Script: %s not written: a merge into it failed\n", ZPlatform::ShownPath(run.createdPath).c_str());
       outcome = tOutcome::kFailed;
-    } else if (run.created && ZJobInputs::RefuseOutput(run.createdPath.c_str())) {
+    } else if (run.created && ZJob::RefuseOutput(run.createdPath.c_str())) {
       outcome = tOutcome::kRefused;
     } else if (run.created && !WriteContainer(run.created.get(), run.createdPath)) {
       outcome = tOutcome::kFailed;
     }
     run.created.reset();
+    run.createdInputs.reset();
     run.createdPath.clear();
     run.entryMode = false;
     return outcome;
   } else if (w[0] == "merge" && w[1] == "gdat2") {
     if (!run.created) return Refuse(run, line, "no container to merge into (create gdat2 first)");
     const std::string merged = CleanedCopy(w[2], CleanFilename);
-    ZJobInputs::Add(merged.c_str(), "a container of merge gdat2");
+    run.createdInputs->Add(merged.c_str(), "a container of merge gdat2");
     done = run.created->AddMerge(merged.c_str(), CleanedCopy(w[3], CleanString) == "static");
     // What it holds then is not what was asked for.
     if (!done) run.createdBroken = true;
@@ -321,7 +323,7 @@ tOutcome VRKScript::RunContainerStatement(tRun& run, const tLine& line, bool* fi
     *finished = true;
     const bool html = w[4] == "html";
     const std::string input = html ? CleanedCopy(w[2], CleanFilename) : w[2];
-    ZJobInputs::Add(input.c_str(), "the container of export gdat2");
+    ZJob::AddInput(input.c_str(), "the container of export gdat2");
     if (html) *result = ExportPages(input, CleanedCopy(w[3], CleanFilename));
     else *result = Tester_LoadAndExportGraphicsdat(nullptr, input.c_str(), w[3].c_str());
     done = *result;

@@ -9,7 +9,7 @@
 #include "core/ZBytes.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "dungeon/MasterDungeon.h"
 #include "dungeon/SkullExe.h"
 #include "dungeon/SkullkeepDungeon.h"
@@ -143,7 +143,7 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
     run.mapBlock = false;
     if (w[2].empty()) return tOutcome::kDone;
     auto image = std::make_unique<SkullExe>();
-    ZJobInputs::Add(w[2].c_str(), "the executable of use skull_exe");
+    ZJob::AddInput(w[2].c_str(), "the executable of use skull_exe");
     ZFile file;
     const bool read = file.ReadFile(w[2].c_str(), true, SkullExe::kSizeCheck) && image->Load(&file);
     ownedExecutable_ = std::move(image);
@@ -158,7 +158,7 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
       return Refuse(run, line,
                     "no executable loaded (use skull_exe first), " + ZPlatform::ShownPath(w[2]) + " not written");
     }
-    if (ZJobInputs::RefuseOutput(w[2].c_str())) return tOutcome::kRefused;
+    if (ZJob::RefuseOutput(w[2].c_str())) return tOutcome::kRefused;
     if (!executableRead_) {
       ZConsole::Error(kInputFailed, ZPlatform::ShownPath(w[2]).c_str());
       return tOutcome::kFailed;
@@ -189,8 +189,8 @@ tOutcome VRKScript::RunExecutableStatement(tRun& run, const tLine& line) {
     if (w[4] != "dm1" || w[5] != "dm2") return Refuse(run, line, "only dm1 dm2 is converted");
     const std::string input = CleanedCopy(w[2], CleanFilename);
     const std::string output = CleanedCopy(w[3], CleanFilename);
-    ZJobInputs::Add(input.c_str(), "the dungeon of convert dungeon");
-    if (ZJobInputs::RefuseOutput(output.c_str())) return tOutcome::kRefused;
+    ZJob::AddInput(input.c_str(), "the dungeon of convert dungeon");
+    if (ZJob::RefuseOutput(output.c_str())) return tOutcome::kRefused;
     return ConvertDungeon(input, output) ? tOutcome::kDone : tOutcome::kFailed;
   }
   return tOutcome::kNotMine;

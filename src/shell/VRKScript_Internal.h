@@ -9,6 +9,7 @@
 
 #include "core/ScriptSource.h"
 #include "core/ZFile.h"
+#include "core/ZJob.h"
 #include "gdat/ENT1.h"
 #include "gdat/GDAT.h"
 #include "shell/VRKScript.h"
@@ -68,6 +69,17 @@ struct VRKScript::tRun {
   std::unique_ptr<GDAT> created;
   std::string createdPath;
   bool createdBroken = false;
+  // The containers merged into it, held as inputs until it is written or
+  // dropped, whatever jobs end meanwhile.
+  std::unique_ptr<ZJob> createdInputs;
+  // Whether each statement is a job of its own: the lines of the parts
+  // script of fastbuild gdat2 are part of that statement's job.
+  bool statementJobs = true;
+  // The job of the block open ("use dng2", "use skull_exe" or "use vornak"
+  // to its "end"), which its statements are part of, and the block's word
+  // ("dng2", "skull_exe", "vornak").
+  std::unique_ptr<ZJob> block;
+  std::string blockWord;
 };
 
 // The words of one line, whole; a statement whose words do not fit their

@@ -7,10 +7,11 @@
 #include "core/GFormatBMP.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "dungeon/XAnalyser.h"
 #include "dungeon/Dungeon.h"
 #include "eob/BeholderDungeon.h"
+#include "mui/GFXAux.h"
 #include "mui/GraphicsDisplayer.h"
 #include "mui/SDLLock.h"
 #include "mui/ServerAudio.h"
@@ -81,8 +82,10 @@ bool ReportFailed(UIElement* panel) {
   return gPanel == panel && GetIntParam(panel, "REPORTED") == GraphicsDisplayer::kReportFailed;
 }
 
-// A tileset that can't be read (named in a line) leaves its slot empty.
+// A tileset that can't be read (named in a line) leaves its slot empty. It
+// is an input of the quick-load's job either way.
 void LoadTileset(VRKProject* project, const char* path, unsigned int slot) {
+  ZJob::AddInput(path, "a tileset of quickload dungeon");
   ZFile file;
   GFormatBMP::ReadFile(&file, path);
   project->LoadTileset(&file, slot);
@@ -140,22 +143,26 @@ UIScreen* VornakCore::GetStartupScreen() {
 bool VornakCore::QuickStartLoadedDungeon(const char* path, tGameEngine engine) {
   UIScreen* screen = GetStartupScreen();
   // Everything the element shows is made before the element: the event loop
-  // and the drawers may meet it as soon as it is on the screen.
-  ZJobInputs::Add(path, "the dungeon of quickload dungeon");
+  // and the drawers may meet it as soon as it is on the screen. Every file
+  // read for it is an input of the job: the dungeon, the tilesets, and the
+  // pictures that the map view draws with.
+  ZJob::AddInput(path, "the dungeon of quickload dungeon");
+  ZJob::AddInput(kGFXArrowFile, "a picture of the map view");
+  ZJob::AddInput(kGFXSpotFile, "a picture of the map view");
   bool loaded = false;
   std::shared_ptr<Dungeon> dungeon(VRKInterface::LoadDungeon(path, engine, &loaded));
-  // The map view writes its report when it first shows a dungeon, possibly
-  // from the drawing thread: the writer's refusals of the name are made here
-  // first, so that nothing is shown for a report that can't be. Never over a
-  // file that the job reads, such as the dungeon itself, nor into a pipe or
-  // a device.
-  if (ZFile::RefusesOutput(XAnalyser::ReportPath())) return false;
   auto project = std::make_shared<VRKProject>();
   // What a dungeon that did not load whole holds is shown all the same, but
   // the quick-load has failed.
   if (dungeon != nullptr && !loaded) ZConsole::Error("Can't read dungeon %s\n", ZPlatform::ShownPath(path).c_str());
   project->AssociateDungeon(dungeon);
   LoadEngineTilesets(project.get(), engine);
+  // The map view writes its report when it first shows a dungeon, possibly
+  // from the drawing thread: the writer's refusals of the name are made here
+  // first, so that nothing is shown for a report that can't be. Never over a
+  // file that the job reads, such as the dungeon itself, nor into a pipe or
+  // a device.
+  if (ZFile::RefusesOutput(XAnalyser::ReportPath())) return false;
 
   UIElement* element =
       UIElement::CreateBasicElement(GraphicsDisplayer::DisplayPanelMap, UIAux_MapEditor);
@@ -222,6 +229,10 @@ bool VornakCore::StartCoreEditor(tApp_Param* param) {
 
   if (param != nullptr && param->sScript != nullptr) {
     tShellHooks hooks = ShellHooks::Get();
+    // The -sin script is an input for as long as it is read: no statement of
+    // it writes over it. Each statement is a job inside this one.
+    ZJob reading;
+    ZJob::AddInput(param->sScript, "the -sin script");
     if (hooks.RunScriptFile != nullptr) hooks.RunScriptFile(param->sScript);
   }
 

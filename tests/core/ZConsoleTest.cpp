@@ -10,7 +10,7 @@
 
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZSystem.h"
 #ifndef _WIN32
 #include "support/SmallDisk.h"
@@ -162,20 +162,23 @@ TEST(ZConsole, TheLogIsNotOpenedOverAnInputOfTheJob) {
   vtest::TempDir dir;
   vtest::ScopedChdir in(dir.path());
   vtest::WriteWholeFile("logfile.txt", "the script");
-  ZJobInputs::Clear();
-  ZJobInputs::Add("logfile.txt", "the -sin script");
   ZConsole::CloseLogFile();
-  CaptureStdout();
-  CaptureStderr();
-  ZConsole::UseLogFile(true);
-  ZConsole::Print("one\n");
-  ZConsole::Error("two\n");
-  const bool refused = ZConsole::IsLogFileRefused();
-  ZConsole::UseLogFile(false);
-  const bool cleared = !ZConsole::IsLogFileRefused();
+  bool refused = false;
+  bool cleared = false;
+  {
+    ZJob job;
+    ZJob::AddInput("logfile.txt", "the -sin script");
+    CaptureStdout();
+    CaptureStderr();
+    ZConsole::UseLogFile(true);
+    ZConsole::Print("one\n");
+    ZConsole::Error("two\n");
+    refused = ZConsole::IsLogFileRefused();
+    ZConsole::UseLogFile(false);
+    cleared = !ZConsole::IsLogFileRefused();
+  }
   const std::string out = GetCapturedStdout();
   const std::string err = vtest::StripAnsi(GetCapturedStderr());
-  ZJobInputs::Clear();
   EXPECT_TRUE(refused);
   EXPECT_TRUE(cleared);
   EXPECT_EQ(err, "ERROR:logfile.txt is an input of this job (the -sin script): not written\nERROR:two\n");

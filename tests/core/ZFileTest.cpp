@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZMem.h"
 #ifndef _WIN32
 #include "support/SmallDisk.h"
@@ -417,13 +417,14 @@ TEST(ZFile, AnInputOfTheJobIsNotWrittenOver) {
   vtest::TempDir dir;
   const std::string in = dir / "in.dat";
   vtest::WriteWholeFile(in, "input");
-  ZJobInputs::Clear();
-  ZJobInputs::Add(in.c_str(), "the -fin file");
-  const std::string other = dir.path() + "/./in.dat";
-  CaptureStderr();
-  EXPECT_FALSE(ZFile::WriteBytes(other.c_str(), "x", 1));
-  EXPECT_EQ(GetCapturedStderr(), "ERROR:" + other + " is an input of this job (the -fin file): not written\n");
-  ZJobInputs::Clear();
+  {
+    ZJob job;
+    ZJob::AddInput(in.c_str(), "the -fin file");
+    const std::string other = dir.path() + "/./in.dat";
+    CaptureStderr();
+    EXPECT_FALSE(ZFile::WriteBytes(other.c_str(), "x", 1));
+    EXPECT_EQ(GetCapturedStderr(), "ERROR:" + other + " is an input of this job (the -fin file): not written\n");
+  }
   EXPECT_EQ(vtest::ReadWholeFile(in), "input");
 }
 

@@ -7,7 +7,7 @@
 
 #include "dungeon/Dm2Fixtures.h"
 #include "dungeon/SkullkeepDungeon.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "dungeon/XAnalyser.h"
 #include "support/TempDir.h"
 
@@ -149,12 +149,14 @@ TEST(XAnalyser, AReportThatIsAnInputOfTheJobIsNotWritten) {
   vtest::ScopedChdir in(dir.path());
   std::filesystem::create_directory("output");
   vtest::WriteWholeFile("output/pcdm_master.rep", "the dungeon");
-  ZJobInputs::Clear();
-  ZJobInputs::Add("output/pcdm_master.rep", "the dungeon of quickload dungeon");
-  XAnalyser analyser(d.get());
-  ASSERT_TRUE(analyser.Analyse());
-  Outcome o = Capture([&] { return analyser.Report(); });
-  ZJobInputs::Clear();
+  Outcome o;
+  {
+    ZJob job;
+    ZJob::AddInput("output/pcdm_master.rep", "the dungeon of quickload dungeon");
+    XAnalyser analyser(d.get());
+    ASSERT_TRUE(analyser.Analyse());
+    o = Capture([&] { return analyser.Report(); });
+  }
   EXPECT_FALSE(o.result);
   EXPECT_EQ(o.err,
             "ERROR:output/pcdm_master.rep is an input of this job (the dungeon of quickload dungeon): not written\n");

@@ -279,6 +279,24 @@ TEST(DynamicLibHost, ACallWhoseLogFailedLeavesTheNextCallItsOwnResult) {
   EXPECT_EQ(vtest::Occurrences(vtest::StripAnsi(run.err), "ERROR:Can't write file logfile.txt"), 1u) << run.err;
 }
 
+// A call is a job: the log it wrote is closed before the entry returns, so
+// that the host finds no descriptor open on it, the next entry (here the
+// plugin entry, which prints) writes nothing into it, and the host can rename
+// and delete it before the next call, which makes a log of its own.
+TEST(DynamicLibHost, TheLogOfACallIsClosedWhenTheCallReturns) {
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "good.script", vtest::kHostOneBlockScript);
+  const vtest::ProgramResult run =
+      Host({"logs", "-m cnsl -soff -sin good.script -log", "-m dm2x -fin missing.dat -dout out -log",
+            "-m cnsl -soff -sin good.script -log"},
+           dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(vtest::CallResults(run), (std::vector<std::string>{"true", "false", "true"})) << run.err;
+  vtest::ExpectLogsClosed(run, 3);
+  EXPECT_FALSE(vtest::FileExists(dir / "logfile.txt"));
+  EXPECT_EQ(vtest::Occurrences(run.out, ">> This is not a VRK Plugin"), 3u) << run.out;
+}
+
 // The library leaves nothing to run when it is unloaded: three console calls,
 // and nothing is printed while dlclose runs.
 TEST(DynamicLibHost, NothingIsPrintedWhileTheLibraryUnloads) {

@@ -32,6 +32,13 @@
 //                                is joined; each round says whether the
 //                                library is still mapped, and at the end its
 //                                file is deleted; then "survived"
+//   vrk_host <library> logs <command line> [<command line> ...]
+//                                as args, and after each call the plugin
+//                                entry, then a look at logfile.txt: whether
+//                                a descriptor of the host is open on it
+//                                (Linux), whether the plugin entry wrote into
+//                                it, and whether it can be renamed and then
+//                                deleted, before the next call
 #ifdef _WIN32
 #include <windows.h>
 #include <tlhelp32.h>
@@ -44,6 +51,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -95,7 +103,22 @@ int ThreadCount() {
   CloseHandle(snapshot);
   return count;
 }
+// Windows keeps a file that is open from being renamed or deleted: the
+// rename of the log tells.
+bool HasDescriptorOn(const std::string&) { return false; }
 #else
+// True when a descriptor of this process is open on the file at path.
+bool HasDescriptorOn(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(path, error);
+  if (error) return false;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::error_code unread;
+    if (std::filesystem::read_symlink(fd.path(), unread) == file) return true;
+  }
+  return false;
+}
+
 void* Open(const char* path) {
   void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) std::fprintf(stderr, "host: %s\n", dlerror());
@@ -276,9 +299,37 @@ int Pairs(void* library, int pairs, char* failing, char* good) {
   return 0;
 }
 
+// After a call: the plugin entry (which prints), then what became of the
+// call's log, logfile.txt, reported on one line; it is gone afterwards.
+void CheckLog(void* library, int call) {
+  Find<tVRKPlugin_Entry>(library, VRKDYNAMICLIB_PLUGIN_ENTRY)();
+  std::fflush(stdout);
+  const std::string log = "logfile.txt";
+  std::error_code error;
+  if (!std::filesystem::exists(log, error)) {
+    std::fprintf(stderr, "host: call %d left no log\n", call);
+    return;
+  }
+  const bool open = HasDescriptorOn(log);
+  std::string text;
+  if (std::FILE* f = std::fopen(log.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  }
+  const bool pluginLogged = text.find("This is not a VRK Plugin") != std::string::npos;
+  std::filesystem::rename(log, "logfile.renamed", error);
+  const bool renamed = !error;
+  const bool deleted = renamed && std::filesystem::remove("logfile.renamed", error);
+  std::fprintf(stderr, "host: log of call %d %s, %s, %s and %s\n", call, open ? "open" : "closed",
+               pluginLogged ? "written after the call" : "not written after the call", renamed ? "renamed" : "not renamed",
+               deleted ? "deleted" : "not deleted");
+}
+
 // The entry with a record whose mode is unset, so that the library reads the
-// command line, as vornak's main does.
-int Args(void* library, int lines, char** text) {
+// command line, as vornak's main does; with logs, each call's log is looked
+// at after it (CheckLog).
+int Args(void* library, int lines, char** text, bool logs) {
   auto entry = Find<tVRKApp_Entry>(library, VRKDYNAMICLIB_ENTRY);
   for (int call = 1; call <= lines; call++) {
     std::vector<std::string> words = {"vrk_host"};
@@ -297,6 +348,7 @@ int Args(void* library, int lines, char** text) {
     const bool ok = entry(&param);
     std::fflush(stdout);
     std::fprintf(stderr, "host: call %d gives %s\n", call, ok ? "true" : "false");
+    if (logs) CheckLog(library, call);
   }
   return 0;
 }
@@ -362,7 +414,7 @@ int Outlive(const char* path, int rounds, int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: vrk_host <library> coreinfo|plugin|null|entry|rounds|calls|pairs|args|unload|outlive ...\n");
+                 "usage: vrk_host <library> coreinfo|plugin|null|entry|rounds|calls|pairs|args|logs|unload|outlive ...\n");
     return 2;
   }
   const std::string what = argv[2];
@@ -381,7 +433,8 @@ int main(int argc, char** argv) {
   if (what == "entry" && argc >= 4) return Entry(library, argc - 3, argv + 3);
   if (what == "calls" && argc >= 5 && Count(argv[3]) > 0) return Calls(library, Count(argv[3]), argc - 4, argv + 4);
   if (what == "pairs" && argc == 6 && Count(argv[3]) > 0) return Pairs(library, Count(argv[3]), argv[4], argv[5]);
-  if (what == "args" && argc >= 4) return Args(library, argc - 3, argv + 3);
+  if (what == "args" && argc >= 4) return Args(library, argc - 3, argv + 3, false);
+  if (what == "logs" && argc >= 4) return Args(library, argc - 3, argv + 3, true);
   if (what == "unload" && argc >= 5 && Count(argv[3]) > 0) return Unload(library, Count(argv[3]), argc - 4, argv + 4);
   std::fprintf(stderr, "host: what is %s?\n", what.c_str());
   return 2;

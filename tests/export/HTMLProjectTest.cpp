@@ -11,7 +11,6 @@
 #include "alibrary/ASound.h"
 #include "core/GImage.h"
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
 #include "core/ZText.h"
 #include "export/ExportHooks.h"
 #include "export/ExportTestTools.h"
@@ -353,12 +352,10 @@ TEST_F(HTMLProjectTest, LongDirectoryIsHeldWhole) {
 // The container is read from out/clink.html, which the export may then not
 // write: no creature page is built on it.
 TEST_F(HTMLProjectTest, NoPageIsBuiltOnANavigationListThatWasNotWritten) {
-  ZJobInputs::Clear();
   Compose({{3, "Three", {18}, {0}}, {9, "Nine"}});
   std::filesystem::create_directories(dir_ / "out/creatures");
   std::filesystem::copy_file(dir_ / "c.dat", dir_ / "out/clink.html");
   const vtest::ScriptOutput run = vtest::RunScriptText(dir_, "export gdat2 out/clink.html out html\n");
-  ZJobInputs::Clear();
   EXPECT_FALSE(run.result);
   EXPECT_EQ(run.err.rfind("ERROR:out/clink.html is an input of this job (the container of export gdat2): not written\n"
                           "ERROR:Script ",

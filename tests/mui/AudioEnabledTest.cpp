@@ -1,5 +1,6 @@
-// The audio service switched on, playing through SDL's disk-writer driver: the
-// mixed output (16-bit stereo at 44,100 Hz) lands in a file that the tests read.
+// The audio service switched on, playing through SDL's disk-writer driver
+// (AudioDevice.h). Stopping the service closes the sound layer for the rest of
+// the process: that is tested in a program of its own (AudioStopTest.cpp).
 
 #include <gtest/gtest.h>
 
@@ -14,38 +15,13 @@
 #include "support/Capture.h"
 #include "support/MediaFiles.h"
 #include "support/TempDir.h"
+#include "AudioDevice.h"
 #include "MuiTestTools.h"
 
 namespace {
 
 // One SDL buffer of the layer: 1024 frames of two 16-bit samples.
 const uintmax_t kBufferBytes = 4096;
-
-// The device of the process, opened once: SDL keeps writing to its file until
-// the process ends.
-struct AudioDevice {
-  vtest::TempDir dir;
-  std::string output;
-
-  AudioDevice() : output(dir / "mix.raw") {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    // Milliseconds between two buffers written.
-    setenv("SDL_DISKAUDIODELAY", "5", 1);
-    ServerAudio::Enable(true);
-  }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = dir / name;
-    vtest::WriteWholeFile(path, bytes);
-    return path;
-  }
-};
-
-AudioDevice& Device() {
-  static AudioDevice device;
-  return device;
-}
 
 uintmax_t OutputSize() {
   std::error_code ec;
@@ -69,14 +45,6 @@ int PeakFrom(uintmax_t from) {
     peak = std::max(peak, std::abs(static_cast<int>(value)));
   }
   return peak;
-}
-
-// An 8-bit square wave of 0x20 and 0xE0, 50 samples a half period.
-std::string SquareWave(uint32_t rate, double seconds) {
-  std::string samples;
-  size_t count = static_cast<size_t>(rate * seconds);
-  for (size_t i = 0; i < count; i++) samples += static_cast<char>((i / 50) % 2 ? 0xE0 : 0x20);
-  return vtest::MakeWav(rate, 8, samples);
 }
 
 // Plays what is set up on the channel, waits until it has ended and been
@@ -247,28 +215,6 @@ TEST(AudioServiceEnabled, AFullRingDropsARequestThoughTheSlotBeforeTheLastUsedIs
   ASSERT_TRUE(ServerAudio::PlaySoundDelayed(40, 22, 0, 255));
   ServerAudio::RunPass();
   EXPECT_TRUE(FSOUND_IsPlaying(22));
-}
-
-TEST(AudioServiceEnabled, ItsThreadPlaysQueuedSoundsAndStopsWithTheService) {
-  std::string longSound = Device().Write("long.wav", SquareWave(8000, 10.0));
-  ASSERT_TRUE(ServerAudio::LoadSound(50, longSound.c_str()));
-  vtest::Outcome start = vtest::Capture([] { return ServerAudio::RunStart(); });
-  EXPECT_TRUE(start.result);
-  EXPECT_EQ(start.out, "Audio Service started.\n");
-  EXPECT_TRUE(ServerAudio::IsRunning());
-  ASSERT_TRUE(ServerAudio::PlaySoundDelayed(50, 9, 100, 90));
-  EXPECT_TRUE(vtest::WaitUntil([] { return FSOUND_IsPlaying(9) != 0; }));
-  EXPECT_TRUE(vtest::WaitUntil([] { return FSOUND_GetVolume(9) == 90; }));
-  vtest::Outcome stop = vtest::Capture([] { return ServerAudio::RunStop(); });
-  EXPECT_TRUE(stop.result);
-  EXPECT_EQ(stop.out, "Audio Service stopped.\n");
-  EXPECT_FALSE(ServerAudio::IsRunning());
-  // The library is closed: every call does nothing from now on.
-  EXPECT_FALSE(FSOUND_IsPlaying(9));
-  EXPECT_EQ(FSOUND_GetVolume(9), -1);
-  EXPECT_TRUE(ServerAudio::LoadSound(50, longSound.c_str()));
-  EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, longSound.c_str(), 0, 0, 0), nullptr);
-  EXPECT_FALSE(FSOUND_Init(44100, 32, 0));
 }
 
 }  // namespace

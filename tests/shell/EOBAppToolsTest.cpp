@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
+#include "core/ZJob.h"
 #include "core/ZSystem.h"
 #include "eob/EOBPack.h"
 #include "gdat/GDAT.h"
@@ -168,14 +168,17 @@ TEST(Dune2, AnArchiveThatCantBeUnpackedMakesItFalse) {
 TEST(Dune2, NoArchiveIsWrittenOverByTheOnesBeforeIt) {
   TempDir dir;
   vtest::ScopedChdir in(dir.path());
-  ZJobInputs::Clear();
   std::filesystem::create_directories("data/dun2/pak/unpak/A.PAK");
   vtest::WriteWholeFile("data/dun2/pak/A.PAK", ArchiveBytes("a", "bb"));
   const std::string later = ArchiveBytes("c", "dd");
   vtest::WriteWholeFile("data/dun2/pak/B.PAK", later);
   std::filesystem::create_symlink("../../B.PAK", "data/dun2/pak/unpak/A.PAK/SECOND.TXT");
-  vtest::Outcome o = Capture([] { return DUNE2(); });
-  ZJobInputs::Clear();
+  vtest::Outcome o;
+  {
+    // The library call is the job.
+    ZJob job;
+    o = Capture([] { return DUNE2(); });
+  }
   EXPECT_FALSE(o.result);
   EXPECT_EQ(o.err, "ERROR:Can't write file unpak/A.PAK/SECOND.TXT: it is a symbolic link\n");
   EXPECT_EQ(vtest::ReadWholeFile("data/dun2/pak/B.PAK"), later);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
 #include "core/ZSystem.h"
 #include "eob/EOBPack.h"
 #include "shell/EOBApp_Tools.h"
@@ -448,7 +447,6 @@ TEST(EOBExtractor, NoFileOfTheFolderIsLostToItsOwnExtraction) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.link) + " -> " + c.to);
-    ZJobInputs::Clear();
     TempDir dir;
     const std::string game = dir / "game";
     std::filesystem::create_directories(std::filesystem::path(game + "/" + c.link).parent_path());
@@ -460,7 +458,6 @@ TEST(EOBExtractor, NoFileOfTheFolderIsLostToItsOwnExtraction) {
     vtest::WriteWholeFile(game + "/A.PAK", PictureArchive());
     std::filesystem::create_symlink(c.to, game + "/" + c.link);
     vtest::ScriptOutput run = Extract(dir, "game");
-    ZJobInputs::Clear();
     EXPECT_EQ(run.failed, 1);
     EXPECT_EQ(vtest::Occurrences(run.err, c.refusal), 1u) << run.err;
     EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:"), 2u) << run.err;  // and the statement's
@@ -484,12 +481,10 @@ TEST(EOBExtractor, ASecondRunReplacesWhatTheFirstWrote) {
   vtest::WriteWholeFile(game + "/A.PAK", PictureArchive());
   for (int run = 0; run < 2; run++) {
     SCOPED_TRACE(run);
-    ZJobInputs::Clear();
     vtest::ScriptOutput second = Extract(dir, "game");
     EXPECT_EQ(second.failed, 0);
     EXPECT_EQ(second.err, "");
   }
-  ZJobInputs::Clear();
   EXPECT_TRUE(vtest::FileExists(game + "/X.VCN.BMP"));
   EXPECT_TRUE(vtest::FileExists(game + "/PAK/A.PAK/output/X.CPS.BMP"));
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/ScriptSource.h"
-#include "core/ZJobInputs.h"
 #include "shell/VRKScript.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
@@ -20,11 +19,8 @@ struct ScriptOutput {
   std::string err;
 };
 
-// Runs the script file at path as every runner does, as a job of its own:
-// the inputs of earlier jobs in this process (whose files may be gone, their
-// inode numbers given to new files) are not this job's.
+// Runs the script file at path as every runner does.
 inline ScriptOutput RunScriptFile(const std::string& path) {
-  ZJobInputs::Clear();
   VRKScript interpreter;
   interpreter.SetMode(kScriptRunner, true);
   ScriptOutput output;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/ZFile.h"
-#include "core/ZJobInputs.h"
 #include "gdat/GDAT.h"
 #include "gdat/GdatContainerTools.h"
 #include "dungeon/Dm2Fixtures.h"
@@ -923,9 +922,11 @@ TEST(VRKScriptRefusals, WordsLongerThanTheirBuffers) {
   EXPECT_EQ(vtest::ReadWholeFile(dir / "exe2.bin"), ExeImage());
 }
 
-// What a statement read, or was told to read, is never its output nor a later
-// statement's: the write is refused with the role the file has, and the file
-// keeps its bytes. An output of the job is no input until a statement reads it.
+// What a job read, or was told to read, is never its output: the write is
+// refused with the role the file has, and the file keeps its bytes. A job is
+// a statement, or a block with its statements (use ... end). An output of the
+// job is no input until a statement reads it, and a later job may write over
+// what an earlier one read.
 TEST(VRKScriptRefusals, NoStatementWritesOverAFileTheJobReads) {
   const std::string build = "fastbuild gdat2 @/parts.script @/c.dat\n";
   const struct {
@@ -940,10 +941,8 @@ TEST(VRKScriptRefusals, NoStatementWritesOverAFileTheJobReads) {
       {"use skull_exe @/exe.bin\nfile create type x\nfile append w 1\nfile end exe\n", "@/exe.bin",
        "the executable of use skull_exe"},
       {"create gdat2 @/c.dat\nmerge gdat2 @/c.dat\nend gdat2\n", "@/c.dat", "a container of merge gdat2"},
-      {"unmerge gdat2 @/c.dat @/u.dat cat7\nunmerge gdat2 @/u.dat @/c.dat cat7\n", "@/c.dat",
-       "the container of unmerge gdat2"},
-      {"run script @/n.script\nconvert dungeon @/dm1.dat @/n.script dm1 dm2\n", "@/n.script",
-       "the script of run script"},
+      {"unmerge gdat2 @/c.dat @/u.dat cat7\nunmerge gdat2 @/u.dat @/c.dat cat7\n", "", nullptr},
+      {"run script @/n.script\nconvert dungeon @/dm1.dat @/n.script dm1 dm2\n", "", nullptr},
       {"fastbuild gdat2 @/parts.script @/pic.bmp\n", "@/pic.bmp", "a part of parts.script"},
       {"fastbuild gdat2 @/parts.script @/parts.script\n", "@/parts.script", "the parts script of fastbuild gdat2"},
       {build + "unmerge gdat2 @/c.dat @/u.dat cat7\nfastbuild gdat2 @/parts.script @/u.dat\n", "", nullptr},
@@ -961,8 +960,6 @@ TEST(VRKScriptRefusals, NoStatementWritesOverAFileTheJobReads) {
     vtest::WriteWholeFile(dir / "exe.bin", ExeImage());
     vtest::WriteWholeFile(dir / "n.script", "BREAKPOINT\n");
     ASSERT_EQ(RunScriptText(dir, here(build)).failed, 0);
-    // Each case is a job of its own.
-    ZJobInputs::Clear();
     const std::string output = here(c.output);
     const std::string before = c.role != nullptr ? vtest::ReadWholeFile(output) : "";
     ScriptOutput run = RunScriptText(dir, here(c.script));

@@ -91,6 +91,18 @@ inline std::vector<std::string> CallResults(const ProgramResult& run) {
   return results;
 }
 
+// "logs": after each of the first `calls` calls, its log was closed (no
+// descriptor of the host open on it, where the host can tell), the plugin
+// entry wrote nothing into it, and the host renamed and deleted it.
+inline void ExpectLogsClosed(const ProgramResult& run, int calls) {
+  const std::vector<std::string> err = SplitLines(WithoutCarriageReturns(run.err));
+  for (int call = 1; call <= calls; call++) {
+    const std::string line = "host: log of call " + std::to_string(call) +
+                             " closed, not written after the call, renamed and deleted";
+    EXPECT_EQ(std::count(err.begin(), err.end(), line), 1) << run.err;
+  }
+}
+
 }  // namespace vtest
 
 #endif

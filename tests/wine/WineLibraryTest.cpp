@@ -140,6 +140,21 @@ TEST(WineLibrary, ACallWhoseLogFailedLeavesTheNextCallItsOwnResult) {
   EXPECT_EQ(vtest::CallResults(run), (std::vector<std::string>{"false", "true"})) << run.err;
 }
 
+// The log of a call is closed before the entry returns: Windows lets the
+// host rename and delete it at once, and the next entry writes nothing into
+// it.
+TEST(WineLibrary, TheLogOfACallIsClosedWhenTheCallReturns) {
+  VORNAK_REQUIRE_WINE();
+  vtest::TempDir dir;
+  vtest::WriteWholeFile(dir / "good.script", vtest::kHostOneBlockScript);
+  const vtest::ProgramResult run =
+      Host({"logs", "-m cnsl -soff -sin good.script -log", "-m cnsl -soff -sin good.script -log"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(vtest::CallResults(run), (std::vector<std::string>{"true", "true"})) << run.err;
+  vtest::ExpectLogsClosed(run, 2);
+  EXPECT_FALSE(vtest::FileExists(dir / "logfile.txt"));
+}
+
 TEST(WineLibrary, ANullRecordIsRefusedWithoutAWord) {
   VORNAK_REQUIRE_WINE();
   vtest::TempDir dir;
