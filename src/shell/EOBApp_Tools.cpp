@@ -65,17 +65,6 @@ const char kDune2Archives[] = "data\\dun2\\pak";
 // its parent wrote it. No game nests its archives nearly so deep, and each
 // level makes directories and lengthens every path below it.
 constexpr int kDeepestArchive = 8;
-// How many archives the directory being converted lies inside.
-int archiveDepth = 0;
-
-// Counts one archive more for the time of the conversion of its contents.
-class ArchiveLevel {
- public:
-  ArchiveLevel() { ++archiveDepth; }
-  ~ArchiveLevel() { --archiveDepth; }
-  ArchiveLevel(const ArchiveLevel&) = delete;
-  ArchiveLevel& operator=(const ArchiveLevel&) = delete;
-};
 
 const char* const kExtractRole = "a file of extract datapack";
 const char* const kDune2Role = "an archive of DUNE2";
@@ -204,9 +193,9 @@ bool ConvertFile(eKind kind, const std::string& name, tEOBExtractMode mode, std:
   return written;
 }
 
-}  // namespace
-
-bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
+// Converts the directory and the archives in it; depth: how many archives
+// the directory lies inside.
+bool ExtractDirectory(const char* directory, tEOBExtractMode mode, int depth) {
   if (directory == nullptr) return false;
   ZConsole::ResetColor();
   EOB_CPS_SetPaletteName(kDefaultPalette);
@@ -229,10 +218,10 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   bool ok = true;
   int archives = 0;
   for (const std::string& name : SortedNames("*.pak")) {
-    if (archiveDepth >= kDeepestArchive) {
+    if (depth >= kDeepestArchive) {
       ZConsole::Print("%s lies inside %d archives: left packed, not unpacked\n",
                       ZPlatform::ShownPath(std::string(ZSystem::ZSys_GetCurrentDirectory()) + "/" + name).c_str(),
-                      archiveDepth);
+                      depth);
       continue;
     }
     const std::string sub = "PAK\\" + name;
@@ -240,8 +229,7 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
       ok = false;
       continue;
     }
-    ArchiveLevel level;
-    ok = EOBApp_FullDataExtractor(sub.c_str(), mode) && ok;
+    ok = ExtractDirectory(sub.c_str(), mode, depth + 1) && ok;
     ++archives;
   }
   ZConsole::Print("Processed %d files for PAK.\n", archives);
@@ -284,6 +272,12 @@ bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   scope.Leave();
   ZConsole::Print("returned to %s\n", ZPlatform::ShownPath(scope.Start()).c_str());
   return ok;
+}
+
+}  // namespace
+
+bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
+  return ExtractDirectory(directory, mode, 0);
 }
 
 bool EOB_Unpacker(const char* archive, const char* outdir) {
