@@ -35,8 +35,23 @@ class ScriptSource {
 
   // The size of the pieces a file is read in.
   static constexpr size_t kPieceSize = 64 * 1024;
-  // The longest line of a script, and of a table, its end not counted.
+
+  // The longest line of each kind of text, its end not counted: what its
+  // reader passes to Next, and what its messages name.
+  // A command script.
   static constexpr size_t kScriptLineLength = 1019;
+  // A semicolon table: a script's limit, so that a table that a script
+  // writes reads back.
+  static constexpr size_t kTableLineLength = kScriptLineLength;
+  // A dungeon description ("vrk\master.script").
+  static constexpr size_t kDescriptionLineLength = 1023;
+  // A line typed at the console (read a byte at a time, not through Next).
+  static constexpr size_t kConsoleLineLength = 511;
+  // An item map ("_graphics.map"): a carriage return before its line feed
+  // is text, and counts.
+  static constexpr size_t kItemMapLineLength = 1021;
+  // An RTC dungeon text.
+  static constexpr size_t kRTCLineLength = 2046;
 
   explicit ScriptSource(size_t pieceSize = kPieceSize);
   // The bytes of a ZFile from its cursor, which follows the lines taken; the

@@ -114,22 +114,15 @@ int ZTableData::LoadLines(ScriptSource* source, bool header) {
     return 0;
   };
   std::string line;
-  size_t number = 0;
   bool first = true;
   while (true) {
-    const ScriptSource::tLine got = source->Next(&line, ScriptSource::kScriptLineLength);
+    const ScriptSource::tLine got = source->Next(&line, ScriptSource::kTableLineLength);
     if (got == ScriptSource::tLine::kEnd) break;
-    ++number;
-    switch (got) {
-      case ScriptSource::tLine::kNulByte:
-        return refuse(ZFormat("a NUL byte in line %zu, column %zu", number, source->GetNulColumn()));
-      case ScriptSource::tLine::kReadError:
-        return refuse(ZFormat("the file can't be read past line %zu", number - 1));
-      case ScriptSource::tLine::kTooLong:
-        return refuse(ZFormat("line %zu is longer than %zu characters", number, ScriptSource::kScriptLineLength));
-      default:
-        break;
+    if (got == ScriptSource::tLine::kNulByte) {
+      return refuse(ZFormat("a NUL byte in line %llu, column %zu",
+                            static_cast<unsigned long long>(source->GetLineNumber()), source->GetNulColumn()));
     }
+    if (got != ScriptSource::tLine::kLine) return refuse(source->WhyNotRead(got, ScriptSource::kTableLineLength));
     std::vector<std::string> cells = SplitCells(line);
     if (first) {
       // A line of the length limit holds far fewer cells than the 16-bit

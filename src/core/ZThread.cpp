@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "core/ZConsole.h"
 #include "platform/ZPlatform.h"
@@ -96,9 +97,14 @@ bool ZServiceThread::IsCurrent() const {
   return IsCurrentLocked();
 }
 
+ZServiceThread::~ZServiceThread() {
+  // From its own thread Stop joins nothing; the handle then goes with the
+  // object, which lets the thread go (ZThread's destructor).
+  Stop();
+}
+
 void ZServiceThread::JoinLocked(std::unique_lock<std::mutex>* hold) {
-  std::unique_ptr<ZThread> thread(thread_);
-  thread_ = nullptr;
+  std::unique_ptr<ZThread> thread = std::move(thread_);
   retiringId_ = threadId_;
   threadId_ = std::thread::id();
   if (!thread) return;
@@ -134,7 +140,7 @@ bool ZServiceThread::Start(tZThreadFunction function, void* argument) {
   auto thread = std::make_unique<ZThread>();
   const bool started = thread->Start(Run, this, purpose_.c_str());
   if (started) {
-    thread_ = thread.release();
+    thread_ = std::move(thread);
   } else {
     running_->store(false);
   }

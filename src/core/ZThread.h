@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -85,14 +86,18 @@ class ZStopSignal {
 // ended, by itself or by such a stop, is joined by the next Start, which
 // then starts a new one.
 //
-// The thread is held by a plain pointer and nothing joins it when the object
-// goes: every program stops its services before it ends.
+// The object stops and joins its thread when it goes, as Stop does: what
+// the thread waits on besides its sleep must be ended first (a console
+// reader's wait for input). Destroyed in its own thread (a process that
+// ends from it), it lets the thread go unjoined, as the thread can't wait
+// for its own end.
 class ZServiceThread {
  public:
-  // name says whose thread it is in the message of a refused start ("the
-  // GFX Service").
-  explicit ZServiceThread(std::atomic<bool>* running, const char* name = "a service")
-      : running_(running), purpose_(std::string("the thread of ") + name) {}
+  // purpose says what the thread is in the message of a refused start ("the
+  // thread of the GFX Service", "the console reader").
+  explicit ZServiceThread(std::atomic<bool>* running, const char* purpose = "the thread of a service")
+      : running_(running), purpose_(purpose) {}
+  ~ZServiceThread();
   ZServiceThread(const ZServiceThread&) = delete;
   ZServiceThread& operator=(const ZServiceThread&) = delete;
 
@@ -127,7 +132,7 @@ class ZServiceThread {
   // waits on turn_.
   bool busy_ = false;
   std::condition_variable turn_;
-  ZThread* thread_ = nullptr;
+  std::unique_ptr<ZThread> thread_;
   // The identity of the thread, which it takes itself as it starts, and of
   // one that a Start or Stop is joining outside the lock: the join releases
   // the handle meanwhile.

@@ -59,21 +59,18 @@ uint64_t VoiceSize(const uint8_t* head, uint32_t n) {
 uint64_t LoreLevelSize(const uint8_t* head, uint32_t n) {
   if (n < 8) return 0;
   const uint64_t form = (static_cast<uint64_t>(head[4]) << 24) | (head[5] << 16) | (head[6] << 8) | head[7];
-  // Its strings are found through 16-bit offsets: far less than this.
-  return std::min(form + 8, EOBFileSize::kLargestOpenEntry);
+  return std::min(form + 8, EOBFileSize::kLargestLoreLevel);
 }
 
 template <EOBFileSize::tKind K>
 bool Accepts(ZFile* head, uint64_t size) {
   // An archive's entries are checked one by one, against the size of the
   // file and the largest an entry may have, as the archive reader checks
-  // them.
-  if (K == EOBFileSize::kArchive &&
-      !EOBPack::AcceptDirectory(EOBPack::WalkDirectory(head->GetData(), head->GetLength(), size),
-                                head->GetReadPath())) {
-    return false;
-  }
-  const uint64_t allowed = EOBFileSize::Allowed(K, head->GetData(), head->GetLength(), size);
+  // them: the directory that gave the size allowed, refused with the
+  // reader's line. The other kinds walk none, and pass.
+  EOBPack::tDirectory directory;
+  const uint64_t allowed = EOBFileSize::Allowed(K, head->GetData(), head->GetLength(), size, &directory);
+  if (!EOBPack::AcceptDirectory(directory, head->GetReadPath())) return false;
   if (size <= allowed) return true;
   ZConsole::Error("%s declares at most %llu bytes, has %llu: not read\n",
                   ZPlatform::ShownPath(head->GetReadPath()).c_str(),
@@ -92,8 +89,14 @@ constexpr std::array<ZFile::tHeadCheck, EOBFileSize::kKinds> kChecks =
 
 }  // namespace
 
-uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint64_t size) {
+uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint64_t size,
+                              EOBPack::tDirectory* directory) {
   if (head == nullptr) n = 0;
+  // An archive's directory is walked, packed or not: what it lists is
+  // checked all the same.
+  EOBPack::tDirectory own;
+  EOBPack::tDirectory& walked = directory != nullptr ? *directory : own;
+  walked = kind == kArchive ? EOBPack::WalkDirectory(head, n, size) : EOBPack::tDirectory();
   if (IsPacked(head, n, size)) return size;
   uint64_t declared = 0;
   switch (kind) {
@@ -113,7 +116,7 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
       declared = n >= 2 ? 2 + 2ull * ZBytes::GetLE16(head) : 0;
       break;
     case kArchive:
-      declared = EOBPack::WalkDirectory(head, n, size).allowed;
+      declared = walked.allowed;
       break;
     case kLoreLevel:
       declared = LoreLevelSize(head, n);

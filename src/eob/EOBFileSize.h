@@ -21,11 +21,11 @@
 //   voice (VOC)         its first block and the terminator
 //   tile map (VMP)      2 + 2n for n block codes
 //   archive (PAK)       the end offset of its directory; a last entry that
-//                       runs to the end of the file at most kLargestOpenEntry;
-//                       and every entry within the file and at most
-//                       EOBPack::kLargestMember (see EOBPack::WalkDirectory)
+//                       runs to the end of the file, like every entry, at
+//                       most EOBPack::kLargestMember; and every entry within
+//                       the file (see EOBPack::WalkDirectory)
 //   level (Lands of Lore INI)  its form length + 8, at most
-//                       kLargestOpenEntry
+//                       kLargestLoreLevel
 // Palettes and level scripts declare nothing beyond the packing header; the
 // largest maze the level loaders read (6 + 32 * 32 * 4 bytes) stays below
 // kLargestPacked, so a maze is held to that.
@@ -35,18 +35,23 @@ class EOBFileSize {
 
   // The packing header's size word is 16 bits: no packed file is larger.
   static constexpr uint64_t kLargestPacked = 0xFFFFull + 2;
-  // A last archive entry without an end offset: none of the games' files
-  // comes near this.
-  static constexpr uint64_t kLargestOpenEntry = EOBPack::kLargestMember;
+  // A Lands of Lore level: its strings are found through 16-bit offsets, so
+  // none comes near this.
+  static constexpr uint64_t kLargestLoreLevel = 16ull << 20;
   // Enough of the head for an archive directory of 1024 names of 32
   // characters.
   static constexpr uint32_t kHeadBytes = EOBPack::kLargestDirectory + 4;
 
   // The largest size a file of this kind may have, given its first n bytes
-  // and its size.
-  static uint64_t Allowed(tKind kind, const uint8_t* head, uint32_t n, uint64_t size);
+  // and its size. *directory, when given, receives the directory of an
+  // archive, walked from the head (the one walk of the check), and an empty
+  // directory that is read for the other kinds.
+  static uint64_t Allowed(tKind kind, const uint8_t* head, uint32_t n, uint64_t size,
+                          EOBPack::tDirectory* directory = nullptr);
   // The check for ZFile::ReadFile: refuses, with one line naming the file,
-  // the size its head allows and the size it has, a file larger than Allowed.
+  // the size its head allows and the size it has, a file larger than
+  // Allowed; and an archive whose directory the reader would refuse, with
+  // the reader's line (EOBPack::AcceptDirectory).
   static const ZFile::tHeadCheck& Check(tKind kind);
   // Reads a file of that kind whole through Check; report as ReadFile's.
   static bool Read(ZFile* file, const char* path, tKind kind, bool report = true);

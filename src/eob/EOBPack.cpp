@@ -113,13 +113,6 @@ bool EOBPack::Read(ZFile* file) {
   return ReadPAK(file);
 }
 
-bool EOBPack::BadDirectory(ZFile* file) {
-  Clear();
-  const std::string path = file != nullptr ? file->GetReadPath() : std::string();
-  ZConsole::Error("EOBPACK: Bad archive directory in %s!?\n", ZPlatform::ShownPath(path, kUnnamedArchive).c_str());
-  return false;
-}
-
 namespace {
 
 // A name as a message shows it: its control characters as '?'.
@@ -322,11 +315,11 @@ bool EOBPack::ReadPAK(ZFile* file) {
   Clear();
   Prepare(kSlots);
   bZeroWordEnding = false;
-  sSource.clear();
-  if (file == nullptr) return BadDirectory(file);
-  sSource = file->GetReadPath();
-  const tDirectory directory = WalkDirectory(file->GetData(), file->GetLength(), file->GetLength());
-  if (!AcceptDirectory(directory, file->GetReadPath())) return false;
+  // No file is a directory of no bytes: a bad one.
+  sSource = file != nullptr ? file->GetReadPath() : std::string();
+  const tDirectory directory = file != nullptr ? WalkDirectory(file->GetData(), file->GetLength(), file->GetLength())
+                                               : WalkDirectory(nullptr, 0, 0);
+  if (!AcceptDirectory(directory, sSource)) return false;
   bZeroWordEnding = directory.zeroWordEnding;
   for (const tMember& m : directory.members) {
     aNames[iEntryCount] = m.name;

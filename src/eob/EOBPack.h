@@ -145,7 +145,6 @@ class EOBPack {
 
  private:
   void Clear();
-  bool BadDirectory(ZFile* file);
 
   tEOBExtractMode eMode;
   std::string sSource;  // the file read, as messages name the archive

@@ -131,6 +131,20 @@ bool EOB_SHP::Decode() {
   bFramesBuilt = false;
   if (pData == nullptr) return false;
   const uint32_t length = std::min(iLength, GetAllocatedSize());
+  ZDataReader reader;
+  reader.Set(pData, length);
+  reader.Rewind();
+  // A file refused at any step keeps no frame and no offset.
+  if (!IsOwnLayout(length) || !ReadOffsetTable(reader, length) || !ReadFrames(reader, length) || !DecodeFrames()) {
+    frames.clear();
+    offsets.clear();
+    return false;
+  }
+  bFramesBuilt = true;
+  return true;
+}
+
+bool EOB_SHP::IsOwnLayout(uint32_t length) const {
   // Read as this layout, a Dune II file seems cut by its frames' headers,
   // or gives frames of nothing.
   const uint64_t duneSize = DuneDeclaredSize(pData, length);
@@ -143,9 +157,10 @@ bool EOB_SHP::Decode() {
     ZConsole::Error("EOBSHP: %s is a Dune II shape file, which this reader does not read\n", NameForMessages());
     return false;
   }
-  ZDataReader reader;
-  reader.Set(pData, length);
-  reader.Rewind();
+  return true;
+}
+
+bool EOB_SHP::ReadOffsetTable(ZDataReader& reader, uint32_t length) {
   const uint32_t count = static_cast<uint32_t>(reader.GetUint16(ZDataReader::kLittleEndian));
   if (count > kMaxFrames) {
     ZConsole::Error("EOBSHP: %u frames, more than %u\n", count, kMaxFrames);
@@ -164,39 +179,27 @@ bool EOB_SHP::Decode() {
   offsets.resize(count);
   for (uint32_t& offset : offsets) offset = readOffset();
   iEndOffset = readOffset();
-  if (reader.HasOverrun()) {
-    const uint64_t table = 2 + (shortOffsets ? 2ull : 4ull) * (count + 1ull);
-    offsets.clear();
-    return RefuseShort("EOBSHP", table, length);
-  }
+  if (reader.HasOverrun()) return RefuseShort("EOBSHP", 2 + (shortOffsets ? 2ull : 4ull) * (count + 1ull), length);
   // The file is read to the length it declares; more is padding.
-  if (iEndOffset > length) {
-    offsets.clear();
-    return RefuseShort("EOBSHP", iEndOffset, length);
-  }
-  frames.resize(count);
+  if (iEndOffset > length) return RefuseShort("EOBSHP", iEndOffset, length);
+  return true;
+}
 
+bool EOB_SHP::ReadFrames(ZDataReader& reader, uint32_t length) {
+  frames.resize(offsets.size());
   uint64_t pixels = 0;
-  for (uint32_t i = 0; i < count; i++) {
+  for (size_t i = 0; i < frames.size(); i++) {
     // A frame that begins past the end is a cut file, as one that ends there.
-    if (offsets[i] >= length) {
-      const uint64_t declared = static_cast<uint64_t>(offsets[i]) + kFrameHeaderSize;
-      frames.clear();
-      offsets.clear();
-      return RefuseShort("EOBSHP", declared, length);
-    }
+    if (offsets[i] >= length) return RefuseShort("EOBSHP", static_cast<uint64_t>(offsets[i]) + kFrameHeaderSize, length);
     tEOBShapeFrame& frame = frames[i];
     reader.JumpAt(offsets[i]);
     const uint32_t headerSize = ReadFrameHeader(reader, frame);
     frame.bValid = frame.iDataSize >= frame.iWidth && frame.iDataSize >= frame.iHeight &&
                    frame.iWidth <= kMaxWidth && frame.iHeight <= kMaxHeight;
     // A frame cut short is refused with the file, not padded.
-    if (reader.HasOverrun() || (frame.bValid && reader.HowManyRemaining() < frame.iDataSize)) {
-      const uint64_t declared = reader.HasOverrun() ? static_cast<uint64_t>(offsets[i]) + headerSize
-                                                    : static_cast<uint64_t>(reader.GetPosition()) + frame.iDataSize;
-      frames.clear();
-      offsets.clear();
-      return RefuseShort("EOBSHP", declared, length);
+    if (reader.HasOverrun()) return RefuseShort("EOBSHP", static_cast<uint64_t>(offsets[i]) + headerSize, length);
+    if (frame.bValid && reader.HowManyRemaining() < frame.iDataSize) {
+      return RefuseShort("EOBSHP", static_cast<uint64_t>(reader.GetPosition()) + frame.iDataSize, length);
     }
     if (!frame.bValid) continue;
     pixels += static_cast<uint64_t>(frame.iWidth) * frame.iHeight;
@@ -204,24 +207,21 @@ bool EOB_SHP::Decode() {
     if (pixels > most) {
       ZConsole::Error("EOBSHP: the frames hold more than %llu pixels, too many for a file of %u bytes\n",
                       static_cast<unsigned long long>(most), length);
-      frames.clear();
-      offsets.clear();
       return false;
     }
     frame.data.resize(frame.iDataSize);
     reader.GetSized(frame.data.data(), frame.iDataSize);
   }
+  return true;
+}
 
+bool EOB_SHP::DecodeFrames() {
+  const uint32_t count = static_cast<uint32_t>(frames.size());
   for (uint32_t i = 0; i < count; i++) {
     tEOBShapeFrame& frame = frames[i];
     if (!frame.bValid || static_cast<uint32_t>(frame.iWidth) * frame.iHeight == 0) continue;
-    if (!DecodeFrame(frame, ZFormat("frame %u of %u", i + 1, count).c_str())) {
-      frames.clear();
-      offsets.clear();
-      return false;
-    }
+    if (!DecodeFrame(frame, ZFormat("frame %u of %u", i + 1, count).c_str())) return false;
   }
-  bFramesBuilt = true;
   return true;
 }
 

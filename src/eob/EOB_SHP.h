@@ -131,6 +131,16 @@ class EOB_SHP : public EOB_DATA {
   const std::vector<tEOBShapeFrame>& GetFrames() const { return frames; }
 
  private:
+  // The steps of Decode, each false after saying why. True for a file of
+  // this layout; false for a Dune II shape file, named as one.
+  bool IsOwnLayout(uint32_t length) const;
+  // The frame count, the offsets and the end offset, within the file's
+  // length.
+  bool ReadOffsetTable(class ZDataReader& reader, uint32_t length);
+  // Each frame's header and, for a valid frame, its data.
+  bool ReadFrames(class ZDataReader& reader, uint32_t length);
+  // The pixels of every valid frame of some size.
+  bool DecodeFrames();
   // Reads the frame's header; the size of the header its bytes announce.
   uint32_t ReadFrameHeader(class ZDataReader& reader, tEOBShapeFrame& frame) const;
   // item names the frame in messages.

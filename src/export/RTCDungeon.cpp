@@ -12,8 +12,6 @@
 
 namespace {
 
-// The longest line, its line feed not counted.
-const size_t kLineLength = 2046;
 const size_t kTokenSize = 256;  // 255 characters and the terminator
 
 char sAttributeBuffer[kTokenSize];
@@ -113,12 +111,12 @@ void RTCDungeon::Reset() {
 bool RTCDungeon::ReadLine() {
   if (xSource == nullptr || bRefused) return false;
   std::string line;
-  const ScriptSource::tLine got = xSource->Next(&line, kLineLength);
+  const ScriptSource::tLine got = xSource->Next(&line, ScriptSource::kRTCLineLength);
   if (got == ScriptSource::tLine::kEnd) return false;
   if (got != ScriptSource::tLine::kLine) {
     // A cut line's tail would be read as a line of its own.
     ZConsole::Error("RTC dungeon %s: %s: the rest is not read\n", xSource->GetName().c_str(),
-                    xSource->WhyNotRead(got, kLineLength).c_str());
+                    xSource->WhyNotRead(got, ScriptSource::kRTCLineLength).c_str());
     bRefused = true;
     return false;
   }
@@ -175,7 +173,7 @@ bool RTCDungeon::Load(ZFile* file, bool) {
   ScriptSource source(file, ScriptSource::tLineEnds::kLineFeed);
   xSource = &source;
   bRefused = false;
-  std::string buffer(kLineLength + 2, '\0');
+  std::string buffer(ScriptSource::kRTCLineLength + 2, '\0');
   sLine = &buffer[0];
   ZConsole::CPrint(1, 7, 0, "\nReading RTC dungeon description ...\n");
   ReadMainData();

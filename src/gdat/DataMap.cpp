@@ -144,12 +144,12 @@ bool DataMap::Read(ZFile* file) {
   };
   std::string line;
   for (bool first = true; iCount < kTextCapacity; first = false) {
-    const ScriptSource::tLine got = source.Next(&line, kLineLength);
+    const ScriptSource::tLine got = source.Next(&line, ScriptSource::kItemMapLineLength);
     if (got == ScriptSource::tLine::kEnd) {
       if (first) return false;
       break;
     }
-    if (got != ScriptSource::tLine::kLine) return refuse(source.WhyNotRead(got, kLineLength));
+    if (got != ScriptSource::tLine::kLine) return refuse(source.WhyNotRead(got, ScriptSource::kItemMapLineLength));
     // A title line is skipped; a first line that begins with a number is an
     // entry, so that an exported map reads back unchanged.
     if (first && !std::isdigit(static_cast<unsigned char>(line[0]))) continue;

@@ -27,9 +27,6 @@ struct tDataMapEntry {
 class DataMap {
  public:
   static constexpr uint32_t kTextCapacity = 1024;
-  // The longest line of the text form, its line feed not counted (a carriage
-  // return before it is text, and counts).
-  static constexpr size_t kLineLength = 1021;
 
   DataMap();
   explicit DataMap(unsigned int n);
@@ -44,9 +41,10 @@ class DataMap {
   // does not begin with a digit is a title and is skipped. False for no
   // file, an empty one and one of more than 1024 entry lines (the entries
   // read stay), and, after a message naming the file and the line, for a
-  // line over kLineLength characters or holding a NUL byte (no line is cut
-  // and its tail taken as an entry) and for a number that does not fit an
-  // int (atoi would make another one of it).
+  // line over ScriptSource::kItemMapLineLength characters (a carriage
+  // return before its line feed counts) or holding a NUL byte (no line is
+  // cut and its tail taken as an entry) and for a number that does not fit
+  // an int (atoi would make another one of it).
   bool Read(ZFile* file);
   bool Export(ZFile* file);
 

@@ -5,7 +5,7 @@
 ConsoleLine::ConsoleLine() { std::memset(text_, 0, sizeof(text_)); }
 
 void ConsoleLine::Append(char c) {
-  if (length_ < kCapacity) text_[length_] = c;
+  if (length_ < ScriptSource::kConsoleLineLength) text_[length_] = c;
   ++length_;
 }
 

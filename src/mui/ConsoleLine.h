@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "core/ScriptSource.h"
+
 // One line of the console, assembled from the bytes of standard input as they
 // come. The line ends at a newline; a CR before it (or before the end of the
 // input) goes with the end, as in a file saved on Windows, and a CR elsewhere
@@ -15,9 +17,8 @@
 // its sequence and whatever follows up to the Enter all go with the line.
 class ConsoleLine {
  public:
-  // The characters a line keeps; a longer one is counted whole, so that it is
-  // refused rather than cut.
-  static constexpr size_t kCapacity = 511;
+  // A line keeps ScriptSource::kConsoleLineLength characters; a longer one
+  // is counted whole, so that it is refused rather than cut.
   // What the byte source gives at the end of the input, and when the wait for
   // input was ended by the reader's wake.
   static constexpr int kEndOfInput = -1;
@@ -39,18 +40,18 @@ class ConsoleLine {
   // service still runs.
   tEnd Read(int (*next)(void*), void* context, bool (*running)());
 
-  // The line's first kCapacity characters, NUL-terminated.
+  // The line's first kConsoleLineLength characters, NUL-terminated.
   const char* GetText() const { return text_; }
   // The number of its characters, also those past the capacity.
   size_t GetLength() const { return length_; }
-  bool IsTooLong() const { return length_ > kCapacity; }
+  bool IsTooLong() const { return length_ > ScriptSource::kConsoleLineLength; }
   // True when it holds an escape character: it is not to be run.
   bool IsEscaped() const { return escaped_; }
 
  private:
   void Append(char c);
 
-  char text_[kCapacity + 1];
+  char text_[ScriptSource::kConsoleLineLength + 1];
   size_t length_ = 0;
   bool escaped_ = false;
 };

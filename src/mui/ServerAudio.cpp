@@ -28,7 +28,7 @@ std::atomic<bool> gEnabled{false};
 std::atomic<bool> gInitialised{false};
 std::atomic<int> gPeriod{kIdlePeriod};
 // The audio thread while the service runs.
-ZServiceThread gThread(&gRunning, "the Audio Service");
+ZServiceThread gThread(&gRunning, "the thread of the Audio Service");
 std::atomic<FSOUND_SAMPLE*> gSamples[ServerAudio::kSampleSlots];
 
 // Callers queue sounds while the audio thread plays them.

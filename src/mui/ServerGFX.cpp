@@ -38,7 +38,7 @@ std::atomic<bool> bPaused{false};
 std::atomic<UIScreen*> pUIScreen{nullptr};
 std::atomic<unsigned int> iRefreshPeriod{100};
 // The refresh thread while the service runs.
-ZServiceThread gRefresh(&bRunning, "the GFX Service");
+ZServiceThread gRefresh(&bRunning, "the thread of the GFX Service");
 
 std::atomic<tGFXRecorder> pRecorder{nullptr};
 

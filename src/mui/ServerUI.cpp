@@ -6,11 +6,10 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <mutex>
 
 #include "core/ZConsole.h"
-#include "core/ZSystem.h"
+#include "core/ZThread.h"
 #include "mui/SDLLock.h"
 #include "mui/ServerGFX.h"
 #include "mui/ShellHooks.h"
@@ -44,7 +43,9 @@ struct tLoop {
   ZStopSignal wake;
   // Ends the reader's wait for input.
   void* inputWake = nullptr;
-  std::unique_ptr<ZThread> reader;
+  // The console reader's thread, wanted while reading is set.
+  std::atomic<bool> reading{false};
+  ZServiceThread reader{&reading, "the console reader"};
 };
 // Under gRunLock: the loop under way, from its start until it leaves.
 tLoop* pLoop = nullptr;
@@ -52,7 +53,7 @@ tLoop* pLoop = nullptr;
 // Whether the loop thread of RunStartContinue is wanted; it ends with the
 // loop it runs. Declared after everything the thread uses, which outlives it.
 std::atomic<bool> bLoopThread{false};
-ZServiceThread gLoop(&bLoopThread, "the UI Service");
+ZServiceThread gLoop(&bLoopThread, "the thread of the UI Service");
 
 // Set in a loop, for its run, and in a console reader: RunStart and
 // RunStartContinue start nothing from them, RunStop joins nothing.
@@ -101,16 +102,14 @@ bool StartReader(tLoop* loop) {
     ZConsole::Error("SRVUI: Can't start the console reader\n");
     return false;
   }
-  loop->reader = ZSystem::StartThread(ConsoleThread, loop, "the console reader");
-  return loop->reader != nullptr;
+  return loop->reader.Start(ConsoleThread, loop);
 }
 
 // Ends the wait for input of the loop's reader and joins it: what it was
 // running ends first.
 void EndReader(tLoop* loop) {
   ZPlatform::SignalInputWake(loop->inputWake);
-  if (loop->reader) loop->reader->Join();
-  loop->reader.reset();
+  loop->reader.Stop();
   ZPlatform::CloseInputWake(loop->inputWake);
   loop->inputWake = nullptr;
 }

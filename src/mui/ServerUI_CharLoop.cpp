@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJob.h"
@@ -212,7 +213,7 @@ bool ServerUI::CharLoop(void* wake) {
       ZConsole::Print("Console: the line holds an escape (ESC, as the Esc and arrow keys send): not run\n");
     } else if (line.IsTooLong()) {
       ZConsole::Error("Console: the line is %zu characters long, the limit is %zu: not run\n", line.GetLength(),
-                      ConsoleLine::kCapacity);
+                      ScriptSource::kConsoleLineLength);
       ShellHooks::NoteFailedCommand();
     } else if (int word = SplitWords(line.GetText(), words, &wordLength)) {
       ZConsole::Error("Console: word %d is %zu characters long, the limit is %d: the line is not run\n", word,

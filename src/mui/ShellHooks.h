@@ -58,7 +58,8 @@ struct tShellHooks {
   // Reads a dungeon description file, line by line, into a new first-game
   // dungeon, which becomes the current one and the map elements' once the
   // file was read whole; false, after saying why, when it can't be read
-  // whole, and the current dungeon stays.
+  // whole, and the current dungeon stays. No map window moves: the caller
+  // shows the map it wants (the editor's command, map 0).
   bool (*ImportScriptFile)(const char* path);
   // The path of a standard game dungeon file (4: the Dungeon Master II one).
   const char* (*BuildFilepath)(int which);

@@ -30,9 +30,9 @@ bool _UI_LoadMasterConvertedSK();
 bool _UI_LoadSKBeta();
 bool _UI_LoadSaveGame();
 // "vrk\master.script" is read as a dungeon description into a new Dungeon
-// Master dungeon, which becomes current with the map windows on its map 0;
-// false when the file can't be read whole, and the dungeon shown before
-// stays.
+// Master dungeon, which becomes current with the map windows on its map 0,
+// the first (the import moves no window); false when the file can't be read
+// whole or is empty, and the dungeon shown before stays, on its map.
 bool _UI_LoadDMScripted();
 // Writes a Dungeon Master II dungeon to "work\dungeon.dat"; false (with an
 // error line) when there is none or it can't be made or written.

@@ -12,15 +12,13 @@
 #include "dungeon/Dungeon.h"
 #include "dungeon/DungeonNames.h"
 #include "dungeon/MasterDungeon.h"
-#include "mui/UIElement.h"
-#include "mui/UIScreen.h"
 #include "platform/ZPlatform.h"
 #include "shell/ScriptLine.h"
 #include "shell/VRKInterface.h"
 
 namespace {
 
-constexpr size_t kLineLength = 1023;
+constexpr size_t kLineLength = ScriptSource::kDescriptionLineLength;
 constexpr size_t kMaxWords = 32;
 constexpr size_t kWordCapacity = 63;
 constexpr int kGridSize = 32;
@@ -65,7 +63,6 @@ void RaiseLayoutField(uint16_t* layout, int shift, int value) {
 // it is written.
 struct tReader {
   Dungeon* dungeon;
-  UIScreen* screen;
   int x = 0;
   int y = 0;
   int map = 0;
@@ -112,10 +109,6 @@ struct tReader {
     if (!Number(w, 2, "map", 0, Dungeon::kMaxMapCount - 1, &n)) return false;
     map = n;
     if (dungeon->header.numberOfMaps < map + 1) dungeon->header.numberOfMaps = static_cast<uint8_t>(map + 1);
-    if (screen != nullptr) {
-      UIElement* window = screen->GetWindowByName("MAP");
-      if (window != nullptr) SetIntParam(window, "MAP", map);
-    }
     return true;
   }
 
@@ -212,15 +205,15 @@ struct tReader {
 
 }  // namespace
 
-bool ReadDungeonScript(Dungeon* dungeon, ZFile* in, UIScreen* screen) {
+bool ReadDungeonScript(Dungeon* dungeon, ZFile* in) {
   if (dungeon == nullptr || in == nullptr) return false;
   ScriptSource source(in);
-  return ReadDungeonScriptSource(dungeon, &source, screen);
+  return ReadDungeonScriptSource(dungeon, &source);
 }
 
-bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* screen, int* lastMap) {
+bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source) {
   if (dungeon == nullptr || source == nullptr) return false;
-  tReader reader{dungeon, screen};
+  tReader reader{dungeon};
   std::string line;
   // Stops the reading at the line just taken, saying why.
   auto stop = [&](const std::string& why) {
@@ -265,7 +258,6 @@ bool ReadDungeonScriptSource(Dungeon* dungeon, ScriptSource* source, UIScreen* s
     }
     if (!read) return stop(reader.refusal);
   }
-  if (lastMap != nullptr) *lastMap = reader.map;
   return true;
 }
 
@@ -279,21 +271,23 @@ Dungeon* CurrentOrNewDungeon() {
 
 }  // namespace
 
-bool VRKInterface::ImportScript(ZFile* in) {
-  return ReadDungeonScript(CurrentOrNewDungeon(), in, GetCurrentScreen());
-}
+bool VRKInterface::ImportScript(ZFile* in) { return ReadDungeonScript(CurrentOrNewDungeon(), in); }
 
 bool VRKInterface::ImportScriptFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    ZConsole::Error("Dungeon description: no file named, nothing read\n");
+    return false;
+  }
+  // A text, named in messages as it is opened ("vrk\master.script" with '/').
   ScriptSource source;
-  // Named in messages as it is opened ("vrk\master.script" with '/').
-  if (!source.Open(path != nullptr ? ZPlatform::NativePath(path).c_str() : nullptr)) return false;
+  uint64_t size = 0;
+  if (!source.OpenText(path, &size)) return false;
+  if (size == 0) {
+    ZConsole::Error("Dungeon description %s is empty, nothing read\n", ZPlatform::ShownPath(source.GetName()).c_str());
+    return false;
+  }
   // Read aside: a description that can't be read whole replaces nothing.
   std::unique_ptr<Dungeon> dungeon = std::make_unique<MasterDungeon>();
-  int map = 0;
-  if (!ReadDungeonScriptSource(dungeon.get(), &source, nullptr, &map)) return false;
-  ShowDungeon(dungeon.release());
-  UIScreen* screen = GetCurrentScreen();
-  UIElement* window = screen != nullptr ? screen->GetWindowByName("MAP") : nullptr;
-  if (window != nullptr) SetIntParam(window, "MAP", map);
-  return true;
+  if (!ReadDungeonScriptSource(dungeon.get(), &source)) return false;
+  return ShowDungeon(dungeon.release());
 }

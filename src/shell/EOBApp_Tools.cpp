@@ -78,17 +78,6 @@ const char kDune2Archives[] = "data\\dun2\\pak";
 // its parent wrote it. No game nests its archives nearly so deep, and each
 // level makes directories and lengthens every path below it.
 constexpr int kDeepestArchive = 8;
-// How many archives the directory being converted lies inside.
-int archiveDepth = 0;
-
-// Counts one archive more for the time of the conversion of its contents.
-class ArchiveLevel {
- public:
-  ArchiveLevel() { ++archiveDepth; }
-  ~ArchiveLevel() { --archiveDepth; }
-  ArchiveLevel(const ArchiveLevel&) = delete;
-  ArchiveLevel& operator=(const ArchiveLevel&) = delete;
-};
 
 const char* const kExtractRole = "a file of extract datapack";
 const char* const kDune2Role = "an archive of DUNE2";
@@ -237,7 +226,10 @@ std::unique_ptr<EOBPack> ReadArchive(const char* archive) {
 // Converts the directory that the tree's root is (null when it could not
 // be opened), named as the user or the archive above named it: entered
 // through its handle, and left for the directory that was current before.
-bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtractMode mode) {
+// depth: how many archives the directory lies inside.
+bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtractMode mode, int depth) {
+  ZConsole::ResetColor();
+  EOB_CPS_SetPaletteName(kDefaultPalette);
   DirectoryScope scope;
   const std::string shown = ZPlatform::ShownPath(directory);
   ZConsole::Print("Changing dir to %s\n", shown.c_str());
@@ -259,10 +251,10 @@ bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtra
   bool ok = true;
   int archives = 0;
   for (const std::string& name : SortedNames("*.pak")) {
-    if (archiveDepth >= kDeepestArchive) {
+    if (depth >= kDeepestArchive) {
       ZConsole::Print("%s lies inside %d archives: left packed, not unpacked\n",
                       ZPlatform::ShownPath(std::string(ZSystem::ZSys_GetCurrentDirectory()) + "/" + name).c_str(),
-                      archiveDepth);
+                      depth);
       continue;
     }
     const std::string sub = "PAK\\" + name;
@@ -273,11 +265,10 @@ bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtra
       continue;
     }
     pack.reset();
-    ArchiveLevel level;
     // The archive's directory, reached through this tree's handles.
     ZOutputTree below;
     const bool opened = below.OpenBelow(*tree, sub, false);
-    ok = ExtractDirectory(opened ? &below : nullptr, sub, mode) && ok;
+    ok = ExtractDirectory(opened ? &below : nullptr, sub, mode, depth + 1) && ok;
     if (opened) ok = below.Close() && ok;
     ++archives;
   }
@@ -327,13 +318,11 @@ bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtra
 
 bool EOBApp_FullDataExtractor(const char* directory, tEOBExtractMode mode) {
   if (directory == nullptr) return false;
-  ZConsole::ResetColor();
-  EOB_CPS_SetPaletteName(kDefaultPalette);
   // The directory as the user named it is the root of the extraction's
   // tree: everything it writes is made through the tree's handles.
   ZOutputTree tree;
   const bool opened = tree.Open(directory, false, false);
-  bool ok = ExtractDirectory(opened ? &tree : nullptr, directory, mode);
+  bool ok = ExtractDirectory(opened ? &tree : nullptr, directory, mode, 0);
   if (opened) ok = tree.Close() && ok;
   return ok;
 }

@@ -36,7 +36,7 @@ class VRKConsole {
  private:
   std::atomic<bool> running_{false};
   const uint32_t periodMillis_;
-  ZServiceThread thread_{&running_, "the console"};
+  ZServiceThread thread_{&running_, "the thread of the console"};
 };
 
 #endif

@@ -93,15 +93,20 @@ class VRKInterface {
   // gave (*loaded, when given, tells what it gave); null when the file can't
   // be read or the engine has no class. Not made current: the caller owns it.
   static Dungeon* LoadDungeon(const char* path, tGameEngine engine, bool* loaded = nullptr);
-  // Reads a dungeon description text from the file's cursor into the current
-  // dungeon; with none, a new empty one is made current first. False when a
-  // NUL byte ends the reading (the file is no text).
+  // The two imports of a dungeon description (ReadDungeonScript reads it):
+  // neither moves a map window, so that which map is shown is the caller's
+  // to say (the editor's command that loads "vrk\master.script" shows map
+  // 0, the first).
+  //
+  // The text from the file's cursor, into the current dungeon; with none, a
+  // new empty one is made current first. False when a line ends the reading
+  // (a NUL byte: the file is no text); what the lines before it did stays.
   static bool ImportScript(ZFile* in);
-  // A new first-game dungeon read from a dungeon description file, line by
-  // line, made current and shown once the file was read whole (the screen's
-  // "MAP" window then gets the last map the file changed to). A file that
-  // can't be opened or read whole is named with the reason, and the current
-  // dungeon stays as it was.
+  // A description file, read as a text line by line into a new first-game
+  // dungeon, which is made current once the file was read whole. A file that
+  // can't be opened, is empty or can't be read whole is named with the
+  // reason (one "ERROR:" line), and the current dungeon stays as it was. The
+  // caller makes the file an input of its job.
   static bool ImportScriptFile(const char* path);
 };
 

@@ -76,6 +76,43 @@ TEST(ZServiceThread, AServiceThatStoppedItselfStartsAgainAndTheNextStopJoinsIt) 
   EXPECT_FALSE(service.running);
 }
 
+// A service thread that goes without a Stop stops and joins its thread as
+// it goes: a thread still sleeping, and one that stopped itself and waits
+// to be joined, have both ended once the object is gone.
+struct Owned {
+  std::atomic<bool> running{false};
+  std::atomic<bool> stopAtOnce{false};
+  std::atomic<bool> started{false};
+  std::atomic<bool> ended{false};
+  ZServiceThread* thread = nullptr;  // valid until its destructor has returned
+};
+
+void* ServeOwned(void* argument) {
+  Owned* owned = static_cast<Owned*>(argument);
+  owned->started = true;
+  if (owned->stopAtOnce.load()) owned->thread->Stop();
+  while (owned->running.load()) {
+    if (owned->thread->Sleep(kHour)) break;
+  }
+  owned->ended = true;
+  return nullptr;
+}
+
+TEST(ZServiceThread, GoingWithoutAStopStopsAndJoinsItsThread) {
+  for (const bool stopAtOnce : {false, true}) {
+    SCOPED_TRACE(stopAtOnce ? "stopped itself" : "sleeping");
+    Owned owned;
+    owned.stopAtOnce = stopAtOnce;
+    auto thread = std::make_unique<ZServiceThread>(&owned.running);
+    owned.thread = thread.get();
+    ASSERT_TRUE(thread->Start(ServeOwned, &owned));
+    ASSERT_TRUE(WaitUntil([&] { return owned.started.load() && (!stopAtOnce || !owned.running.load()); }));
+    thread.reset();
+    EXPECT_TRUE(owned.ended);
+    EXPECT_FALSE(owned.running);
+  }
+}
+
 // One thread starts the service 1,000 times while another stops it 1,000
 // times. Every thread that had started before a stop was asked has ended when
 // that stop returns; no stop waits on a thread that a start brought back.
@@ -116,7 +153,7 @@ void* ReturnAtOnce(void*) { return nullptr; }
 TEST(ZThread, AThreadTheSystemRefusesIsOneErrorLineAndAFailedStart) {
   Service service;
   Service named;
-  ZServiceThread namedThread(&named.running, "the Test Service");
+  ZServiceThread namedThread(&named.running, "the thread of the Test Service");
   ZThread plain, purposed;
   struct Case {
     const char* label;

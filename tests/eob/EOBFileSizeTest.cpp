@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ZFile.h"
+#include "eob/EOBPack.h"
 #include "support/Capture.h"
 #include "support/EobMediaBuilder.h"
 #include "support/TempDir.h"
@@ -87,6 +88,32 @@ TEST(EobFileSize, ReadRefusesALargerFileFromItsHead) {
   vtest::WriteWholeFile(small, std::string(wallSet.begin(), wallSet.end()));
   ASSERT_TRUE(EOBFileSize::Read(&file, small.c_str(), EOBFileSize::kWallSet));
   EXPECT_EQ(file.GetLength(), wallSet.size());
+}
+
+// The walk of an archive's directory that gives the size allowed is the one
+// the check refuses the archive by; the other kinds walk none, and the
+// directory they hand back passes.
+TEST(EobFileSize, AllowedHandsBackTheArchiveDirectoryItWalked) {
+  using tStatus = EOBPack::tDirectory::tStatus;
+  const Bytes head = {9, 0, 0, 0, 'A', 0, 0, 0, 0, 2};  // entry A from 9 to 0x02000000
+  EOBPack::tDirectory directory;
+  EXPECT_EQ(EOBFileSize::Allowed(EOBFileSize::kArchive, head.data(), static_cast<uint32_t>(head.size()), kHuge,
+                                 &directory),
+            0x02000000u);
+  EXPECT_EQ(directory.allowed, 0x02000000u);
+  EXPECT_EQ(directory.status, tStatus::kTooLarge);
+  ASSERT_EQ(directory.members.size(), 1u);
+  EXPECT_STREQ(directory.members[0].name.data(), "A");
+  EXPECT_EQ(directory.members[0].size, 0x02000000u - 9);
+  EXPECT_FALSE(vtest::Capture([&] { return EOBPack::AcceptDirectory(directory, "A.PAK"); }).result);
+
+  directory.status = tStatus::kBad;
+  EXPECT_EQ(EOBFileSize::Allowed(EOBFileSize::kPalette, head.data(), static_cast<uint32_t>(head.size()), kHuge,
+                                 &directory),
+            EOBFileSize::kLargestPacked);
+  EXPECT_EQ(directory.status, tStatus::kRead);
+  EXPECT_TRUE(directory.members.empty());
+  EXPECT_TRUE(EOBPack::AcceptDirectory(directory, "A.PAL"));
 }
 
 // An archive's entries are checked against the file's size and the largest

@@ -220,6 +220,12 @@ TEST(EobPack, BadDirectories) {
     EXPECT_EQ(err, "ERROR:EOBPACK: Bad archive directory in " + f.path + "!?\n") << b.size();
     EXPECT_EQ(pack.GetEntryCount(), 0u);
   }
+  // No file at all is a directory of no bytes, said the same way.
+  EOBPack pack(eEOBExtractMode_EOB);
+  CaptureStderr();
+  EXPECT_FALSE(pack.ReadPAK(nullptr));
+  EXPECT_EQ(GetCapturedStderr(), "ERROR:EOBPACK: Bad archive directory in an archive in memory!?\n");
+  EXPECT_EQ(pack.GetEntryCount(), 0u);
 }
 
 // An entry that ends past the end of the file refuses the archive before

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptSource.h"
 #include "fuzz/FuzzTools.h"
 #include "mui/ConsoleLine.h"
 #include "support/ConsoleLines.h"
@@ -25,7 +26,7 @@ std::vector<std::string> Model(const std::string& input) {
     if (i == input.size() || input[i] == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.find('\x1b') != std::string::npos) lines.push_back("esc");
-      else if (line.size() > ConsoleLine::kCapacity) lines.push_back("long:" + std::to_string(line.size()));
+      else if (line.size() > ScriptSource::kConsoleLineLength) lines.push_back("long:" + std::to_string(line.size()));
       else lines.push_back("run:" + line);
       if (i == input.size()) return lines;
       line.clear();

@@ -10,6 +10,6 @@ VORNAK_FUZZ_PREPARE()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto file = vfuzz::FileOf(data, size);
   auto dungeon = std::make_unique<MasterDungeon>();  // too large for the stack
-  ReadDungeonScript(dungeon.get(), file.get(), nullptr);
+  ReadDungeonScript(dungeon.get(), file.get());
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ZFile.h"
@@ -409,10 +410,11 @@ TEST_F(EditorCommands, ADungeonDescriptionNotReadWholeLeavesTheDungeonShown) {
   std::filesystem::create_directories("vrk");
   const struct {
     const char* name;
-    std::string text;  // of vrk/master.script; empty for none
+    std::optional<std::string> text;  // of vrk/master.script; none for no file
     const char* err;
   } cases[] = {
-      {"no file", "", "ERROR:Can't open file vrk/master.script\n"},
+      {"no file", std::nullopt, "ERROR:Can't open file vrk/master.script\n"},
+      {"an empty file", "", "ERROR:Dungeon description vrk/master.script is empty, nothing read\n"},
       {"a line of 1,030 characters", "CHANGE MAP 2\nTILE PIT X 1 Y 1\nREM " + std::string(1026, 'x') + "\n",
        "ERROR:Dungeon description vrk/master.script line 3: the line is longer than 1023 characters, the rest is "
        "not read\n"},
@@ -420,7 +422,7 @@ TEST_F(EditorCommands, ADungeonDescriptionNotReadWholeLeavesTheDungeonShown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove("vrk/master.script");
-    if (!c.text.empty()) vtest::WriteWholeFile("vrk/master.script", c.text);
+    if (c.text) vtest::WriteWholeFile("vrk/master.script", *c.text);
     Dungeon* before = MakeCurrent(2);
     SetMap(map_.get(), 1);
     vtest::Outcome load = vtest::Capture([] { return _UI_LoadDMScripted(); });

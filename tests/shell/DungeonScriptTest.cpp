@@ -31,7 +31,7 @@ std::string ExportText(MasterDungeon& dungeon) {
 std::unique_ptr<MasterDungeon> ReadText(const std::string& text) {
   auto dungeon = std::make_unique<MasterDungeon>();
   auto in = vtest::FileOf(text);
-  EXPECT_TRUE(ReadDungeonScript(dungeon.get(), in.get(), nullptr));
+  EXPECT_TRUE(ReadDungeonScript(dungeon.get(), in.get()));
   return dungeon;
 }
 
@@ -282,7 +282,7 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
     auto dungeon = std::make_unique<MasterDungeon>();
     auto text = vtest::FileOf(oneMap + c.line + "\nTILE PIT X 1 Y 1\n");
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(ReadDungeonScript(dungeon.get(), text.get(), nullptr));
+    EXPECT_FALSE(ReadDungeonScript(dungeon.get(), text.get()));
     EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
               "ERROR:Dungeon description (in memory) line " + std::to_string(c.at) + ": " + c.why +
                   ", the rest is not read\n");
@@ -299,8 +299,8 @@ TEST(DungeonScriptReader, LinesAndTheirEffects) {
   }
   auto dungeon = std::make_unique<MasterDungeon>();
 
-  EXPECT_FALSE(ReadDungeonScript(dungeon.get(), nullptr, nullptr));
-  EXPECT_FALSE(ReadDungeonScript(nullptr, vtest::FileOf("CHANGE MAP 1\n").get(), nullptr));
+  EXPECT_FALSE(ReadDungeonScript(dungeon.get(), nullptr));
+  EXPECT_FALSE(ReadDungeonScript(nullptr, vtest::FileOf("CHANGE MAP 1\n").get()));
 }
 
 TEST(DungeonScriptImport, WithoutACurrentDungeonTheImportBecomesCurrent) {
@@ -337,6 +337,26 @@ TEST(DungeonScriptImport, AFileReadWholeBecomesTheCurrentDungeonAndNoOtherDoes) 
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Can't open file"), std::string::npos);
   EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
 
+  // An empty file, or none named, is said once, as the description it is.
+  vtest::WriteWholeFile(dir / "empty.script", "");
+  const struct {
+    std::string path;
+    std::string err;
+  } refused[] = {
+      {dir / "empty.script", "ERROR:Dungeon description " + (dir / "empty.script") + " is empty, nothing read\n"},
+      {"", "ERROR:Dungeon description: no file named, nothing read\n"},
+  };
+  for (const auto& c : refused) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(VRKInterface::ImportScriptFile(c.path.c_str()));
+    EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()), c.err);
+    EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(VRKInterface::ImportScriptFile(nullptr));
+  EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
+            "ERROR:Dungeon description: no file named, nothing read\n");
+
   vtest::WriteWholeFile(dir / "d.script", "REM " + std::string(1019, 'x') + "\r\nCHANGE MAP 1\nTILE PIT X 2 Y 2");
   EXPECT_TRUE(VRKInterface::ImportScriptFile((dir / "d.script").c_str()));
   Dungeon* current = VRKInterface::GetCurrentMasterDungeon();
@@ -361,11 +381,12 @@ TEST(DungeonScriptImport, LinesPastTwoToTheThirtyFirstAreNamedRight) {
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "d.script", "CHANGE MAP 1\nTILE PIT X 2 Y 2\nREM " + std::string(1100, 'x') + "\n");
   ScriptSource source;
-  ASSERT_TRUE(source.Open((dir / "d.script").c_str()));
+  uint64_t size = 0;
+  ASSERT_TRUE(source.OpenText((dir / "d.script").c_str(), &size));
   source.SkipLineNumbers(2147483647);
   auto dungeon = std::make_unique<MasterDungeon>();
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(ReadDungeonScriptSource(dungeon.get(), &source, nullptr));
+  EXPECT_FALSE(ReadDungeonScriptSource(dungeon.get(), &source));
   EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()),
             "ERROR:Dungeon description " + (dir / "d.script") +
                 " line 2147483650: the line is longer than 1023 characters, the rest is not read\n");
