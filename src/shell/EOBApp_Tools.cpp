@@ -101,13 +101,12 @@ const EOBFileSize::tKind kSizeKinds[kKinds] = {
     EOBFileSize::kWallSet, EOBFileSize::kShapes,  EOBFileSize::kVoice,   EOBFileSize::kScript,
 };
 
-// Reads an input of the extraction whole, within its declared size; an
-// empty file is named too (ZFile passes over it silently). The files of the
+// Reads an input of the extraction whole, within its declared size ("<path>
+// is empty: nothing to convert" for an empty one). The files of the
 // directory were registered as inputs before (RegisterDirectoryFiles).
 bool ReadInput(ZFile* file, const std::string& name, EOBFileSize::tKind kind) {
-  if (EOBFileSize::Read(file, name.c_str(), kind)) return true;
-  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: nothing to convert\n", ZPlatform::ShownPath(name).c_str());
-  return false;
+  static const ZFile::tEmptyFile kEmptyInput = {"", ": nothing to convert"};
+  return EOBFileSize::Read(file, name.c_str(), kind, kEmptyInput);
 }
 
 // A decoded wall set extracts beside its source, where its palette is.
