@@ -181,7 +181,7 @@ bool ConvertFile(const ZOutputPath& root, eKind kind, const std::string& name, t
     colour = kSoundColour;
     label = "(SND)";
   }
-  ZConsole::CPrint(1, colour, 0, "%s %s", name.c_str(), label);
+  ZConsole::CPrint(1, colour, 0, "%s %s", ZPlatform::ShownPath(name).c_str(), label);
   ZConsole::ResetColor();
   ZConsole::Print(" ... ");
 
