@@ -42,7 +42,7 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
   const ZOutputPath base(&tree, "");
   if (!tree.Open(root.c_str(), true) || !(base + "data").MakeDirectories()) {
     // A link refused has said all there is.
-    if (!tree.Refused()) ZConsole::Error("Can't extract into %s\n", ZPlatform::ShownPath(root).c_str());
+    if (!tree.Refused()) ZConsole::Error("Can't extract into %s\n", root.c_str());
     return false;
   }
 

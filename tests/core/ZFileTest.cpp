@@ -210,6 +210,8 @@ TEST(ZFile, AnEmptyFileIsSaidOnceInTheCallersWords) {
   vtest::TempDir dir;
   const std::string empty = dir / "e.bin";
   vtest::WriteWholeFile(empty, "");
+  // As the system shows it.
+  const std::string shown = vtest::MessagePath(empty);
   static int looks = 0;
   static const ZFile::tHeadCheck kLook = {4, [](ZFile*, uint64_t) { return ++looks > 0; }};
   static const ZFile::tEmptyFile kTable = {"Table", ": it has no line of column names"};
@@ -221,13 +223,13 @@ TEST(ZFile, AnEmptyFileIsSaidOnceInTheCallersWords) {
   } cases[] = {
       {"without report", [&](ZFile* f) { return f->ReadFile(empty.c_str()); }, ""},
       {"with report", [&](ZFile* f) { return f->ReadFile(empty.c_str(), true); },
-       "ERROR:File " + empty + " is empty, nothing read\n"},
+       "ERROR:File " + shown + " is empty, nothing read\n"},
       {"with report and a check", [&](ZFile* f) { return f->ReadFile(empty.c_str(), true, kLook); },
-       "ERROR:File " + empty + " is empty, nothing read\n"},
+       "ERROR:File " + shown + " is empty, nothing read\n"},
       {"as a table", [&](ZFile* f) { return f->ReadFile(empty.c_str(), kTable); },
-       "ERROR:Table " + empty + " is empty: it has no line of column names\n"},
+       "ERROR:Table " + shown + " is empty: it has no line of column names\n"},
       {"its path first", [&](ZFile* f) { return f->ReadFile(empty.c_str(), kInput, kLook); },
-       "ERROR:" + empty + " is empty: nothing to convert\n"},
+       "ERROR:" + shown + " is empty: nothing to convert\n"},
       {"no failure", [&](ZFile* f) { return f->ReadFile(empty.c_str(), ZFile::kEmptyIsNoFailure); }, ""},
   };
   for (const auto& c : cases) {
