@@ -54,6 +54,9 @@ struct BmpLayout {
 
 // What messages call the file: "BMP <path>", or "BMP" for a picture that
 // no path named.
+// "BMP <path> is empty".
+const ZFile::tEmptyFile kEmptyBmp = {"BMP", ""};
+
 std::string Label(const ZFile* file) {
   const std::string path = file != nullptr ? file->GetReadPath() : std::string();
   return path.empty() ? std::string("BMP") : "BMP " + ZPlatform::ShownPath(path);
@@ -206,10 +209,8 @@ bool GFormatBMP::HeadFitsSize(ZFile* head, uint64_t size) {
 bool GFormatBMP::ReadFile(ZFile* file, const char* path) {
   if (file == nullptr || path == nullptr || path[0] == '\0') return false;
   const std::string name = ZPlatform::NativePath(path);
-  if (file->ReadFile(name.c_str(), true, kSizeCheck)) return true;
-  // The reader and the check name every other cause.
-  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s: the file is empty\n", Label(file).c_str());
-  return false;
+  // The reader and the check name every cause.
+  return file->ReadFile(name.c_str(), kEmptyBmp, kSizeCheck);
 }
 
 bool GFormatBMP::Load(ZFile* file, GImage* image) {

@@ -51,7 +51,7 @@ void ScriptSource::Close() {
   lineNumber_ = 0;
 }
 
-bool ScriptSource::OpenFile(const char* path, uint64_t* size) {
+bool ScriptSource::OpenFile(const char* path, const char* role, const ZFile::tEmptyFile& empty, uint64_t* size) {
   Close();
   *size = 0;
   if (path == nullptr || path[0] == '\0') return false;
@@ -59,16 +59,21 @@ bool ScriptSource::OpenFile(const char* path, uint64_t* size) {
   file_ = ZFile::OpenForReading(path, true, &failure, size);
   if (file_ == nullptr) return false;
   SetPath(path);
-  return true;
+  if (role != nullptr) ZJob::AddInput(path, role);
+  if (*size > 0) return true;
+  ZFile::SayEmpty(name_.c_str(), empty);
+  std::fclose(file_);
+  file_ = nullptr;
+  return false;
 }
 
-bool ScriptSource::OpenText(const char* path, uint64_t* size) {
+bool ScriptSource::OpenText(const char* path, const char* role, const ZFile::tEmptyFile& empty, uint64_t* size) {
   if (path == nullptr) {
     Close();
     *size = 0;
     return false;
   }
-  return OpenFile(ZPlatform::NativePath(path).c_str(), size);
+  return OpenFile(ZPlatform::NativePath(path).c_str(), role, empty, size);
 }
 
 bool ScriptSource::Open(const char* path) {
@@ -77,18 +82,11 @@ bool ScriptSource::Open(const char* path) {
     ZConsole::Error("Script: no file named, nothing run\n");
     return false;
   }
-  uint64_t size = 0;
-  if (!OpenFile(path, &size)) return false;
   // Every script read is an input of the job; its runner may have named its
   // role already.
-  ZJob::AddInput(path, "a script of this job");
-  if (size == 0) {
-    ZConsole::Error("Script %s is empty, nothing run\n", ZPlatform::ShownPath(name_).c_str());
-    std::fclose(file_);
-    file_ = nullptr;
-    return false;
-  }
-  return true;
+  static const ZFile::tEmptyFile kEmptyScript = {"Script", ", nothing run"};
+  uint64_t size = 0;
+  return OpenFile(path, "a script of this job", kEmptyScript, &size);
 }
 
 bool ScriptSource::Fill() {

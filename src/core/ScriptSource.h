@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class ZFile;
+#include "core/ZFile.h"
 
 // The lines of a text script or table: a file read a piece at a time (never
 // whole, so that a script costs the memory of one piece and one line however
@@ -62,15 +62,16 @@ class ScriptSource {
   ScriptSource(const ScriptSource&) = delete;
   ScriptSource& operator=(const ScriptSource&) = delete;
 
-  // Opens a script file. False, after saying why, for no name, a name that
-  // is no readable regular file ("Can't open file ...") and an empty file
-  // ("Script <path> is empty, nothing run").
+  // Opens a script file, an input of the job. False, after saying why, for
+  // no name, a name that is no readable regular file ("Can't open file ...")
+  // and an empty file ("Script <path> is empty, nothing run").
   bool Open(const char* path);
   // Opens a text file of another kind, named in messages by its path with
-  // '/', and gives its size: false, after "Can't open file <path>" (with the
-  // reason for what is no file), when it can't be read. An empty file gives
-  // no line.
-  bool OpenText(const char* path, uint64_t* size);
+  // '/', and gives its size; with a role, the file is an input of the job in
+  // that role. False, after "Can't open file <path>" (with the reason for
+  // what is no file), when it can't be read, and after the line empty says
+  // when it is empty.
+  bool OpenText(const char* path, const char* role, const ZFile::tEmptyFile& empty, uint64_t* size);
 
   // The next line, without its end, into *line: at most maxLength characters.
   tLine Next(std::string* line, size_t maxLength);
@@ -98,8 +99,9 @@ class ScriptSource {
 
  private:
   void Close();
-  // Opens the file as named; false, after saying why, when it can't be read.
-  bool OpenFile(const char* path, uint64_t* size);
+  // Opens the file as named, an input of the job in role (if any); false,
+  // after saying why, when it can't be read or is empty.
+  bool OpenFile(const char* path, const char* role, const ZFile::tEmptyFile& empty, uint64_t* size);
   // The next byte, or -1 at the end (or when the file can't be read).
   int Take();
   int Peek();

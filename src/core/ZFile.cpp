@@ -189,13 +189,29 @@ FILE* ZFile::OpenForReading(const char* path, bool report, tReadFailure* failure
   return handle;
 }
 
-bool ZFile::ReadFile(const char* path, bool report) { return ReadWhole(path, report, nullptr); }
+const ZFile::tEmptyFile ZFile::kAnyFile = {"File", ", nothing read"};
+const ZFile::tEmptyFile ZFile::kEmptyIsNoFailure = {nullptr, nullptr};
 
-bool ZFile::ReadFile(const char* path, bool report, const tHeadCheck& check) {
-  return ReadWhole(path, report, &check);
+void ZFile::SayEmpty(const char* path, const tEmptyFile& empty) {
+  if (empty.what == nullptr) return;
+  const char* space = empty.what[0] != '\0' ? " " : "";
+  ZConsole::Error("%s%s%s is empty%s\n", empty.what, space, ZPlatform::ShownPath(path).c_str(),
+                  empty.outcome != nullptr ? empty.outcome : "");
 }
 
-bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
+bool ZFile::ReadFile(const char* path, bool report) { return ReadWhole(path, report, nullptr, kAnyFile); }
+
+bool ZFile::ReadFile(const char* path, bool report, const tHeadCheck& check) {
+  return ReadWhole(path, report, &check, kAnyFile);
+}
+
+bool ZFile::ReadFile(const char* path, const tEmptyFile& empty) { return ReadWhole(path, true, nullptr, empty); }
+
+bool ZFile::ReadFile(const char* path, const tEmptyFile& empty, const tHeadCheck& check) {
+  return ReadWhole(path, true, &check, empty);
+}
+
+bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check, const tEmptyFile& empty) {
   InitTrace();
   Release();
   loaded_ = false;
@@ -226,8 +242,11 @@ bool ZFile::ReadWhole(const char* path, bool report, const tHeadCheck* check) {
     }
     return fail(tReadFailure::kTooLarge, nullptr);
   }
-  // Empty: nothing to read, and nothing to say.
-  if (size == 0) return fail(tReadFailure::kEmpty, nullptr);
+  // Empty: nothing to read, said in the caller's words.
+  if (size == 0) {
+    if (report) SayEmpty(path, empty);
+    return fail(tReadFailure::kEmpty, nullptr);
+  }
 
   if (check != nullptr) {
     const uint32_t head = static_cast<uint32_t>(std::min<uintmax_t>(size, check->bytes));

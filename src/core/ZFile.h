@@ -43,6 +43,20 @@ class ZFile {
     bool (*accepts)(ZFile* head, uint64_t size);
   };
 
+  // How the one line said for an empty file names it: "<what> <path> is
+  // empty<outcome>" as an "ERROR:" line ("Table t.csv is empty: it has no
+  // line of column names"), the path shown as every message shows one.
+  // An empty what leaves the file's path first; a null what says nothing,
+  // for a reader to which an empty file is no failure.
+  struct tEmptyFile {
+    const char* what;
+    const char* outcome;
+  };
+  // "File <path> is empty, nothing read": what ReadFile says with report.
+  static const tEmptyFile kAnyFile;
+  // No line: the caller takes an empty file for what it holds (nothing).
+  static const tEmptyFile kEmptyIsNoFailure;
+
   ZFile();
   virtual ~ZFile();
   ZFile(const ZFile&) = delete;
@@ -50,13 +64,20 @@ class ZFile {
 
   // Reads the whole file; report prints "Can't open file <path>" on failure,
   // with the reason for what is no file (a directory, a pipe, a device: the
-  // name is looked at before it is opened, so a pipe is never waited on), and
-  // names a file too large for the buffer with its size. An empty file fails
-  // silently. The log of the running job is never read: that is said
-  // whatever report asks. GetReadFailure says why a read failed.
+  // name is looked at before it is opened, so a pipe is never waited on),
+  // names a file too large for the buffer with its size, and an empty file
+  // as kAnyFile does. Without report every failure is silent. The log of
+  // the running job is never read: that is said whatever report asks.
+  // GetReadFailure says why a read failed.
   bool ReadFile(const char* path, bool report = false);
   // The same, with the head of the file checked before the rest is read.
   bool ReadFile(const char* path, bool report, const tHeadCheck& check);
+  // Both as with report, an empty file named as empty says.
+  bool ReadFile(const char* path, const tEmptyFile& empty);
+  bool ReadFile(const char* path, const tEmptyFile& empty, const tHeadCheck& check);
+  // The one line for an empty file at path (nothing for a null what); every
+  // reader that finds a file empty says it through here.
+  static void SayEmpty(const char* path, const tEmptyFile& empty);
   tReadFailure GetReadFailure() const { return readFailure_; }
   // Opens a file to be read a piece at a time, after the same look at what
   // the name stands for as ReadFile: the stream (the caller closes it) and
@@ -175,7 +196,7 @@ class ZFile {
   // *taken: in a tree, whether a file is there.
   static bool RefusesTakenName(const ZOutputPath& path, const ZPlatform::tDirectory& directory,
                                const std::string& name, bool* taken);
-  bool ReadWhole(const char* path, bool report, const tHeadCheck* check);
+  bool ReadWhole(const char* path, bool report, const tHeadCheck* check, const tEmptyFile& empty);
   // True when a value in this byte order is stored as the host holds it.
   bool StoredOrder(int order) const;
   void SplitPath(const char* path);

@@ -46,8 +46,6 @@ void SplitKey(const std::string& key, std::string* parent, std::string* name) {
   *name = slash == std::string::npos ? key : key.substr(slash + 1);
 }
 
-const char* Separator() { return ZPlatform::UsesWindowsNames() ? "\\" : "/"; }
-
 }  // namespace
 
 ZOutputTree::~ZOutputTree() { Release(); }
@@ -69,13 +67,9 @@ bool ZOutputTree::Open(const char* root, bool make, bool report) {
     if (report) ZConsole::Error("Can't write into a directory without a name\n");
     return false;
   }
+  // A "\\?\" name has '\' for its only separator, as ShownPath shows every
+  // name on Windows.
   shownRoot_ = ZPlatform::ShownPath(root);
-  // '\' is the only separator of a "\\?\" name: its names are shown with it.
-  if (shownRoot_.rfind("\\\\?\\", 0) == 0) {
-    for (char& c : shownRoot_) {
-      if (c == '/') c = '\\';
-    }
-  }
   std::string error;
   if (ZPlatform::OpenDirectory(shownRoot_, make, &root_, &error) != ZPlatform::tOpenDirectory::kOpened) {
     if (report) ZConsole::Error("Can't write into %s: %s\n", shownRoot_.c_str(), error.c_str());
@@ -128,10 +122,7 @@ bool ZOutputTree::OpenBelow(ZOutputTree& parent, const std::string& relative, bo
 }
 
 std::string ZOutputTree::Shown(const std::string& relative) const {
-  const std::string name = ZPlatform::ShownPath(relative);
-  if (shownRoot_.empty() || shownRoot_ == ".") return name;
-  if (name.empty()) return shownRoot_;
-  return IsSeparator(shownRoot_.back()) ? shownRoot_ + name : shownRoot_ + Separator() + name;
+  return ZPlatform::ShownPathIn(shownRoot_, relative);
 }
 
 bool ZOutputTree::Directory(const std::string& key, bool make, ZPlatform::tDirectory* out, std::string* error,

@@ -88,14 +88,10 @@ int ZTableData::LoadFile(const char* path, bool header) {
   const std::string name = ZPlatform::NativePath(path);
   ScriptSource source;
   uint64_t size = 0;
-  if (!source.OpenText(name.c_str(), &size)) return 0;
-  ZJob::AddInput(name.c_str(), "a table of this job");
+  static const ZFile::tEmptyFile kEmptyTable = {"Table", ": it has no line of column names"};
+  if (!source.OpenText(name.c_str(), "a table of this job", kEmptyTable, &size)) return 0;
   const std::string shown = ZPlatform::ShownPath(source.GetName());
   const char* label = shown.c_str();
-  if (size == 0) {
-    ZConsole::Error("Table %s is empty: it has no line of column names\n", label);
-    return 0;
-  }
   if (size > kMaxTableFileBytes) {
     ZConsole::Error("Table %s is %llu bytes, more than a table is read from (at most %llu): not read\n",
                     label, static_cast<unsigned long long>(size),

@@ -6,6 +6,7 @@
 #include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool GDATDM2Music::Load(ZFile* list) {
     const ScriptSource::tLine got = source.Next(&line, kLineSize);
     if (got == ScriptSource::tLine::kEnd) break;
     if (got != ScriptSource::tLine::kLine) {
-      ZConsole::Error("Music list %s: %s: not read\n", source.GetName().c_str(),
+      ZConsole::Error("Music list %s: %s: not read\n", ZPlatform::ShownPath(source.GetName()).c_str(),
                       source.WhyNotRead(got, kLineSize).c_str());
       sDirectory.clear();
       sFileName.clear();

@@ -244,10 +244,8 @@ bool BeholderDungeon::ReadMaze(const uint8_t* bytes, uint32_t size, const char* 
 
 bool BeholderDungeon::ReadMazeBytes(ZFile* file, const std::string& path) {
   ZJob::AddInput(path.c_str(), kLevelRole);
-  if (EOBFileSize::Read(file, path.c_str(), EOBFileSize::kMaze)) return true;
-  // An empty file is no maze; the other failures have said why.
-  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Bad maze file %s\n", ZPlatform::ShownPath(path).c_str());
-  return false;
+  static const ZFile::tEmptyFile kEmptyMaze = {"Bad maze file", ""};
+  return EOBFileSize::Read(file, path.c_str(), EOBFileSize::kMaze, kEmptyMaze);
 }
 
 bool BeholderDungeon::ReadMazeFile(const std::string& path, tMaze* maze) {
@@ -266,12 +264,8 @@ bool BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
     return true;
   }
   ZFile file;
-  if (!EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kScript)) {
-    if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) {
-      ZConsole::Error("%s is empty: no level script\n", ZPlatform::ShownPath(path).c_str());
-    }
-    return false;
-  }
+  static const ZFile::tEmptyFile kEmptyScript = {"", ": no level script"};
+  if (!EOBFileSize::Read(&file, path.c_str(), EOBFileSize::kScript, kEmptyScript)) return false;
   ZConsole::CPrint(kListAttr, kListFg, kListBg, "Reading EOB INF file (%s) ...\n", ZPlatform::ShownPath(path).c_str());
   EOB_DATA raw(&file);
   raw.SetSourceName(file.GetFileNameX());
@@ -284,7 +278,7 @@ bool BeholderDungeon::LoadScript(const std::string& directory, int n, int map,
   if (EOB_INF::IsSecondGameScript(raw.GetData(), std::min(raw.GetLength(), raw.GetAllocatedSize()))) {
     ZConsole::ResetColor();
     ZConsole::Print("%s is an Eye of the Beholder II level script: its creatures and wall set are not read\n",
-                    file.GetFileNameX());
+                    ZPlatform::ShownPath(file.GetFileNameX()).c_str());
     return true;
   }
   EOB_INF script(&raw);

@@ -94,11 +94,11 @@ class BeholderDungeon : public Dungeon {
   static bool ReadMaze(const uint8_t* bytes, uint32_t size, const char* path, tMaze* maze);
   // The same from the file at path; false when there is none ("Can't open
   // file"), it is larger than any maze can be (see EOBFileSize), or it is
-  // empty or bad ("Bad maze file").
+  // empty ("Bad maze file <path> is empty") or bad ("Bad maze file").
   static bool ReadMazeFile(const std::string& path, tMaze* maze);
   // Reads the maze file at path whole, packed or not, within the size a
   // maze may have; false when there is none ("Can't open file"), it is too
-  // large, or it is empty ("Bad maze file").
+  // large, or it is empty ("Bad maze file <path> is empty").
   static bool ReadMazeBytes(ZFile* file, const std::string& path);
   // The role of each level file read (maze, script, level file) as an input
   // of the job that loads the dungeon.

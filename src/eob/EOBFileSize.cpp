@@ -132,6 +132,6 @@ uint64_t EOBFileSize::Allowed(tKind kind, const uint8_t* head, uint32_t n, uint6
 
 const ZFile::tHeadCheck& EOBFileSize::Check(tKind kind) { return kChecks[kind < kKinds ? kind : kPalette]; }
 
-bool EOBFileSize::Read(ZFile* file, const char* path, tKind kind, bool report) {
-  return file != nullptr && file->ReadFile(path, report, Check(kind));
+bool EOBFileSize::Read(ZFile* file, const char* path, tKind kind, const ZFile::tEmptyFile& empty) {
+  return file != nullptr && file->ReadFile(path, empty, Check(kind));
 }

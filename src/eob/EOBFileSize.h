@@ -53,8 +53,9 @@ class EOBFileSize {
   // Allowed; and an archive whose directory the reader would refuse, with
   // the reader's line (EOBPack::AcceptDirectory).
   static const ZFile::tHeadCheck& Check(tKind kind);
-  // Reads a file of that kind whole through Check; report as ReadFile's.
-  static bool Read(ZFile* file, const char* path, tKind kind, bool report = true);
+  // Reads a file of that kind whole through Check, every failure said; an
+  // empty file is named as empty says.
+  static bool Read(ZFile* file, const char* path, tKind kind, const ZFile::tEmptyFile& empty = ZFile::kAnyFile);
 };
 
 #endif

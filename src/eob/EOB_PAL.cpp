@@ -32,7 +32,7 @@ std::unique_ptr<EOB_PAL> EOB_PAL::Load(const char* path, tFound* found) {
   tFound outcome = tFound::kMissing;
   const bool named = path != nullptr && path[0] != '\0';
   if (named && ZPlatform::FileKind(ZPlatform::NativePath(path).c_str()) != ZPlatform::tFileKind::kMissing) {
-    if (EOBFileSize::Read(&file, path, EOBFileSize::kPalette)) {
+    if (EOBFileSize::Read(&file, path, EOBFileSize::kPalette, ZFile::kEmptyIsNoFailure)) {
       outcome = tFound::kColours;
     } else {
       // An empty file is read as one without colours; the reader has said

@@ -244,10 +244,8 @@ bool LoreDungeon::Load(ZFile* file, bool) {
                       ZPlatform::ShownPath(levelPath).c_str(), n, kGraphics[0]);
     } else {
       ZFile levelFile;
-      bool read = EOBFileSize::Read(&levelFile, levelPath.c_str(), EOBFileSize::kLoreLevel);
-      if (!read && levelFile.GetReadFailure() == ZFile::tReadFailure::kEmpty) {
-        ZConsole::Error("Bad level file %s: it is empty\n", ZPlatform::ShownPath(levelPath).c_str());
-      }
+      static const ZFile::tEmptyFile kEmptyLevel = {"Bad level file", ""};
+      bool read = EOBFileSize::Read(&levelFile, levelPath.c_str(), EOBFileSize::kLoreLevel, kEmptyLevel);
       if (read) graphics = ReadLevelFile(&levelFile, &read);
       whole = read && whole;
     }

@@ -58,6 +58,11 @@ class HTMLProject {
   // false when there is no such entry.
   bool FindItem(int creature, int type, int e1, int e2, int e3, uint16_t* number) const;
   std::string ItemBytes(uint16_t number) const;
+  // The creature's pictures (sounds) that decode, written under images/
+  // (sounds/), each slot set to the element number written; false when one
+  // could not be written (nothing more is written then).
+  bool ExportCreaturePictures(int creature, uint16_t* pictures);
+  bool ExportCreatureSounds(int creature, uint16_t* sounds);
   // String 0 of the creature's name text; false without one.
   bool CreatureName(int creature, std::string* name) const;
   // Each writes nothing once a write of the export has failed; names are

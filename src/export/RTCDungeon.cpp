@@ -9,6 +9,7 @@
 #include "core/ScriptSource.h"
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ bool RTCDungeon::ReadLine() {
   if (got == ScriptSource::tLine::kEnd) return false;
   if (got != ScriptSource::tLine::kLine) {
     // A cut line's tail would be read as a line of its own.
-    ZConsole::Error("RTC dungeon %s: %s: the rest is not read\n", xSource->GetName().c_str(),
+    ZConsole::Error("RTC dungeon %s: %s: the rest is not read\n", ZPlatform::ShownPath(xSource->GetName()).c_str(),
                     xSource->WhyNotRead(got, ScriptSource::kRTCLineLength).c_str());
     bRefused = true;
     return false;

@@ -8,6 +8,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZText.h"
+#include "platform/ZPlatform.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ bool DataMap::Read(ZFile* file) {
 
   ScriptSource source(file, ScriptSource::tLineEnds::kLineFeed);
   auto refuse = [&](const std::string& why) {
-    ZConsole::Error("Item map %s: %s: not read\n", source.GetName().c_str(), why.c_str());
+    ZConsole::Error("Item map %s: %s: not read\n", ZPlatform::ShownPath(source.GetName()).c_str(), why.c_str());
     return false;
   };
   std::string line;

@@ -28,6 +28,8 @@ const uint16_t kWriteSignature = 0x8005;
 const int kMaxElements = 65535;
 // The allocation cap while a container is laid out.
 const long kWriteAllocationLimit = 64000000;
+// "GDAT: <path> is empty", for a container to merge.
+const ZFile::tEmptyFile kEmptyMerge = {"GDAT:", ""};
 
 // The music entry of a music list: (4, index, 3, 0, 2, 0).
 const int kMusicCategory = 4;
@@ -488,12 +490,10 @@ bool GDAT::AddMerge(const char* path, bool static_merge) {
   ZConsole::Print(" ... ");
   ZConsole::Log("GDAT::AddMerge(%s,%d)\n", ZPlatform::ShownPath(path).c_str(), static_merge ? 1 : 0);
   ZFile file;
-  if (!file.ReadFile(path, true, DataPack::kSizeCheck)) {
-    // The reader says nothing of a file that holds no byte; a file that its
-    // first bytes show to be no container was read, and the merge failed.
-    const ZFile::tReadFailure failure = file.GetReadFailure();
-    if (failure == ZFile::tReadFailure::kEmpty) ZConsole::Error("GDAT: %s is empty\n", ZPlatform::ShownPath(path).c_str());
-    if (failure == ZFile::tReadFailure::kRefused) ZConsole::PrintDone(false);
+  if (!file.ReadFile(path, kEmptyMerge, DataPack::kSizeCheck)) {
+    // A file that its first bytes show to be no container was read, and the
+    // merge failed.
+    if (file.GetReadFailure() == ZFile::tReadFailure::kRefused) ZConsole::PrintDone(false);
     return false;
   }
   std::unique_ptr<GDAT> source = LoadSource(&file);

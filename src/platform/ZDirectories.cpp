@@ -104,4 +104,15 @@ bool CreateDirectories(const std::string& path, std::string* error) {
   return true;
 }
 
+std::string ShownPathIn(const std::string& directory, const std::string& name) {
+  const std::string shownName = ShownPath(name);
+  const std::string shownDirectory = ShownPath(directory);
+  if (shownDirectory.empty() || shownDirectory == ".") return shownName;
+  if (shownName.empty()) return shownDirectory;
+  // The separator of a shown path is the system's own, as ShownPath makes it.
+  const char separator = ShownPath("/")[0];
+  if (shownDirectory.back() == separator) return shownDirectory + shownName;
+  return shownDirectory + separator + shownName;
+}
+
 }  // namespace ZPlatform

@@ -303,6 +303,10 @@ std::string ShownPath(const char* path, const char* unnamed = "");
 inline std::string ShownPath(const std::string& path, const char* unnamed = "") {
   return ShownPath(path.c_str(), unnamed);
 }
+// A name in a directory as a message names it: the two shown as ShownPath
+// shows them, joined by one separator; the name alone in no directory or in
+// ".", the directory alone for no name.
+std::string ShownPathIn(const std::string& directory, const std::string& name);
 
 // The line end of the platform's own text files: "\n" on POSIX, "\r\n" on Win32.
 const char* NativeLineEnd();

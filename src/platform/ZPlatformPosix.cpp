@@ -48,6 +48,16 @@ char* PutDecimal(char* out, long long v) {
   return out;
 }
 
+// What a file of this mode (of stat(2)) is; a link is kOther.
+tFileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return tFileKind::kRegular;
+  if (S_ISDIR(mode)) return tFileKind::kDirectory;
+  if (S_ISFIFO(mode)) return tFileKind::kPipe;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return tFileKind::kDevice;
+  if (S_ISSOCK(mode)) return tFileKind::kSocket;
+  return tFileKind::kOther;
+}
+
 }  // namespace
 
 void SetConsoleColor(int attribute, int foreground, int background) {
@@ -353,16 +363,8 @@ tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* 
   *link = false;
   struct stat info {};
   if (fstatat(Descriptor(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return tFileKind::kMissing;
-  if (S_ISLNK(info.st_mode)) {
-    *link = true;
-    return tFileKind::kOther;
-  }
-  if (S_ISREG(info.st_mode)) return tFileKind::kRegular;
-  if (S_ISDIR(info.st_mode)) return tFileKind::kDirectory;
-  if (S_ISFIFO(info.st_mode)) return tFileKind::kPipe;
-  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return tFileKind::kDevice;
-  if (S_ISSOCK(info.st_mode)) return tFileKind::kSocket;
-  return tFileKind::kOther;
+  *link = S_ISLNK(info.st_mode);
+  return KindOfMode(info.st_mode);
 }
 
 std::vector<std::pair<std::string, bool>> NotDirectoriesIn(const tDirectory& directory,
@@ -552,12 +554,7 @@ bool EndProgramOnInterrupt(std::string* error) {
 tFileKind FileKind(const char* path) {
   struct stat status {};
   if (path == nullptr || stat(path, &status) != 0) return tFileKind::kMissing;
-  if (S_ISREG(status.st_mode)) return tFileKind::kRegular;
-  if (S_ISDIR(status.st_mode)) return tFileKind::kDirectory;
-  if (S_ISFIFO(status.st_mode)) return tFileKind::kPipe;
-  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return tFileKind::kDevice;
-  if (S_ISSOCK(status.st_mode)) return tFileKind::kSocket;
-  return tFileKind::kOther;
+  return KindOfMode(status.st_mode);
 }
 
 void Now(long long* seconds, int* millis) {

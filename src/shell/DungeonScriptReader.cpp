@@ -281,11 +281,8 @@ bool VRKInterface::ImportScriptFile(const char* path) {
   // A text, named in messages as it is opened ("vrk\master.script" with '/').
   ScriptSource source;
   uint64_t size = 0;
-  if (!source.OpenText(path, &size)) return false;
-  if (size == 0) {
-    ZConsole::Error("Dungeon description %s is empty, nothing read\n", ZPlatform::ShownPath(source.GetName()).c_str());
-    return false;
-  }
+  static const ZFile::tEmptyFile kEmptyDescription = {"Dungeon description", ", nothing read"};
+  if (!source.OpenText(path, nullptr, kEmptyDescription, &size)) return false;
   // Read aside: a description that can't be read whole replaces nothing.
   std::unique_ptr<Dungeon> dungeon = std::make_unique<MasterDungeon>();
   if (!ReadDungeonScriptSource(dungeon.get(), &source)) return false;

@@ -101,13 +101,12 @@ const EOBFileSize::tKind kSizeKinds[kKinds] = {
     EOBFileSize::kWallSet, EOBFileSize::kShapes,  EOBFileSize::kVoice,   EOBFileSize::kScript,
 };
 
-// Reads an input of the extraction whole, within its declared size; an
-// empty file is named too (ZFile passes over it silently). The files of the
+// Reads an input of the extraction whole, within its declared size ("<path>
+// is empty: nothing to convert" for an empty one). The files of the
 // directory were registered as inputs before (RegisterDirectoryFiles).
 bool ReadInput(ZFile* file, const std::string& name, EOBFileSize::tKind kind) {
-  if (EOBFileSize::Read(file, name.c_str(), kind)) return true;
-  if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("%s is empty: nothing to convert\n", ZPlatform::ShownPath(name).c_str());
-  return false;
+  static const ZFile::tEmptyFile kEmptyInput = {"", ": nothing to convert"};
+  return EOBFileSize::Read(file, name.c_str(), kind, kEmptyInput);
 }
 
 // A decoded wall set extracts beside its source, where its palette is.
@@ -182,7 +181,7 @@ bool ConvertFile(const ZOutputPath& root, eKind kind, const std::string& name, t
     colour = kSoundColour;
     label = "(SND)";
   }
-  ZConsole::CPrint(1, colour, 0, "%s %s", name.c_str(), label);
+  ZConsole::CPrint(1, colour, 0, "%s %s", ZPlatform::ShownPath(name).c_str(), label);
   ZConsole::ResetColor();
   ZConsole::Print(" ... ");
 
@@ -223,31 +222,15 @@ std::unique_ptr<EOBPack> ReadArchive(const char* archive) {
   return pack;
 }
 
-// Converts the directory that the tree's root is (null when it could not
-// be opened), named as the user or the archive above named it: entered
-// through its handle, and left for the directory that was current before.
-// depth: how many archives the directory lies inside.
-bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtractMode mode, int depth) {
-  ZConsole::ResetColor();
-  EOB_CPS_SetPaletteName(kDefaultPalette);
-  DirectoryScope scope;
-  const std::string shown = ZPlatform::ShownPath(directory);
-  ZConsole::Print("Changing dir to %s\n", shown.c_str());
-  if (tree == nullptr || !tree->Enter(false)) {
-    ZConsole::Error("Can't enter directory %s\n", shown.c_str());
-    return false;
-  }
-  ZConsole::Print("New dir is %s\n", ZPlatform::ShownPath(ZSystem::ZSys_GetCurrentDirectory()).c_str());
-  // The directory's files are known before anything is written.
-  RegisterDirectoryFiles();
-  const ZOutputPath root(tree, "");
-  (root + "output").MakeDirectories();
+bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtractMode mode, int depth);
 
-  // Archives first: each is unpacked into PAK/<name>/ and converted there. An
-  // archive that doesn't unpack has said why and is neither entered nor counted.
+// The archives pass: each archive of the current directory (shown, lying
+// inside depth archives) is unpacked into PAK/<name>/ and converted there.
+// An archive that doesn't unpack has said why and is neither entered nor
+// counted; one deeper than kDeepestArchive is left packed.
+bool ExtractArchives(ZOutputTree* tree, const std::string& shown, tEOBExtractMode mode, int depth) {
+  const ZOutputPath root(tree, "");
   ZConsole::Print("Filtering : %s\n", ZPlatform::ShownPath(shown + "/*.pak").c_str());
-  // Every file that fails to convert, or whose output can't be written,
-  // fails the whole extraction; the others are still converted.
   bool ok = true;
   int archives = 0;
   for (const std::string& name : SortedNames("*.pak")) {
@@ -273,7 +256,13 @@ bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtra
     ++archives;
   }
   ZConsole::Print("Processed %d files for PAK.\n", archives);
+  return ok;
+}
 
+// The kinds pass: the files of each kind of the current directory (shown),
+// converted into output/ (a wall set's picture beside it).
+bool ExtractKinds(const ZOutputPath& root, const std::string& shown, tEOBExtractMode mode) {
+  bool ok = true;
   for (int k = 0; k < kKinds; ++k) {
     ZConsole::Print("Filtering : %s\n", ZPlatform::ShownPath(shown + "/*." + kExtensions[k]).c_str());
     int files = 0;
@@ -293,11 +282,16 @@ bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtra
     }
     ZConsole::Print("Processed %d files.\n", files);
   }
+  return ok;
+}
 
-  // Sounds with a numbered extension.
+// The numbered sounds: the files with an extension from .00 to .98, each a
+// voice converted into output/.
+bool ExtractNumberedSounds(const ZOutputPath& root) {
+  bool ok = true;
   for (int n = 0; n <= 98; ++n) {
     for (const std::string& name : SortedNames(ZFormat("*.%02d", n).c_str())) {
-      ZConsole::Print("Decoding %s ... ", name.c_str());
+      ZConsole::Print("Decoding %s ... ", ZPlatform::ShownPath(name).c_str());
       ZFile file;
       bool converted = ReadInput(&file, name, EOBFileSize::kVoice);
       EOB_DATA raw(&file);
@@ -308,6 +302,34 @@ bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtra
       ok = converted && ok;
     }
   }
+  return ok;
+}
+
+// Converts the directory that the tree's root is (null when it could not
+// be opened), named as the user or the archive above named it: entered
+// through its handle, and left for the directory that was current before.
+// depth: how many archives the directory lies inside. Every file that fails
+// to convert, or whose output can't be written, fails the whole extraction;
+// the others are still converted.
+bool ExtractDirectory(ZOutputTree* tree, const std::string& directory, tEOBExtractMode mode, int depth) {
+  ZConsole::ResetColor();
+  EOB_CPS_SetPaletteName(kDefaultPalette);
+  DirectoryScope scope;
+  const std::string shown = ZPlatform::ShownPath(directory);
+  ZConsole::Print("Changing dir to %s\n", shown.c_str());
+  if (tree == nullptr || !tree->Enter(false)) {
+    ZConsole::Error("Can't enter directory %s\n", shown.c_str());
+    return false;
+  }
+  ZConsole::Print("New dir is %s\n", ZPlatform::ShownPath(ZSystem::ZSys_GetCurrentDirectory()).c_str());
+  // The directory's files are known before anything is written.
+  RegisterDirectoryFiles();
+  const ZOutputPath root(tree, "");
+  (root + "output").MakeDirectories();
+
+  bool ok = ExtractArchives(tree, shown, mode, depth);
+  ok = ExtractKinds(root, shown, mode) && ok;
+  ok = ExtractNumberedSounds(root) && ok;
 
   scope.Leave();
   ZConsole::Print("returned to %s\n", ZPlatform::ShownPath(scope.Start()).c_str());

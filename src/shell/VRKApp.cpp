@@ -98,6 +98,95 @@ bool IsExtraction(const char* mode) {
   return mode != nullptr && (std::strcmp(mode, "dm1x") == 0 || std::strcmp(mode, "dm2x") == 0);
 }
 
+// The entry's options: the command line read when the record names no mode
+// yet, and the version run as (*runMajor, *runMinor: the core's, or the
+// older one that -v asks for). False when an option lacks its value: the
+// command line is unread from there, and nothing is run on what was read
+// before it.
+bool ReadOptions(tApp_Param* param, const tCoreInfo& core, int* runMajor, int* runMinor) {
+  if (param->sMode != nullptr) return true;
+  param->iVersionMajor = core.iVersionMajor;
+  param->iVersionMinor = core.iVersionMinor;
+  const bool read = VRKApp_ProcessArgs(param);
+  *runMajor = param->iVersionMajor < core.iVersionMajor ? param->iVersionMajor : core.iVersionMajor;
+  *runMinor = param->iVersionMinor < core.iVersionMinor ? param->iVersionMinor : core.iVersionMinor;
+  return read;
+}
+
+// The core's name, build and the system it runs on.
+void PrintBanner(const tCoreInfo& core) {
+  CPRINT(kBanner, "Application Core %d (%s) Kernel %d.%02d.%s\n", core.iCoreCode, core.sCodeName,
+         core.iVersionMajor, core.iVersionMinor, core.sRevision);
+  CPRINT(kBanner, "Build %d.%02d.%04d - %s\n", core.iVersionMajor, core.iVersionMinor, core.iBuild,
+         core.sCompileDate);
+  CPRINT(kLabel, "Operating System : ");
+  CPRINT(kSystemName, "%s\n", ZSystem::GetOperatingSystemName());
+  ZConsole::ResetColor();
+}
+
+// The libraries and features there are, and the version run as.
+void PrintChecks(const tCoreInfo& core, int runMajor, int runMinor) {
+  CPRINT(kHeading, "\nLibraries check:\n");
+  for (int i = 0; i < VornakCore::kLibraryCount; i++) {
+    CPRINT(kLabel, "%s\t", VornakCore::GetLibraryName(i));
+    const tColor& c = VornakCore::IsLibraryAvailable(i) ? kAvailable : kMissing;
+    CPRINT(c, "%s\n", VornakCore::GetLibraryVersionString(i));
+  }
+  ZConsole::ResetColor();
+
+  CPRINT(kHeading, "\nFeatures check:\n");
+  const int shown = ShownFeatureCount(core.iVersionMinor);
+  for (int f = 0; f < shown; f++) {
+    CPRINT(kLabel, "%-32.32s\t", VornakCore::GetFeatureName(f));
+    int state = VornakCore::GetFeatureSupportState(f);
+    int fg = state >= 0 && state < 4 ? kSupportForeground[state] : kSupportForeground[0];
+    ZConsole::CPrint(1, fg, 0, "%s\n", VornakCore::GetFeatureSupportName(state));
+  }
+  ZConsole::ResetColor();
+
+  CPRINT(kHeading, "\nRunning VRK as version ");
+  CPRINT(kHeading, "%d.%d.%s.\n", runMajor, runMinor, core.sRevision);
+  ZConsole::ResetColor();
+}
+
+// A mode that needs a feature of the core runs the main loop when the core
+// has it.
+bool RunLoopMode(tApp_Param* param, int feature, const char* refusal) {
+  if (VornakCore::GetFeatureSupportState(feature) > eSupportDisabled) return VRKApp_MainLoop(param);
+  CPRINT(kRefusal, "%s", refusal);
+  return false;
+}
+
+// The entry's mode, dispatched: its job's result.
+bool RunMode(tApp_Param* param) {
+  const char* mode = param->sMode;
+  if (IsExtraction(mode)) return VRKApp_DM2Extractor(param);
+  if (std::strcmp(mode, "eobx") == 0 || std::strcmp(mode, "lolx") == 0) {
+    ZConsole::Print("%sRunning EOB Extractor ...\n", VornakCore::GetPrompt());
+    return true;
+  }
+  if (std::strcmp(mode, "vrke") == 0) {
+    return RunLoopMode(param, eFeatureMapEditor, "Vornak is unable to start VRK Editor.\n");
+  }
+  if (std::strcmp(mode, "cnsl") == 0) return RunLoopMode(param, eFeatureConsole, "Vornak is unable to start Console.\n");
+  ZConsole::Print("The demanded mode is not existing.\n");
+  return false;
+}
+
+// The entry's clean-up: the strings of the record released, and the result.
+// A log asked for and not made, or not written whole, is a job not done,
+// whatever the mode did.
+bool CleanUp(tApp_Param* param, bool done) {
+  ZConsole::ResetColor();
+  if (ZConsole::LogFileFailed()) done = false;
+  ReleaseString(&param->sOutputDir);
+  ReleaseString(&param->sMode);
+  ReleaseString(&param->sInputFile);
+  ReleaseString(&param->sSpare);
+  ReleaseString(&param->sScript);
+  return done;
+}
+
 }  // namespace
 
 void VRKApp_InitParam(tApp_Param* param, int argc, char** argv) {
@@ -165,7 +254,7 @@ bool VRKApp_Entry(tApp_Param* param) {
   ZJob call(ZJob::tKind::kCall);
   StartCall();
   VornakCore::Init();
-  tCoreInfo core = VornakCore::GetCoreInfo();
+  const tCoreInfo core = VornakCore::GetCoreInfo();
   // The version text that containers built by this run carry.
   GDAT::SetVersionInfo(core.iVersionMajor, core.iVersionMinor, core.sRevision);
   Export_SetCoreInfoSource(ExportCoreInfo);
@@ -174,16 +263,7 @@ bool VRKApp_Entry(tApp_Param* param) {
 
   int runMajor = core.iVersionMajor;
   int runMinor = core.iVersionMinor;
-  // An option whose value is missing leaves the command line unread from
-  // there: nothing is run on what was read before it.
-  bool argumentsRead = true;
-  if (param->sMode == nullptr) {
-    param->iVersionMajor = core.iVersionMajor;
-    param->iVersionMinor = core.iVersionMinor;
-    argumentsRead = VRKApp_ProcessArgs(param);
-    runMajor = param->iVersionMajor < core.iVersionMajor ? param->iVersionMajor : core.iVersionMajor;
-    runMinor = param->iVersionMinor < core.iVersionMinor ? param->iVersionMinor : core.iVersionMinor;
-  }
+  const bool argumentsRead = ReadOptions(param, core, &runMajor, &runMinor);
   // The files named on the command line are inputs before anything is
   // printed: the first message opens the log, which must not be one of them.
   // An extraction is the job of its command line, which keeps them to its
@@ -193,89 +273,23 @@ bool VRKApp_Entry(tApp_Param* param) {
   ZJob::AddInput(param->sInputFile, "the -fin file");
   ZJob::AddInput(param->sScript, "the -sin script");
 
-  CPRINT(kBanner, "Application Core %d (%s) Kernel %d.%02d.%s\n", core.iCoreCode, core.sCodeName,
-         core.iVersionMajor, core.iVersionMinor, core.sRevision);
-  CPRINT(kBanner, "Build %d.%02d.%04d - %s\n", core.iVersionMajor, core.iVersionMinor, core.iBuild,
-         core.sCompileDate);
-  CPRINT(kLabel, "Operating System : ");
-  CPRINT(kSystemName, "%s\n", ZSystem::GetOperatingSystemName());
-  ZConsole::ResetColor();
-
+  PrintBanner(core);
   VornakCore::RestrictVersion(runMajor, runMinor);
-
-  CPRINT(kHeading, "\nLibraries check:\n");
-  for (int i = 0; i < VornakCore::kLibraryCount; i++) {
-    CPRINT(kLabel, "%s\t", VornakCore::GetLibraryName(i));
-    const tColor& c = VornakCore::IsLibraryAvailable(i) ? kAvailable : kMissing;
-    CPRINT(c, "%s\n", VornakCore::GetLibraryVersionString(i));
-  }
-  ZConsole::ResetColor();
-
-  CPRINT(kHeading, "\nFeatures check:\n");
-  const int shown = ShownFeatureCount(core.iVersionMinor);
-  for (int f = 0; f < shown; f++) {
-    CPRINT(kLabel, "%-32.32s\t", VornakCore::GetFeatureName(f));
-    int state = VornakCore::GetFeatureSupportState(f);
-    int fg = state >= 0 && state < 4 ? kSupportForeground[state] : kSupportForeground[0];
-    ZConsole::CPrint(1, fg, 0, "%s\n", VornakCore::GetFeatureSupportName(state));
-  }
-  ZConsole::ResetColor();
-
-  CPRINT(kHeading, "\nRunning VRK as version ");
-  CPRINT(kHeading, "%d.%d.%s.\n", runMajor, runMinor, core.sRevision);
-  ZConsole::ResetColor();
+  PrintChecks(core, runMajor, runMinor);
 
   // The result is the dispatched job's: false for no mode, an option without
   // its value, an unknown mode, a mode that can't start, or a job that failed.
   bool done = false;
-  const char* prompt = VornakCore::GetPrompt();
   if (ZConsole::IsLogFileRefused()) {
     // The log asked for would have been written over an input: the job is
     // not run (the refusal has said why).
   } else if (param->sMode == nullptr || !argumentsRead) {
-    CPRINT(kRefusal, "%sWrong parameters. Can't run the application.\n", prompt);
+    CPRINT(kRefusal, "%sWrong parameters. Can't run the application.\n", VornakCore::GetPrompt());
   } else {
-    const char* mode = param->sMode;
-    if (!IsExtraction(mode)) commandLine.reset();
-    bool matched = false;
-    if (IsExtraction(mode)) {
-      matched = true;
-      done = VRKApp_DM2Extractor(param);
-    }
-    if (std::strcmp(mode, "eobx") == 0 || std::strcmp(mode, "lolx") == 0) {
-      matched = true;
-      ZConsole::Print("%sRunning EOB Extractor ...\n", prompt);
-      done = true;
-    }
-    if (std::strcmp(mode, "vrke") == 0) {
-      matched = true;
-      if (VornakCore::GetFeatureSupportState(eFeatureMapEditor) > eSupportDisabled) {
-        done = VRKApp_MainLoop(param);
-      } else {
-        CPRINT(kRefusal, "Vornak is unable to start VRK Editor.\n");
-      }
-    }
-    if (std::strcmp(mode, "cnsl") == 0) {
-      matched = true;
-      if (VornakCore::GetFeatureSupportState(eFeatureConsole) > eSupportDisabled) {
-        done = VRKApp_MainLoop(param);
-      } else {
-        CPRINT(kRefusal, "Vornak is unable to start Console.\n");
-      }
-    }
-    if (!matched) ZConsole::Print("The demanded mode is not existing.\n");
+    if (!IsExtraction(param->sMode)) commandLine.reset();
+    done = RunMode(param);
   }
-
-  ZConsole::ResetColor();
-  // A log asked for and not made, or not written whole, is a job not done,
-  // whatever the mode did.
-  if (ZConsole::LogFileFailed()) done = false;
-  ReleaseString(&param->sOutputDir);
-  ReleaseString(&param->sMode);
-  ReleaseString(&param->sInputFile);
-  ReleaseString(&param->sSpare);
-  ReleaseString(&param->sScript);
-  return done;
+  return CleanUp(param, done);
 }
 
 bool VRKPlugin_Entry() {

@@ -27,11 +27,8 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
     // A file whose size is not what its header declares is refused before
     // the whole of it is read.
     ZFile file;
-    if (!file.ReadFile(in, true, DataPack::kSizeCheck)) {
-      // The reader refuses an empty file without a word.
-      if (file.GetReadFailure() == ZFile::tReadFailure::kEmpty) ZConsole::Error("Graphics pack %s is empty.\n", ZPlatform::ShownPath(in).c_str());
-      return false;
-    }
+    static const ZFile::tEmptyFile kEmptyPack = {"Graphics pack", "."};
+    if (!file.ReadFile(in, kEmptyPack, DataPack::kSizeCheck)) return false;
     // A pack that does not read leaves nothing behind: no directory is made
     // and an earlier tree is not touched.
     if (!pack.ReadTaking(&file)) return false;

@@ -146,6 +146,8 @@ class VRKScript {
   // (naming an empty one, which makes no entry) and remembers it as an
   // input of the job.
   bool ReadPart(ZFile* file, const std::string& path, const ZFile::tHeadCheck& check) const;
+  // Remembers a part found beside the script as an input of the job.
+  void AddPartInput(const std::string& path) const;
 
   GDAT* container_ = nullptr;
   ScriptSource* source_ = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "alibrary/ASound.h"
+#include "core/GFormatBMP.h"
 #include "core/GImage.h"
 #include "core/ScriptSource.h"
 #include "core/ZConsole.h"
@@ -14,7 +15,6 @@
 #include "export/HTMLProject.h"
 #include "gdat/DataPack.h"
 #include "gdat/GDAT.h"
-#include "gdat/IMG9.h"
 #include "gdat/SND6.h"
 #include "gdat/TXT3.h"
 #include "shell/VRKApp.h"
@@ -46,14 +46,12 @@ uint8_t EntryType(const std::string& word) {
 
 // The largest part files a container item can be made from, checked by
 // their size before they are read. A raw item is stored as it is, in an
-// element of at most GDAT::kMaxElementSize bytes. A picture is encoded at
-// most 511 x 511: a BMP of 32-bit pixels, with room for its headers and a
-// palette. A sound is resampled to 11127 Hz, one byte a sample, in an
-// element of at most GDAT::kMaxElementSize bytes: a WAV of 16-bit samples at
-// 192 kHz, the highest rate of common recordings, lasting that long.
+// element of at most GDAT::kMaxElementSize bytes. A sound is resampled to
+// 11127 Hz, one byte a sample, in an element of at most
+// GDAT::kMaxElementSize bytes: a WAV of 16-bit samples at 192 kHz, the
+// highest rate of common recordings, lasting that long. A BMP picture is
+// bounded by what its headers declare (GFormatBMP::kSizeCheck).
 constexpr uint64_t kLargestRawPart = GDAT::kMaxElementSize;
-constexpr uint64_t kLargestPicturePart =
-    4ull * IMG9::kLargestEncodedEdge * IMG9::kLargestEncodedEdge + 2048;
 constexpr uint64_t kLargestSoundPart = 2ull * GDAT::kMaxElementSize * 192000 / SND6::kConvertedRate + 4096;
 
 template <uint64_t kLargest>
@@ -83,8 +81,10 @@ std::string KeyOutOfRange(const char* field, size_t word, const std::string& tex
 }
 
 const ZFile::tHeadCheck kRawPartCheck = {1, &PartFits<kLargestRawPart>};
-const ZFile::tHeadCheck kPicturePartCheck = {1, &PartFits<kLargestPicturePart>};
 const ZFile::tHeadCheck kSoundPartCheck = {1, &PartFits<kLargestSoundPart>};
+// A picture of a format that does not decode is found, never read: its
+// first byte refuses it without a word.
+const ZFile::tHeadCheck kUndecodedPictureCheck = {1, [](ZFile*, uint64_t) { return false; }};
 
 // Finalises the container and writes it whole to path; nothing is written
 // when the container can't be laid out.
@@ -103,13 +103,14 @@ std::string VRKScript::BesideScript(const std::string& name, const char* extensi
 }
 
 bool VRKScript::ReadPart(ZFile* file, const std::string& path, const ZFile::tHeadCheck& check) const {
-  if (!file->ReadFile(path.c_str(), true, check)) {
-    // The reader names every other cause.
-    if (file->GetReadFailure() == ZFile::tReadFailure::kEmpty) {
-      ZConsole::Error("Script: %s is empty, no entry added\n", ZPlatform::ShownPath(path).c_str());
-    }
-    return false;
-  }
+  // The reader names every cause.
+  static const ZFile::tEmptyFile kEmptyPart = {"Script:", ", no entry added"};
+  if (!file->ReadFile(path.c_str(), kEmptyPart, check)) return false;
+  AddPartInput(path);
+  return true;
+}
+
+void VRKScript::AddPartInput(const std::string& path) const {
   std::string role = "a part of ";
   if (source_ == nullptr || !source_->HasPath()) {
     role += "a script in memory";
@@ -119,7 +120,6 @@ bool VRKScript::ReadPart(ZFile* file, const std::string& path, const ZFile::tHea
     role += separator == std::string::npos ? name : name.substr(separator + 1);
   }
   ZJob::AddInput(path.c_str(), role.c_str());
-  return true;
 }
 
 bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams params) {
@@ -127,20 +127,26 @@ bool VRKScript::ImportImage(tEntryData entry, const char* name, tImageXParams pa
   static const char* const kExtensions[] = {"bmp", "png", "jpeg", "jpg"};
   ZFile file;
   std::string path;
-  const char* found = nullptr;
+  bool read = false;
   for (const char* extension : kExtensions) {
     path = BesideScript(name, extension);
-    if (ReadPart(&file, path, kPicturePartCheck)) {
-      found = extension;
+    // Only BMP pictures decode; any other found file would make an empty
+    // picture.
+    const bool bmp = std::strcmp(extension, "bmp") == 0;
+    if (ReadPart(&file, path, bmp ? GFormatBMP::kSizeCheck : kUndecodedPictureCheck)) {
+      read = true;
       break;
     }
+    if (file.GetReadFailure() != ZFile::tReadFailure::kRefused) continue;
     // A file there that is refused ends the search: it was the picture.
-    if (file.GetReadFailure() == ZFile::tReadFailure::kRefused) return false;
+    if (bmp) return false;
+    AddPartInput(path);
+    ZConsole::Error(kNotUsable, ZPlatform::ShownPath(path).c_str());
+    return false;
   }
-  if (found == nullptr) return false;
-  // Only BMP pictures decode; any other found file would make an empty picture.
+  if (!read) return false;
   GImage image;
-  if (std::strcmp(found, "bmp") != 0 || !image.Load(&file, IMGFORMAT_BMP)) {
+  if (!image.Load(&file, IMGFORMAT_BMP)) {
     ZConsole::Error(kNotUsable, ZPlatform::ShownPath(path).c_str());
     return false;
   }

@@ -401,7 +401,7 @@ TEST(GImageBmp, FilesAreCheckedAgainstTheirHeadersBeforeTheyAreRead) {
       {"2 GiB of zeros", "", 2ull << 30, bmp + ": not a BMP file (no \"BM\" signature)\n"},
       {"a picture no image holds", huge, 2ull << 30,
        bmp + ": a 30000 x 30000 picture is larger than an image holds: not read\n"},
-      {"empty", "", 0, bmp + ": the file is empty\n"},
+      {"empty", "", 0, bmp + " is empty\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,13 +203,54 @@ TEST(ZFile, BytesInMemoryAreWrittenAsAWholeFileAndAReadTakesTheBufferOver) {
   EXPECT_EQ(f.DetachData(), nullptr);
 }
 
+// An empty file is said by the reader, once, in the words the caller gives
+// for what the file is; never without report, never for a caller to which
+// it is no failure. The head of an empty file is not looked at.
+TEST(ZFile, AnEmptyFileIsSaidOnceInTheCallersWords) {
+  vtest::TempDir dir;
+  const std::string empty = dir / "e.bin";
+  vtest::WriteWholeFile(empty, "");
+  // As the system shows it.
+  const std::string shown = vtest::MessagePath(empty);
+  static int looks = 0;
+  static const ZFile::tHeadCheck kLook = {4, [](ZFile*, uint64_t) { return ++looks > 0; }};
+  static const ZFile::tEmptyFile kTable = {"Table", ": it has no line of column names"};
+  static const ZFile::tEmptyFile kInput = {"", ": nothing to convert"};
+  const struct {
+    const char* what;
+    std::function<bool(ZFile*)> read;
+    std::string err;
+  } cases[] = {
+      {"without report", [&](ZFile* f) { return f->ReadFile(empty.c_str()); }, ""},
+      {"with report", [&](ZFile* f) { return f->ReadFile(empty.c_str(), true); },
+       "ERROR:File " + shown + " is empty, nothing read\n"},
+      {"with report and a check", [&](ZFile* f) { return f->ReadFile(empty.c_str(), true, kLook); },
+       "ERROR:File " + shown + " is empty, nothing read\n"},
+      {"as a table", [&](ZFile* f) { return f->ReadFile(empty.c_str(), kTable); },
+       "ERROR:Table " + shown + " is empty: it has no line of column names\n"},
+      {"its path first", [&](ZFile* f) { return f->ReadFile(empty.c_str(), kInput, kLook); },
+       "ERROR:" + shown + " is empty: nothing to convert\n"},
+      {"no failure", [&](ZFile* f) { return f->ReadFile(empty.c_str(), ZFile::kEmptyIsNoFailure); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZFile f;
+    CaptureStderr();
+    EXPECT_FALSE(c.read(&f));
+    EXPECT_EQ(vtest::StripAnsi(GetCapturedStderr()), c.err);
+    EXPECT_EQ(f.GetReadFailure(), ZFile::tReadFailure::kEmpty);
+    EXPECT_FALSE(f.IsValidForRead());
+  }
+  EXPECT_EQ(looks, 0);
+}
+
 TEST(ZFile, EmptyMissingAndDirectoryReadsFail) {
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "empty.bin", "");
   ZFile f;
   CaptureStdout();
   CaptureStderr();
-  EXPECT_FALSE(f.ReadFile((dir / "empty.bin").c_str(), true));
+  EXPECT_FALSE(f.ReadFile((dir / "empty.bin").c_str()));
   EXPECT_FALSE(f.ReadFile(nullptr, true));
   EXPECT_FALSE(f.ReadFile("", true));
   EXPECT_EQ(GetCapturedStderr(), "");
@@ -216,7 +258,7 @@ TEST(ZFile, EmptyMissingAndDirectoryReadsFail) {
   EXPECT_FALSE(f.IsValidForRead());
   EXPECT_EQ(f.GetLength(), 0u);
   EXPECT_EQ(f.GetReadFailure(), ZFile::tReadFailure::kCantOpen);
-  EXPECT_FALSE(f.ReadFile((dir / "empty.bin").c_str(), true));
+  EXPECT_FALSE(f.ReadFile((dir / "empty.bin").c_str()));
   EXPECT_EQ(f.GetReadFailure(), ZFile::tReadFailure::kEmpty);
 
   CaptureStdout();

@@ -252,13 +252,14 @@ TEST(BeholderDungeon, ABadMazeEndsTheLoading) {
   struct BadMaze {
     const char* what;
     Bytes bytes;
+    const char* why;  // the end of the error line after the file's path
   };
   const BadMaze cases[] = {
-      {"three faces", MazeBuilder(32, 32, 3).Build()},
-      {"64 x 64", MazeBuilder(64, 64).Build()},
-      {"width 0", MazeBuilder(0, 32).Build()},
-      {"five bytes", {0x20, 0x00, 0x20, 0x00, 0x04}},
-      {"empty", {}},
+      {"three faces", MazeBuilder(32, 32, 3).Build(), "\n"},
+      {"64 x 64", MazeBuilder(64, 64).Build(), "\n"},
+      {"width 0", MazeBuilder(0, 32).Build(), "\n"},
+      {"five bytes", {0x20, 0x00, 0x20, 0x00, 0x04}, "\n"},
+      {"empty", {}, " is empty\n"},
   };
   for (const BadMaze& c : cases) {
     TempDir dir;
@@ -269,7 +270,8 @@ TEST(BeholderDungeon, ABadMazeEndsTheLoading) {
     EXPECT_EQ(l.dungeon->GetNumberOfMaps(), 1) << c.what;
     // The level read stays; the load was not whole.
     EXPECT_FALSE(l.o.result) << c.what;
-    EXPECT_NE(l.o.err.find("ERROR:Bad maze file " + dir.path() + "/LEVEL2.MAZ\n"), std::string::npos) << c.what;
+    EXPECT_EQ(vtest::Occurrences(l.o.err, "ERROR:Bad maze file " + dir.path() + "/LEVEL2.MAZ" + c.why), 1)
+        << c.what << l.o.err;
     EXPECT_EQ(l.o.err.find("LEVEL3"), std::string::npos) << c.what;
   }
 }

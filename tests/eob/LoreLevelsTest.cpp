@@ -236,7 +236,7 @@ TEST(LoreDungeon, ALevelFileThatCantBeReadFailsTheLoad) {
     Bytes file;
     std::string err;  // how the one error line begins
   } cases[] = {
-      {"empty", {}, "ERROR:Bad level file <dir>/LEVEL1.INI: it is empty\n"},
+      {"empty", {}, "ERROR:Bad level file <dir>/LEVEL1.INI is empty\n"},
       {"cut in its strings", Bytes(whole.begin(), whole.end() - 3), "ERROR:Bad level file <dir>/LEVEL1.INI: it declares "},
   };
   for (const auto& c : cases) {

@@ -1001,4 +1001,27 @@ TEST(PlatformPaths, AMessageShowsAPathWithTheSystemsSeparator) {
   EXPECT_EQ(ZPlatform::ShownPath(std::string(), "an archive in memory"), "an archive in memory");
 }
 
+// A name in a directory is shown as one path: one separator between the
+// two, the system's own, whichever either was built with.
+TEST(PlatformPaths, ANameInADirectoryIsShownWithOneSeparator) {
+  struct Case {
+    const char* directory;
+    const char* name;
+    const char* posix;
+    const char* win32;
+  } cases[] = {
+      {"out", "data/a.bmp", "out/data/a.bmp", "out\\data\\a.bmp"},
+      {"out/", "a.bmp", "out/a.bmp", "out\\a.bmp"},
+      {"out\\", "PAK\\x.pak", "out/PAK/x.pak", "out\\PAK\\x.pak"},
+      {"/", "a", "/a", "\\a"},
+      {".", "a/b", "a/b", "a\\b"},
+      {"", "a", "a", "a"},
+      {"out", "", "out", "out"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZPlatform::ShownPathIn(c.directory, c.name), ZPlatform::UsesWindowsNames() ? c.win32 : c.posix)
+        << c.directory << " " << c.name;
+  }
+}
+
 }  // namespace

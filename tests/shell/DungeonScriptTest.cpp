@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/GImage.h"
 #include "core/ZFile.h"
+#include "core/ZTableData.h"
 #include "dungeon/MasterDungeon.h"
 #include "shell/DungeonScriptReader.h"
 #include "core/ScriptSource.h"
@@ -326,6 +328,36 @@ TEST(DungeonScriptImport, WithoutACurrentDungeonTheImportBecomesCurrent) {
   VRKInterface::UnloadCurrentMasterDungeon();
 }
 
+// An empty file is said once, by the reader, in the words of what the file
+// is for: the description as a description, never as a script.
+TEST(DungeonScriptImport, AnEmptyFileIsSaidOnceAsWhatItIs) {
+  vtest::TempDir dir;
+  const std::string empty = dir / "empty";
+  vtest::WriteWholeFile(empty, "");
+  const struct {
+    const char* what;
+    std::function<bool()> read;
+    std::string err;
+  } cases[] = {
+      {"the description", [&] { return VRKInterface::ImportScriptFile(empty.c_str()); },
+       "ERROR:Dungeon description " + empty + " is empty, nothing read\n"},
+      {"a table", [&] { return ZTableData().LoadFile(empty.c_str(), true) > 0; },
+       "ERROR:Table " + empty + " is empty: it has no line of column names\n"},
+      {"a BMP", [&] { return GImage(empty.c_str(), IMGFORMAT_BMP).IsValid(); }, "ERROR:BMP " + empty + " is empty\n"},
+      {"a script", [&] { return ScriptSource().Open(empty.c_str()); },
+       "ERROR:Script " + empty + " is empty, nothing run\n"},
+      {"any file", [&] { return ZFile().ReadFile(empty.c_str(), true); },
+       "ERROR:File " + empty + " is empty, nothing read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.read());
+    EXPECT_EQ(vtest::StripAnsi(testing::internal::GetCapturedStderr()), c.err);
+  }
+  EXPECT_EQ(VRKInterface::GetCurrentMasterDungeon(), nullptr);
+}
+
 // A description file is read line by line, in pieces, into a new dungeon
 // that becomes current once the file was read whole; a file that can't be
 // read whole replaces nothing.
@@ -382,7 +414,7 @@ TEST(DungeonScriptImport, LinesPastTwoToTheThirtyFirstAreNamedRight) {
   vtest::WriteWholeFile(dir / "d.script", "CHANGE MAP 1\nTILE PIT X 2 Y 2\nREM " + std::string(1100, 'x') + "\n");
   ScriptSource source;
   uint64_t size = 0;
-  ASSERT_TRUE(source.OpenText((dir / "d.script").c_str(), &size));
+  ASSERT_TRUE(source.OpenText((dir / "d.script").c_str(), nullptr, ZFile::kAnyFile, &size));
   source.SkipLineNumbers(2147483647);
   auto dungeon = std::make_unique<MasterDungeon>();
   testing::internal::CaptureStderr();

@@ -684,8 +684,14 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "photo.")), 3);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "shot.")), 1);
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Can't open file " + (dir / "nothing.wav")), 1);
-  for (const char* name : {"photo.jpg", "shot.png", "bad.bmp", "noise.wav"})
+  for (const char* name : {"photo.jpg", "shot.png", "noise.wav"})
     EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / name) + " can't be used, no entry added\n"), 1) << name;
+  // A BMP is refused by the reader's own check of its headers.
+  EXPECT_EQ(vtest::Occurrences(run.err, "bad.bmp"), 1) << run.err;
+  EXPECT_EQ(vtest::Occurrences(run.err,
+                               "ERROR:BMP " + (dir / "bad.bmp") + ": the file ends inside its headers (4 bytes)\n"),
+            1)
+      << run.err;
   EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:Script: " + (dir / "empty.bin") + " is empty, no entry added\n"), 1);
   EXPECT_NE(run.err.find("ERROR:Script: " + (dir / "in.dat") + " not written: 6 statements of " + (dir / "in.script") +
                          " failed\n"),
@@ -712,12 +718,35 @@ TEST(VRKScriptContainer, ImportsThatFindNoUsableFile) {
 // A part larger than any item the container can make of it is refused by
 // its size, before it is read: one line names it, its size and the limit,
 // and no entry is added. A raw part as large as an element is taken.
+// A BMP picture is bounded by what its headers declare, as every BMP read
+// is: a larger file is refused before it is read whole.
+TEST(VRKScriptContainer, APictureLargerThanItsHeadersDeclareIsRefused) {
+  vtest::TempDir dir;
+  vtest::BmpSpec spec;
+  spec.width = 4;
+  spec.height = 2;
+  const std::vector<uint32_t> row = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000};
+  const std::string bmp = vtest::MakeBmp(spec, vtest::BmpRows(24, {row, row}));
+  const uint64_t room = bmp.size() + 64 * 1024;
+  vtest::WriteSparseFile(dir / "big.bmp", bmp, room + 1);
+  vtest::WriteWholeFile(dir / "in.script", "add entry category 2 index 0 type image internal 0 0 0 value big\n");
+  ScriptOutput run = RunScriptText(dir, "fastbuild gdat2 " + (dir / "in.script") + " " + (dir / "in.dat") + "\n");
+  EXPECT_GT(run.failed, 0);
+  EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:BMP " + (dir / "big.bmp") + ": its headers declare at most " +
+                                            std::to_string(room) + " bytes, the file has " +
+                                            std::to_string(room + 1) + ": not read\n"),
+            1)
+      << run.err;
+  EXPECT_EQ(vtest::Occurrences(run.err, "big."), 1) << run.err;
+  EXPECT_FALSE(vtest::FileExists(dir / "in.dat"));
+}
+
 TEST(VRKScriptContainer, PartsLargerThanAnItemAreRefusedByTheirSize) {
   struct Case {
     const char* type;
     const char* file;
     uint64_t largest;
-  } cases[] = {{"image", "big.bmp", 1046532}, {"sound", "big.wav", 2265751}, {"raw8", "big.bin", 65535}};
+  } cases[] = {{"sound", "big.wav", 2265751}, {"raw8", "big.bin", 65535}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     vtest::TempDir dir;
