@@ -522,11 +522,19 @@ namespace {
 void RemoveName(intptr_t directory, const char* name) { unlinkat(static_cast<int>(directory), name, 0); }
 
 void EndOnSignal(int number) {
+  // The program ends here, but errno is the interrupted code's own.
+  const int interrupted = errno;
   RemoveTemporaryFiles(RemoveName);
-  // The signal is blocked while its handler runs: raised again with its
-  // default action, it ends the program as soon as the handler returns.
+  // Raised again with its default action and let through, the signal ends
+  // the program in the handler: nothing is left pending for a handler run
+  // late (as a sanitizer's runtime runs them), after which it could wait.
   signal(number, SIG_DFL);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, number);
+  pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
   raise(number);
+  errno = interrupted;
 }
 
 }  // namespace
