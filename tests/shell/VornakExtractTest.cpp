@@ -522,6 +522,58 @@ TEST(VornakExtract, ALinkPlantedInTheTreeLeadsNoFileOutOfIt) {
   EXPECT_EQ(vtest::ReadWholeFile(dir / "elsewhere/data/data00001.data"), items[1].bytes);
 }
 
+// A link planted in the tree is refused by every spelling of the tree's
+// name: through "..", ".", a doubled slash or its absolute path, the names
+// below it are what the file system says they are. A link at the first list,
+// at the raw dumps' directory or at the category tree, and, for the creature
+// pages of "export gdat2 ... html", at their pictures' directory: one
+// "ERROR:" line naming the link (a script adds its statement's line), the
+// file it leads to keeps its bytes, and the directory it leads to stays
+// empty, with no directory made in it.
+TEST(VornakExtract, EverySpellingOfATreeMeetsALinkPlantedInIt) {
+  const std::string container = vtest::BuildPack(PackLayout::C, CreatureContainer("Red Dragon"));
+  const struct {
+    const char* link;     // below the tree
+    const char* target;   // beside the job's directory
+    bool html;            // the export's site, not an extraction's tree
+  } plants[] = {
+      {"_header.csv", "outside/victim", false},
+      {"data", "elsewhere", false},
+      {"PACK", "elsewhere", false},
+      {"images", "elsewhere", true},
+  };
+  for (const auto& plant : plants) {
+    for (const std::string spelling : {"out", "../w/out", "./out/.", "@abs/w/out", "out//"}) {
+      SCOPED_TRACE(std::string(plant.link) + " by " + spelling);
+      vtest::TempDir dir;
+      fs::create_directories(dir / "w/out");
+      fs::create_directories(dir / "outside");
+      fs::create_directories(dir / "elsewhere");
+      vtest::WriteWholeFile(dir / "outside/victim", "victim");
+      vtest::WriteWholeFile(dir / "w/c.dat", container);
+      fs::create_symlink(dir / plant.target, dir / ("w/out/" + std::string(plant.link)));
+      const std::string tree = spelling.compare(0, 4, "@abs") == 0 ? dir.path() + spelling.substr(4) : spelling;
+      VornakRun run;
+      if (plant.html) {
+        vtest::WriteWholeFile(dir / "w/s.script", "export gdat2 c.dat " + tree + " html\n");
+        run = Vornak({"-m", "cnsl", "-soff", "-sin", "s.script"}, dir / "w");
+      } else {
+        run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", tree}, dir / "w");
+      }
+      const std::string err = vtest::StripAnsi(run.result.err);
+      EXPECT_EQ(run.result.exitStatus, 1);
+      EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), plant.html ? 2u : 1u) << err;
+      EXPECT_EQ(vtest::Occurrences(err, "/" + std::string(plant.link) + ": it is a symbolic link\n"), 1u) << err;
+      if (plant.html) {
+        EXPECT_EQ(vtest::Occurrences(err, "ERROR:Script s.script line 1: "), 1u) << err;
+      }
+      EXPECT_EQ(vtest::ReadWholeFile(dir / "outside/victim"), "victim");
+      EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+      EXPECT_TRUE(fs::is_symlink(dir / ("w/out/" + std::string(plant.link))));
+    }
+  }
+}
+
 // The input is never an output of its extraction: not the palette picture in
 // the current directory, nor a raw dump of an earlier extraction into the same
 // tree. The run fails and the input keeps its bytes.
