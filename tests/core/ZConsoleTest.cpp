@@ -65,6 +65,22 @@ TEST(ZConsole, CPrintSendsTheColourAndLeavesIt) {
   EXPECT_EQ(OnTerminal([] { ZConsole::ResetColor(); }), ColourBytes("\x1b[0;37;40m"));
 }
 
+// A call asks once whether it prints to a terminal, when it begins: the next
+// call asks again, as a host may give it another standard output.
+TEST(ZConsole, EachCallAsksWhetherItPrintsToATerminal) {
+  CaptureStdout();
+  {
+    ZJob call(ZJob::tKind::kCall);
+    ZConsole::CPrint(1, 3, 1, "x%d", 4);
+  }
+  EXPECT_EQ(GetCapturedStdout(), "x4");
+  EXPECT_EQ(OnTerminal([] {
+              ZJob call(ZJob::tKind::kCall);
+              ZConsole::CPrint(1, 3, 1, "x%d", 5);
+            }),
+            ColourBytes("\x1b[1;33;41m") + "x5");
+}
+
 // A file or a pipe gets the text and no colour; so does the log, and standard
 // error, where the error text goes.
 TEST(ZConsole, ColourGoesOnlyToATerminal) {
