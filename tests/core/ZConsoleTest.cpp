@@ -11,6 +11,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJob.h"
+#include "platform/ZPlatform.h"
 #include "core/ZSystem.h"
 #ifndef _WIN32
 #include "support/SmallDisk.h"
@@ -256,7 +257,7 @@ TEST(ZConsole, TheJobNeitherReadsNorWritesOverItsLog) {
   EXPECT_FALSE(written);
   const std::string refusals[] = {
       "logfile.txt is the log of this job: not read\n",
-      "./logfile.txt is logfile.txt, the log of this job: not read\n",
+      ZPlatform::ShownPath("./logfile.txt") + " is logfile.txt, the log of this job: not read\n",
       "logfile.txt is the log of this job: not written\n"};
   EXPECT_EQ(err, "ERROR:" + refusals[0] + "ERROR:" + refusals[1] + "ERROR:" + refusals[2]);
   EXPECT_EQ(log, vtest::NativeText("first\n" + refusals[0] + refusals[1] + refusals[2]));

@@ -12,6 +12,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJob.h"
+#include "platform/ZPlatform.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -74,7 +75,8 @@ TEST_F(ZJobTest, AnOutputOverAnInputIsRefusedWithItsRoleNamed) {
   EXPECT_TRUE(ZJob::RefuseOutput((dir_ / "blob.bin").c_str()));
   EXPECT_FALSE(ZJob::RefuseOutput((dir_ / "other.bin").c_str()));
   const std::string err = GetCapturedStderr();
-  EXPECT_EQ(err, "ERROR:" + (dir_ / "blob.bin") + " is an input of this job (a part of parts.script): not written\n");
+  EXPECT_EQ(err, "ERROR:" + ZPlatform::ShownPath(dir_ / "blob.bin") +
+                     " is an input of this job (a part of parts.script): not written\n");
 }
 
 // A job opened inside another adds its inputs to itself, and releases them
