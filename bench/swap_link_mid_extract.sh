@@ -56,12 +56,6 @@ for ((r = 1; r <= runs; r++)); do
   how=none
   swapped=no
   if running "$pid" && [ -n "$dir" ] && [ -d "$dir" ]; then
-    # The tree's last file: once it is there, the run writes nothing more
-    # into its tree; it checks the tree's directories and ends the process
-    # (freeing what it read takes a while on a busy machine), so a swap after
-    # it may be found or not.
-    written=no
-    [ -e "$run/out/_graphics.map" ] && written=yes
     if ((r % 2)); then
       how=exchange
       ln -s "$run/elsewhere" "$run/link"
@@ -70,7 +64,12 @@ for ((r = 1; r <= runs; r++)); do
       how=mv+ln
       mv "$dir" "$run/moved" && ln -s "$run/elsewhere" "$dir" && swapped=yes
     fi
-    running "$pid" && [ "$written" = no ] || swapped=late
+    # The tree's last file: once it is there, the run writes nothing more
+    # into its tree; it checks the tree's directories and ends the process
+    # (freeing what it read takes a while on a busy machine), so a swap that
+    # may have come after it may be found or not. Looked at after the swap:
+    # when it is not there yet, the swap came before the check.
+    running "$pid" && [ ! -e "$run/out/_graphics.map" ] || swapped=late
   fi
   rc=0
   wait "$pid" || rc=$?
