@@ -87,6 +87,7 @@ TEST(ZConsole, EachCallAsksWhetherItPrintsToATerminal) {
 TEST(ZConsole, ColourGoesOnlyToATerminal) {
   vtest::TempDir dir;
   vtest::ScopedChdir in(dir.path());
+  ZConsole::CloseLogFile();
   ZConsole::UseLogFile(true);
   CaptureStdout();
   CaptureStderr();
@@ -168,6 +169,8 @@ TEST(ZConsole, MirrorsToLogFileOnlyWhenAsked) {
   ZConsole::Print("after\n");
   std::string out = GetCapturedStdout();
   GetCapturedStderr();
+  // Closed before its directory goes, as the job of a call closes it.
+  ZConsole::CloseLogFile();
   // A text file, with the platform's line ends.
   EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), vtest::NativeText("green\nbad\nonly in the log\n"));
   EXPECT_EQ(out.find("only in the log"), std::string::npos);
