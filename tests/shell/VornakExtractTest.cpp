@@ -210,16 +210,20 @@ TEST(VornakExtract, AnEmptyFileIsNamed) {
   EXPECT_FALSE(vtest::FileExists(dir / "out"));
 }
 
+// An output directory that is a file (the container itself), a pipe or a
+// device stops the run with one line that names it.
 TEST(VornakExtract, AnOutputDirectoryThatCannotBeMadeStopsTheRun) {
-  // The output directory names the container itself.
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "c.dat", SmallContainer());
-  VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "c.dat"}, dir.path());
-  const std::string tail = "ERROR:Can't extract into c.dat/\n";
-  ASSERT_GE(run.result.err.size(), tail.size());
-  EXPECT_EQ(run.result.err.substr(run.result.err.size() - tail.size()), tail);
-  EXPECT_EQ(vtest::ReadWholeFile(dir / "c.dat"), SmallContainer());
-  EXPECT_EQ(run.out.find("Saving"), std::string::npos);
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string out : {"c.dat", "pipe", "/dev/null"}) {
+    SCOPED_TRACE(out);
+    VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", out}, dir.path());
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(vtest::StripAnsi(run.result.err), "ERROR:Can't write into " + out + "/: " + out + ": Not a directory\n");
+    EXPECT_EQ(vtest::ReadWholeFile(dir / "c.dat"), SmallContainer());
+    EXPECT_EQ(run.out.find("Saving"), std::string::npos);
+  }
 }
 
 TEST(VornakExtract, AnUnreadablePackKeepsAnEarlierTree) {
