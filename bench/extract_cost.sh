@@ -19,21 +19,13 @@
 # no more system calls than the base build's; at most 10 getcwd. Exit status
 # 1 when a goal is missed.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/common.sh"
 [ $# -ge 1 ] || { echo "usage: bench/extract_cost.sh <base build directory> [build directory]" >&2; exit 2; }
 base=$(cd "$1" && pwd)
-build=$(cd "${2:-$root/build/release}" && pwd)
+bench_init extract_cost "${2:-}" "$base/bin/vornak" /usr/bin/time strace
 runs=${RUNS:-15}
 elements=${ELEMENTS:-5000}
-for needed in "$base/bin/vornak" "$build/bin/vornak" "$build/bench/make_container" /usr/bin/time strace; do
-  command -v "$needed" >/dev/null 2>&1 || { echo "extract_cost: $needed is missing (build first, run scripts/setup)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-(cd "$work" && "$build/bench/make_container" large "$work/c.dat" "$elements" >/dev/null)
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+make_large "$work/c.dat" "$elements"
 
 # One timed extraction by a build into a fresh directory: "wall cpu" seconds.
 timed() {

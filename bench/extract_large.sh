@@ -9,19 +9,10 @@
 # under 10 s, a peak resident set under 4 times the container size, and no
 # process or thread started: exactly one execve, no clone and no fork.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
-vornak=$build/bin/vornak
-generator=$build/bench/make_container
-for needed in "$vornak" "$generator" /usr/bin/time; do
-  [ -x "$needed" ] || { echo "extract_large: $needed is missing (build first, run scripts/setup)" >&2; exit 1; }
-done
-command -v strace >/dev/null || { echo "extract_large: strace is missing (run scripts/setup)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.sh"
+bench_init extract_large "${1:-}" /usr/bin/time strace
+make_large "$work/big.dat"
 cd "$work"
-"$generator" large big.dat
 size=$(stat -c %s big.dat)
 
 /usr/bin/time -v -o time.txt "$vornak" -m dm2x -fin big.dat -dout out >run.out 2>run.err

@@ -19,27 +19,14 @@
 # most 1.3 x the container + 8 MB for the 5000-element one; times per element
 # of the generated containers within 20% of each other.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
-vornak=$build/bin/vornak
-generator=$build/bench/make_container
+. "$(dirname "$0")/common.sh"
+bench_init extract_vs_copy "${1:-}" /usr/bin/time
 runs=${RUNS:-7}
 elements=${ELEMENTS:-1000 5000 20000}
-for needed in "$vornak" "$generator" /usr/bin/time; do
-  [ -x "$needed" ] || { echo "extract_vs_copy: $needed is missing (build first, run scripts/setup)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 status=0
 
-# Microseconds since the epoch.
-now() { echo "${EPOCHREALTIME/./}"; }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 # Names and bytes of every file under a directory, as one sha256.
-tree_hash() { (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-64); }
+tree_hash() { tree_sums "$1" | sha256sum | cut -c1-64; }
 
 # One extraction of container $1 in the existing working directory $2 (the
 # tree lands in $2/out, the palette picture beside it); the peak resident set
@@ -54,9 +41,7 @@ extract() {
 files=(); labels=(); counts=(); rss_goals=(); scaled=()
 for count in $elements; do
   container=$work/large$count.dat
-  # In the work directory: the generator leaves the palette picture of its
-  # first conversion where it runs.
-  (cd "$work" && "$generator" large "$container" "$count" >/dev/null)
+  make_large "$container" "$count"
   files+=("$container"); labels+=("generated container of $count elements"); counts+=("$count")
   rss_goals+=($([ "$count" -eq 5000 ] && echo 1 || echo 0)); scaled+=(1)
 done
@@ -83,11 +68,11 @@ for ((i = 0; i < runs; i++)); do
     rm -rf "$work/x" "$work/x.rss" "$work/x.err" "$work/c"
     mkdir "$work/x"
     sync
-    t0=$(now)
+    t0=$(now_us)
     extract "${files[$k]}" "$work/x"
-    t1=$(now)
+    t1=$(now_us)
     /usr/bin/time -f %M -o "$work/c.rss" cp -r "$work/reference$k" "$work/c"
-    t2=$(now)
+    t2=$(now_us)
     rss=$(cat "$work/x.rss")
     [ "$rss" -gt "$(cat "$work/rssmax$k")" ] && echo "$rss" >"$work/rssmax$k"
     echo $((t1 - t0)) >>"$work/extract$k"

@@ -16,38 +16,24 @@
 # start with both signals at their default action (a background job of a
 # script would otherwise ignore SIGINT). Exit status 1 when a check fails.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
-vornak=$build/bin/vornak
-generator=$build/bench/make_container
+. "$(dirname "$0")/common.sh"
+bench_init interrupt_mid_write "${1:-}"
 runs=${RUNS:-10}
-for needed in "$vornak" "$generator"; do
-  [ -x "$needed" ] || { echo "interrupt_mid_write: $needed is missing (build first)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 status=0
 
-if [ -n "${ELEMENTS:-}" ]; then
-  (cd "$work" && "$generator" large "$work/big.dat" "$ELEMENTS" >/dev/null)
-else
-  (cd "$work" && "$generator" large "$work/big.dat" >/dev/null)
-fi
-sums() { (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum); }
+make_large "$work/big.dat" "${ELEMENTS:-}"
 
 mkdir "$work/run"
-(cd "$work/run" && "$vornak" -m dm2x -fin "$work/big.dat" -dout out >/dev/null 2>&1) ||
-  { echo "interrupt_mid_write: the clean run failed" >&2; exit 1; }
-sums "$work/run/out" >"$work/new.sums"
+extract_into "$work/run" "$work/big.dat" || { echo "interrupt_mid_write: the clean run failed" >&2; exit 1; }
+tree_sums "$work/run/out" >"$work/new.sums"
 find "$work/run/out" -type f -exec sh -c 'for f; do echo "older bytes" >>"$f"; done' sh {} +
-sums "$work/run/out" >"$work/old.sums"
+tree_sums "$work/run/out" >"$work/old.sums"
 echo "tree: $(wc -l <"$work/new.sums") files"
 
 replaced_total=0
 for ((k = 1; k <= 2 * runs; k++)); do
   if ((k % 2)); then signal=INT expected=130; else signal=TERM expected=143; fi
-  wait_ms=$((50 + (RANDOM * 32768 + RANDOM) % 751))
+  wait_ms=$((50 + $(random_below 751)))
   (cd "$work/run" && exec env --default-signal=INT,TERM "$vornak" -m dm2x -fin "$work/big.dat" -dout out \
     >/dev/null 2>&1) &
   pid=$!
@@ -56,7 +42,7 @@ for ((k = 1; k <= 2 * runs; k++)); do
   code=0
   wait "$pid" || code=$?
   dots=$(find "$work/run/out" -name '.*' | wc -l)
-  sums "$work/run/out" >"$work/now.sums"
+  tree_sums "$work/run/out" >"$work/now.sums"
   # Each file by its sha256 against its old and its new bytes; a file of
   # neither, or one the clean run did not write, is named.
   read -r replaced bad < <(awk 'FILENAME == ARGV[1] { new[$2] = $1; next }

@@ -13,29 +13,19 @@
 # counted and set aside; a run that is not killed must leave none. Exit
 # status 1 when a check fails.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
-vornak=$build/bin/vornak
-generator=$build/bench/make_container
+. "$(dirname "$0")/common.sh"
+bench_init kill_mid_write "${1:-}"
 elements=${ELEMENTS:-5000}
 kills=${KILLS:-20}
-for needed in "$vornak" "$generator"; do
-  [ -x "$needed" ] || { echo "kill_mid_write: $needed is missing (build first)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 status=0
 old_header='known bytes of an older _header.csv'
 
-(cd "$work" && "$generator" large "$work/c.dat" "$elements" >/dev/null)
+make_large "$work/c.dat" "$elements"
 
 # The clean run: the new bytes of every file, and the time it takes.
 mkdir "$work/clean"
-start=${EPOCHREALTIME/./}
-(cd "$work/clean" && "$vornak" -m dm2x -fin "$work/c.dat" -dout out >/dev/null 2>&1)
-clean_us=$(( ${EPOCHREALTIME/./} - start ))
-(cd "$work/clean/out" && find . -type f | LC_ALL=C sort | xargs sha256sum) >"$work/clean.sums"
+timed_extract "$work/clean" "$work/c.dat"
+tree_sums "$work/clean/out" >"$work/clean.sums"
 temporaries=$(find "$work/clean" -name '.*.tmp' | wc -l)
 if [ "$temporaries" -ne 0 ]; then
   echo "kill_mid_write: the clean run left $temporaries temporary files" >&2
@@ -47,10 +37,10 @@ for ((k = 1; k <= kills; k++)); do
   run=$work/run$k
   mkdir -p "$run/out"
   printf '%s\n' "$old_header" >"$run/out/_header.csv"
-  wait_us=$(( (RANDOM * 32768 + RANDOM) % (clean_us > 0 ? clean_us : 1) ))
+  wait_us=$(random_below "$clean_us")
   (cd "$run" && exec "$vornak" -m dm2x -fin "$work/c.dat" -dout out >/dev/null 2>&1) &
   pid=$!
-  sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
+  sleep_us "$wait_us"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   left=$(find "$run" -name '.*.tmp' | wc -l)
@@ -58,7 +48,7 @@ for ((k = 1; k <= kills; k++)); do
   # Every file but the temporary ones, by its sha256, against the clean run's;
   # _header.csv may also hold its old bytes.
   old_sum=$(printf '%s\n' "$old_header" | sha256sum | cut -c1-64)
-  (cd "$run/out" && find . -type f ! -name '.*.tmp' -print0 | xargs -0 -r sha256sum) >"$run.sums"
+  tree_sums "$run/out" ! -name '.*.tmp' >"$run.sums"
   checked=$(wc -l <"$run.sums")
   bad=$(awk -v old="$old_sum" 'NR == FNR { clean[$2] = $1; next }
         !($2 in clean) || (clean[$2] != $1 && !($2 == "./_header.csv" && $1 == old)) {
@@ -77,7 +67,7 @@ final=$work/run$kills
 pid=$!
 wait "$pid"
 own=$(find "$final" -name ".*.$pid.*.tmp" | wc -l)
-(cd "$final/out" && find . -type f ! -name '.*.tmp' | LC_ALL=C sort | xargs sha256sum) >"$work/final.sums"
+tree_sums "$final/out" ! -name '.*.tmp' >"$work/final.sums"
 if [ "$own" -ne 0 ] || ! cmp -s "$work/clean.sums" "$work/final.sums"; then
   echo "kill_mid_write: a whole run over a killed tree left $own temporary files or other bytes" >&2
   status=1

@@ -20,17 +20,12 @@
 # of address space and 60 s (so that it does not take the machine's memory),
 # and misses its goals. The run exits 1 when a row misses a goal.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
-vornak=$build/bin/vornak
-make_container=$build/bench/make_container
+. "$(dirname "$0")/common.sh"
+bench_init refuse_large "${1:-}" /usr/bin/time
+make_container=$generator
 load_savegame=$build/bench/load_savegame
-for needed in "$vornak" "$make_container" "$load_savegame" /usr/bin/time; do
-  [ -x "$needed" ] || { echo "refuse_large: $needed is missing (build first, run scripts/setup)" >&2; exit 1; }
-done
+[ -x "$load_savegame" ] || { echo "refuse_large: $load_savegame is missing (build first, run scripts/setup)" >&2; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
 export SDL_VIDEODRIVER=dummy
 

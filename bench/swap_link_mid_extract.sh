@@ -5,8 +5,9 @@
 # out/PACK/<category>/ that holds a file) is replaced by a link to a directory outside the
 # tree, in turn by renameat2 with RENAME_EXCHANGE (exchange_names) and by
 # "mv" then "ln -s". No file may appear outside, and a run that was still
-# going when the swap was done must exit 1 with one "ERROR:" line; a run that
-# had ended before it may exit either way.
+# writing its tree when the swap was done must exit 1 with one "ERROR:" line;
+# a run that had ended, or had written the tree's last file (_graphics.map),
+# before it may exit either way.
 #
 #   bench/swap_link_mid_extract.sh [build directory]    (default: build/release)
 #
@@ -14,33 +15,20 @@
 # (ELEMENTS=n for another count); 20 runs (RUNS=n). Exit status 1 when a
 # check fails.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
-vornak=$build/bin/vornak
-generator=$build/bench/make_container
+. "$(dirname "$0")/common.sh"
+bench_init swap_link_mid_extract "${1:-}"
 exchange=$build/bench/exchange_names
 elements=${ELEMENTS:-20000}
 runs=${RUNS:-20}
-for needed in "$vornak" "$generator" "$exchange"; do
-  [ -x "$needed" ] || { echo "swap_link_mid_extract: $needed is missing (build first)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+[ -x "$exchange" ] || { echo "swap_link_mid_extract: $exchange is missing (build first)" >&2; exit 1; }
 status=0
 
-(cd "$work" && "$generator" large "$work/c.dat" "$elements" >/dev/null)
+make_large "$work/c.dat" "$elements"
 
 # The time of a clean run, within which the moments are drawn.
 mkdir "$work/clean"
-start=${EPOCHREALTIME/./}
-(cd "$work/clean" && "$vornak" -m dm2x -fin "$work/c.dat" -dout out >/dev/null 2>&1)
-clean_us=$(( ${EPOCHREALTIME/./} - start ))
+timed_extract "$work/clean" "$work/c.dat"
 rm -rf "$work/clean"
-
-# Whether a process of ours still runs (a process that has ended stays a
-# zombie until it is waited for).
-running() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
 during=0
 ended=0
@@ -53,8 +41,8 @@ for ((r = 1; r <= runs; r++)); do
   # the tree's first directory is there; the directory swapped is one that
   # the run has made by then (a directory of PACK/ that holds a file).
   while running "$pid" && [ ! -d "$run/out/data" ]; do sleep 0.001; done
-  wait_us=$(( (RANDOM * 32768 + RANDOM) % (clean_us * 4 / 5 > 0 ? clean_us * 4 / 5 : 1) ))
-  sleep "$(printf '%d.%06d' $((wait_us / 1000000)) $((wait_us % 1000000)))"
+  wait_us=$(random_below $((clean_us * 4 / 5)))
+  sleep_us "$wait_us"
   case $((r % 3)) in
     1) dir=$run/out/data ;;
     2) dir=$run/out/PACK ;;
@@ -76,7 +64,12 @@ for ((r = 1; r <= runs; r++)); do
       how=mv+ln
       mv "$dir" "$run/moved" && ln -s "$run/elsewhere" "$dir" && swapped=yes
     fi
-    running "$pid" || swapped=late
+    # The tree's last file: once it is there, the run writes nothing more
+    # into its tree; it checks the tree's directories and ends the process
+    # (freeing what it read takes a while on a busy machine), so a swap that
+    # may have come after it may be found or not. Looked at after the swap:
+    # when it is not there yet, the swap came before the check.
+    running "$pid" && [ ! -e "$run/out/_graphics.map" ] || swapped=late
   fi
   rc=0
   wait "$pid" || rc=$?

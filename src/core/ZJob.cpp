@@ -52,6 +52,7 @@ ZJob::ZJob(tKind kind) : kind_(kind), outer_(kind == tKind::kHold ? nullptr : tI
   else gFirst = this;
   gLast = this;
   if (kind != tKind::kHold) tInnermost = this;
+  if (kind == tKind::kCall) ZPlatform::HoldConsoleKind(true);
 }
 
 ZJob::~ZJob() {
@@ -69,7 +70,10 @@ ZJob::~ZJob() {
   }
   if (tInnermost == this) tInnermost = outer_;
   // The log of a call ends with it: closed, and no longer anybody's log.
-  if (kind_ == tKind::kCall) ZConsole::CloseLogFile();
+  if (kind_ == tKind::kCall) {
+    ZConsole::CloseLogFile();
+    ZPlatform::HoldConsoleKind(false);
+  }
 }
 
 void ZJob::Add(const char* path, const char* role) {

@@ -93,6 +93,9 @@ bool ZSystem::InitRandom(int seed) {
 
 void ZSystem::GlobalTimerInit() {
   ZPlatform::Now(&_ZCore_Timer_iOriginSeconds, &_ZCore_Timer_iOriginMillis);
+  // A new origin: the readings of the timer before it are no earlier
+  // readings of this one, which would look like time going back.
+  ldiff = 0;
 }
 
 uint32_t ZSystem::GlobelTimerGetElapsedMillis() {

@@ -23,6 +23,12 @@ namespace ZPlatform {
 // gets no colour). POSIX writes the escape sequence; Win32 sets the console
 // attribute of the same colour (see ConsoleAttributeOf).
 void SetConsoleColor(int attribute, int foreground, int background);
+// While held (by the job of a whole command line or library call; holds may
+// nest), whether standard output is a terminal is asked once, when the
+// outermost hold begins, not at every change of colour: an extraction
+// changes colour several times a file. The answer is let go with the last
+// hold, since a host may give the next call another standard output.
+void HoldConsoleKind(bool hold);
 
 // The console attribute (foreground | background << 4, 1 blue, 2 green,
 // 4 red, 8 intensity) that the native builds use for an ANSI triple.

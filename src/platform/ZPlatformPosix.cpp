@@ -60,9 +60,25 @@ tFileKind KindOfMode(mode_t mode) {
 
 }  // namespace
 
+namespace {
+// The holds of HoldConsoleKind, and while there is one, whether standard
+// output is a terminal (1) or not (0); -1 with no hold.
+std::atomic<int> gConsoleHolds{0};
+std::atomic<int> gConsoleIsTerminal{-1};
+}  // namespace
+
+void HoldConsoleKind(bool hold) {
+  if (hold) {
+    if (gConsoleHolds.fetch_add(1) == 0) gConsoleIsTerminal.store(isatty(fileno(stdout)) != 0 ? 1 : 0);
+  } else if (gConsoleHolds.fetch_sub(1) == 1) {
+    gConsoleIsTerminal.store(-1);
+  }
+}
+
 void SetConsoleColor(int attribute, int foreground, int background) {
   // Only a terminal has colours: output to a file or a pipe gets none.
-  if (isatty(fileno(stdout)) == 0) return;
+  const int held = gConsoleIsTerminal.load();
+  if (held == 0 || (held < 0 && isatty(fileno(stdout)) == 0)) return;
   // ESC [ attribute ; 30 + foreground ; 40 + background m, written without
   // the cost of a format: the extractor changes colour several times an item.
   char text[80];

@@ -64,6 +64,9 @@ void SetConsoleColor(int attribute, int foreground, int background) {
   SetConsoleTextAttribute(out, static_cast<WORD>(ConsoleAttributeOf(attribute, foreground, background)));
 }
 
+// GetConsoleMode asks no more of the system than the colour change itself.
+void HoldConsoleKind(bool) {}
+
 void SleepMillis(unsigned int ms) { ::Sleep(ms); }
 
 unsigned long TickCount() { return ::GetTickCount(); }

@@ -40,11 +40,8 @@ bool Tester_LoadAndExportGraphicsdat(tApp_Param* param, const char* in, const ch
   const std::string root = std::string(out) + "/";
   ZOutputTree tree;
   const ZOutputPath base(&tree, "");
-  if (!tree.Open(root.c_str(), true) || !(base + "data").MakeDirectories()) {
-    // A link refused has said all there is.
-    if (!tree.Refused()) ZConsole::Error("Can't extract into %s\n", root.c_str());
-    return false;
-  }
+  // Each refusal of the tree has said what it is, in its one line.
+  if (!tree.Open(root.c_str(), true) || !(base + "data").MakeDirectories()) return false;
 
   pack.AutoDetect(true);
   // Pictures and sounds are held decoded one at a time, while written.

@@ -11,6 +11,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJob.h"
+#include "platform/ZPlatform.h"
 #include "core/ZSystem.h"
 #ifndef _WIN32
 #include "support/SmallDisk.h"
@@ -65,11 +66,28 @@ TEST(ZConsole, CPrintSendsTheColourAndLeavesIt) {
   EXPECT_EQ(OnTerminal([] { ZConsole::ResetColor(); }), ColourBytes("\x1b[0;37;40m"));
 }
 
+// A call asks once whether it prints to a terminal, when it begins: the next
+// call asks again, as a host may give it another standard output.
+TEST(ZConsole, EachCallAsksWhetherItPrintsToATerminal) {
+  CaptureStdout();
+  {
+    ZJob call(ZJob::tKind::kCall);
+    ZConsole::CPrint(1, 3, 1, "x%d", 4);
+  }
+  EXPECT_EQ(GetCapturedStdout(), "x4");
+  EXPECT_EQ(OnTerminal([] {
+              ZJob call(ZJob::tKind::kCall);
+              ZConsole::CPrint(1, 3, 1, "x%d", 5);
+            }),
+            ColourBytes("\x1b[1;33;41m") + "x5");
+}
+
 // A file or a pipe gets the text and no colour; so does the log, and standard
 // error, where the error text goes.
 TEST(ZConsole, ColourGoesOnlyToATerminal) {
   vtest::TempDir dir;
   vtest::ScopedChdir in(dir.path());
+  ZConsole::CloseLogFile();
   ZConsole::UseLogFile(true);
   CaptureStdout();
   CaptureStderr();
@@ -151,6 +169,8 @@ TEST(ZConsole, MirrorsToLogFileOnlyWhenAsked) {
   ZConsole::Print("after\n");
   std::string out = GetCapturedStdout();
   GetCapturedStderr();
+  // Closed before its directory goes, as the job of a call closes it.
+  ZConsole::CloseLogFile();
   // A text file, with the platform's line ends.
   EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), vtest::NativeText("green\nbad\nonly in the log\n"));
   EXPECT_EQ(out.find("only in the log"), std::string::npos);
@@ -240,7 +260,7 @@ TEST(ZConsole, TheJobNeitherReadsNorWritesOverItsLog) {
   EXPECT_FALSE(written);
   const std::string refusals[] = {
       "logfile.txt is the log of this job: not read\n",
-      "./logfile.txt is logfile.txt, the log of this job: not read\n",
+      ZPlatform::ShownPath("./logfile.txt") + " is logfile.txt, the log of this job: not read\n",
       "logfile.txt is the log of this job: not written\n"};
   EXPECT_EQ(err, "ERROR:" + refusals[0] + "ERROR:" + refusals[1] + "ERROR:" + refusals[2]);
   EXPECT_EQ(log, vtest::NativeText("first\n" + refusals[0] + refusals[1] + refusals[2]));

@@ -19,6 +19,7 @@
 #include "core/ZFile.h"
 #include "core/ZJob.h"
 #include "core/ZMem.h"
+#include "platform/ZPlatform.h"
 #ifndef _WIN32
 #include "support/SmallDisk.h"
 #endif
@@ -273,7 +274,7 @@ TEST(ZFile, EmptyMissingAndDirectoryReadsFail) {
 
   CaptureStderr();
   EXPECT_FALSE(f.ReadFile((dir / "missing.bin").c_str(), true));
-  EXPECT_NE(GetCapturedStderr().find("ERROR:Can't open file " + (dir / "missing.bin")),
+  EXPECT_NE(GetCapturedStderr().find("ERROR:Can't open file " + ZPlatform::ShownPath(dir / "missing.bin")),
             std::string::npos);
   CaptureStderr();
   EXPECT_FALSE(f.ReadFile((dir / "missing.bin").c_str(), false));
@@ -355,7 +356,7 @@ TEST(ZFile, AWriteIsWholeOrNothingAndLeavesNoTemporaryFile) {
   CaptureStderr();
   EXPECT_FALSE(ZFile::WriteBytes(lost.c_str(), "x", 1));
   const std::string err = GetCapturedStderr();
-  EXPECT_EQ(err.rfind("ERROR:Can't write file " + lost + ": ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("ERROR:Can't write file " + ZPlatform::ShownPath(lost) + ": ", 0), 0u) << err;
   EXPECT_EQ(vtest::Occurrences(err, "\n"), 1u) << err;
 #ifndef _WIN32
   EXPECT_EQ(err, "ERROR:Can't write file " + lost + ": No such file or directory\n");
@@ -465,7 +466,8 @@ TEST(ZFile, AnInputOfTheJobIsNotWrittenOver) {
     const std::string other = dir.path() + "/./in.dat";
     CaptureStderr();
     EXPECT_FALSE(ZFile::WriteBytes(other.c_str(), "x", 1));
-    EXPECT_EQ(GetCapturedStderr(), "ERROR:" + other + " is an input of this job (the -fin file): not written\n");
+    EXPECT_EQ(GetCapturedStderr(),
+              "ERROR:" + ZPlatform::ShownPath(other) + " is an input of this job (the -fin file): not written\n");
   }
   EXPECT_EQ(vtest::ReadWholeFile(in), "input");
 }
@@ -481,7 +483,7 @@ TEST(ZFile, AFileTooLargeForTheBufferIsNamedWithItsSize) {
   CaptureStderr();
   EXPECT_FALSE(f.ReadFile(path.c_str(), true));
   EXPECT_EQ(GetCapturedStderr(),
-            "ERROR:File " + path + " is too large to read: 4294967297 bytes, at most 4294967295\n");
+            "ERROR:File " + ZPlatform::ShownPath(path) + " is too large to read: 4294967297 bytes, at most 4294967295\n");
   EXPECT_EQ(f.GetReadFailure(), ZFile::tReadFailure::kTooLarge);
 }
 

@@ -12,6 +12,7 @@
 #include "core/ZConsole.h"
 #include "core/ZFile.h"
 #include "core/ZJob.h"
+#include "platform/ZPlatform.h"
 #include "support/TempDir.h"
 #include "support/TextTools.h"
 
@@ -74,7 +75,8 @@ TEST_F(ZJobTest, AnOutputOverAnInputIsRefusedWithItsRoleNamed) {
   EXPECT_TRUE(ZJob::RefuseOutput((dir_ / "blob.bin").c_str()));
   EXPECT_FALSE(ZJob::RefuseOutput((dir_ / "other.bin").c_str()));
   const std::string err = GetCapturedStderr();
-  EXPECT_EQ(err, "ERROR:" + (dir_ / "blob.bin") + " is an input of this job (a part of parts.script): not written\n");
+  EXPECT_EQ(err, "ERROR:" + ZPlatform::ShownPath(dir_ / "blob.bin") +
+                     " is an input of this job (a part of parts.script): not written\n");
 }
 
 // A job opened inside another adds its inputs to itself, and releases them
@@ -111,27 +113,36 @@ TEST_F(ZJobTest, NestedJobsReleaseTheirOwnInputsAndEveryOpenJobCounts) {
 // A file deleted after the job that read it ended can give its identity to
 // a new file: a later job writes that file.
 TEST_F(ZJobTest, ANewFileWithTheIdentityOfAReleasedInputIsWritten) {
-  const std::string input = dir_ / "input.dat";
-  vtest::WriteWholeFile(input, "read by the first job");
-  struct stat first {};
-  ASSERT_EQ(stat(input.c_str(), &first), 0);
-  {
-    ZJob job;
-    ZJob::AddInput(input.c_str(), "the dungeon of convert dungeon");
-    ASSERT_EQ(ZJob::RoleOf(input.c_str()), "the dungeon of convert dungeon");
-  }
-  ASSERT_EQ(unlink(input.c_str()), 0);
-  // The file system hands the freed inode out again; the loop is bounded.
+  // The file system hands a freed inode out again, to the lowest free
+  // number first; on a busy disk another process may take it first, so the
+  // round is tried again with a new input, a bounded number of times. The
+  // new files are kept until the round ends, so that each takes the next
+  // free inode.
   std::string reused;
-  for (int i = 0; i < 1000 && reused.empty(); i++) {
-    const std::string name = dir_ / ("new" + std::to_string(i) + ".dat");
-    vtest::WriteWholeFile(name, "new");
-    struct stat made {};
-    ASSERT_EQ(stat(name.c_str(), &made), 0);
-    if (made.st_dev == first.st_dev && made.st_ino == first.st_ino) reused = name;
-    else unlink(name.c_str());
+  ino_t wanted = 0;
+  for (int round = 0; round < 20 && reused.empty(); round++) {
+    const std::filesystem::path here = dir_ / ("round" + std::to_string(round));
+    std::filesystem::create_directory(here);
+    const std::string input = (here / "input.dat").string();
+    vtest::WriteWholeFile(input, "read by the first job");
+    struct stat first {};
+    ASSERT_EQ(stat(input.c_str(), &first), 0);
+    wanted = first.st_ino;
+    {
+      ZJob job;
+      ZJob::AddInput(input.c_str(), "the dungeon of convert dungeon");
+      ASSERT_EQ(ZJob::RoleOf(input.c_str()), "the dungeon of convert dungeon");
+    }
+    ASSERT_EQ(unlink(input.c_str()), 0);
+    for (int i = 0; i < 100 && reused.empty(); i++) {
+      const std::string name = (here / ("new" + std::to_string(i) + ".dat")).string();
+      vtest::WriteWholeFile(name, "new");
+      struct stat made {};
+      ASSERT_EQ(stat(name.c_str(), &made), 0);
+      if (made.st_dev == first.st_dev && made.st_ino == first.st_ino) reused = name;
+    }
   }
-  if (reused.empty()) GTEST_SKIP() << "the file system gave inode " << first.st_ino << " to no new file";
+  if (reused.empty()) GTEST_SKIP() << "the file system gave inode " << wanted << " to no new file in 20 rounds";
   ZJob later;
   CaptureStderr();
   EXPECT_TRUE(ZFile::WriteBytes(reused.c_str(), "later", 5));

@@ -43,6 +43,8 @@ TEST(VideoService, RunStartBeforeInitRefusesAndRunStopAlonePrintsItsLine) {
 }
 
 TEST(NoVideo, InitFailsWithTheReasonAndDrawingStaysClean) {
+  // Counted by this case alone, however often it runs in the process.
+  draws = 0;
   setenv("SDL_VIDEODRIVER", "nonesuch", 1);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(ServerGFX::Init(600, 400, 16, false));

@@ -97,6 +97,8 @@ TEST(VRKAppProcessArgs, EveryOption) {
 TEST(VRKAppProcessArgs, LogTurnsOnTheMirror) {
   vtest::TempDir dir;
   vtest::ScopedChdir here(dir.path());
+  // A log that an earlier case of this process left open is not this one's.
+  ZConsole::CloseLogFile();
   testing::internal::CaptureStdout();
   ZConsole::UseLogFile(false);
   ZConsole::Print("before\n");
@@ -110,6 +112,7 @@ TEST(VRKAppProcessArgs, LogTurnsOnTheMirror) {
   ZConsole::Print("mirrored\n");
   ZConsole::UseLogFile(false);
   testing::internal::GetCapturedStdout();
+  ZConsole::CloseLogFile();
   EXPECT_EQ(vtest::ReadWholeFile("logfile.txt"), "mirrored\n");
 }
 

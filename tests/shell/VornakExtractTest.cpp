@@ -210,16 +210,20 @@ TEST(VornakExtract, AnEmptyFileIsNamed) {
   EXPECT_FALSE(vtest::FileExists(dir / "out"));
 }
 
+// An output directory that is a file (the container itself), a pipe or a
+// device stops the run with one line that names it.
 TEST(VornakExtract, AnOutputDirectoryThatCannotBeMadeStopsTheRun) {
-  // The output directory names the container itself.
   vtest::TempDir dir;
   vtest::WriteWholeFile(dir / "c.dat", SmallContainer());
-  VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "c.dat"}, dir.path());
-  const std::string tail = "ERROR:Can't extract into c.dat/\n";
-  ASSERT_GE(run.result.err.size(), tail.size());
-  EXPECT_EQ(run.result.err.substr(run.result.err.size() - tail.size()), tail);
-  EXPECT_EQ(vtest::ReadWholeFile(dir / "c.dat"), SmallContainer());
-  EXPECT_EQ(run.out.find("Saving"), std::string::npos);
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string out : {"c.dat", "pipe", "/dev/null"}) {
+    SCOPED_TRACE(out);
+    VornakRun run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", out}, dir.path());
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(vtest::StripAnsi(run.result.err), "ERROR:Can't write into " + out + "/: " + out + ": Not a directory\n");
+    EXPECT_EQ(vtest::ReadWholeFile(dir / "c.dat"), SmallContainer());
+    EXPECT_EQ(run.out.find("Saving"), std::string::npos);
+  }
 }
 
 TEST(VornakExtract, AnUnreadablePackKeepsAnEarlierTree) {
@@ -520,6 +524,58 @@ TEST(VornakExtract, ALinkPlantedInTheTreeLeadsNoFileOutOfIt) {
   const VornakRun named = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", "named"}, dir.path());
   EXPECT_EQ(named.result.exitStatus, 0) << named.result.err;
   EXPECT_EQ(vtest::ReadWholeFile(dir / "elsewhere/data/data00001.data"), items[1].bytes);
+}
+
+// A link planted in the tree is refused by every spelling of the tree's
+// name: through "..", ".", a doubled slash or its absolute path, the names
+// below it are what the file system says they are. A link at the first list,
+// at the raw dumps' directory or at the category tree, and, for the creature
+// pages of "export gdat2 ... html", at their pictures' directory: one
+// "ERROR:" line naming the link (a script adds its statement's line), the
+// file it leads to keeps its bytes, and the directory it leads to stays
+// empty, with no directory made in it.
+TEST(VornakExtract, EverySpellingOfATreeMeetsALinkPlantedInIt) {
+  const std::string container = vtest::BuildPack(PackLayout::C, CreatureContainer("Red Dragon"));
+  const struct {
+    const char* link;     // below the tree
+    const char* target;   // beside the job's directory
+    bool html;            // the export's site, not an extraction's tree
+  } plants[] = {
+      {"_header.csv", "outside/victim", false},
+      {"data", "elsewhere", false},
+      {"PACK", "elsewhere", false},
+      {"images", "elsewhere", true},
+  };
+  for (const auto& plant : plants) {
+    for (const std::string spelling : {"out", "../w/out", "./out/.", "@abs/w/out", "out//"}) {
+      SCOPED_TRACE(std::string(plant.link) + " by " + spelling);
+      vtest::TempDir dir;
+      fs::create_directories(dir / "w/out");
+      fs::create_directories(dir / "outside");
+      fs::create_directories(dir / "elsewhere");
+      vtest::WriteWholeFile(dir / "outside/victim", "victim");
+      vtest::WriteWholeFile(dir / "w/c.dat", container);
+      fs::create_symlink(dir / plant.target, dir / ("w/out/" + std::string(plant.link)));
+      const std::string tree = spelling.compare(0, 4, "@abs") == 0 ? dir.path() + spelling.substr(4) : spelling;
+      VornakRun run;
+      if (plant.html) {
+        vtest::WriteWholeFile(dir / "w/s.script", "export gdat2 c.dat " + tree + " html\n");
+        run = Vornak({"-m", "cnsl", "-soff", "-sin", "s.script"}, dir / "w");
+      } else {
+        run = Vornak({"-m", "dm2x", "-fin", "c.dat", "-dout", tree}, dir / "w");
+      }
+      const std::string err = vtest::StripAnsi(run.result.err);
+      EXPECT_EQ(run.result.exitStatus, 1);
+      EXPECT_EQ(vtest::Occurrences(err, "ERROR:"), plant.html ? 2u : 1u) << err;
+      EXPECT_EQ(vtest::Occurrences(err, "/" + std::string(plant.link) + ": it is a symbolic link\n"), 1u) << err;
+      if (plant.html) {
+        EXPECT_EQ(vtest::Occurrences(err, "ERROR:Script s.script line 1: "), 1u) << err;
+      }
+      EXPECT_EQ(vtest::ReadWholeFile(dir / "outside/victim"), "victim");
+      EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+      EXPECT_TRUE(fs::is_symlink(dir / ("w/out/" + std::string(plant.link))));
+    }
+  }
 }
 
 // The input is never an output of its extraction: not the palette picture in

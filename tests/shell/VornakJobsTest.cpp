@@ -258,6 +258,53 @@ TEST(VornakJobs, AJobNeverWritesOverItsOwnInputs) {
        }});
 }
 
+// The cases above in one session, in turn: what each job read is released
+// when it ends, so the round trips pass after the refusals and the refusals
+// after the round trips, and a quick-load's tileset is refused inside its
+// block whatever came before.
+TEST(VornakJobs, OneSessionHoldsEveryCaseInTurn) {
+  RunBothWays(
+      {"every case in one session",
+       [](const JobDirectory& d, const std::string&) {
+         fs::create_directory(d / "d");
+         d.Write("d/SCENARIO.PAK", Archive());
+         d.Write("A.dat", DungeonOfTheFirstGame());
+         d.Write("C.dat", DungeonOfTheFirstGame());
+         fs::create_directory(d / "work");
+         d.Write("work/dungeon.dat", dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));
+         d.Write("before.inode", std::to_string(Inode(d / "work/dungeon.dat")));
+         d.Write("tileset.before", d.Read("packages/master/stone.tileset.bmp"));
+       },
+       {"extract datapack d x eob\n", "extract datapack d x eob\n", "convert dungeon A.dat B.dat dm1 dm2\n",
+        "use dng2 B.dat\nend dng2 A.dat\n", "convert dungeon C.dat C.dat dm1 dm2\n", "use dng2 B.dat\nend dng2 B.dat\n",
+        "convert dungeon C.dat @script dm1 dm2\n",
+        "use vornak\nquickload dungeon work/dungeon.dat sk\n"
+        "convert dungeon C.dat packages/master/stone.tileset.bmp dm1 dm2\nend vornak\n",
+        "ui SaveCurrentSK"},
+       [](const JobDirectory& d, const JobRun& run, const std::string& script, const std::string& role) {
+         EXPECT_EQ(run.status, 1);
+         const std::string refusals[] = {
+             "ERROR:C.dat is an input of this job (the dungeon of convert dungeon): not written\n",
+             "ERROR:B.dat is an input of this job (the dungeon of use dng2): not written\n",
+             "ERROR:" + script + " is an input of this job (" + role + "): not written\n",
+             "ERROR:packages/master/stone.tileset.bmp is an input of this job (a tileset of quickload dungeon): "
+             "not written\n",
+         };
+         for (const std::string& refusal : refusals) EXPECT_EQ(vtest::Occurrences(run.err, refusal), 1u) << run.err;
+         EXPECT_EQ(vtest::Occurrences(run.err, "ERROR:"), 4u) << run.err;
+         EXPECT_EQ(vtest::Occurrences(run.out, "Unpacking SCENARIO.PAK"), 2u) << run.out;
+         EXPECT_EQ(d.Read("d/PAK/SCENARIO.PAK/REGIONA.INI"), "[REGION]\nA=1\n");
+         ASSERT_TRUE(vtest::FileExists(d / "B.dat"));
+         EXPECT_EQ(d.Read("A.dat"), d.Read("B.dat"));
+         EXPECT_EQ(d.Read("C.dat"), DungeonOfTheFirstGame());
+         EXPECT_EQ(d.Read("packages/master/stone.tileset.bmp"), d.Read("tileset.before"));
+         EXPECT_NE(run.out.find("VRK:>done."), std::string::npos) << run.out;
+         EXPECT_EQ(run.out.find("failed."), std::string::npos) << run.out;
+         EXPECT_NE(std::to_string(Inode(d / "work/dungeon.dat")), d.Read("before.inode"));
+         EXPECT_EQ(d.Read("work/dungeon.dat"), dm2test::SaveToBytes(*dm2test::MakeLayoutFixture()));
+       }});
+}
+
 // Every file a quick-load reads is an input of its block: the dungeon (each
 // level file of an Eye of the Beholder directory), the tilesets under
 // packages/ and the map view's pictures under vrkdata/, by any spelling.

@@ -266,7 +266,7 @@ TEST(WineVornakw, VerbatimAndDeepOutputsTakeTheTreeAndDevicesAreRefused) {
       vtest::RunWindows(kVornakw, {"-m", "dm2x", "-fin", "demo.dat", "-dout", "CON"}, devices.path(), 120);
   EXPECT_EQ(con.exitStatus, 1);
   const std::string conErr = vtest::WithoutCarriageReturns(con.err);
-  EXPECT_EQ(conErr.rfind("ERROR:Can't write into CON/: it is a device, not a directory\n", 0), 0u) << conErr;
+  EXPECT_EQ(conErr.rfind("ERROR:Can't write into CON\\: it is a device, not a directory\n", 0), 0u) << conErr;
   std::string script;
   for (const char* device : {"CON", "CONIN$", "CONOUT$", "AUX.dat", "com1.txt"}) {
     script += "convert dungeon dm1.dat " + std::string(device) + " dm1 dm2\n";
