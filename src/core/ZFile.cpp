@@ -319,7 +319,9 @@ bool ZFile::RefusesTakenName(const ZOutputPath& path, const ZPlatform::tDirector
   *taken = false;
   if (path.Tree() == nullptr) return RefusesOutput(path.Name().c_str());
   bool link = false;
-  const ZPlatform::tFileKind kind = ZPlatform::EntryKind(directory, name, &link);
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  const ZPlatform::tFileKind kind = ZPlatform::EntryKind(directory, name, &link, &volume, &index);
   if (link) {
     path.Tree()->RefuseLink(path.Name());
     return true;
@@ -335,8 +337,8 @@ bool ZFile::RefusesTakenName(const ZOutputPath& path, const ZPlatform::tDirector
     ZConsole::Error("Can't write file %s: it is %s\n", shown.c_str(), notAFile);
     return true;
   }
-  // The name as shown leads to the same file from the current directory.
-  return ZJob::RefuseOutput(shown.c_str());
+  // The file is known by its identity, taken through the directory's handle.
+  return ZJob::RefuseOutput(shown.c_str(), volume, index);
 }
 
 const char* ZFile::NotAFile(const char* path) { return KindText(ZPlatform::FileKind(path)); }

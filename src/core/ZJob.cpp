@@ -96,6 +96,10 @@ std::string ZJob::RoleOf(const char* path) {
   unsigned long long volume = 0;
   unsigned long long index = 0;
   if (!IdentityOf(path, &volume, &index)) return std::string();
+  return RoleOfIdentity(volume, index);
+}
+
+std::string ZJob::RoleOfIdentity(unsigned long long volume, unsigned long long index) {
   std::lock_guard<std::mutex> hold(gLock);
   for (const ZJob* job = gFirst; job != nullptr; job = job->next_) {
     for (const tInput& input : job->inputs_) {
@@ -106,11 +110,18 @@ std::string ZJob::RoleOf(const char* path) {
 }
 
 bool ZJob::RefuseOutput(const char* path) {
-  if (IsLog(path)) {
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  if (!IdentityOf(path, &volume, &index)) return false;
+  return RefuseOutput(path, volume, index);
+}
+
+bool ZJob::RefuseOutput(const char* path, unsigned long long volume, unsigned long long index) {
+  if (IsLogIdentity(volume, index)) {
     ZConsole::Error("%s: not written\n", LogText(path).c_str());
     return true;
   }
-  const std::string role = RoleOf(path);
+  const std::string role = RoleOfIdentity(volume, index);
   if (role.empty()) return false;
   ZConsole::Error("%s is an input of this job (%s): not written\n", ZPlatform::ShownPath(path).c_str(), role.c_str());
   return true;
@@ -131,7 +142,10 @@ bool ZJob::IsLog(const char* path) {
   }
   unsigned long long volume = 0;
   unsigned long long index = 0;
-  if (!IdentityOf(path, &volume, &index)) return false;
+  return IdentityOf(path, &volume, &index) && IsLogIdentity(volume, index);
+}
+
+bool ZJob::IsLogIdentity(unsigned long long volume, unsigned long long index) {
   std::lock_guard<std::mutex> hold(gLock);
   return gLog.set && gLog.volume == volume && gLog.index == index;
 }

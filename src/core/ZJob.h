@@ -56,6 +56,9 @@ class ZJob {
   // job: not written" (the log named as well when path spells it another
   // way), when path stands for the log.
   static bool RefuseOutput(const char* path);
+  // The same for the file of that identity (as FileIdentity gives it, or a
+  // directory handle's entry), named path in the message.
+  static bool RefuseOutput(const char* path, unsigned long long volume, unsigned long long index);
 
   // Remembers the file at path as the log, which is open from now on, or
   // forgets the log (null) when it is closed. The log is written all through
@@ -68,6 +71,9 @@ class ZJob {
   static bool RefuseRead(const char* path);
 
  private:
+  static std::string RoleOfIdentity(unsigned long long volume, unsigned long long index);
+  static bool IsLogIdentity(unsigned long long volume, unsigned long long index);
+
   struct tInput {
     unsigned long long volume;
     unsigned long long index;

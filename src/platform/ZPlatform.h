@@ -131,9 +131,11 @@ bool EnterDirectory(const tDirectory& directory, std::string* error);
 size_t DirectoryHandleLimit();
 
 // What a name in a directory stands for, without opening it and without
-// following a link (*link tells; the kind is then kOther). A name in the
-// current directory is looked at the same way.
-tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link);
+// following a link (*link tells; the kind is then kOther), and its identity
+// (see FileIdentity) when asked. A name in the current directory is looked
+// at the same way.
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link,
+                    unsigned long long* volume = nullptr, unsigned long long* index = nullptr);
 // Of the given names in a directory, those that are no directory there now,
 // each with whether it is a link (a name with nothing there is no link):
 // all looked at with one listing of the directory where the system tells

@@ -375,10 +375,13 @@ bool EnterDirectory(const tDirectory& directory, std::string* error) {
   return false;
 }
 
-tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link) {
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link, unsigned long long* volume,
+                    unsigned long long* index) {
   *link = false;
   struct stat info {};
   if (fstatat(Descriptor(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return tFileKind::kMissing;
+  if (volume != nullptr) *volume = static_cast<unsigned long long>(info.st_dev);
+  if (index != nullptr) *index = static_cast<unsigned long long>(info.st_ino);
   *link = S_ISLNK(info.st_mode);
   return KindOfMode(info.st_mode);
 }

@@ -384,16 +384,22 @@ bool EnterDirectory(const tDirectory& directory, std::string* error) {
   return false;
 }
 
-tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link) {
+tFileKind EntryKind(const tDirectory& directory, const std::string& name, bool* link, unsigned long long* volume,
+                    unsigned long long* index) {
   *link = false;
   if (IsReservedDeviceName(name)) return tFileKind::kDevice;
   HANDLE file = OpenNameItself(Joined(directory, name));
   if (file == INVALID_HANDLE_VALUE) return tFileKind::kMissing;
   DWORD attributes = 0, tag = 0;
   const bool known = AttributesAndTag(file, &attributes, &tag);
+  // A file the system gives no identity (a device) keeps 0, 0: no input has it.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) info = BY_HANDLE_FILE_INFORMATION{};
   const DWORD type = GetFileType(file);
   CloseHandle(file);
   if (!known) return tFileKind::kMissing;
+  if (volume != nullptr) *volume = info.dwVolumeSerialNumber;
+  if (index != nullptr) *index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   if (ReparsePointIsLink(attributes, tag)) {
     *link = true;
     return tFileKind::kOther;
