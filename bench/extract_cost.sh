@@ -13,7 +13,9 @@
 # median of the pairs' ratios this build / base of the wall time and of the
 # processor time (user + system), and the load average before and after.
 # Then one run of each under "strace -f -c": the system calls in all and the
-# getcwd calls. ELEMENTS=n for another container size.
+# getcwd calls, each kind of call whose count differs between the two, and
+# the directories in the tree (the new build opens and closes each one's
+# handle once). ELEMENTS=n for another container size.
 #
 # Goals: median wall and processor ratios at most 1.05 (on a quiet machine);
 # no more system calls than the base build's; at most 10 getcwd. Exit status
@@ -71,4 +73,12 @@ getcwd_v=within; check "$new_getcwd <= 10" || { getcwd_v=MISSED; status=1; }
 printf 'median ratio new / base: wall %s (%s the goal of 1.05), cpu %s (%s)\n' "$wall" "$wall_v" "$cpu" "$cpu_v"
 printf 'system calls: base %s, new %s (%s); getcwd of the new build: %s (%s the goal of 10)\n' \
   "$base_calls" "$new_calls" "$calls_v" "$new_getcwd" "$getcwd_v"
+# Where the counts differ, call by call: the calls of each build by name.
+echo "system calls that differ (base, new):"
+join -a1 -a2 -e0 -o 0,1.2,2.2 \
+  <(awk 'NR > 2 && $NF != "total" && $1 !~ /^-/ { print $NF, $4 }' "$work/base.strace" | sort) \
+  <(awk 'NR > 2 && $NF != "total" && $1 !~ /^-/ { print $NF, $4 }' "$work/new.strace" | sort) |
+  awk '$2 != $3 { printf "  %-16s %8d %8d\n", $1, $2, $3 }'
+dirs=$(find "$work/new/out" -type d | wc -l)
+echo "directories in the tree: $dirs"
 exit $status
