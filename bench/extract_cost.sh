@@ -15,7 +15,8 @@
 # Then one run of each under "strace -f -c": the system calls in all and the
 # getcwd calls, each kind of call whose count differs between the two, and
 # the directories in the tree (the new build opens and closes each one's
-# handle once). ELEMENTS=n for another container size.
+# handle once), with the least number of calls that writing such a tree
+# through handles takes. ELEMENTS=n for another container size.
 #
 # Goals: median wall and processor ratios at most 1.05 (on a quiet machine);
 # no more system calls than the base build's; at most 10 getcwd. Exit status
@@ -80,5 +81,10 @@ join -a1 -a2 -e0 -o 0,1.2,2.2 \
   <(awk 'NR > 2 && $NF != "total" && $1 !~ /^-/ { print $NF, $4 }' "$work/new.strace" | sort) |
   awk '$2 != $3 { printf "  %-16s %8d %8d\n", $1, $2, $3 }'
 dirs=$(find "$work/new/out" -type d | wc -l)
-echo "directories in the tree: $dirs"
+files=$(find "$work/new/out" -type f | wc -l)
+# Written whole through handles, a file takes four calls at the least (made
+# unnamed in its directory, written, linked to its name, closed) and a
+# directory two (made, opened), before anything else the run does.
+echo "in the tree: $files files, $dirs directories; the least calls that write them through handles:" \
+  "$((4 * files + 2 * dirs))"
 exit $status
