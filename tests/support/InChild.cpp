@@ -100,16 +100,16 @@ class Forwarder : public ::testing::ScopedFakeTestPartResultReporter {
   // Ended with the parent, whatever ends it (a time limit's kill).
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
-  {
-    Forwarder others(Forwarder::INTERCEPT_ALL_THREADS, fd);
-    Forwarder first(Forwarder::INTERCEPT_ONLY_CURRENT_THREAD, fd);
-    try {
-      body();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "the child process ended with an exception: " << e.what();
-    } catch (...) {
-      ADD_FAILURE() << "the child process ended with an exception";
-    }
+  // Kept to the child's exit (which leaves them standing): a thread that the
+  // body left running still reports to the parent.
+  Forwarder others(Forwarder::INTERCEPT_ALL_THREADS, fd);
+  Forwarder first(Forwarder::INTERCEPT_ONLY_CURRENT_THREAD, fd);
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "the child process ended with an exception: " << e.what();
+  } catch (...) {
+    ADD_FAILURE() << "the child process ended with an exception";
   }
   std::cout.flush();
   std::cerr.flush();
