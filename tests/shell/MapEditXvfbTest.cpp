@@ -3,9 +3,12 @@
 // map". The real Dungeon Master PC dungeon and Eye of the Beholder II levels
 // when VORNAK_REAL_DATA names them, else dungeons written by our writers.
 //
-// The first case runs the console, the event loop and the window in this
-// process, so that the dungeons can be read after the clicks; the second
-// runs the program twice and sets its windows side by side.
+// Most cases run the console, the event loop and the window in the test
+// program, so that the dungeons can be read after the clicks: each in a
+// child process of its own (vtest::RunInChild), since the window, once
+// open, stays connected to the X server of its case for the rest of its
+// process. One case runs the program twice and sets its windows side by
+// side.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -39,6 +41,7 @@
 #include "support/DungeonBuilder.h"
 #include "support/EobInfBuilder.h"
 #include "support/EobLevelBuilder.h"
+#include "support/InChild.h"
 #include "support/RealData.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -244,87 +247,93 @@ UIElement* OpenThreeMaps(const vtest::XTools& tools, const std::string& display,
   return window->empty() ? nullptr : panel;
 }
 
-// In the test directory, the console of this process with the three-map
-// fixture open on its window (OpenThreeMaps).
+// The cases whose body InChild runs in a child process: in the test
+// directory, the console of the child with the three-map fixture open on its
+// window (OpenThreeMaps).
 class ThreeMapsUnderXvfb : public MapEditUnderXvfb {
  protected:
-  void SetUp() override {
-    MapEditUnderXvfb::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    in_ = std::make_unique<vtest::ScopedChdir>(dir_.path());
-    panel_ = OpenThreeMaps(tools_, server_.Display(), &console_, &window_);
-    ASSERT_NE(panel_, nullptr);
+  void InChild(const std::function<void()>& body) {
+    vtest::RunInChild([&] {
+      // Left last: the console ends before the directory is left.
+      vtest::ScopedChdir in(dir_.path());
+      ConsoleInThisProcess console;
+      console_ = &console;
+      panel_ = OpenThreeMaps(tools_, server_.Display(), console_, &window_);
+      ASSERT_NE(panel_, nullptr);
+      body();
+    });
   }
 
-  // Left last: the console ends before the directory is left.
-  std::unique_ptr<vtest::ScopedChdir> in_;
-  ConsoleInThisProcess console_;
+  // In the child, while the body runs.
+  ConsoleInThisProcess* console_ = nullptr;
   std::string window_;
   UIElement* panel_ = nullptr;
 };
 
 TEST_F(MapEditUnderXvfb, ClicksBesideTheMapChangeNothingAndASecondDungeonTakesThePanel) {
-  vtest::ScopedChdir in(dir_.path());
-  ConsoleInThisProcess console;
-  ASSERT_TRUE(console.Start(server_.Display()));
-  ASSERT_TRUE(console.Write("open map dm1\n"));
-  UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
-  ASSERT_NE(panel, nullptr) << "no panel of the first game";
-  Dungeon* master = PanelDungeon(panel);
-  const std::string window = vtest::FindVornakWindow(tools_.xdotool, server_.Display());
-  ASSERT_FALSE(window.empty());
-  const std::vector<int> before = Everything(*master);
-  int wallX = 0, wallY = 0;
-  ASSERT_TRUE(FindWall(*master, &wallX, &wallY));
+  vtest::RunInChild([&] {
+    vtest::ScopedChdir in(dir_.path());
+    ConsoleInThisProcess console;
+    ASSERT_TRUE(console.Start(server_.Display()));
+    ASSERT_TRUE(console.Write("open map dm1\n"));
+    UIElement* panel = WaitForPanel(Dungeon::KIND_MASTER);
+    ASSERT_NE(panel, nullptr) << "no panel of the first game";
+    Dungeon* master = PanelDungeon(panel);
+    const std::string window = vtest::FindVornakWindow(tools_.xdotool, server_.Display());
+    ASSERT_FALSE(window.empty());
+    const std::vector<int> before = Everything(*master);
+    int wallX = 0, wallY = 0;
+    ASSERT_TRUE(FindWall(*master, &wallX, &wallY));
 
-  // Over the map list, right of the map picture and over the header, with
-  // each button. The cursor follows to the nearest cell, which tells that the
-  // pointer's move was taken before the button is pressed.
-  const struct {
-    int x, y, cx, cy;
-  } kBeside[] = {{20, 152, 0, 5}, {590, 300, 31, 14}, {300, 30, 15, 0}};
-  for (const auto& b : kBeside) {
-    SCOPED_TRACE(std::to_string(b.x) + "," + std::to_string(b.y));
-    ASSERT_EQ(Xdotool({"mousemove", std::to_string(b.x), std::to_string(b.y)}), "");
-    ASSERT_TRUE(vtest::WaitUntil([&] {
-      return PanelParam(panel, "CURSORX") == b.cx && PanelParam(panel, "CURSORY") == b.cy;
-    }));
-    ASSERT_EQ(Xdotool({"click", "3"}), "");
+    // Over the map list, right of the map picture and over the header, with
+    // each button. The cursor follows to the nearest cell, which tells that the
+    // pointer's move was taken before the button is pressed.
+    const struct {
+      int x, y, cx, cy;
+    } kBeside[] = {{20, 152, 0, 5}, {590, 300, 31, 14}, {300, 30, 15, 0}};
+    for (const auto& b : kBeside) {
+      SCOPED_TRACE(std::to_string(b.x) + "," + std::to_string(b.y));
+      ASSERT_EQ(Xdotool({"mousemove", std::to_string(b.x), std::to_string(b.y)}), "");
+      ASSERT_TRUE(vtest::WaitUntil([&] {
+        return PanelParam(panel, "CURSORX") == b.cx && PanelParam(panel, "CURSORY") == b.cy;
+      }));
+      ASSERT_EQ(Xdotool({"click", "3"}), "");
+      ASSERT_EQ(Xdotool({"click", "1"}), "");
+    }
+    // A left click on a wall of the map makes it floor. Events are taken in
+    // order, so once it shows, the clicks before it have been taken too.
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(CellCentreX(wallX)), std::to_string(CellCentreY(wallY))}), "");
+    ASSERT_TRUE(vtest::WaitUntil([&] { return PanelParam(panel, "CURSORX") == wallX && PanelParam(panel, "CURSORY") == wallY; }));
     ASSERT_EQ(Xdotool({"click", "1"}), "");
-  }
-  // A left click on a wall of the map makes it floor. Events are taken in
-  // order, so once it shows, the clicks before it have been taken too.
-  ASSERT_EQ(Xdotool({"mousemove", std::to_string(CellCentreX(wallX)), std::to_string(CellCentreY(wallY))}), "");
-  ASSERT_TRUE(vtest::WaitUntil([&] { return PanelParam(panel, "CURSORX") == wallX && PanelParam(panel, "CURSORY") == wallY; }));
-  ASSERT_EQ(Xdotool({"click", "1"}), "");
-  ASSERT_TRUE(vtest::WaitUntil([&] { return TileType(*master, wallX, wallY) == DM_TILE_FLOOR; }))
-      << "the wall at " << wallX << "," << wallY << " stayed";
-  std::vector<int> after = Everything(*master);
-  std::vector<int> expected = before;
-  expected[2 * (wallX * 32 + wallY)] = (expected[2 * (wallX * 32 + wallY)] & 0x1F) | (DM_TILE_FLOOR << 5);
-  EXPECT_EQ(after, expected) << "a cell besides the one clicked changed";
+    ASSERT_TRUE(vtest::WaitUntil([&] { return TileType(*master, wallX, wallY) == DM_TILE_FLOOR; }))
+        << "the wall at " << wallX << "," << wallY << " stayed";
+    std::vector<int> after = Everything(*master);
+    std::vector<int> expected = before;
+    expected[2 * (wallX * 32 + wallY)] = (expected[2 * (wallX * 32 + wallY)] & 0x1F) | (DM_TILE_FLOOR << 5);
+    EXPECT_EQ(after, expected) << "a cell besides the one clicked changed";
 
-  // The window shows the map as the model holds it, the cursor on the cell
-  // clicked.
-  GImage picture;
-  {
+    // The window shows the map as the model holds it, the cursor on the cell
+    // clicked.
+    GImage picture;
+    {
+      SDLLock lock;
+      vtest::DrawPanelMap(&picture, master, 0, vtest::ProjectOf(panel)->GetTileset(0), wallX, wallY);
+    }
+    EXPECT_EQ(vtest::WaitForMapArea(tools_, server_.Display(), window, dir_ / "window.xwd", picture), "");
+
+    // The Beholder levels take the panel's place; a click edits them.
+    ASSERT_TRUE(console.Write("open map eob2\n"));
+    UIElement* beholder = WaitForPanel(Dungeon::KIND_BEHOLDER);
+    ASSERT_NE(beholder, nullptr) << "no panel of the Beholder levels";
+    Dungeon* levels = PanelDungeon(beholder);
+    ASSERT_TRUE(FindWall(*levels, &wallX, &wallY));
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(CellCentreX(wallX)), std::to_string(CellCentreY(wallY))}), "");
+    ASSERT_EQ(Xdotool({"click", "1"}), "");
+    EXPECT_TRUE(vtest::WaitUntil([&] { return TileType(*levels, wallX, wallY) == DM_TILE_FLOOR; }))
+        << "the wall at " << wallX << "," << wallY << " of the Beholder levels stayed";
     SDLLock lock;
-    vtest::DrawPanelMap(&picture, master, 0, vtest::ProjectOf(panel)->GetTileset(0), wallX, wallY);
-  }
-  EXPECT_EQ(vtest::WaitForMapArea(tools_, server_.Display(), window, dir_ / "window.xwd", picture), "");
-
-  // The Beholder levels take the panel's place; a click edits them.
-  ASSERT_TRUE(console.Write("open map eob2\n"));
-  UIElement* beholder = WaitForPanel(Dungeon::KIND_BEHOLDER);
-  ASSERT_NE(beholder, nullptr) << "no panel of the Beholder levels";
-  Dungeon* levels = PanelDungeon(beholder);
-  ASSERT_TRUE(FindWall(*levels, &wallX, &wallY));
-  ASSERT_EQ(Xdotool({"mousemove", std::to_string(CellCentreX(wallX)), std::to_string(CellCentreY(wallY))}), "");
-  ASSERT_EQ(Xdotool({"click", "1"}), "");
-  EXPECT_TRUE(vtest::WaitUntil([&] { return TileType(*levels, wallX, wallY) == DM_TILE_FLOOR; }))
-      << "the wall at " << wallX << "," << wallY << " of the Beholder levels stayed";
-  SDLLock lock;
-  EXPECT_EQ(vtest::MapElementSlots(VornakCore::GetStartupScreen()).size(), 1u);
+    EXPECT_EQ(vtest::MapElementSlots(VornakCore::GetStartupScreen()).size(), 1u);
+  });
 }
 
 // Runs the program with the console lines and reads its window once every
@@ -413,85 +422,91 @@ std::string FirstDifference(const std::vector<int>& got, const std::vector<int>&
 // loop takes them. The click is taken where it was made: A, and only A,
 // becomes floor.
 TEST_F(ThreeMapsUnderXvfb, AClickBehindQueuedMotionEditsTheCellItWasMadeOn) {
-  Dungeon* d = PanelDungeon(panel_);
-  ASSERT_EQ(d->GetMapWidth(0), 8);
-  // Pairs of wall cells of map 0's border (8 x 6).
-  const int kPairs[6][4] = {{1, 0, 6, 0}, {3, 0, 0, 4}, {5, 0, 7, 1},
-                            {0, 2, 4, 5}, {7, 3, 0, 1}, {2, 5, 7, 4}};
-  for (const auto& pair : kPairs) {
-    const int ax = pair[0], ay = pair[1], bx = pair[2], by = pair[3];
-    SCOPED_TRACE(testing::Message() << "A " << ax << "," << ay << " B " << bx << "," << by);
-    ASSERT_EQ(TileType(*d, ax, ay), DM_TILE_WALL);
-    ASSERT_EQ(TileType(*d, bx, by), DM_TILE_WALL);
-    const std::vector<int> before = Everything(*d);
-    std::vector<std::string> args;
-    for (int i = 0; i < 40; i++) {
-      // Left of the map picture, between x 8 and 47 of the window, and below
-      // the map's rows: the cursor follows to cells of column 0 that no B
-      // is on.
-      args.insert(args.end(), {"mousemove", std::to_string(8 + (i * 7) % 40),
-                               std::to_string(240 + (i * 37) % 300)});
+  InChild([&] {
+    Dungeon* d = PanelDungeon(panel_);
+    ASSERT_EQ(d->GetMapWidth(0), 8);
+    // Pairs of wall cells of map 0's border (8 x 6).
+    const int kPairs[6][4] = {{1, 0, 6, 0}, {3, 0, 0, 4}, {5, 0, 7, 1},
+                              {0, 2, 4, 5}, {7, 3, 0, 1}, {2, 5, 7, 4}};
+    for (const auto& pair : kPairs) {
+      const int ax = pair[0], ay = pair[1], bx = pair[2], by = pair[3];
+      SCOPED_TRACE(testing::Message() << "A " << ax << "," << ay << " B " << bx << "," << by);
+      ASSERT_EQ(TileType(*d, ax, ay), DM_TILE_WALL);
+      ASSERT_EQ(TileType(*d, bx, by), DM_TILE_WALL);
+      const std::vector<int> before = Everything(*d);
+      std::vector<std::string> args;
+      for (int i = 0; i < 40; i++) {
+        // Left of the map picture, between x 8 and 47 of the window, and below
+        // the map's rows: the cursor follows to cells of column 0 that no B
+        // is on.
+        args.insert(args.end(), {"mousemove", std::to_string(8 + (i * 7) % 40),
+                                 std::to_string(240 + (i * 37) % 300)});
+      }
+      args = Joined({args, MoveToCell(ax, ay), {"click", "1"}, MoveToCell(bx, by)});
+      ASSERT_EQ(Xdotool(args), "");
+      ASSERT_TRUE(CursorOn(panel_, bx, by));
+      EXPECT_EQ(FirstDifference(Everything(*d), WithType(before, 0, ax, ay, DM_TILE_FLOOR)), "");
     }
-    args = Joined({args, MoveToCell(ax, ay), {"click", "1"}, MoveToCell(bx, by)});
-    ASSERT_EQ(Xdotool(args), "");
-    ASSERT_TRUE(CursorOn(panel_, bx, by));
-    EXPECT_EQ(FirstDifference(Everything(*d), WithType(before, 0, ax, ay, DM_TILE_FLOOR)), "");
-  }
-  // A plain click, press and release at once, edits its cell.
-  const std::vector<int> before = Everything(*d);
-  ASSERT_EQ(Xdotool(Joined({MoveToCell(4, 0), {"click", "1"}, MoveToCell(6, 5)})), "");
-  ASSERT_TRUE(CursorOn(panel_, 6, 5));
-  EXPECT_EQ(FirstDifference(Everything(*d), WithType(before, 0, 4, 0, DM_TILE_FLOOR)), "");
+    // A plain click, press and release at once, edits its cell.
+    const std::vector<int> before = Everything(*d);
+    ASSERT_EQ(Xdotool(Joined({MoveToCell(4, 0), {"click", "1"}, MoveToCell(6, 5)})), "");
+    ASSERT_TRUE(CursorOn(panel_, 6, 5));
+    EXPECT_EQ(FirstDifference(Everything(*d), WithType(before, 0, 4, 0, DM_TILE_FLOOR)), "");
+  });
 }
 
 // Keys typed while the right button is held on a wall set no button: the
 // wall is not painted as floor, and nothing else changes.
 TEST_F(ThreeMapsUnderXvfb, KeysTypedWithTheRightButtonHeldChangeNoCell) {
-  Dungeon* d = PanelDungeon(panel_);
-  const std::vector<int> before = Everything(*d);
-  ASSERT_EQ(TileType(*d, 3, 0), DM_TILE_WALL);
-  ASSERT_EQ(Xdotool(Joined({MoveToCell(3, 0), {"mousedown", "3"}})), "");
-  ASSERT_TRUE(CursorOn(panel_, 3, 0));
-  for (const char* key : {"shift", "x", "7"}) ASSERT_EQ(Xdotool({"key", key}), "");
-  ASSERT_EQ(Xdotool({"mouseup", "3"}), "");
-  // Away from the map, with no button: every event before has been taken.
-  ASSERT_EQ(Xdotool(Joined({{"mousemove", "20", "590"}})), "");
-  ASSERT_TRUE(CursorOn(panel_, 0, 31));
-  EXPECT_EQ(FirstDifference(Everything(*d), before), "");
+  InChild([&] {
+    Dungeon* d = PanelDungeon(panel_);
+    const std::vector<int> before = Everything(*d);
+    ASSERT_EQ(TileType(*d, 3, 0), DM_TILE_WALL);
+    ASSERT_EQ(Xdotool(Joined({MoveToCell(3, 0), {"mousedown", "3"}})), "");
+    ASSERT_TRUE(CursorOn(panel_, 3, 0));
+    for (const char* key : {"shift", "x", "7"}) ASSERT_EQ(Xdotool({"key", key}), "");
+    ASSERT_EQ(Xdotool({"mouseup", "3"}), "");
+    // Away from the map, with no button: every event before has been taken.
+    ASSERT_EQ(Xdotool(Joined({{"mousemove", "20", "590"}})), "");
+    ASSERT_TRUE(CursorOn(panel_, 0, 31));
+    EXPECT_EQ(FirstDifference(Everything(*d), before), "");
+  });
 }
 
 // The console's map commands and page down step the one map number of the
 // window, within the three maps of the dungeon it shows; the window shows
 // each map.
 TEST_F(ThreeMapsUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
-  Dungeon* d = PanelDungeon(panel_);
-  ASSERT_EQ(d->GetNumberOfMaps(), 3);
-  // The pointer rests over the panel_, beside the map picture.
-  ASSERT_EQ(Xdotool({"mousemove", "20", "100"}), "");
-  ASSERT_TRUE(CursorOn(panel_, 0, 2));
-  auto shows = [&](int map) {
-    EXPECT_EQ(PanelParam(panel_, "MAP"), map);
-    GImage picture;
-    {
-      SDLLock lock;
-      vtest::DrawPanelMap(&picture, d, map, vtest::ProjectOf(panel_)->GetTileset(0),
-                          GetIntParam(panel_, "CURSORX"), GetIntParam(panel_, "CURSORY"));
+  InChild([&] {
+    Dungeon* d = PanelDungeon(panel_);
+    ASSERT_EQ(d->GetNumberOfMaps(), 3);
+    // The pointer rests over the panel_, beside the map picture.
+    ASSERT_EQ(Xdotool({"mousemove", "20", "100"}), "");
+    ASSERT_TRUE(CursorOn(panel_, 0, 2));
+    auto shows = [&](int map) {
+      EXPECT_EQ(PanelParam(panel_, "MAP"), map);
+      GImage picture;
+      {
+        SDLLock lock;
+        vtest::DrawPanelMap(&picture, d, map, vtest::ProjectOf(panel_)->GetTileset(0),
+                            GetIntParam(panel_, "CURSORX"), GetIntParam(panel_, "CURSORY"));
+      }
+      return vtest::WaitForMapArea(tools_, server_.Display(), window_, dir_ / "window.xwd", picture);
+    };
+    for (int expected : {1, 2, 2}) {
+      ASSERT_TRUE(console_->Answer("ui ShowNextMap"));
+      EXPECT_EQ(shows(expected), "") << "ShowNextMap to " << expected;
     }
-    return vtest::WaitForMapArea(tools_, server_.Display(), window_, dir_ / "window.xwd", picture);
-  };
-  for (int expected : {1, 2, 2}) {
-    ASSERT_TRUE(console_.Answer("ui ShowNextMap"));
-    EXPECT_EQ(shows(expected), "") << "ShowNextMap to " << expected;
-  }
-  ASSERT_TRUE(console_.Answer("ui JumpToFirstMap"));
-  EXPECT_EQ(shows(0), "");
-  ASSERT_EQ(Xdotool({"key", "Next"}), "");
-  ASSERT_TRUE(vtest::WaitUntil([&] { return PanelParam(panel_, "MAP") == 1; }));
-  EXPECT_EQ(shows(1), "") << "page down";
-  ASSERT_TRUE(console_.Answer("ui ShowPreviousMap"));
-  EXPECT_EQ(shows(0), "") << "ShowPreviousMap after page down";
-  ASSERT_TRUE(console_.Answer("ui JumpToLastMap"));
-  EXPECT_EQ(shows(2), "") << "JumpToLastMap";
+    ASSERT_TRUE(console_->Answer("ui JumpToFirstMap"));
+    EXPECT_EQ(shows(0), "");
+    ASSERT_EQ(Xdotool({"key", "Next"}), "");
+    ASSERT_TRUE(vtest::WaitUntil([&] { return PanelParam(panel_, "MAP") == 1; }));
+    EXPECT_EQ(shows(1), "") << "page down";
+    ASSERT_TRUE(console_->Answer("ui ShowPreviousMap"));
+    EXPECT_EQ(shows(0), "") << "ShowPreviousMap after page down";
+    ASSERT_TRUE(console_->Answer("ui JumpToLastMap"));
+    EXPECT_EQ(shows(2), "") << "JumpToLastMap";
+  });
 }
 
 // 2,000 random actions (clicks, drags, the wheel, keys and console lines)
@@ -501,113 +516,115 @@ TEST_F(ThreeMapsUnderXvfb, TheConsoleAndPageDownStepTheMapTheWindowShows) {
 // over the panel_, the console's map commands) and notes every cell under a
 // pressed button. At the end every changed cell is one of those.
 TEST_F(ThreeMapsUnderXvfb, AStormOfInputChangesOnlyCellsThatWerePressed) {
-  Dungeon* d = PanelDungeon(panel_);
-  const int maps = d->GetNumberOfMaps();
-  const std::vector<int> before = Everything(*d);
+  InChild([&] {
+    Dungeon* d = PanelDungeon(panel_);
+    const int maps = d->GetNumberOfMaps();
+    const std::vector<int> before = Everything(*d);
 
-  std::mt19937 random(20261213);
-  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  std::set<std::tuple<int, int, int>> pressed;
-  int map = 0;
-  bool placed = false;  // the pointer is on the panel
-  // The cell under a pixel of the window, when the pixel is on the grid.
-  auto press = [&](int x, int y) {
-    const int cx = (x - vtest::kMapAreaX) / 16, cy = (y - vtest::kMapAreaY) / 16;
-    if (x >= vtest::kMapAreaX && y >= vtest::kMapAreaY && cx < 32 && cy < 32) {
-      pressed.insert(std::make_tuple(map, cx, cy));
-    }
-  };
-  const char* const kKeys[] = {"a", "q", "z", "shift", "7", "0", "Next", "Prior"};
-  const char* const kLines[] = {"ui ShowNextMap", "ui ShowPreviousMap", "ui JumpToFirstMap",
-                                "ui JumpToLastMap", "ui ControlMapViewer", "version", "user"};
-  // Two places beside the map picture whose cursor cells, (0, 31) and
-  // (31, 31), no random move reaches: a batch ends on one, and the cursor
-  // there tells that the loop has taken the batch.
-  const int kSync[2][4] = {{20, 590, 0, 31}, {600, 590, 31, 31}};
-  int actions = 0, batches = 0;
-  while (actions < 2000) {
-    if (pick(8) == 0) {
-      const std::string line = kLines[pick(7)];
-      ASSERT_TRUE(console_.Answer(line)) << line;
-      if (line == "ui ShowNextMap") map = std::min(map + 1, maps - 1);
-      if (line == "ui ShowPreviousMap") map = std::max(map - 1, 0);
-      if (line == "ui JumpToFirstMap") map = 0;
-      if (line == "ui JumpToLastMap") map = maps - 1;
-      ASSERT_EQ(PanelParam(panel_, "MAP"), map) << "after " << line << ", action " << actions;
-      actions++;
-      continue;
-    }
-    std::vector<std::string> args;
-    for (int n = 1 + pick(20); n > 0 && actions < 2000; n--, actions++) {
-      // Over the panel_, above the sync cells.
-      const int x = 4 + pick(600), y = 4 + pick(556);
-      switch (pick(6)) {
-        case 0:
-          args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y)}});
-          placed = true;
-          break;
-        case 1: {
-          const char* button = pick(2) == 0 ? "1" : "3";
-          args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "click", button}});
-          placed = true;
-          press(x, y);
-          break;
-        }
-        case 2: {
-          const char* button = pick(2) == 0 ? "1" : "3";
-          const int tx = 4 + pick(600), ty = 4 + pick(556);
-          args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "mousedown", button,
-                                "mousemove", std::to_string(tx), std::to_string(ty), "mouseup", button}});
-          press(x, y);
-          press(tx, ty);
-          placed = true;
-          break;
-        }
-        case 3: {
-          const bool up = pick(2) == 0;
-          args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "click", up ? "4" : "5"}});
-          placed = true;
-          map = up ? std::max(map - 1, 0) : std::min(map + 1, maps - 1);
-          break;
-        }
-        default: {
-          // Keys go to the element under the pointer: the pointer is on the
-          // panel once it has moved.
-          const std::string key = kKeys[pick(8)];
-          if (!placed) {
+    std::mt19937 random(20261213);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::set<std::tuple<int, int, int>> pressed;
+    int map = 0;
+    bool placed = false;  // the pointer is on the panel
+    // The cell under a pixel of the window, when the pixel is on the grid.
+    auto press = [&](int x, int y) {
+      const int cx = (x - vtest::kMapAreaX) / 16, cy = (y - vtest::kMapAreaY) / 16;
+      if (x >= vtest::kMapAreaX && y >= vtest::kMapAreaY && cx < 32 && cy < 32) {
+        pressed.insert(std::make_tuple(map, cx, cy));
+      }
+    };
+    const char* const kKeys[] = {"a", "q", "z", "shift", "7", "0", "Next", "Prior"};
+    const char* const kLines[] = {"ui ShowNextMap", "ui ShowPreviousMap", "ui JumpToFirstMap",
+                                  "ui JumpToLastMap", "ui ControlMapViewer", "version", "user"};
+    // Two places beside the map picture whose cursor cells, (0, 31) and
+    // (31, 31), no random move reaches: a batch ends on one, and the cursor
+    // there tells that the loop has taken the batch.
+    const int kSync[2][4] = {{20, 590, 0, 31}, {600, 590, 31, 31}};
+    int actions = 0, batches = 0;
+    while (actions < 2000) {
+      if (pick(8) == 0) {
+        const std::string line = kLines[pick(7)];
+        ASSERT_TRUE(console_->Answer(line)) << line;
+        if (line == "ui ShowNextMap") map = std::min(map + 1, maps - 1);
+        if (line == "ui ShowPreviousMap") map = std::max(map - 1, 0);
+        if (line == "ui JumpToFirstMap") map = 0;
+        if (line == "ui JumpToLastMap") map = maps - 1;
+        ASSERT_EQ(PanelParam(panel_, "MAP"), map) << "after " << line << ", action " << actions;
+        actions++;
+        continue;
+      }
+      std::vector<std::string> args;
+      for (int n = 1 + pick(20); n > 0 && actions < 2000; n--, actions++) {
+        // Over the panel_, above the sync cells.
+        const int x = 4 + pick(600), y = 4 + pick(556);
+        switch (pick(6)) {
+          case 0:
             args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y)}});
-          placed = true;
+            placed = true;
+            break;
+          case 1: {
+            const char* button = pick(2) == 0 ? "1" : "3";
+            args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "click", button}});
+            placed = true;
+            press(x, y);
+            break;
           }
-          args = Joined({args, {"key", key}});
-          if (key == "Next") map = std::min(map + 1, maps - 1);
-          if (key == "Prior") map = std::max(map - 1, 0);
-          break;
+          case 2: {
+            const char* button = pick(2) == 0 ? "1" : "3";
+            const int tx = 4 + pick(600), ty = 4 + pick(556);
+            args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "mousedown", button,
+                                  "mousemove", std::to_string(tx), std::to_string(ty), "mouseup", button}});
+            press(x, y);
+            press(tx, ty);
+            placed = true;
+            break;
+          }
+          case 3: {
+            const bool up = pick(2) == 0;
+            args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y), "click", up ? "4" : "5"}});
+            placed = true;
+            map = up ? std::max(map - 1, 0) : std::min(map + 1, maps - 1);
+            break;
+          }
+          default: {
+            // Keys go to the element under the pointer: the pointer is on the
+            // panel once it has moved.
+            const std::string key = kKeys[pick(8)];
+            if (!placed) {
+              args = Joined({args, {"mousemove", std::to_string(x), std::to_string(y)}});
+            placed = true;
+            }
+            args = Joined({args, {"key", key}});
+            if (key == "Next") map = std::min(map + 1, maps - 1);
+            if (key == "Prior") map = std::max(map - 1, 0);
+            break;
+          }
+        }
+      }
+      const int* sync = kSync[batches++ % 2];
+      args = Joined({args, {"mousemove", std::to_string(sync[0]), std::to_string(sync[1])}});
+      placed = true;
+      ASSERT_EQ(Xdotool(args), "") << "batch " << batches;
+      ASSERT_TRUE(CursorOn(panel_, sync[2], sync[3])) << "batch " << batches;
+      ASSERT_EQ(PanelParam(panel_, "MAP"), map) << "batch " << batches;
+    }
+    std::cout << "storm: " << actions << " actions in " << batches << " batches, " << pressed.size()
+              << " cells pressed\n";
+    const std::vector<int> after = Everything(*d);
+    int changed = 0;
+    for (int m = 0; m < maps; m++) {
+      for (int x = 0; x < 32; x++) {
+        for (int y = 0; y < 32; y++) {
+          const size_t at = static_cast<size_t>(2 * ((m * 32 + x) * 32 + y));
+          if (after[at] == before[at] && after[at + 1] == before[at + 1]) continue;
+          changed++;
+          EXPECT_TRUE(pressed.count(std::make_tuple(m, x, y)) == 1)
+              << "map " << m << " cell " << x << "," << y << " changed but was not pressed";
         }
       }
     }
-    const int* sync = kSync[batches++ % 2];
-    args = Joined({args, {"mousemove", std::to_string(sync[0]), std::to_string(sync[1])}});
-    placed = true;
-    ASSERT_EQ(Xdotool(args), "") << "batch " << batches;
-    ASSERT_TRUE(CursorOn(panel_, sync[2], sync[3])) << "batch " << batches;
-    ASSERT_EQ(PanelParam(panel_, "MAP"), map) << "batch " << batches;
-  }
-  std::cout << "storm: " << actions << " actions in " << batches << " batches, " << pressed.size()
-            << " cells pressed\n";
-  const std::vector<int> after = Everything(*d);
-  int changed = 0;
-  for (int m = 0; m < maps; m++) {
-    for (int x = 0; x < 32; x++) {
-      for (int y = 0; y < 32; y++) {
-        const size_t at = static_cast<size_t>(2 * ((m * 32 + x) * 32 + y));
-        if (after[at] == before[at] && after[at + 1] == before[at + 1]) continue;
-        changed++;
-        EXPECT_TRUE(pressed.count(std::make_tuple(m, x, y)) == 1)
-            << "map " << m << " cell " << x << "," << y << " changed but was not pressed";
-      }
-    }
-  }
-  EXPECT_GT(changed, 0);
+    EXPECT_GT(changed, 0);
+  });
 }
 
 }  // namespace
