@@ -58,9 +58,6 @@ tFileKind KindOfMode(mode_t mode) {
   return tFileKind::kOther;
 }
 
-}  // namespace
-
-namespace {
 // The holds of HoldConsoleKind, and while there is one, whether standard
 // output is a terminal (1) or not (0); -1 with no hold.
 std::atomic<int> gConsoleHolds{0};
